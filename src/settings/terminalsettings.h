@@ -1,0 +1,74 @@
+#pragma once
+// Every persisted choice of the operator, held as the INI file holds it: switches and
+// modes stay words ("ON", "CONT", ...) compared exactly, so a word outside its set
+// survives a load and save unchanged.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zorvek {
+
+// Section names of the INI file ("Persistant" is spelt as operators' files have it).
+inline constexpr const char* kSectionSettings = "Settings";
+inline constexpr const char* kSectionTXControl = "TX Control";
+inline constexpr const char* kSectionDisplay = "Display";
+inline constexpr const char* kSectionPersistant = "Persistant";
+// COM1..COM8 to device names; not part of the original record, ours on Linux.
+inline constexpr const char* kSectionPorts = "Ports";
+
+inline constexpr int kPortCount = 8;
+
+struct TerminalSettings {
+    std::string MyCall;
+    std::int32_t ComPort = 0;
+    std::int32_t IdleCountMax = 0;
+    std::string ASCIIDataBits;
+    std::string ASCIIParity;
+    std::string ASCIIStopBits;
+    std::int32_t PTTOffDelay = 0;
+    std::int32_t PTTOnDelay = 0;
+    std::int32_t CTSDelay = 0;
+    bool RTSPulledUp = false;
+    std::string Code;
+    std::string TXMode;
+    std::string Rate;
+    std::string PrintShift;
+    std::string ASCIIEOL;   // escape text: backslash-r, backslash-n stay literal here
+    std::string BaudotEOL;  // escape text
+    std::string BaudotSync;
+    std::string QBF;
+    std::string DateFormat;
+    bool ZCZC = false;
+    std::string CustomMacro;  // escape text
+    std::string Mode;
+    std::string USOS;
+    std::string SYNC;
+    std::string ECHO;       // "TX Control" / "ECHO": the echo switch
+    std::string CTS;
+    std::string EchoColor;  // "Display" / "ECHO": the echo colour
+    std::string ReceiveText;
+    std::string Receive;
+    std::string TransmitText;
+    std::string Transmit;
+    std::string TransmitHighLight;
+    std::string TransmitFont;
+    std::string ReceiveFont;
+    std::string TransmitFontSize;
+    std::string ReceiveFontSize;
+    std::string ToolbarDimension;
+    std::string MainToolbar;
+    std::string HereISToolbar;
+    std::string StatusBar;
+    std::int32_t HereISTop = 0;
+    std::int32_t HereISLeft = 0;
+    bool TXEnabled = false;
+
+    // Device behind COM1..COM8 (index 0 is COM1); "loop" is the loopback plug.
+    std::array<std::string, kPortCount> Ports;
+};
+
+// The default device of COMn (n = 1..8).
+std::string DefaultPortDevice(int n);
+
+} // namespace zorvek
