@@ -1,7 +1,10 @@
 #pragma once
 // Profile-file access: the only way the terminal touches its INI file.
+// The line, name and value rules are those of IniDocument (inidocument.h).
 
 #include <string>
+
+#include "settings/inidocument.h"
 
 namespace zorvek {
 
@@ -15,8 +18,16 @@ std::string GetStringFromIniFile(const std::string& fileName, const std::string&
 
 // Sets key in section, creating the file, the section and the key as needed and keeping
 // every other line in its place. The file is replaced atomically (temporary file in the
-// same folder, then rename), so a failure leaves the old file whole. True on success.
+// same folder, then rename), so a failure leaves the old file whole. True on success;
+// false also for a value holding a line break or NUL, which a line cannot carry.
 bool WriteStringToIniFile(const std::string& fileName, const std::string& section,
                           const std::string& key, const std::string& value);
+
+// Batch access for many keys at once, with the same file result as one call per key.
+// LoadIniFile: a missing file gives an empty document and true; a file that exists but
+// cannot be read gives false (so that it is never overwritten by a save).
+bool LoadIniFile(const std::string& fileName, IniDocument& doc);
+// Replaces the file atomically, as WriteStringToIniFile does.
+bool SaveIniFile(const std::string& fileName, const IniDocument& doc);
 
 } // namespace zorvek

@@ -32,9 +32,11 @@ struct WindowGeometry {
     std::int32_t HereISTop = 0, HereISLeft = 0;
 };
 
-// Writes every key in the saved order (BaudotSync only when not empty), then "Ports".
-// Write failures are ignored key by key, as the terminal reports none.
-void WriteSettings(const std::string& iniFileName, const TerminalSettings& s,
+// Writes every key in the saved order (BaudotSync only when not empty), then "Ports",
+// replacing the file once, atomically. A key that cannot be stored (a line break in a
+// value) is skipped and the others are still written. True when the file was written
+// with every key; the terminal itself reports no failure, so callers may ignore it.
+bool WriteSettings(const std::string& iniFileName, const TerminalSettings& s,
                    const WindowGeometry& g);
 
 } // namespace zorvek

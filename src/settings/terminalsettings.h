@@ -68,7 +68,8 @@ struct TerminalSettings {
     std::array<std::string, kPortCount> Ports;
 };
 
-// The default device of COMn (n = 1..8).
+// The default device of COMn (n = 1..8): /dev/ttyS0../dev/ttyS3, then
+// /dev/ttyUSB0../dev/ttyUSB3. Empty for any other n.
 std::string DefaultPortDevice(int n);
 
 } // namespace zorvek

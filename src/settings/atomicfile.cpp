@@ -1,0 +1,146 @@
+#include "settings/atomicfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorvek {
+
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { Close(); }
+    int get() const { return fd_; }
+    bool Close()
+    {
+        if (fd_ < 0) return true;
+        const bool ok = ::close(fd_) == 0;
+        fd_ = -1;
+        return ok;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The file that is really replaced: a symbolic link stays a link to the new content.
+std::filesystem::path ResolveTarget(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(path);
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec) target = resolved;
+    }
+    return target;
+}
+
+// Creates a new file next to target, readable and writable as the umask allows
+// (an existing target's bits are copied later).
+int CreateTempBeside(const std::filesystem::path& target, std::string& tempName)
+{
+    static std::mt19937_64 rng{std::random_device{}()};
+    const std::filesystem::path dir = target.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%016llx",
+                      static_cast<unsigned long long>(rng()));
+        // Hidden and clearly temporary, so a leftover from a power cut is recognisable.
+        const std::filesystem::path candidate =
+            dir / ("." + target.filename().string() + suffix + ".tmp");
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            tempName = candidate.string();
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+// Makes the rename itself durable; a failure here cannot undo it, so it is not reported.
+void SyncFolder(const std::filesystem::path& target)
+{
+    const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+FileReadResult ReadWholeFile(const std::string& path, std::string& content)
+{
+    content.clear();
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? FileReadResult::Missing
+                                                     : FileReadResult::Failed;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            content.clear();  // a folder, an I/O error: never hand out part of a file
+            return FileReadResult::Failed;
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    return FileReadResult::Ok;
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view content,
+                           const std::function<bool()>& beforeRename)
+{
+    const std::filesystem::path target = ResolveTarget(path);
+    // A file the operator made read-only stays as it is, even though the folder would
+    // let a rename replace it.
+    if (::faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
+    std::string tempName;
+    Fd fd(CreateTempBeside(target, tempName));
+    if (fd.get() < 0) return false;
+
+    bool ok = WriteAll(fd.get(), content);
+    struct stat old {};
+    if (ok && ::stat(target.c_str(), &old) == 0)
+        ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+    ok = ok && ::fsync(fd.get()) == 0;
+    ok = fd.Close() && ok;  // close reports late write errors on some file systems
+    ok = ok && (!beforeRename || beforeRename());
+    ok = ok && ::rename(tempName.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tempName.c_str());
+        return false;
+    }
+    SyncFolder(target);
+    return true;
+}
+
+} // namespace zorvek

@@ -1,0 +1,49 @@
+#pragma once
+// The lines of one INI file in memory, read and changed with profile-file rules.
+//
+// Rules (chosen to match what Windows profile files do, where there is a choice):
+// - Lines end in CR LF, LF or a lone CR when read; the text written ends every line,
+//   the last one included, with CR LF. Lines other than the one changed keep their bytes.
+// - "[name]" starts a section (blanks around the line and the name ignored; text after
+//   the first ']' ignored). A line starting with ';' is a comment: kept, never read.
+//   Lines before the first section and lines without '=' are kept and never read.
+// - Section and key names compare case-insensitively (ASCII letters only), with blanks
+//   around them ignored. A section that appears twice counts as one; the first line
+//   with a key is the one read and replaced.
+// - A value is the text after the first '=', without the blanks (space, tab) around it;
+//   a value enclosed in double quotes loses that one pair. Single quotes are text.
+// - A value is written quoted only when it would not read back as it is: when it
+//   starts or ends with a blank, or is itself enclosed in double quotes. So every
+//   value made of the bytes 1..255 other than CR and LF reads back unchanged.
+// - A line break or NUL cannot be stored in a value, and a key or section name that
+//   could not be read back (empty, '=' in a key, ']' in a section, a key starting with
+//   ';' or '[', line breaks, NUL) cannot be written: Set refuses them and changes nothing.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvek {
+
+class IniDocument {
+public:
+    IniDocument() = default;
+    explicit IniDocument(std::string_view fileBytes);
+
+    // The value of key in section, or def; either is cut to its first maxLength bytes.
+    std::string Get(std::string_view section, std::string_view key, const std::string& def,
+                    std::size_t maxLength) const;
+
+    // Replaces the key's line (keeping its name as spelt in the file), or adds the key as
+    // the last key of its section, or adds the section at the end of the file.
+    // False, with nothing changed, for what cannot be stored (see above).
+    bool Set(std::string_view section, std::string_view key, std::string_view value);
+
+    // The file's bytes.
+    std::string Text() const;
+
+private:
+    std::vector<std::string> lines_;
+};
+
+} // namespace zorvek
