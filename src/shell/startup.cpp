@@ -1,0 +1,48 @@
+#include "shell/startup.h"
+
+#include <QFileInfo>
+
+#include "ui/aboutform.h"
+#include "ui/asciioptform.h"
+#include "ui/fontform.h"
+#include "ui/hereistoolbar.h"
+#include "ui/mainform.h"
+#include "ui/sendfiledlg.h"
+#include "ui/textviewer.h"
+
+namespace zorvek {
+
+TWindows::TWindows() = default;
+TWindows::~TWindows()
+{
+    // Viewers first: they are plain windows that the main window does not own.
+    HelpForm.reset();
+    FeaturesForm.reset();
+    MainForm.reset();
+}
+TWindows::TWindows(TWindows&&) noexcept = default;
+TWindows& TWindows::operator=(TWindows&&) noexcept = default;
+
+QString IniPathFor(const QString& programPath)
+{
+    const QFileInfo info(programPath);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ini");
+}
+
+TWindows CreateWindows(Platform& platform, const QString& iniFileName)
+{
+    TWindows w;
+    w.MainForm = std::make_unique<TMainForm>(platform, iniFileName);
+    w.MainForm->RunFormCreate();
+    w.HereIsToolBar = new THereIsToolBar(w.MainForm.get());
+    w.MainForm->SetHereIsToolBar(w.HereIsToolBar);
+    w.FontForm = new TFontForm(w.MainForm.get());
+    w.AboutForm = new TAboutForm(w.MainForm.get());
+    w.SendFileDlg = new TSendFileDlg(w.MainForm.get());
+    w.FeaturesForm = std::make_unique<TFeaturesForm>(platform);
+    w.ASCIIOptForm = new TASCIIOptForm(w.MainForm.get());
+    w.HelpForm = std::make_unique<THelpForm>(platform);
+    return w;
+}
+
+} // namespace zorvek

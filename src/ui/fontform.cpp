@@ -1,0 +1,14 @@
+#include "ui/fontform.h"
+
+#include "ui/mainform.h"
+
+namespace zorvek {
+
+TFontForm::TFontForm(TMainForm* mainForm)
+    : QDialog(mainForm, Qt::Dialog | Qt::WindowStaysOnTopHint), mainForm_(mainForm)
+{
+    setObjectName(QStringLiteral("FontForm"));
+    setWindowTitle(QStringLiteral("Font Configuration"));
+}
+
+} // namespace zorvek

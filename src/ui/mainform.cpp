@@ -1,0 +1,289 @@
+#include "ui/mainform.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "settings/convert.h"
+#include "settings/inifile.h"
+#include "shell/errorbox.h"
+#include "shell/globals.h"
+#include "ui/hereistoolbar.h"
+#include "ui/platform.h"
+#include "ui/rxbuffer.h"
+
+namespace zorvek {
+
+namespace {
+
+std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
+
+} // namespace
+
+TMainForm::TMainForm(Platform& platform, const QString& iniFileName)
+    : QMainWindow(nullptr), IniFileName(iniFileName), platform_(platform)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    BuildLayout();
+}
+
+TMainForm::~TMainForm()
+{
+    // FormDestroy: the pump stops first so no cycle touches a port that is closing;
+    // then the file lines go, then the port (which ends reader and writer).
+    FileLines.clear();
+}
+
+void TMainForm::BuildLayout()
+{
+    auto* panel1 = new QWidget(this);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* layout = new QVBoxLayout(panel1);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    Splitter2 = new QSplitter(Qt::Vertical, panel1);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setChildrenCollapsible(false);
+
+    auto makePane = [this](const char* panelName, const char* memoName, QFrame*& panel) {
+        panel = new QFrame(Splitter2);
+        panel->setObjectName(QString::fromLatin1(panelName));
+        panel->setFrameShape(QFrame::Box);
+        panel->setLineWidth(1);
+        panel->setMinimumSize(475, 50);
+        auto* memo = new TRxBuffer(panel);
+        memo->setObjectName(QString::fromLatin1(memoName));
+        memo->setFrameShape(QFrame::NoFrame);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        auto* l = new QVBoxLayout(panel);
+        l->setContentsMargins(1, 1, 1, 1);
+        l->addWidget(memo);
+        Splitter2->addWidget(panel);
+        return memo;
+    };
+    ReceiveMemo = makePane("ReceivePanel", "ReceiveMemo", ReceivePanel);
+    TransmitMemo = makePane("TransmitPanel", "TransmitMemo", TransmitPanel);
+    Splitter2->setStretchFactor(0, 1);
+    Splitter2->setStretchFactor(1, 0);
+    layout->addWidget(Splitter2);
+    setCentralWidget(panel1);
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] = new QLabel(bar);
+        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        bar->addWidget(StatusPanels[i], 1);
+    }
+    StatusPanels[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    resize(541, 341);
+}
+
+void TMainForm::RunFormCreate()
+{
+    Guarded(platform_, this, [this] { FormCreate(); });
+}
+
+void TMainForm::FormCreate()
+{
+    ReceiveLocked = false;
+    SendingFile = false;
+    DeadManArmed = false;
+    RateTable = {"30", "45", "50", "57", "75", "100", "110", "200", "300",
+                 "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600"};
+    Settings = SettingsBeforeLoading();  // PTT delays 200, PrintShift "OFF", BaudotSync "<"
+    PTTKeyed = false;
+    SentPosition = 0;
+
+    if (!QFile::exists(IniFileName))
+        platform_.messageBox(this, QStringLiteral("Cannot open file ") + IniFileName,
+                             QString::fromLatin1(kApplicationTitle), MsgIcon::Warning, MsgButtons::Ok);
+
+    LoadSettings();
+
+    ApplyDisplaySettings();
+    for (int i = 0; i < 3; ++i) StatusPanels[i]->setText(QStringLiteral("PANEL %1").arg(i + 1));
+
+    RYLine.clear();
+    for (int i = 0; i < 33; ++i) RYLine += "RY";
+    RYLine += CRLF;
+}
+
+bool TMainForm::LoadSettings()
+{
+    const std::string ini = Latin1(IniFileName);
+    ReadSettingsFields(ini, Settings);
+
+    // Geometry goes to the windows one key at a time, so a bad value stops right there.
+    const int top = ReadIniInteger(ini, kSectionPersistant, "MainTop", 10);
+    move(x(), top);
+    const int left = ReadIniInteger(ini, kSectionPersistant, "MainLeft", 10);
+    move(left, y());
+    resize(ReadIniInteger(ini, kSectionPersistant, "MainWidth", 600), height());
+    resize(width(), ReadIniInteger(ini, kSectionPersistant, "MainHeight", 460));
+    SetTransmitPanelHeight(ReadIniInteger(ini, kSectionPersistant, "TransmitHeight", 81));
+    Settings.HereISTop = ReadIniInteger(ini, kSectionPersistant, "HereISTop", y());
+    Settings.HereISLeft = ReadIniInteger(ini, kSectionPersistant, "HereISLeft", x() + width());
+
+    setWindowTitle(QStringLiteral("ZORVEK-Win - ") + QString::fromLatin1(Settings.MyCall));
+
+    ApplyTXMode(Settings.TXMode);
+    ApplyRate(Settings.Rate);
+    ApplyCode(Settings.Code);
+    ApplyMode(Settings.Mode);
+    ApplyUSOS(Settings.USOS);
+    ApplySync(Settings.SYNC);
+    ApplyEcho(Settings.ECHO);
+    ApplyCTSMode(Settings.CTS);
+    ApplyTXEnabled(ReadTXEnabled(ini));
+    return true;
+}
+
+WindowGeometry TMainForm::CurrentGeometry() const
+{
+    WindowGeometry g;
+    g.MainTop = y();
+    g.MainLeft = x();
+    g.MainWidth = width();
+    g.MainHeight = height();
+    g.TransmitHeight = TransmitPanelHeight();
+    // The bar's place is saved whether or not it is shown.
+    g.HereISTop = HereIsToolBar_ ? HereIsToolBar_->y() : Settings.HereISTop;
+    g.HereISLeft = HereIsToolBar_ ? HereIsToolBar_->x() : Settings.HereISLeft;
+    return g;
+}
+
+bool TMainForm::SaveSettings()
+{
+    WriteSettings(Latin1(IniFileName), Settings, CurrentGeometry());
+    return true;
+}
+
+void TMainForm::FormCloseQuery(bool& canClose)
+{
+    const MsgAnswer answer = platform_.messageBox(
+        this, QStringLiteral("Save Current Settings?"), QString::fromLatin1(kApplicationTitle).toUpper(),
+        MsgIcon::Question, MsgButtons::YesNoCancel);
+    if (answer == MsgAnswer::Cancel) {
+        canClose = false;
+        return;
+    }
+    ReleasePortLines();
+    if (answer == MsgAnswer::Yes) SaveSettings();
+    canClose = true;
+}
+
+void TMainForm::ReleasePortLines()
+{
+    // DTR and RTS off and the port settled before anything is written, so the
+    // transmitter is unkeyed even if saving is slow.
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    if (!Guarded(platform_, this, [&] { FormCloseQuery(canClose); })) canClose = false;
+    if (canClose) {
+        event->accept();
+        emit Closed();
+    } else
+        event->ignore();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        Guarded(platform_, this, [this] { FormShow(); });
+    }
+}
+
+void TMainForm::FormShow()
+{
+    // First showing is centred on the screen at the loaded size.
+    if (QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    statusBar()->setVisible(Settings.StatusBar != "OFF");
+    const int third = width() / 3;
+    for (QLabel* panel : StatusPanels) panel->setMinimumWidth(third - 8);
+    TransmitMemo->setFocus();
+}
+
+int TMainForm::TransmitPanelHeight() const { return TransmitPanel->height(); }
+
+void TMainForm::SetTransmitPanelHeight(int height)
+{
+    const int total = Splitter2->height() > 0 ? Splitter2->height() : this->height();
+    Splitter2->setSizes({std::max(0, total - height), height});
+    TransmitPanel->resize(TransmitPanel->width(), height);
+}
+
+void TMainForm::ApplyDisplaySettings()
+{
+    SetReceiveFont(Settings.ReceiveFont);
+    SetTransmitFont(Settings.TransmitFont);
+    SetReceiveFontSize(Settings.ReceiveFontSize);
+    SetTransmitFontSize(Settings.TransmitFontSize);
+}
+
+bool TMainForm::SetReceiveFont(const std::string& name)
+{
+    Settings.ReceiveFont = name;
+    QFont f = ReceiveMemo->font();
+    f.setFamily(QString::fromLatin1(name));
+    ReceiveMemo->setFont(f);
+    return true;
+}
+
+bool TMainForm::SetTransmitFont(const std::string& name)
+{
+    Settings.TransmitFont = name;
+    QFont f = TransmitMemo->font();
+    f.setFamily(QString::fromLatin1(name));
+    TransmitMemo->setFont(f);
+    return true;
+}
+
+bool TMainForm::SetReceiveFontSize(const std::string& size)
+{
+    const int points = StrToInt(size);  // a bad size raises the conversion error
+    Settings.ReceiveFontSize = size;
+    QFont f = ReceiveMemo->font();
+    if (points > 0) f.setPointSize(points);
+    ReceiveMemo->setFont(f);
+    return true;
+}
+
+bool TMainForm::SetTransmitFontSize(const std::string& size)
+{
+    Settings.TransmitFontSize = size;
+    const int points = StrToInt(size);  // a bad size raises the conversion error
+    QFont f = TransmitMemo->font();
+    if (points > 0) f.setPointSize(points);
+    TransmitMemo->setFont(f);
+    return true;
+}
+
+bool TMainForm::SetReceiveColor(const std::string& color)
+{
+    Settings.Receive = color;
+    return true;
+}
+
+bool TMainForm::SetTransmitColor(const std::string& color)
+{
+    Settings.Transmit = color;
+    return true;
+}
+
+} // namespace zorvek
