@@ -66,6 +66,8 @@ struct TerminalSettings {
 
     // Device behind COM1..COM8 (index 0 is COM1); "loop" is the loopback plug.
     std::array<std::string, kPortCount> Ports;
+
+    bool operator==(const TerminalSettings&) const = default;
 };
 
 // The default device of COMn (n = 1..8): /dev/ttyS0../dev/ttyS3, then

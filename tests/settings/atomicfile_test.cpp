@@ -1,0 +1,127 @@
+#include "settings/atomicfile.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "settings/inifile.h"
+#include "settings/tempdir.h"
+
+namespace zorvek {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string kOldFile = "[Settings]\r\nMyCall=W1AW\r\nRate=45\r\n";
+
+std::vector<std::string> FolderEntries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SafeReplaceTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteBytes(ini, kOldFile); }
+
+    // The old file is whole and no temporary file is left beside it.
+    void ExpectOldFileUntouched()
+    {
+        EXPECT_EQ(ReadBytes(ini), kOldFile);
+        EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"zorvek.ini"});
+    }
+
+    TempDir dir;
+    std::string ini = dir.File("zorvek.ini");
+};
+
+TEST_F(SafeReplaceTest, InterruptionBeforeTheRenameLeavesTheOldFile)
+{
+    bool sawOldFile = false;
+    EXPECT_FALSE(ReplaceFileAtomically(ini, "[Settings]\r\nMyCall=NEW\r\n", [&] {
+        sawOldFile = ReadBytes(ini) == kOldFile;  // new content is complete but not yet in place
+        return false;
+    }));
+    EXPECT_TRUE(sawOldFile);
+    ExpectOldFileUntouched();
+
+    EXPECT_TRUE(ReplaceFileAtomically(ini, "new", [] { return true; }));
+    EXPECT_EQ(ReadBytes(ini), "new");
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"zorvek.ini"});
+}
+
+// A disk that fills up in the middle of the write, simulated with the file-size limit
+// (which holds for root too).
+TEST_F(SafeReplaceTest, DiskFullInTheMiddleLeavesTheOldFile)
+{
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);  // make write() fail with EFBIG
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    const bool written = WriteStringToIniFile(ini, "Settings", "QBF", std::string(10000, 'Q'));
+
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_FALSE(written);
+    ExpectOldFileUntouched();
+}
+
+TEST_F(SafeReplaceTest, ReadOnlyFolderOrFileMakesTheWriteFail)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes through read-only permissions";
+    fs::permissions(ini, fs::perms::owner_read);
+    EXPECT_FALSE(WriteStringToIniFile(ini, "Settings", "MyCall", "NEW")) << "read-only file";
+    ExpectOldFileUntouched();
+
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(WriteStringToIniFile(ini, "Settings", "MyCall", "NEW")) << "read-only folder";
+    ExpectOldFileUntouched();
+}
+
+TEST_F(SafeReplaceTest, UnreadableFileIsNeverOverwritten)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads through missing permissions";
+    fs::permissions(ini, fs::perms::owner_write);
+    EXPECT_EQ(GetStringFromIniFile(ini, "Settings", "MyCall", "d"), "d");
+    EXPECT_FALSE(WriteStringToIniFile(ini, "Settings", "QBF", "fox"));
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write);
+    ExpectOldFileUntouched();
+}
+
+TEST_F(SafeReplaceTest, FolderThatIsAFileMakesTheWriteFail)
+{
+    const std::string inside = dir.File("zorvek.ini/zorvek.ini");
+    EXPECT_FALSE(WriteStringToIniFile(inside, "Settings", "MyCall", "NEW"));
+    EXPECT_EQ(GetStringFromIniFile(inside, "Settings", "MyCall", "d"), "d");
+    ExpectOldFileUntouched();
+}
+
+TEST_F(SafeReplaceTest, KeepsPermissionsAndSymbolicLinks)
+{
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string link = dir.File("link.ini");
+    fs::create_symlink("zorvek.ini", link);
+
+    ASSERT_TRUE(WriteStringToIniFile(link, "Settings", "MyCall", "NEW"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(GetStringFromIniFile(ini, "Settings", "MyCall", "d"), "NEW");
+    EXPECT_EQ(fs::status(ini).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"link.ini", "zorvek.ini"}));
+}
+
+} // namespace
+} // namespace zorvek
