@@ -7,8 +7,7 @@ namespace {
 
 std::tm LocalTm()
 {
-    static const bool zoneRead = (tzset(), true);  // localtime_r need not read TZ itself
-    (void)zoneRead;
+    tzset();  // localtime_r need not look at the zone again; the operator may change it
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
