@@ -1,0 +1,23 @@
+#pragma once
+// File names of sending and of numbered continuous capture: "net.txt", "net(000).txt",
+// "net(001).txt", ...
+
+#include <string>
+#include <string_view>
+
+namespace zorvek {
+
+// The last component of a path, after the last "/" or "\"; empty when the path ends in one.
+std::string FileNameOnly(std::string_view path);
+
+// "(000)" inserted before the last full stop ("net.txt" -> "net(000).txt"); a name whose only
+// full stop is its first character, or that has none, gets "(000).txt" appended
+// ("net" -> "net(000).txt", ".txt" -> ".txt(000).txt").
+std::string AddNumberToFileName(std::string_view name);
+
+// Counts the number in "(...)" just before the last full stop up by one, with at least three
+// digits: "x(009).txt" -> "x(010).txt", "x(999).txt" -> "x(1000).txt", "x(1999).txt" ->
+// "x(2000).txt". A name not of that form is left as it is and gives false.
+bool IncrementFileNumber(std::string& name);
+
+} // namespace zorvek

@@ -1,0 +1,64 @@
+#include "codes/filenames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zorvek {
+namespace {
+
+TEST(FileNameOnly, KeepsTheLastComponent)
+{
+    const struct { const char* path; const char* name; } cases[] = {
+        {"C:\\logs\\net.txt", "net.txt"}, {"/home/op/net.txt", "net.txt"}, {"net.txt", "net.txt"},
+        {"a/b\\c", "c"}, {"logs/", ""}, {"\\", ""}, {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileNameOnly(c.path), c.name) << c.path;
+}
+
+TEST(AddNumberToFileName, InsertsBeforeTheLastFullStop)
+{
+    const struct { const char* name; const char* numbered; } cases[] = {
+        {"net.txt", "net(000).txt"}, {"a.b.txt", "a.b(000).txt"}, {"log", "log(000).txt"},
+        {"net", "net(000).txt"},     {".txt", ".txt(000).txt"},   {"", "(000).txt"},
+        {"x.", "x(000)."},           {"/tmp/rx.log", "/tmp/rx(000).log"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AddNumberToFileName(c.name), c.numbered) << c.name;
+}
+
+TEST(IncrementFileNumber, CountsUpWithAtLeastThreeDigits)
+{
+    const struct { const char* from; const char* to; } cases[] = {
+        {"net(000).txt", "net(001).txt"},   {"net(009).txt", "net(010).txt"},
+        {"x(999).txt", "x(1000).txt"},      {"net(1000).txt", "net(1001).txt"},
+        {"net(1999).txt", "net(2000).txt"}, {"a.b(041).txt", "a.b(042).txt"},
+        {"(000).txt", "(001).txt"},         {".txt(000).txt", ".txt(001).txt"},
+        {"x(5).txt", "x(006).txt"},
+        {"x(99999999999999999999).txt", "x(100000000000000000000).txt"},
+    };
+    for (const auto& c : cases) {
+        std::string name = c.from;
+        EXPECT_TRUE(IncrementFileNumber(name)) << c.from;
+        EXPECT_EQ(name, c.to);
+    }
+}
+
+TEST(IncrementFileNumber, TenStepsFromTheFirstNumber)
+{
+    std::string name = AddNumberToFileName("x.txt");
+    for (int i = 0; i < 10; ++i) IncrementFileNumber(name);
+    EXPECT_EQ(name, "x(010).txt");
+}
+
+TEST(IncrementFileNumber, LeavesNamesOfAnotherFormAlone)
+{
+    for (const char* text : {"", ".", "net.txt", "net", "x(000)", "(000)", "net(0a0).txt", "net(000.txt",
+                             "net000).txt", "net().txt", ").txt", "9).txt", "(1)x.txt", "x(001)"}) {
+        std::string name = text;
+        EXPECT_FALSE(IncrementFileNumber(name)) << text;
+        EXPECT_EQ(name, text);
+    }
+}
+
+} // namespace
+} // namespace zorvek
