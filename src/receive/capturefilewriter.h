@@ -1,0 +1,28 @@
+#pragma once
+// Where continuous capture puts its bytes. The real writer goes to the file system; tests
+// may put a writer in its place that fails on request.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zorvek {
+
+class CaptureFileWriter {
+public:
+    virtual ~CaptureFileWriter() = default;
+    // Makes the file at path hold its first `keep` bytes followed by data, creating it when
+    // it is missing; keep 0 replaces whatever it held. False, and nothing changed, when the
+    // file holds fewer than keep bytes (someone changed it behind our back). Throws
+    // EFileError when the file cannot be written.
+    virtual bool WriteFrom(const std::string& path, std::uint64_t keep, std::string_view data) = 0;
+};
+
+// The file system. Each call opens, writes and closes the file, so every step is in the
+// operating system's hands when it returns and a file replaced or removed meanwhile is noticed.
+class DiskCaptureFileWriter : public CaptureFileWriter {
+public:
+    bool WriteFrom(const std::string& path, std::uint64_t keep, std::string_view data) override;
+};
+
+} // namespace zorvek

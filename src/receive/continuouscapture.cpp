@@ -1,0 +1,182 @@
+#include "receive/continuouscapture.h"
+
+#include "codes/filenames.h"
+
+namespace zorvek {
+
+ContinuousCapture::ContinuousCapture(CaptureFileWriter& writer) : writer_(writer) {}
+
+void ContinuousCapture::Start(const std::string& fileName)
+{
+    ContinuousSaving_ = true;
+    awaitingChoice_ = true;
+    held_.clear();
+    unwritten_.clear();
+    failureReported_ = false;
+    CaptureFileName_ = fileName;
+    CaptureText_.clear();
+    ResetFileState();
+}
+
+void ContinuousCapture::ChooseAutoIncrement(bool autoIncrement)
+{
+    if (!awaitingChoice_) return;
+    AutoIncrement_ = autoIncrement;
+    if (autoIncrement) CaptureFileName_ = AddNumberToFileName(CaptureFileName_);
+    awaitingChoice_ = false;
+    std::vector<Held> held;
+    held.swap(held_);
+    for (const Held& h : held) {
+        if (h.echo) CaptureEcho(h.text);
+        else CaptureReceived(h.text, h.trimToZCZC);
+    }
+}
+
+void ContinuousCapture::Stop()
+{
+    if (!ContinuousSaving_) return;
+    if (!awaitingChoice_ && WritesPending()) WriteCaptureFile();
+    ContinuousSaving_ = false;
+    awaitingChoice_ = false;
+    held_.clear();
+    unwritten_.clear();
+    CaptureText_.clear();
+    CaptureFileName_.clear();
+    ResetFileState();
+}
+
+void ContinuousCapture::CaptureReceived(std::string_view text, bool trimToZCZC)
+{
+    if (!ContinuousSaving_) return;
+    if (awaitingChoice_) {
+        held_.push_back({false, trimToZCZC, std::string(text)});
+        return;
+    }
+    if (!AutoIncrement_) {
+        CaptureText_ += text;
+        WriteCaptureFile();
+        return;
+    }
+    // The header is looked for in what was captured before this piece.
+    if (trimToZCZC && !CaptureText_.empty()) TrimCaptureToZCZC();
+    NNNNSplit split = splitter_.SplitAtNNNN(text);
+    CaptureText_ += split.Before;
+    WriteCaptureFile();
+    if (split.Result == 0) return;
+    NextFile();
+    if (split.Result == 2) {
+        CaptureText_ = std::move(split.After);
+        WriteCaptureFile();
+    }
+}
+
+void ContinuousCapture::CaptureEcho(std::string_view text)
+{
+    if (!ContinuousSaving_) return;
+    if (awaitingChoice_) {
+        held_.push_back({true, false, std::string(text)});
+        return;
+    }
+    CaptureText_ += text;
+    WriteCaptureFile();
+}
+
+void ContinuousCapture::TrimCaptureToZCZC()
+{
+    if (headerAtStart_) return;  // nothing before it to drop, ever again in this file
+    // The header is its first three letters, each in either case; a letter that breaks a
+    // partial match does not start a new one.
+    static constexpr char kUpper[] = "ZCZ", kLower[] = "zcz";
+    for (; zczcScanned_ < CaptureText_.size(); ++zczcScanned_) {
+        const char c = CaptureText_[zczcScanned_];
+        zczcMatched_ = (c == kUpper[zczcMatched_] || c == kLower[zczcMatched_]) ? zczcMatched_ + 1 : 0;
+        if (zczcMatched_ == 3) {
+            const std::size_t before = CaptureText_.size();
+            TrimToZCZC(CaptureText_);
+            if (CaptureText_.size() != before) currentInStep_ = false;  // written text must go
+            headerAtStart_ = true;
+            return;
+        }
+    }
+}
+
+void ContinuousCapture::NextFile()
+{
+    if (!currentInStep_) unwritten_.push_back({CaptureFileName_, std::move(CaptureText_)});
+    IncrementFileNumber(CaptureFileName_);
+    CaptureText_.clear();
+    ResetFileState();
+}
+
+void ContinuousCapture::ResetFileState()
+{
+    appender_ = TextFileAppender{};
+    written_ = 0;
+    currentInStep_ = true;
+    created_ = false;
+    zczcScanned_ = 0;
+    zczcMatched_ = 0;
+    headerAtStart_ = false;
+}
+
+void ContinuousCapture::WriteCaptureFile()
+{
+    if (!ContinuousSaving_ || awaitingChoice_) return;
+    const bool others = RetryUnwritten();
+    const bool current = WriteCurrent();
+    if (others && current) failureReported_ = false;
+}
+
+bool ContinuousCapture::WriteCurrent()
+{
+    try {
+        if (currentInStep_) {
+            const std::uint64_t sizeBefore = appender_.Size();
+            const TextFileAppender::Edit edit = appender_.Add(std::string_view(CaptureText_).substr(written_));
+            written_ = CaptureText_.size();
+            if (created_ && edit.Keep == sizeBefore && edit.Append.empty()) return true;
+            if (writer_.WriteFrom(CaptureFileName_, edit.Keep, edit.Append)) {
+                created_ = true;
+                return true;
+            }
+            // The file was changed behind our back: write it in full.
+        }
+        currentInStep_ = false;
+        appender_ = TextFileAppender{};
+        const TextFileAppender::Edit whole = appender_.Add(CaptureText_);
+        written_ = CaptureText_.size();
+        writer_.WriteFrom(CaptureFileName_, 0, whole.Append);
+        currentInStep_ = true;
+        created_ = true;
+        return true;
+    } catch (const EFileError& e) {
+        currentInStep_ = false;
+        Report(e.what());
+        return false;
+    }
+}
+
+bool ContinuousCapture::RetryUnwritten()
+{
+    bool ok = true;
+    for (auto it = unwritten_.begin(); it != unwritten_.end();) {
+        try {
+            writer_.WriteFrom(it->fileName, 0, FormatTextFile(it->text));
+            it = unwritten_.erase(it);
+        } catch (const EFileError& e) {
+            Report(e.what());
+            ok = false;
+            ++it;
+        }
+    }
+    return ok;
+}
+
+void ContinuousCapture::Report(const std::string& message)
+{
+    if (failureReported_) return;
+    failureReported_ = true;
+    if (OnWriteFailed) OnWriteFailed(message);
+}
+
+} // namespace zorvek

@@ -1,0 +1,100 @@
+#pragma once
+// Continuous capture of the receive traffic into one file, or into numbered files that
+// switch after each NNNN, each message starting at its ZCZC header.
+//
+// The file always holds the text captured for it in the terminal's text file format, but
+// it is written by appending: each step costs what the step brings, not what the file
+// holds, and is in the operating system's hands when the step returns. Only when a ZCZC
+// header removes text already written is the (one-message) file written again in full.
+//
+// A file that cannot be written is reported once (until writing works again); its text is
+// kept and written in full at the next step, also after the capture has moved on to the
+// next numbered file.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codes/markers.h"
+#include "receive/capturefilewriter.h"
+#include "receive/textfile.h"
+
+namespace zorvek {
+
+class ContinuousCapture {
+public:
+    explicit ContinuousCapture(CaptureFileWriter& writer);
+
+    // Told the message (naming the file) of the first failed write of a run of failures.
+    std::function<void(const std::string& message)> OnWriteFailed;
+
+    // Starts capturing for fileName. Whether the files are numbered is not known yet: text
+    // captured before ChooseAutoIncrement waits, so nothing lands under a provisional name.
+    void Start(const std::string& fileName);
+    // Numbered files ("net.txt" -> "net(000).txt") or the one file as chosen.
+    void ChooseAutoIncrement(bool autoIncrement);
+    // Ends the run after a last attempt to write what is still unwritten.
+    void Stop();
+
+    // Raw received text of one display step; trimToZCZC is the ZCZC setting.
+    void CaptureReceived(std::string_view text, bool trimToZCZC);
+    // Echoed text of one display step: never switches files.
+    void CaptureEcho(std::string_view text);
+    // Brings the current file (and any file left unwritten) up to date.
+    void WriteCaptureFile();
+
+    bool ContinuousSaving() const { return ContinuousSaving_; }
+    bool AutoIncrement() const { return AutoIncrement_; }
+    // True between Start and ChooseAutoIncrement.
+    bool AwaitingChoice() const { return awaitingChoice_; }
+    const std::string& CaptureText() const { return CaptureText_; }
+    const std::string& CaptureFileName() const { return CaptureFileName_; }
+    // Something captured is not in its file yet (a write failed).
+    bool WritesPending() const { return !currentInStep_ || !unwritten_.empty(); }
+
+private:
+    struct Held {
+        bool echo;
+        bool trimToZCZC;
+        std::string text;
+    };
+    struct Unwritten {
+        std::string fileName;
+        std::string text;
+    };
+
+    void TrimCaptureToZCZC();
+    void NextFile();
+    void ResetFileState();
+    bool WriteCurrent();
+    bool RetryUnwritten();
+    void Report(const std::string& message);
+
+    CaptureFileWriter& writer_;
+    NNNNSplitter splitter_;  // lives for the whole run of the program, like its run count
+
+    bool ContinuousSaving_ = false;
+    bool AutoIncrement_ = false;
+    std::string CaptureText_;
+    std::string CaptureFileName_;
+
+    bool awaitingChoice_ = false;
+    std::vector<Held> held_;
+
+    // The current file: what of CaptureText_ is written and in what state the format is.
+    TextFileAppender appender_;
+    std::size_t written_ = 0;
+    bool currentInStep_ = true;  // false: write it in full next time
+    bool created_ = false;       // written at least once in this run
+
+    // ZCZC search over CaptureText_, resumed where it stopped so each step looks only at new text.
+    std::size_t zczcScanned_ = 0;
+    std::size_t zczcMatched_ = 0;
+    bool headerAtStart_ = false;
+
+    std::vector<Unwritten> unwritten_;
+    bool failureReported_ = false;
+};
+
+} // namespace zorvek

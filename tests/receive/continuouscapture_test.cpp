@@ -1,0 +1,262 @@
+#include "receive/continuouscapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "codes/filenames.h"
+#include "codes/markers.h"
+#include "settings/tempdir.h"
+
+namespace zorvek {
+namespace {
+
+namespace fs = std::filesystem;
+using zorvek::testing::ReadBytes;
+using zorvek::testing::TempDir;
+using zorvek::testing::WriteBytes;
+
+class CaptureOnDisk : public ::testing::Test {
+protected:
+    TempDir dir;
+    DiskCaptureFileWriter writer;
+    ContinuousCapture capture{writer};
+    std::vector<std::string> reports;
+
+    CaptureOnDisk()
+    {
+        capture.OnWriteFailed = [this](const std::string& message) { reports.push_back(message); };
+    }
+    void StartCapture(const char* name, bool numbered)
+    {
+        capture.Start(dir.File(name));
+        capture.ChooseAutoIncrement(numbered);
+    }
+    std::set<std::string> Files() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+        return names;
+    }
+    std::string Content(const char* name) const { return ReadBytes(dir.File(name)); }
+};
+
+TEST_F(CaptureOnDisk, NumberedFilesStartAtTheirHeaderAndEndAtNNNN)
+{
+    StartCapture("net.txt", true);
+    EXPECT_EQ(capture.CaptureFileName(), dir.File("net(000).txt"));
+    for (const char* piece : {"QRV\n", "ZCZC AB12\n", "MSG NNNN\n", "ZCZC CD34\n"})
+        capture.CaptureReceived(piece, true);
+    EXPECT_EQ(Files(), (std::set<std::string>{"net(000).txt", "net(001).txt"}));
+    EXPECT_EQ(Content("net(000).txt"), "ZCZC AB12\r\nMSG NNNN\r\n");
+    EXPECT_EQ(Content("net(001).txt"), "ZCZC CD34\r\n");
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(CaptureOnDisk, WithoutTheZCZCSettingTheTextBeforeTheHeaderStays)
+{
+    StartCapture("net.txt", true);
+    for (const char* piece : {"QRV\n", "ZCZC AB12\n", "MSG NNNN\n"}) capture.CaptureReceived(piece, false);
+    EXPECT_EQ(Content("net(000).txt"), "QRV\r\nZCZC AB12\r\nMSG NNNN\r\n");
+}
+
+TEST_F(CaptureOnDisk, AnNNNNSplitOverTwoPiecesSwitchesTheFile)
+{
+    StartCapture("net.txt", true);
+    capture.CaptureReceived("73 NN", true);
+    capture.CaptureReceived("NN\r\nNEXT", true);
+    EXPECT_EQ(Content("net(000).txt"), "73 NNNN\r\n");
+    EXPECT_EQ(Content("net(001).txt"), "NEXT\r\n");
+    EXPECT_EQ(capture.CaptureFileName(), dir.File("net(001).txt"));
+}
+
+TEST_F(CaptureOnDisk, EchoLandsInOrderAndAnEchoedNNNNDoesNotSwitch)
+{
+    StartCapture("net.txt", true);
+    capture.CaptureReceived("ZCZC AB12\nRX ", true);
+    capture.CaptureEcho("TX NNNN\r\n");
+    capture.CaptureReceived("RX AGAIN\n", true);
+    EXPECT_EQ(Files(), (std::set<std::string>{"net(000).txt"}));
+    EXPECT_EQ(Content("net(000).txt"), "ZCZC AB12\r\nRX TX NNNN\r\nRX AGAIN\r\n");
+}
+
+TEST_F(CaptureOnDisk, EveryStepLeavesTheWholeTextWithCRLFLines)
+{
+    StartCapture("log.txt", false);
+    const struct { const char* piece; const char* file; } steps[] = {
+        {"A", "A\r\n"},
+        {"B\r", "AB\r\n"},
+        {"\nC", "AB\r\nC\r\n"},   // the pair split over two steps is one break
+        {"\n\n", "AB\r\nC\r\n\r\n"},
+        {"\rD", "AB\r\nC\r\n\r\n\r\nD\r\n"},
+    };
+    for (const auto& step : steps) {
+        capture.CaptureReceived(step.piece, true);
+        EXPECT_EQ(Content("log.txt"), step.file) << ::testing::PrintToString(std::string(step.piece));
+    }
+}
+
+TEST_F(CaptureOnDisk, NothingIsWrittenUnderAProvisionalName)
+{
+    capture.Start(dir.File("net.txt"));
+    capture.CaptureReceived("QRV NNNN\nZCZC", true);  // arrives while the question is open
+    EXPECT_TRUE(Files().empty());
+    capture.ChooseAutoIncrement(true);
+    EXPECT_EQ(Files(), (std::set<std::string>{"net(000).txt", "net(001).txt"}));
+    EXPECT_EQ(Content("net(000).txt"), "QRV NNNN\r\n");
+    EXPECT_EQ(Content("net(001).txt"), "ZCZC\r\n");
+}
+
+TEST_F(CaptureOnDisk, ARestartReplacesTheFileAtItsFirstCapture)
+{
+    StartCapture("log.txt", false);
+    capture.CaptureReceived("OLD TEXT\nMORE\n", true);
+    capture.Stop();
+    EXPECT_FALSE(capture.ContinuousSaving());
+    EXPECT_TRUE(capture.CaptureText().empty());
+    EXPECT_TRUE(capture.CaptureFileName().empty());
+
+    StartCapture("log.txt", false);
+    EXPECT_EQ(Content("log.txt"), "OLD TEXT\r\nMORE\r\n");  // not touched before text arrives
+    capture.CaptureReceived("NEW", true);
+    EXPECT_EQ(Content("log.txt"), "NEW\r\n");
+}
+
+TEST_F(CaptureOnDisk, AFileChangedBehindOurBackIsWrittenInFull)
+{
+    StartCapture("log.txt", false);
+    capture.CaptureReceived("FIRST LINE\n", true);
+    WriteBytes(dir.File("log.txt"), "");  // someone emptied it
+    capture.CaptureReceived("SECOND", true);
+    EXPECT_EQ(Content("log.txt"), "FIRST LINE\r\nSECOND\r\n");
+}
+
+// Root ignores permissions, so the file is made unwritable by putting a folder in its place.
+TEST_F(CaptureOnDisk, AnUnwritableFileIsReportedOnceAndCatchesUpWhenWritableAgain)
+{
+    StartCapture("log.txt", false);
+    const std::string file = dir.File("log.txt");
+    capture.CaptureReceived("A\n", true);
+    fs::remove(file);
+    fs::create_directory(file);
+
+    capture.CaptureReceived("B\n", true);
+    capture.CaptureEcho("C\n");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(file), std::string::npos) << reports[0];
+    EXPECT_TRUE(capture.WritesPending());
+    EXPECT_EQ(capture.CaptureText(), "A\nB\nC\n");
+
+    fs::remove(file);
+    capture.CaptureReceived("D\n", true);
+    EXPECT_EQ(ReadBytes(file), "A\r\nB\r\nC\r\nD\r\n");
+    EXPECT_FALSE(capture.WritesPending());
+
+    fs::remove(file);
+    fs::create_directory(file);
+    capture.CaptureReceived("E\n", true);
+    EXPECT_EQ(reports.size(), 2u);  // a new failure after a success is reported again
+}
+
+TEST_F(CaptureOnDisk, AMessageFileThatFailedIsWrittenAfterTheSwitch)
+{
+    StartCapture("net.txt", true);
+    const std::string first = dir.File("net(000).txt");
+    fs::create_directory(first);
+    capture.CaptureReceived("ZCZC AB12\nMSG NNNN\nZCZC CD34\n", true);
+    capture.CaptureReceived("MORE\n", true);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(Content("net(001).txt"), "ZCZC CD34\r\nMORE\r\n");
+
+    fs::remove(first);
+    capture.CaptureReceived("END NNNN", true);
+    EXPECT_EQ(ReadBytes(first), "ZCZC AB12\r\nMSG NNNN\r\n");
+    EXPECT_EQ(Content("net(001).txt"), "ZCZC CD34\r\nMORE\r\nEND NNNN\r\n");
+    EXPECT_FALSE(capture.WritesPending());
+}
+
+// ---- against the straightforward form: every step rewrites the whole file ----
+
+class MemoryWriter : public CaptureFileWriter {
+public:
+    std::map<std::string, std::string> files;
+    bool WriteFrom(const std::string& path, std::uint64_t keep, std::string_view data) override
+    {
+        std::string& file = files[path];
+        if (file.size() < keep) return false;
+        file = file.substr(0, keep) + std::string(data);
+        return true;
+    }
+};
+
+struct RewritingCapture {
+    std::map<std::string, std::string> files;
+    std::string text, name;
+    NNNNSplitter splitter;
+    bool numbered = false;
+
+    void Write() { files[name] = FormatTextFile(text); }
+    void Received(const std::string& r, bool zczc)
+    {
+        if (!numbered) {
+            text += r;
+            Write();
+            return;
+        }
+        if (zczc && !text.empty()) TrimToZCZC(text);
+        NNNNSplit split = splitter.SplitAtNNNN(r);
+        text += split.Before;
+        Write();
+        if (split.Result == 0) return;
+        IncrementFileNumber(name);
+        text.clear();
+        if (split.Result == 2) {
+            text = split.After;
+            Write();
+        }
+    }
+    void Echo(const std::string& e)
+    {
+        text += e;
+        Write();
+    }
+};
+
+TEST(ContinuousCapture, FilesMatchRewritingTheWholeFileAtEveryStep)
+{
+    const std::string alphabet = "ZCzcNnNN\r\n A";
+    std::mt19937 random(20240611);
+    for (int run = 0; run < 200; ++run) {
+        const bool numbered = run % 4 != 0;
+        const bool zczc = run % 3 != 0;
+        MemoryWriter writer;
+        ContinuousCapture capture(writer);
+        capture.Start("net.txt");
+        capture.ChooseAutoIncrement(numbered);
+        RewritingCapture model;
+        model.numbered = numbered;
+        model.name = numbered ? AddNumberToFileName("net.txt") : "net.txt";
+        for (int step = 0; step < 60; ++step) {
+            std::string piece;
+            const int length = static_cast<int>(random() % 7);
+            for (int i = 0; i < length; ++i) piece += alphabet[random() % alphabet.size()];
+            if (random() % 5 == 0) {
+                capture.CaptureEcho(piece);
+                model.Echo(piece);
+            } else {
+                capture.CaptureReceived(piece, zczc);
+                model.Received(piece, zczc);
+            }
+            ASSERT_EQ(writer.files, model.files) << "run " << run << " step " << step;
+            ASSERT_EQ(capture.CaptureText(), model.text);
+        }
+    }
+}
+
+} // namespace
+} // namespace zorvek
