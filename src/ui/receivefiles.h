@@ -1,0 +1,41 @@
+#pragma once
+// What the operator does with the receive pane's text as a whole: save it, capture the
+// traffic continuously, print it.
+
+#include <QString>
+
+class QAction;
+class QWidget;
+
+namespace zorvek {
+
+class ContinuousCapture;
+class Platform;
+class TRxBuffer;
+
+class TReceiveFiles {
+public:
+    // window: the parent of the dialogs.
+    TReceiveFiles(Platform& platform, TRxBuffer* memo, ContinuousCapture& capture, QWidget* window);
+
+    // The File menu item whose caption shows whether continuous saving runs.
+    void SetSaveContinuousItem(QAction* item) { SaveContinuous_ = item; }
+
+    // Each raises EFileError when the file cannot be written.
+    void SaveReceiveClick();
+    void SaveContinuousClick();
+    void PrintReceive1Click();
+
+    // The folder the save dialogs open in: the program's own.
+    static QString ProgramFolder();
+    static QString DialogTitle(const char* what);
+
+private:
+    Platform& platform_;
+    TRxBuffer* memo_;
+    ContinuousCapture& capture_;
+    QWidget* window_;
+    QAction* SaveContinuous_ = nullptr;
+};
+
+} // namespace zorvek
