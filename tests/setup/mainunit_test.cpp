@@ -43,7 +43,11 @@ TEST_F(InstallMenu, ExitClosesTheWindowAndEndsTheProgram)
 TEST_F(InstallMenu, PressingOnOneButtonAndReleasingOnAnotherClicksNeither)
 {
     sendMouse(QEvent::MouseButtonPress, installButton, Qt::LeftButton);
-    sendMouse(QEvent::MouseButtonRelease, manualButton, Qt::LeftButton);
+    // The button pressed keeps the mouse: the release comes to it, from outside its face.
+    Panel* pressed = form_->ZORVEKWinInstall;
+    QMouseEvent release(QEvent::MouseButtonRelease, pressed->mapFrom(form_.get(), QPointF(manualButton)),
+                        form_->mapToGlobal(QPointF(manualButton)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pressed, &release);
     EXPECT_TRUE(platform_.started.empty());
     EXPECT_TRUE(platform_.opened.empty());
 }
