@@ -16,6 +16,7 @@
 #include "shell/globals.h"
 #include "ui/hereistoolbar.h"
 #include "ui/platform.h"
+#include "ui/qtcolor.h"
 #include "ui/rxbuffer.h"
 
 namespace zorvek {
@@ -228,8 +229,23 @@ void TMainForm::SetTransmitPanelHeight(int height)
     TransmitPanel->resize(TransmitPanel->width(), height);
 }
 
+namespace {
+
+void SetPaneColor(TRxBuffer* pane, QPalette::ColorRole role, const std::string& name)
+{
+    QPalette p = pane->palette();
+    p.setColor(role, QColorFromName(name));
+    pane->setPalette(p);
+}
+
+} // namespace
+
 void TMainForm::ApplyDisplaySettings()
 {
+    SetReceiveColor(Settings.Receive);
+    SetTransmitColor(Settings.Transmit);
+    SetPaneColor(ReceiveMemo, QPalette::Text, Settings.ReceiveText);
+    SetPaneColor(TransmitMemo, QPalette::Text, Settings.TransmitText);
     SetReceiveFont(Settings.ReceiveFont);
     SetTransmitFont(Settings.TransmitFont);
     SetReceiveFontSize(Settings.ReceiveFontSize);
@@ -277,12 +293,14 @@ bool TMainForm::SetTransmitFontSize(const std::string& size)
 bool TMainForm::SetReceiveColor(const std::string& color)
 {
     Settings.Receive = color;
+    SetPaneColor(ReceiveMemo, QPalette::Base, color);
     return true;
 }
 
 bool TMainForm::SetTransmitColor(const std::string& color)
 {
     Settings.Transmit = color;
+    SetPaneColor(TransmitMemo, QPalette::Base, color);
     return true;
 }
 
