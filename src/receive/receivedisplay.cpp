@@ -4,20 +4,25 @@
 
 namespace zorvek {
 
-ReceiveDisplay::ReceiveDisplay(const TerminalSettings& settings, BaudotDecoder& decoder,
+ReceiveDisplay::ReceiveDisplay(const TerminalSettings& settings, ShiftState& receiveShift,
                                ReceivePaneView& pane, ContinuousCapture& capture)
-    : settings_(settings), decoder_(decoder), pane_(pane), capture_(capture)
+    : settings_(settings), receiveShift_(receiveShift), pane_(pane), capture_(capture)
 {
 }
 
 void ReceiveDisplay::ShowReceivedBytes(std::string_view bytes)
 {
     if (bytes.empty()) return;
-    if (settings_.Code == "BAUDOT")
-        ShowReceivedText(decoder_.DecodeReceivedText(
-            bytes, DecodeOptions::FromSettings(settings_.USOS, settings_.PrintShift)));
-    else
+    if (settings_.Code != "BAUDOT") {
         ShowReceivedText(AsciiReceiveText(bytes));
+        return;
+    }
+    BaudotDecoder decoder;
+    decoder.SetReceiveShift(receiveShift_);
+    const std::string text =
+        decoder.DecodeReceivedText(bytes, DecodeOptions::FromSettings(settings_.USOS, settings_.PrintShift));
+    receiveShift_ = decoder.ReceiveShift();
+    ShowReceivedText(text);
 }
 
 // Each step takes its pending text before it touches the pane or the capture file, so a

@@ -28,7 +28,8 @@ public:
 class ReceiveDisplay {
 public:
     // settings are read at every step, so a colour or code change applies from the next one.
-    ReceiveDisplay(const TerminalSettings& settings, BaudotDecoder& decoder, ReceivePaneView& pane,
+    // receiveShift: the main window's ReceiveShift, kept from one chunk to the next.
+    ReceiveDisplay(const TerminalSettings& settings, ShiftState& receiveShift, ReceivePaneView& pane,
                    ContinuousCapture& capture);
 
     // Bytes taken from the line: decoded by the line code, then shown.
@@ -46,7 +47,7 @@ public:
 
 private:
     const TerminalSettings& settings_;
-    BaudotDecoder& decoder_;
+    ShiftState& receiveShift_;
     ReceivePaneView& pane_;
     ContinuousCapture& capture_;
 

@@ -51,6 +51,8 @@ void TReceiveEditing::ReceivePopupPopup(QMenu* popup)
             item->setEnabled(selection);
         else if (name == QLatin1String("PastePopup"))
             item->setEnabled(clipboardText);
+        else if (name == QLatin1String("SelectAllPopup"))
+            item->setEnabled(true);
     }
 }
 

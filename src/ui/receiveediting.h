@@ -20,8 +20,8 @@ public:
     void SetHisCallEdit(QLineEdit* edit) { HisCallEdit_ = edit; }
 
     // Enables the items of the context menu (found by their names HisCallPopup, CutPopup,
-    // CopyPopup, PastePopup, DeletePopup): those that act on the selection only when there
-    // is one, Paste only when the clipboard holds text.
+    // CopyPopup, PastePopup, DeletePopup, SelectAllPopup): those that act on the selection
+    // only when there is one, Paste only when the clipboard holds text, Select All always.
     void ReceivePopupPopup(QMenu* popup);
     void HisCallPopupClick();
     void CutPopupClick();

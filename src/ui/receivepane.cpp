@@ -1,7 +1,6 @@
 #include "ui/receivepane.h"
 
 #include <QCoreApplication>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -21,26 +20,26 @@ QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 } // namespace
 
-TReceivePane::TReceivePane(Platform& platform, const TerminalSettings& settings, TRxBuffer* memo, QFrame* panel,
-                           QWidget* window)
+TReceivePane::TReceivePane(Platform& platform, const TerminalSettings& settings, ShiftState& receiveShift,
+                           TRxBuffer* memo, QWidget* panel, QWidget* window)
     : QObject(memo),
       platform_(platform),
       memo_(memo),
       panel_(panel),
       window_(window),
-      display_(settings, decoder_, *this, capture_),
+      display_(settings, receiveShift, *this, capture_),
       editing_(platform, memo),
       files_(platform, memo, capture_, window)
 {
     memo_->setMaximumBlockCount(kMaxLines);
     memo_->installEventFilter(this);
     memo_->viewport()->installEventFilter(this);
+    // The pane takes its own mouse movement, so it never reaches the panel around it.
+    memo_->viewport()->setMouseTracking(true);
     memo_->verticalScrollBar()->installEventFilter(this);
     if (panel_) {
-        panel_->setAutoFillBackground(true);
         panel_->setMouseTracking(true);
         panel_->installEventFilter(this);
-        ShowReceiveLock(false);
     }
     capture_.OnWriteFailed = [this](const std::string& message) { ReportCaptureFailure(message); };
 }
@@ -94,13 +93,22 @@ void TReceivePane::AppendToPane(std::string_view text, Rgb color, Rgb typingColo
     memo_->ensureCursorVisible();
 }
 
+void TReceivePane::SetLockIndicator(std::function<void(bool)> indicator)
+{
+    lockIndicator_ = std::move(indicator);
+    ShowReceiveLock(ReceiveLocked());
+}
+
 void TReceivePane::ShowReceiveLock(bool locked)
 {
+    if (lockIndicator_) {
+        lockIndicator_(locked);
+        return;
+    }
     if (!panel_) return;
     QPalette palette = panel_->palette();
-    const QColor color = locked ? QColor(255, 0, 0) : palette.color(QPalette::Button);
-    palette.setColor(QPalette::Window, color);
-    palette.setColor(QPalette::WindowText, color);  // the frame line
+    palette.setColor(QPalette::Window, locked ? QColor(255, 0, 0) : palette.color(QPalette::Button));
+    panel_->setAutoFillBackground(true);
     panel_->setPalette(palette);
 }
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "codes/baudotdecoder.h"
+#include "codes/baudot.h"
 #include "receive/capturefilewriter.h"
 #include "receive/continuouscapture.h"
 #include "receive/receivedisplay.h"
@@ -20,7 +20,6 @@
 #include "ui/receivefiles.h"
 
 class QAction;
-class QFrame;
 class QLineEdit;
 class QMenu;
 class QWidget;
@@ -37,10 +36,11 @@ public:
     // The pane keeps at most this many lines; the oldest go first. Capture keeps everything.
     static constexpr int kMaxLines = 50000;
 
-    // memo: ReceiveMemo; panel: ReceivePanel, whose border shows the lock; window: parent
-    // of dialogs and message boxes. settings are read at every step.
-    TReceivePane(Platform& platform, const TerminalSettings& settings, TRxBuffer* memo, QFrame* panel,
-                 QWidget* window);
+    // memo: ReceiveMemo; panel: ReceivePanel, whose border releases the lock and shows it;
+    // window: parent of dialogs and message boxes. settings are read at every step;
+    // receiveShift is the main window's ReceiveShift.
+    TReceivePane(Platform& platform, const TerminalSettings& settings, ShiftState& receiveShift, TRxBuffer* memo,
+                 QWidget* panel, QWidget* window);
     ~TReceivePane() override;
 
     // Where HandleDataReceived takes the waiting bytes from (the reader's buffer).
@@ -50,6 +50,8 @@ public:
     // The context menu of the pane; its items are enabled as it opens.
     void SetReceivePopup(QMenu* popup);
     void SetTransmitClearing(TransmitClearing clearing) { clearing_ = std::move(clearing); }
+    // How the lock is shown; without one the panel's background turns red.
+    void SetLockIndicator(std::function<void(bool locked)> indicator);
     // Mouse movement over this control releases the lock (the tool bar and its controls,
     // the transmit pane, the callsign buttons). The panel's own border does so already.
     void AddReleaseControl(QWidget* control);
@@ -62,8 +64,6 @@ public:
     void ReleaseReceiveLock() { display_.ReleaseReceiveLock(); }
     bool ReceiveLocked() const { return display_.ReceiveLocked(); }
 
-    // ReceiveShift lives in the decoder.
-    BaudotDecoder& Decoder() { return decoder_; }
     ContinuousCapture& Capture() { return capture_; }
 
     // Menu handlers; file and printer errors are shown in message boxes.
@@ -96,14 +96,14 @@ private:
 
     Platform& platform_;
     TRxBuffer* memo_;
-    QFrame* panel_;
+    QWidget* panel_;
+    std::function<void(bool)> lockIndicator_;
     QWidget* window_;
     std::function<std::string()> takeReceived_;
     QMenu* popup_ = nullptr;
     TransmitClearing clearing_;
     bool redispatching_ = false;
 
-    BaudotDecoder decoder_;
     DiskCaptureFileWriter writer_;
     ContinuousCapture capture_{writer_};
     ReceiveDisplay display_;

@@ -59,11 +59,11 @@ constexpr Rgb kBlue{0, 0, 255};
 class Display : public ::testing::Test {
 protected:
     TerminalSettings settings;
-    BaudotDecoder decoder;
+    ShiftState receiveShift = ShiftState::LTRS;
     RecordingPane pane;
     RecordingWriter writer;
     ContinuousCapture capture{writer};
-    ReceiveDisplay display{settings, decoder, pane, capture};
+    ReceiveDisplay display{settings, receiveShift, pane, capture};
 
     Display()
     {
@@ -98,9 +98,13 @@ TEST_F(Display, BaudotIsDecodedWithTheShiftKeptBetweenChunks)
     display.ShowReceivedBytes(std::string("\x1f\x0e\x17\x04\x1b", 5));  // LTRS C Q space FIGS
     display.ShowReceivedBytes(std::string("\x17\x13\x08\x02", 4));      // 1 2 CR LF in figures
     EXPECT_EQ(pane.Shown(), "<CQ >12\n");
+    EXPECT_EQ(receiveShift, ShiftState::FIGS);
     settings.PrintShift = "OFF";
-    display.ShowReceivedBytes(std::string("\x1f\x05", 2));
+    display.ShowReceivedBytes(std::string("\x05\x1f\x05", 3));  // bell in figures, then S
     EXPECT_EQ(pane.Shown(), "<CQ >12\nS");
+    receiveShift = ShiftState::FIGS;  // a keyboard command forces the shift
+    display.ShowReceivedBytes(std::string("\x01", 1));
+    EXPECT_EQ(pane.Shown(), "<CQ >12\nS3");
 }
 
 TEST_F(Display, ColoursAreLookedUpAtEveryStep)

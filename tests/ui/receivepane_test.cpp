@@ -54,6 +54,7 @@ protected:
     QTemporaryDir dir;
     FakePlatform platform;
     TerminalSettings settings;
+    ShiftState receiveShift = ShiftState::LTRS;
     QWidget window;
     QFrame* panel = new QFrame(&window);
     TRxBuffer* memo = new TRxBuffer(panel);
@@ -77,7 +78,7 @@ protected:
         layout->addWidget(transmit);
         layout->addWidget(hisCall);
         window.resize(500, 400);
-        pane = new TReceivePane(platform, settings, memo, panel, &window);
+        pane = new TReceivePane(platform, settings, receiveShift, memo, panel, &window);
         pane->SetHisCallEdit(hisCall);
         pane->AddReleaseControl(transmit);
         pane->SetReceiveSource([this] { return std::exchange(line, {}); });
@@ -195,10 +196,22 @@ TEST_F(ReceivePane, RightClickAndTheScrollBarLockButOwnScrollingDoesNot)
 TEST_F(ReceivePane, ThePanelsBorderReleasesButThePaneInsideItDoesNot)
 {
     pane->SetReceiveLock(true);
+    Mouse(memo->viewport(), QEvent::MouseMove, QPoint(20, 20));  // the pane's own movement
+    EXPECT_TRUE(pane->ReceiveLocked());
     Mouse(panel, QEvent::MouseMove, memo->geometry().center());
     EXPECT_TRUE(pane->ReceiveLocked());
     Mouse(panel, QEvent::MouseMove, QPoint(0, 0));
     EXPECT_FALSE(pane->ReceiveLocked());
+}
+
+TEST_F(ReceivePane, AnIndicatorOfItsOwnShowsTheLockInsteadOfThePanel)
+{
+    std::vector<bool> shown;
+    pane->SetLockIndicator([&](bool locked) { shown.push_back(locked); });
+    Mouse(memo->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
+    Mouse(transmit->viewport(), QEvent::MouseMove, QPoint(5, 5));
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(BorderIsRed());
 }
 
 TEST_F(ReceivePane, DoubleClickTakesTheWholeCallsign)
@@ -253,6 +266,7 @@ TEST_F(ReceivePane, TheContextMenuEnablesWhatCanBeDone)
     for (const char* name : {"HisCallPopup", "CutPopup", "CopyPopup", "PastePopup", "DeletePopup", "SelectAllPopup"}) {
         QAction* item = popup.addAction(QString::fromLatin1(name));
         item->setObjectName(QString::fromLatin1(name));
+        item->setEnabled(false);
         items[item->objectName()] = item;
     }
     pane->ShowReceivedText("cq de dl1abc");
@@ -356,9 +370,10 @@ TEST(ReceivePanePrinting, PrintsToTheChosenPrinterAndReportsFailure)
     QTemporaryDir dir;
     PdfPlatform platform;
     TerminalSettings settings;
+    ShiftState receiveShift = ShiftState::LTRS;
     QFrame panel;
     auto* memo = new TRxBuffer(&panel);
-    auto* pane = new TReceivePane(platform, settings, memo, &panel, &panel);
+    auto* pane = new TReceivePane(platform, settings, receiveShift, memo, &panel, &panel);
     pane->ShowReceivedText("CQ CQ DE K9XYZ\n");
 
     platform.output = dir.filePath(QStringLiteral("rx.pdf"));
