@@ -2,7 +2,12 @@
 
 #include <cerrno>
 
+#include "settings/terminalsettings.h"
+
 namespace zorvek {
+
+static_assert(kComPortCount == static_cast<std::size_t>(kPortCount));
+static_assert(std::is_same_v<PortDevices, decltype(TerminalSettings::Ports)>);
 
 std::string StandardPortDevice(int n)
 {
@@ -11,7 +16,7 @@ std::string StandardPortDevice(int n)
     return {};
 }
 
-std::string PortDevice(const std::array<std::string, kPortCount>& ports, const std::string& name)
+std::string PortDevice(const PortDevices& ports, const std::string& name)
 {
     if (name.size() == 4 && name.compare(0, 3, "COM") == 0 && name[3] >= '1' && name[3] <= '8') {
         const int n = name[3] - '0';
@@ -21,7 +26,7 @@ std::string PortDevice(const std::array<std::string, kPortCount>& ports, const s
     return name;
 }
 
-PortMapDriver::PortMapDriver(std::array<std::string, kPortCount> ports, LinkClock& clock)
+PortMapDriver::PortMapDriver(PortDevices ports, LinkClock& clock)
     : ports_(std::move(ports)), loop_(clock)
 {
 }

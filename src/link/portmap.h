@@ -7,11 +7,14 @@
 
 #include "link/loopdriver.h"
 #include "link/posixserialdriver.h"
-#include "settings/terminalsettings.h"
 
 namespace zorvek {
 
 inline constexpr const char* kLoopDevice = "loop";
+// COM1..COM8; the same count as TerminalSettings::Ports, whose header this one avoids
+// because its field ECHO collides with the <termios.h> macro.
+inline constexpr std::size_t kComPortCount = 8;
+using PortDevices = std::array<std::string, kComPortCount>;
 
 // The device COMn stands for when the INI file says nothing: /dev/ttyS0..3 for COM1..4,
 // /dev/ttyUSB0..3 for COM5..8; empty for any other n.
@@ -19,13 +22,13 @@ std::string StandardPortDevice(int n);
 
 // The device behind a port name: "COM1".."COM8" through `ports` (index 0 is COM1; an
 // empty entry means the standard device). Any other name is taken as a device itself.
-std::string PortDevice(const std::array<std::string, kPortCount>& ports, const std::string& name);
+std::string PortDevice(const PortDevices& ports, const std::string& name);
 
 // The driver TCommPort uses in the program: opens "COMn" on the device the map names,
 // the loopback plug for "loop" and a real or pseudo terminal otherwise.
 class PortMapDriver final : public SerialDriver {
 public:
-    explicit PortMapDriver(std::array<std::string, kPortCount> ports, LinkClock& clock = SteadyLinkClock());
+    explicit PortMapDriver(PortDevices ports, LinkClock& clock = SteadyLinkClock());
 
     // The device of the current (or last) opening.
     const std::string& Device() const { return device_; }
@@ -47,7 +50,7 @@ public:
     void CancelWrite() override;
 
 private:
-    std::array<std::string, kPortCount> ports_;
+    PortDevices ports_;
     LoopDriver loop_;
     PosixSerialDriver posix_;
     SerialDriver* active_ = nullptr;  // set while open
