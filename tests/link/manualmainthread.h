@@ -15,6 +15,18 @@ namespace zorvek::testkit {
 
 class ManualMainThread {
 public:
+    ManualMainThread() = default;
+    ManualMainThread(const ManualMainThread&) = delete;
+    ManualMainThread& operator=(const ManualMainThread&) = delete;
+    // Routines never run are dropped, like events of an ended event loop; a routine may
+    // own a poster of this queue, so keeping them would keep the queue alive for ever.
+    ~ManualMainThread()
+    {
+        std::deque<std::function<void()>> dropped;
+        std::lock_guard lock(queue_->mutex);
+        dropped.swap(queue_->routines);
+    }
+
     MainThreadPost Poster()
     {
         return [queue = queue_](std::function<void()> routine) {
