@@ -215,6 +215,26 @@ TEST_F(PtyTest, APseudoTerminalTakesAnyFramingAndModemLineAndShowsCtsOn)
     EXPECT_TRUE(port->IsCTSOn());
 }
 
+TEST_F(PtyTest, AFramingNoUartHasIsRefusedAndTheLineKeepsItsSettings)
+{
+    port->OpenPort();  // 9600 8N1
+    try {
+        port->SetStopBits(LineStopBits::OneAndHalf);
+        FAIL() << "1.5 stop bits with 8 data bits accepted";
+    } catch (const ECommError& e) {
+        EXPECT_EQ(e.ErrorCode, ceStopBits);
+    }
+    EXPECT_EQ(port->Settings().StopBits, LineStopBits::One);
+    LineSettings back;
+    ASSERT_EQ(termios2::ReadLine(slave, back), 0);
+    EXPECT_EQ(back.StopBits, LineStopBits::One);
+    EXPECT_EQ(back.BaudRate, 9600u);
+
+    // With 5 data bits the same request is Baudot's framing.
+    port->SetByteSize(5);
+    EXPECT_NO_THROW(port->SetStopBits(LineStopBits::OneAndHalf));
+}
+
 TEST_F(PtyTest, AHungUpLineNeitherSpinsTheReaderNorBlocksClosing)
 {
     auto counting = std::make_unique<CountingDriver>(MapDriver());
