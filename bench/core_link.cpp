@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "link/commport.h"
 #include "link/iothread.h"
@@ -220,6 +222,20 @@ Throughput Baseline()
     return r;
 }
 
+constexpr int kRuns = 7;
+
+// The run with the median CPU; any run that lost or corrupted bytes wins, so it shows.
+Throughput Median(Throughput (*run)())
+{
+    std::vector<Throughput> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        runs.push_back(run());
+        if (runs.back().received != kMegabyte || runs.back().wrong != 0) return runs.back();
+    }
+    std::sort(runs.begin(), runs.end(), [](const Throughput& a, const Throughput& b) { return a.linkCpu < b.linkCpu; });
+    return runs[kRuns / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -232,9 +248,9 @@ int main(int argc, char** argv)
     const double withPump = IdleShare(seconds, true);
     std::printf("    reader + writer + pump: %.4f%% of one core\n", withPump * 100);
 
-    std::printf("(b) 1 MB pushed through a pseudo-terminal into the reader\n");
-    const Throughput base = Baseline();
-    const Throughput link = ThroughLink();
+    std::printf("(b) 1 MB pushed through a pseudo-terminal into the reader (median of %d runs)\n", kRuns);
+    const Throughput base = Median(Baseline);
+    const Throughput link = Median(ThroughLink);
     std::printf("    bytes lost: %zu, bytes wrong: %zu (of %zu)\n", kMegabyte - std::min(link.received, kMegabyte),
                 link.wrong, kMegabyte);
     std::printf("    link:     %.4f CPU s per MB (%.3f s wall)\n", link.linkCpu, link.wall);
