@@ -28,8 +28,10 @@ std::string PortDevice(const PortDevices& ports, const std::string& name);
 // the loopback plug for "loop" and a real or pseudo terminal otherwise.
 class PortMapDriver final : public SerialDriver {
 public:
-    explicit PortMapDriver(PortDevices ports, LinkClock& clock = SteadyLinkClock());
+    explicit PortMapDriver(PortDevices ports = {}, LinkClock& clock = SteadyLinkClock());
 
+    // The map as loaded from the settings; used from the next Open on.
+    void SetPorts(PortDevices ports) { ports_ = std::move(ports); }
     // The device of the current (or last) opening.
     const std::string& Device() const { return device_; }
 

@@ -44,8 +44,9 @@ TEST(PortMapDriver, LoopSelectsTheLoopbackPlug)
     PortDevices ports;
     ports[1] = kLoopDevice;
     NotificationLog received;
-    auto map = std::make_unique<PortMapDriver>(ports);
-    const PortMapDriver& driver = *map;
+    auto map = std::make_unique<PortMapDriver>();
+    PortMapDriver& driver = *map;
+    driver.SetPorts(ports);  // settings load after the port exists
     TCommPort port(std::move(map), CommPortEvents{received.Callback(), {}, {}});
     port.SetBaudRate(57600);
     port.SetPortNumber(2);
