@@ -4,16 +4,37 @@
 // the end of a pane that starts empty or already holds a million characters, with the
 // pending events (layout, painting on the offscreen screen) handled after each step, as
 // the running window does. The goal is a ratio close to 1 between the two.
+//
+// BM_Stream57600: the far station sends ASCII text at the pace of 57600 bit/s (5760
+// characters a second) into a pseudo-terminal for ZORVEK_STREAM_SECONDS (60 by default);
+// the port's reader announces it with posted events and the pane shows it while the main
+// thread runs its event loop. Counters: characters lost (must be 0), the main thread's
+// share of one CPU, the display steps taken.
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "link/commport.h"
+#include "link/portmap.h"
 
 #include "settings/terminalsettings.h"
 #include "ui/platform.h"
@@ -84,6 +105,140 @@ void BM_AppendStep(benchmark::State& state)
     state.counters["paneChars"] = static_cast<double>(w.memo->document()->characterCount());
 }
 BENCHMARK(BM_AppendStep)->ArgNames({"prefill", "paint"})->ArgsProduct({{0, 1'000'000}, {0, 1}})->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+class DataReceivedTarget : public QObject {
+public:
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 2001);
+    std::function<void()> onData;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kType) return QObject::event(e);
+        onData();
+        return true;
+    }
+};
+
+// Numbered lines, so a lost or doubled character shows in the comparison.
+std::string StreamText(std::size_t size)
+{
+    std::string text;
+    for (int n = 0; text.size() < size; ++n) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%06d CQ CQ DE W1AW W1AW K 599 73 QTH 42.5N/71.3W RST 579\r\n", n);
+        text += line;
+    }
+    text.resize(size);
+    return text;
+}
+
+void BM_Stream57600(benchmark::State& state)
+{
+    const char* seconds = std::getenv("ZORVEK_STREAM_SECONDS");
+    const double duration = seconds ? std::atof(seconds) : 60.0;
+    constexpr double kCharsPerSecond = 5760.0;
+
+    for (auto _ : state) {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+            state.SkipWithError("no pseudo-terminals here");
+            return;
+        }
+        PortDevices ports;
+        ports[0] = ::ptsname(master);
+
+        PaneWindow w;
+        DataReceivedTarget target;
+        QObject* receiver = &target;
+        std::atomic<int> notifications{0};
+        TCommPort port(std::make_unique<PortMapDriver>(ports),
+                       CommPortEvents{[receiver, &notifications](std::size_t, std::size_t) {
+                                          ++notifications;
+                                          QCoreApplication::postEvent(receiver, new QEvent(DataReceivedTarget::kType));
+                                      },
+                                      [](std::function<void()> routine) {
+                                          QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(routine),
+                                                                    Qt::QueuedConnection);
+                                      },
+                                      [](const std::string&) {}});
+        std::int64_t steps = 0;
+        target.onData = [&] {
+            ++steps;
+            w.pane->HandleDataReceived();
+        };
+        w.pane->SetReceiveSource([&port] { return port.ReceivedCount() ? port.TakeReceived() : std::string(); });
+        port.SetPortNumber(1);
+        port.SetHandshaking(Handshaking::None);
+        port.OpenPort();
+        port.SetBaudRate(57600);
+
+        const std::string text = StreamText(static_cast<std::size_t>(duration * kCharsPerSecond));
+        std::atomic<bool> farEndDone{false};
+        std::thread farEnd([&] {
+            // Characters go out as the line would carry them: what is due every millisecond.
+            const auto start = std::chrono::steady_clock::now();
+            std::size_t sent = 0;
+            while (sent < text.size()) {
+                const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const auto due = std::min(text.size(), static_cast<std::size_t>(elapsed * kCharsPerSecond));
+                if (due > sent) {
+                    const ssize_t n = ::write(master, text.data() + sent, due - sent);
+                    if (n > 0) sent += static_cast<std::size_t>(n);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            farEndDone = true;
+        });
+
+        std::string expected;
+        for (char c : text)
+            if (c != '\r') expected += c;
+        const double cpuBefore = ThreadCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        {
+            // The window's own event loop, as in the running program.
+            QEventLoop loop;
+            QTimer check;
+            QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+                if (farEndDone) loop.quit();
+            });
+            check.start(100);
+            loop.exec();
+        }
+        const double busySeconds = wall.elapsed() / 1000.0;
+        const double busyCpu = ThreadCpuSeconds() - cpuBefore;
+        // Let the last bytes arrive (a guard of five seconds).
+        QElapsedTimer guard;
+        guard.start();
+        while (static_cast<std::size_t>(w.memo->document()->characterCount() - 1) < expected.size() &&
+               guard.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        farEnd.join();
+
+        const std::string shown = w.memo->toPlainText().toLatin1().toStdString();
+        std::size_t same = 0;
+        while (same < shown.size() && same < expected.size() && shown[same] == expected[same]) ++same;
+        state.counters["lost"] = static_cast<double>(expected.size() - same);
+        state.counters["extra"] = static_cast<double>(shown.size() - same);
+        state.counters["chars"] = static_cast<double>(expected.size());
+        state.counters["mainCpuShare"] = busyCpu / busySeconds;
+        state.counters["steps"] = static_cast<double>(steps);
+        state.counters["notifications"] = static_cast<double>(notifications.load());
+        state.counters["seconds"] = busySeconds;
+
+        port.ClosePort();
+        ::close(master);
+        QCoreApplication::removePostedEvents(&target);
+    }
+}
+BENCHMARK(BM_Stream57600)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
