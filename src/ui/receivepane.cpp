@@ -72,8 +72,7 @@ void TReceivePane::AddReleaseControl(QWidget* control)
 void TReceivePane::HandleDataReceived()
 {
     if (!takeReceived_) return;
-    const std::string bytes = takeReceived_();
-    display_.ShowReceivedBytes(bytes);
+    Guarded(platform_, window_, [this] { display_.ShowReceivedBytes(takeReceived_()); });
 }
 
 // One edit at the document's end: nothing in it depends on how much the pane holds.
@@ -179,10 +178,12 @@ bool TReceivePane::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == memo_) {
-        if (type == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            return ReceiveMemoKeyDown(key->key(), key->modifiers());
-        }
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyPress) return ReceiveMemoKeyDown(key->key(), key->modifiers());
+        // Ctrl+C and Ctrl+X are the pane's, even where a menu item has the same keys.
+        if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_C || key->key() == Qt::Key_X))
+            event->accept();
         return false;
     }
     if (watched == panel_) {
