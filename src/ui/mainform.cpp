@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "codes/colors.h"
 #include "settings/convert.h"
 #include "settings/inifile.h"
 #include "shell/errorbox.h"
@@ -18,72 +19,45 @@
 #include "ui/platform.h"
 #include "ui/rxbuffer.h"
 
+// Resources of a static library are registered by hand.
+static void InitIcons() { Q_INIT_RESOURCE(icons); }
+
 namespace zorvek {
 
 namespace {
 
 std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
 
+// A pane's background (Base) or default text colour (Text) from a colour name.
+void SetPaneColor(TRxBuffer* pane, QPalette::ColorRole role, const std::string& name)
+{
+    const Rgb c = ColorFromName(name);
+    QPalette p = pane->palette();
+    p.setColor(role, QColor(c.r, c.g, c.b));
+    pane->setPalette(p);
+}
+
 } // namespace
 
 TMainForm::TMainForm(Platform& platform, const QString& iniFileName)
     : QMainWindow(nullptr), IniFileName(iniFileName), platform_(platform)
 {
+    InitIcons();
     setObjectName(QStringLiteral("MainForm"));
     BuildLayout();
-}
-
-TMainForm::~TMainForm()
-{
-    // FormDestroy: the pump stops first so no cycle touches a port that is closing;
-    // then the file lines go, then the port (which ends reader and writer).
-    FileLines.clear();
-}
-
-void TMainForm::BuildLayout()
-{
-    auto* panel1 = new QWidget(this);
-    panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* layout = new QVBoxLayout(panel1);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    Splitter2 = new QSplitter(Qt::Vertical, panel1);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setChildrenCollapsible(false);
-
-    auto makePane = [this](const char* panelName, const char* memoName, QFrame*& panel) {
-        panel = new QFrame(Splitter2);
-        panel->setObjectName(QString::fromLatin1(panelName));
-        panel->setFrameShape(QFrame::Box);
-        panel->setLineWidth(1);
-        panel->setMinimumSize(475, 50);
-        auto* memo = new TRxBuffer(panel);
-        memo->setObjectName(QString::fromLatin1(memoName));
-        memo->setFrameShape(QFrame::NoFrame);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        auto* l = new QVBoxLayout(panel);
-        l->setContentsMargins(1, 1, 1, 1);
-        l->addWidget(memo);
-        Splitter2->addWidget(panel);
-        return memo;
-    };
-    ReceiveMemo = makePane("ReceivePanel", "ReceiveMemo", ReceivePanel);
-    TransmitMemo = makePane("TransmitPanel", "TransmitMemo", TransmitPanel);
-    Splitter2->setStretchFactor(0, 1);
-    Splitter2->setStretchFactor(1, 0);
-    layout->addWidget(Splitter2);
-    setCentralWidget(panel1);
-
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        StatusPanels[i] = new QLabel(bar);
-        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        bar->addWidget(StatusPanels[i], 1);
-    }
-    StatusPanels[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    BuildToolBar();
+    BuildMenus();
+    BuildPopups();
     resize(541, 341);
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::FormDestroy()
+{
+    // The pump stops first so no cycle touches a port that is closing; then the file
+    // lines go, then the port (which ends reader and writer).
+    FileLines.clear();
 }
 
 void TMainForm::RunFormCreate()
@@ -96,8 +70,8 @@ void TMainForm::FormCreate()
     ReceiveLocked = false;
     SendingFile = false;
     DeadManArmed = false;
-    RateTable = {"30", "45", "50", "57", "75", "100", "110", "200", "300",
-                 "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600"};
+    TransmitShift = ShiftState::LTRS;
+    ReceiveShift = ShiftState::LTRS;
     Settings = SettingsBeforeLoading();  // PTT delays 200, PrintShift "OFF", BaudotSync "<"
     PTTKeyed = false;
     SentPosition = 0;
@@ -180,12 +154,6 @@ void TMainForm::FormCloseQuery(bool& canClose)
     canClose = true;
 }
 
-void TMainForm::ReleasePortLines()
-{
-    // DTR and RTS off and the port settled before anything is written, so the
-    // transmitter is unkeyed even if saving is slow.
-}
-
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     bool canClose = true;
@@ -213,23 +181,19 @@ void TMainForm::FormShow()
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    statusBar()->setVisible(Settings.StatusBar != "OFF");
-    const int third = width() / 3;
-    for (QLabel* panel : StatusPanels) panel->setMinimumWidth(third - 8);
+    ShowToolBar(Settings.MainToolbar != "OFF");
+    ShowStatusBar(Settings.StatusBar != "OFF");
+    HereIsBarMenu->setChecked(Settings.HereISToolbar != "OFF");
+    StatusBarResize();
     TransmitMemo->setFocus();
-}
-
-int TMainForm::TransmitPanelHeight() const { return TransmitPanel->height(); }
-
-void TMainForm::SetTransmitPanelHeight(int height)
-{
-    const int total = Splitter2->height() > 0 ? Splitter2->height() : this->height();
-    Splitter2->setSizes({std::max(0, total - height), height});
-    TransmitPanel->resize(TransmitPanel->width(), height);
 }
 
 void TMainForm::ApplyDisplaySettings()
 {
+    SetReceiveColor(Settings.Receive);
+    SetTransmitColor(Settings.Transmit);
+    SetPaneColor(ReceiveMemo, QPalette::Text, Settings.ReceiveText);
+    SetPaneColor(TransmitMemo, QPalette::Text, Settings.TransmitText);
     SetReceiveFont(Settings.ReceiveFont);
     SetTransmitFont(Settings.TransmitFont);
     SetReceiveFontSize(Settings.ReceiveFontSize);
@@ -277,12 +241,14 @@ bool TMainForm::SetTransmitFontSize(const std::string& size)
 bool TMainForm::SetReceiveColor(const std::string& color)
 {
     Settings.Receive = color;
+    SetPaneColor(ReceiveMemo, QPalette::Base, color);
     return true;
 }
 
 bool TMainForm::SetTransmitColor(const std::string& color)
 {
     Settings.Transmit = color;
+    SetPaneColor(TransmitMemo, QPalette::Base, color);
     return true;
 }
 
