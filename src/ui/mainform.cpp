@@ -10,13 +10,13 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "codes/colors.h"
 #include "settings/convert.h"
 #include "settings/inifile.h"
 #include "shell/errorbox.h"
 #include "shell/globals.h"
 #include "ui/hereistoolbar.h"
 #include "ui/platform.h"
+#include "ui/qtcolor.h"
 #include "ui/rxbuffer.h"
 
 // Resources of a static library are registered by hand.
@@ -31,9 +31,8 @@ std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
 // A pane's background (Base) or default text colour (Text) from a colour name.
 void SetPaneColor(TRxBuffer* pane, QPalette::ColorRole role, const std::string& name)
 {
-    const Rgb c = ColorFromName(name);
     QPalette p = pane->palette();
-    p.setColor(role, QColor(c.r, c.g, c.b));
+    p.setColor(role, QColorFromName(name));
     pane->setPalette(p);
 }
 

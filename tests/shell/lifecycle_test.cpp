@@ -17,6 +17,7 @@
 #include "ui/asciioptform.h"
 #include "ui/fontform.h"
 #include "ui/mainform.h"
+#include "ui/rxbuffer.h"
 #include "ui/sendfiledlg.h"
 #include "ui/textviewer.h"
 
@@ -144,6 +145,34 @@ TEST_F(MainFormLifecycle, WindowsAreCreatedInOrderAndAMissingViewerFileEndsStart
     EXPECT_EQ(w.HelpForm->Editor()->toPlainText(), QStringLiteral("F1  Help\n"));
     EXPECT_TRUE(w.HelpForm->Editor()->isReadOnly());
     QDir::setCurrent(cwd);
+}
+
+} // namespace
+} // namespace zorvek
+
+namespace zorvek {
+namespace {
+
+TEST_F(MainFormLifecycle, DisplaySettingsReachThePanes)
+{
+    WriteIni("[Display]\r\nReceive=Navy\r\nReceiveText=Yellow\r\nTransmit=Silver\r\nTransmitText=Maroon\r\n"
+             "ReceiveFont=DejaVu Sans Mono\r\nReceiveFontSize=14\r\nTransmitFontSize=9\r\n");
+    auto form = Start();
+    EXPECT_EQ(form->ReceiveMemo->palette().color(QPalette::Base), QColor(0, 0, 128));
+    EXPECT_EQ(form->ReceiveMemo->palette().color(QPalette::Text), QColor(255, 255, 0));
+    EXPECT_EQ(form->TransmitMemo->palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_EQ(form->TransmitMemo->palette().color(QPalette::Text), QColor(128, 0, 0));
+    EXPECT_EQ(form->ReceiveMemo->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(form->ReceiveMemo->font().pointSize(), 14);
+    EXPECT_EQ(form->TransmitMemo->font().pointSize(), 9);
+}
+
+TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionError)
+{
+    WriteIni("[Display]\r\nReceiveFontSize=big\r\n");
+    auto form = Start();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, QStringLiteral("'big' is not a valid integer value"));
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// The pump: asks the main thread, over and over, to run one I/O cycle and waits for it;
+// after a cycle that wrote nothing it sleeps 10 ms first.
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "link/mainthreadcall.h"
+
+namespace zorvek {
+
+// One I/O cycle, run on the main thread: true when it wrote nothing.
+using IoCycleFunc = std::function<bool()>;
+// The pause after an idle cycle, on the pump thread (milliseconds).
+using PumpSleepFunc = std::function<void(int)>;
+
+class IOThread {
+public:
+    static constexpr int kIdleSleepMs = 10;
+
+    // Runs at once. Without `idleSleep` the pump waits the 10 ms itself, and a stop
+    // cuts that wait short.
+    IOThread(MainThreadPost post, IoCycleFunc ioCycle, PumpSleepFunc idleSleep = {});
+    // Terminates and waits for the thread, which never waits for the main thread by then.
+    ~IOThread();
+    IOThread(const IOThread&) = delete;
+    IOThread& operator=(const IOThread&) = delete;
+
+    // The result of the last cycle; true before the first.
+    bool Idle() const;
+    // No cycle runs between Suspend and Resume, not even one already asked for.
+    void Suspend();
+    void Resume();
+    // No cycle starts after this returns; a request already handed over finds it and
+    // returns without running the cycle.
+    void Terminate();
+    // True once the body has ended: terminated, or a cycle threw.
+    bool Finished() const;
+
+private:
+    struct State;
+    static void Body(const std::shared_ptr<State>& state);
+
+    std::shared_ptr<State> state_;
+    std::thread thread_;
+};
+
+// The main window's StopPump: terminates the running pump, if any, and releases it.
+void StopPump(std::unique_ptr<IOThread>& Pump);
+
+} // namespace zorvek

@@ -1,0 +1,62 @@
+#pragma once
+// COM1..COM8 as the operator's INI section "Ports" names them: a device path, or "loop"
+// for the built-in loopback plug.
+
+#include <array>
+#include <string>
+
+#include "link/loopdriver.h"
+#include "link/posixserialdriver.h"
+
+namespace zorvek {
+
+inline constexpr const char* kLoopDevice = "loop";
+// COM1..COM8; the same count as TerminalSettings::Ports, whose header this one avoids
+// because its field ECHO collides with the <termios.h> macro.
+inline constexpr std::size_t kComPortCount = 8;
+using PortDevices = std::array<std::string, kComPortCount>;
+
+// The device COMn stands for when the INI file says nothing: /dev/ttyS0..3 for COM1..4,
+// /dev/ttyUSB0..3 for COM5..8; empty for any other n.
+std::string StandardPortDevice(int n);
+
+// The device behind a port name: "COM1".."COM8" through `ports` (index 0 is COM1; an
+// empty entry means the standard device). Any other name is taken as a device itself.
+std::string PortDevice(const PortDevices& ports, const std::string& name);
+
+// The driver TCommPort uses in the program: opens "COMn" on the device the map names,
+// the loopback plug for "loop" and a real or pseudo terminal otherwise.
+class PortMapDriver final : public SerialDriver {
+public:
+    explicit PortMapDriver(PortDevices ports = {}, LinkClock& clock = SteadyLinkClock());
+
+    // The map as loaded from the settings; used from the next Open on.
+    void SetPorts(PortDevices ports) { ports_ = std::move(ports); }
+    // The device of the current (or last) opening.
+    const std::string& Device() const { return device_; }
+
+    int Open(const std::string& name) override;
+    void Close() override;
+    int GetSettings(LineSettings& settings) override;
+    int SetSettings(const LineSettings& settings) override;
+    int SetBuffers(std::size_t inputSize, std::size_t outputSize) override;
+    int SetTimeouts(const CommTimeouts& timeouts) override;
+    int SetEventMask(unsigned mask) override;
+    int GetModemStatus(unsigned& status) override;
+    int Purge() override;
+    WaitResult WaitForInput(int timeoutMs) override;
+    int InputCount(std::size_t& count) override;
+    int Read(char* buffer, std::size_t size, std::size_t& got) override;
+    void CancelInputWait() override;
+    int Write(const char* data, std::size_t size) override;
+    void CancelWrite() override;
+
+private:
+    PortDevices ports_;
+    LoopDriver loop_;
+    PosixSerialDriver posix_;
+    SerialDriver* active_ = nullptr;  // set while open
+    std::string device_;
+};
+
+} // namespace zorvek

@@ -1,0 +1,113 @@
+#include "link/readthread.h"
+
+#include <chrono>
+#include <vector>
+
+namespace zorvek {
+
+TReadThread::TReadThread(SerialDriver& device, DataReceivedNotify notify)
+    : device_(device), notify_(std::move(notify)), thread_([this] { Execute(); })
+{
+}
+
+TReadThread::~TReadThread()
+{
+    if (!thread_.joinable()) return;
+    StopReader();
+    WaitFor();
+}
+
+bool TReadThread::StopReader()
+{
+    {
+        std::lock_guard lock(stopMutex_);
+        terminated_ = true;
+    }
+    stopped_.notify_all();
+    device_.CancelInputWait();
+    return true;
+}
+
+void TReadThread::WaitFor()
+{
+    if (thread_.joinable()) thread_.join();
+}
+
+std::size_t TReadThread::ReceivedCount()
+{
+    std::lock_guard lock(lock_);
+    return ReceivedText.size();
+}
+
+std::string TReadThread::TakeReceived()
+{
+    std::lock_guard lock(lock_);
+    std::string taken;
+    taken.swap(ReceivedText);
+    return taken;
+}
+
+std::size_t TReadThread::TotalReceived()
+{
+    std::lock_guard lock(lock_);
+    return TotalReceived_;
+}
+
+void TReadThread::WaitForStop(int ms)
+{
+    std::unique_lock lock(stopMutex_);
+    if (ms < 0)
+        stopped_.wait(lock, [this] { return Terminated(); });
+    else
+        stopped_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Terminated(); });
+}
+
+void TReadThread::Execute()
+{
+    std::vector<char> buffer;
+    while (!Terminated()) {
+        switch (device_.WaitForInput(-1)) {
+        case WaitResult::Ready: break;
+        case WaitResult::TimedOut: continue;
+        case WaitResult::Cancelled: return;
+        case WaitResult::HungUp:
+            // A hung-up device reports itself without end: park until the port closes.
+            WaitForStop(-1);
+            return;
+        }
+        std::size_t waiting = 0;
+        if (device_.InputCount(waiting) != 0) {
+            WaitForStop(-1);
+            return;
+        }
+        if (waiting == 0) {
+            WaitForStop(1);
+            continue;
+        }
+        buffer.resize(waiting);
+        std::size_t got = 0;
+        const int error = device_.Read(buffer.data(), waiting, got);
+        // Bytes a short read did deliver are kept: dropping them would lose traffic.
+        if (got > 0) {
+            std::size_t total = 0;
+            {
+                std::lock_guard lock(lock_);
+                ReceivedText.append(buffer.data(), got);
+                TotalReceived_ += got;
+                total = TotalReceived_;
+            }
+            try {
+                if (notify_) notify_(got, total);
+            } catch (...) {
+                // Nothing may escape a thread; the bytes wait for the next notification.
+            }
+        }
+        if (error != 0) {
+            WaitForStop(-1);
+            return;
+        }
+        if (got == 0) WaitForStop(1);
+    }
+}
+
+} // namespace zorvek

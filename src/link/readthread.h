@@ -1,0 +1,60 @@
+#pragma once
+// The reader of one port opening: collects every received byte into ReceivedText and
+// announces each read to the main window with its counts only.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "link/serialdriver.h"
+
+namespace zorvek {
+
+// Message 3025: bytes this read appended (at least 1) and TotalReceived after it.
+// Called on the reader thread, in order, with no lock held; the ui posts it to the main
+// window and must not wait there.
+using DataReceivedNotify = std::function<void(std::size_t count, std::size_t total)>;
+
+class TReadThread {
+public:
+    // Starts reading at once.
+    TReadThread(SerialDriver& device, DataReceivedNotify notify);
+    // Stops and waits, when that has not been done.
+    ~TReadThread();
+    TReadThread(const TReadThread&) = delete;
+    TReadThread& operator=(const TReadThread&) = delete;
+
+    // Tells the thread to end at its next turn; wakes it from any wait.
+    bool StopReader();
+    // Waits until the thread has ended.
+    void WaitFor();
+
+    std::size_t ReceivedCount();
+    // Removes and returns every waiting byte.
+    std::string TakeReceived();
+    std::size_t TotalReceived();
+
+private:
+    void Execute();
+    bool Terminated() const { return terminated_.load(); }
+    // Sleeps until told to end, or at most `ms` when ms >= 0.
+    void WaitForStop(int ms);
+
+    SerialDriver& device_;
+    DataReceivedNotify notify_;
+
+    std::mutex lock_;  // guards ReceivedText and TotalReceived
+    std::string ReceivedText;
+    std::size_t TotalReceived_ = 0;
+
+    std::atomic<bool> terminated_{false};
+    std::mutex stopMutex_;
+    std::condition_variable stopped_;
+    std::thread thread_;  // last: starts once everything above exists
+};
+
+} // namespace zorvek

@@ -1,0 +1,17 @@
+#include "link/serialdriver.h"
+
+namespace zorvek {
+
+int HalfBitsPerCharacter(const LineSettings& s)
+{
+    int half = 2 * (1 + s.ByteSize);
+    if (s.Parity != LineParity::None) half += 2;
+    switch (s.StopBits) {
+    case LineStopBits::One: half += 2; break;
+    case LineStopBits::OneAndHalf: half += 3; break;
+    case LineStopBits::Two: half += 4; break;
+    }
+    return half;
+}
+
+} // namespace zorvek

@@ -1,0 +1,95 @@
+#include "link/writethread.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace zorvek {
+
+TWriteThread::TWriteThread(SerialDriver& device, MainThreadPost post, ShowMessageFunc showMessage)
+    : device_(device), showMessage_(std::move(showMessage)), mainThread_(std::move(post)),
+      thread_([this] { Execute(); })
+{
+}
+
+TWriteThread::~TWriteThread()
+{
+    if (!thread_.joinable()) return;
+    StopWriter();
+    WaitFor();
+}
+
+bool TWriteThread::QueueText(const std::string& text)
+{
+    {
+        std::lock_guard lock(lock_);
+        WriteQueue += text;
+        signalled_ = true;
+    }
+    event_.notify_one();
+    return true;
+}
+
+std::size_t TWriteThread::PendingWriteCount()
+{
+    std::lock_guard lock(lock_);
+    return WriteQueue.size();
+}
+
+bool TWriteThread::StopWriter()
+{
+    {
+        std::lock_guard lock(lock_);
+        WriteQueue.clear();
+        terminated_ = true;
+        signalled_ = true;
+    }
+    event_.notify_one();
+    device_.CancelWrite();
+    // The main thread may be about to wait for this thread: never make it wait for a
+    // report box this thread asked it to show.
+    mainThread_.Cancel();
+    return true;
+}
+
+void TWriteThread::WaitFor()
+{
+    if (thread_.joinable()) thread_.join();
+}
+
+void TWriteThread::ReportWriteError(const std::string& text)
+{
+    try {
+        mainThread_.Run([show = showMessage_, text] {
+            if (show) show(text);
+        });
+    } catch (...) {
+        // A failing message box must not end the writer.
+    }
+}
+
+void TWriteThread::Execute()
+{
+    for (;;) {
+        std::string copy;
+        {
+            std::unique_lock lock(lock_);
+            event_.wait(lock, [this] { return signalled_; });
+            signalled_ = false;
+            if (terminated_) return;
+            copy = WriteQueue;  // bytes queued from here on wait for the next turn
+        }
+        if (copy.empty()) continue;
+
+        const int error = device_.Write(copy.data(), copy.size());
+        if (terminated_ || error == ECANCELED) return;
+        if (error == 0) {
+            std::lock_guard lock(lock_);
+            WriteQueue.erase(0, std::min(copy.size(), WriteQueue.size()));
+        } else {
+            // The bytes stay at the head of the queue and go again with the next text.
+            ReportWriteError("writefile error : " + std::to_string(error));
+        }
+    }
+}
+
+} // namespace zorvek

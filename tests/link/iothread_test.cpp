@@ -1,0 +1,126 @@
+#include "link/iothread.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "link/manualmainthread.h"
+
+namespace zorvek {
+namespace {
+
+using testkit::ManualMainThread;
+
+// The pump with a scripted cycle and a recorded sleep; the test thread is the main thread.
+class PumpTest : public ::testing::Test {
+protected:
+    ~PumpTest() override { StopPump(Pump); }
+
+    void Start(std::vector<bool> results)
+    {
+        cycleResults = std::move(results);
+        Pump = std::make_unique<IOThread>(
+            mainThread.Poster(),
+            [this] {
+                if (throwInCycle) throw std::runtime_error("cycle failed");
+                const bool idle = cycles < cycleResults.size() ? cycleResults[cycles] : true;
+                ++cycles;
+                Log(idle ? "idle cycle" : "busy cycle");
+                return idle;
+            },
+            [this](int ms) { Log("sleep " + std::to_string(ms)); });
+    }
+
+    void Log(const std::string& entry)
+    {
+        std::lock_guard lock(mutex);
+        log.push_back(entry);
+    }
+    std::vector<std::string> Logged()
+    {
+        std::lock_guard lock(mutex);
+        return log;
+    }
+
+    ManualMainThread mainThread;
+    std::unique_ptr<IOThread> Pump;
+    std::vector<bool> cycleResults;
+    std::size_t cycles = 0;  // main (test) thread only
+    bool throwInCycle = false;
+    std::mutex mutex;
+    std::vector<std::string> log;
+};
+
+TEST_F(PumpTest, SleepsOnlyAfterACycleThatWroteNothing)
+{
+    Start({false, false, true, true});
+    EXPECT_TRUE(Pump->Idle());
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(mainThread.RunNext());
+    ASSERT_TRUE(mainThread.AwaitPosted(5));  // the pump is past its fourth sleep
+    const std::vector<std::string> expected = {"busy cycle", "busy cycle", "idle cycle", "sleep 10",
+                                               "idle cycle", "sleep 10"};
+    EXPECT_EQ(Logged(), expected);
+}
+
+TEST_F(PumpTest, IdleIsTheResultOfTheLastCycle)
+{
+    Start({false});
+    ASSERT_TRUE(mainThread.RunNext());
+    ASSERT_TRUE(mainThread.AwaitPosted(2));
+    EXPECT_FALSE(Pump->Idle());
+}
+
+TEST_F(PumpTest, StopWithARequestQueuedNeitherBlocksNorRunsAnotherCycle)
+{
+    Start({});
+    ASSERT_TRUE(mainThread.AwaitPosted(1));
+    StopPump(Pump);  // the pump is waiting for this very thread
+    EXPECT_EQ(Pump, nullptr);
+
+    EXPECT_EQ(mainThread.RunPending(), 1);
+    EXPECT_EQ(cycles, 0u);
+    EXPECT_EQ(mainThread.Posted(), 1);
+}
+
+TEST_F(PumpTest, StopFromInsideACycleEndsThePump)
+{
+    Pump = std::make_unique<IOThread>(mainThread.Poster(), [this] {
+        ++cycles;
+        StopPump(Pump);
+        return true;
+    });
+    ASSERT_TRUE(mainThread.RunNext());
+    EXPECT_EQ(cycles, 1u);
+    EXPECT_EQ(Pump, nullptr);
+    EXPECT_EQ(mainThread.RunPending(), 0);
+}
+
+TEST_F(PumpTest, NoCycleRunsWhileSuspendedNotEvenOneAlreadyAskedFor)
+{
+    Start({});
+    ASSERT_TRUE(mainThread.AwaitPosted(1));
+    Pump->Suspend();
+    EXPECT_EQ(mainThread.RunPending(), 1);
+    EXPECT_EQ(cycles, 0u);
+
+    Pump->Resume();
+    ASSERT_TRUE(mainThread.RunNext());
+    EXPECT_EQ(cycles, 1u);
+}
+
+TEST_F(PumpTest, ACycleThatThrowsEndsThePump)
+{
+    throwInCycle = true;
+    Start({});
+    ASSERT_TRUE(mainThread.RunNext());
+    // Either the pump ends, or (wrongly) it asks again.
+    for (int i = 0; i < 5'000'000 && !Pump->Finished() && mainThread.Posted() < 2; ++i) std::this_thread::yield();
+    EXPECT_TRUE(Pump->Finished());
+    EXPECT_EQ(mainThread.Posted(), 1);
+    EXPECT_TRUE(Logged().empty()) << "a failed cycle is not idle: no sleep";
+}
+
+} // namespace
+} // namespace zorvek

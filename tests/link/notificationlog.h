@@ -1,0 +1,68 @@
+#pragma once
+// Records the reader's data-received notifications (count, total) as they come.
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "link/readthread.h"
+
+namespace zorvek::testkit {
+
+class NotificationLog {
+public:
+    using Entry = std::pair<std::size_t, std::size_t>;
+
+    DataReceivedNotify Callback()
+    {
+        return [state = state_](std::size_t count, std::size_t total) {
+            {
+                std::lock_guard lock(state->mutex);
+                state->entries.emplace_back(count, total);
+            }
+            state->changed.notify_all();
+        };
+    }
+
+    // Waits (5 s at most, a guard against a hang) for at least `n` notifications.
+    bool Await(std::size_t n)
+    {
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, std::chrono::seconds(5),
+                                        [&] { return state_->entries.size() >= n; });
+    }
+
+    // Waits until the notified bytes add up to `bytes`.
+    bool AwaitTotal(std::size_t bytes)
+    {
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, std::chrono::seconds(5), [&] {
+            return !state_->entries.empty() && state_->entries.back().second >= bytes;
+        });
+    }
+
+    std::vector<Entry> Entries() const
+    {
+        std::lock_guard lock(state_->mutex);
+        return state_->entries;
+    }
+
+    void Clear()
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->entries.clear();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<Entry> entries;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+} // namespace zorvek::testkit

@@ -1,0 +1,112 @@
+#include "link/writethread.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "link/commport.h"
+#include "link/manualmainthread.h"
+#include "link/scripteddriver.h"
+
+namespace zorvek {
+namespace {
+
+using testkit::ManualMainThread;
+using testkit::ScriptedDriver;
+
+// The writer as the port drives it: text queued through WriteText, errors shown on the
+// (manual) main thread.
+class WriterTest : public ::testing::Test {
+protected:
+    WriterTest()
+    {
+        auto scripted = std::make_unique<ScriptedDriver>();
+        driver = scripted.get();
+        port = std::make_unique<TCommPort>(
+            std::move(scripted),
+            CommPortEvents{{}, mainThread.Poster(), [this](const std::string& t) { messages.push_back(t); }});
+        port->OpenPort();
+    }
+
+    bool AwaitWritten(const std::string& text)
+    {
+        return driver->Await([&] { return driver->WrittenLocked() == text; });
+    }
+    bool AwaitHeldWrite()
+    {
+        return driver->Await([&] { return driver->WriteHeldLocked(); });
+    }
+
+    ManualMainThread mainThread;
+    std::vector<std::string> messages;
+    ScriptedDriver* driver = nullptr;
+    std::unique_ptr<TCommPort> port;
+};
+
+TEST_F(WriterTest, WritesQueuedTextInOrder)
+{
+    port->WriteText("RY");
+    port->WriteByte(0xFF);
+    port->WriteText(std::string("\0\r\n", 3));
+    EXPECT_TRUE(AwaitWritten(std::string("RY\xFF\0\r\n", 6)));
+}
+
+TEST_F(WriterTest, BytesCountAsPendingUntilTheyHaveLeftThePort)
+{
+    driver->HoldWrites(true);
+    port->WriteText("AB");
+    ASSERT_TRUE(AwaitHeldWrite());
+    EXPECT_EQ(port->PendingWriteCount(), 2u) << "a write in progress still counts";
+    port->WriteText("C");
+    EXPECT_EQ(port->PendingWriteCount(), 3u);
+
+    driver->HoldWrites(false);
+    ASSERT_TRUE(AwaitWritten("ABC"));
+    ASSERT_TRUE(driver->Await([&] { return driver->WriteAttemptsLocked() == 2; }));
+    const auto calls = driver->Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write AB"), 1) << "text queued during a write waits its turn";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write C"), 1);
+}
+
+TEST_F(WriterTest, AFailedWriteIsReportedOnceAndWrittenAgainWithTheNextText)
+{
+    driver->FailWrites(EIO, 1);
+    port->WriteText("AB");
+    ASSERT_TRUE(mainThread.RunNext());
+    ASSERT_EQ(messages, std::vector<std::string>{"writefile error : 5"});
+    EXPECT_EQ(port->PendingWriteCount(), 2u) << "failed bytes stay queued";
+
+    port->WriteText("C");
+    ASSERT_TRUE(AwaitWritten("ABC"));
+    EXPECT_TRUE(driver->CallMade("Write ABC"));
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(mainThread.Waiting(), 0u);
+}
+
+TEST_F(WriterTest, QueuedBytesAreNeverWrittenAfterClosing)
+{
+    driver->HoldWrites(true);
+    port->WriteText("A");
+    ASSERT_TRUE(AwaitHeldWrite());
+    port->WriteText("BC");
+    port->ClosePort();  // returns although the write never finished
+
+    EXPECT_EQ(driver->Written(), "");
+    EXPECT_EQ(driver->WriteAttempts(), 1);
+    driver->HoldWrites(false);
+    EXPECT_EQ(driver->WriteAttempts(), 1);
+}
+
+TEST_F(WriterTest, ClosingDoesNotWaitForAnErrorReportTheMainThreadHasNotShown)
+{
+    driver->FailWrites(EIO, 1);
+    port->WriteText("A");
+    ASSERT_TRUE(mainThread.AwaitPosted(1));
+    port->ClosePort();  // the writer is waiting for the main thread: it must give up
+
+    EXPECT_EQ(mainThread.RunPending(), 1);
+    EXPECT_TRUE(messages.empty()) << "a report abandoned at closing is not shown later";
+}
+
+} // namespace
+} // namespace zorvek

@@ -1,0 +1,174 @@
+#include "formfixture.h"
+
+#include <QTimer>
+
+
+namespace zorvek::test {
+namespace {
+
+using Started = std::vector<std::pair<QString, QStringList>>;
+
+using InstallMenu = FormFixture;
+
+TEST_F(InstallMenu, WindowHasNoTitleBarNorTaskBarButtonAndSitsCentred)
+{
+    EXPECT_TRUE(form_->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(form_->windowType(), Qt::Tool);
+    EXPECT_EQ(form_->size(), QSize(512, 356));
+    EXPECT_EQ(form_->frameGeometry().size(), QSize(512, 356));
+    const QRect screen = form_->screen()->geometry();
+    EXPECT_LE((form_->geometry().center() - screen.center()).manhattanLength(), 1);
+}
+
+TEST_F(InstallMenu, InstallStartsTheInstallerAndStaysOpen)
+{
+    clickAt(installButton);
+    EXPECT_EQ(platform_.started, (Started{{"./INSTALL/SETUP.EXE", {}}}));
+    EXPECT_TRUE(platform_.questions.empty());
+    EXPECT_TRUE(form_->isVisible());
+}
+
+TEST_F(InstallMenu, ExitClosesTheWindowAndEndsTheProgram)
+{
+    // A tool window does not end the program by itself; run the event loop to see that this one does.
+    QTimer::singleShot(0, form_.get(), [this] { clickAt(exitButton); });
+    QTimer watchdog;
+    watchdog.callOnTimeout([] { QApplication::exit(2); }); // never reached unless Exit leaves the loop running
+    watchdog.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(platform_.started.empty());
+}
+
+TEST_F(InstallMenu, PressingOnOneButtonAndReleasingOnAnotherClicksNeither)
+{
+    sendMouse(QEvent::MouseButtonPress, installButton, Qt::LeftButton);
+    // The button pressed keeps the mouse: the release comes to it, from outside its face.
+    Panel* pressed = form_->ZORVEKWinInstall;
+    QMouseEvent release(QEvent::MouseButtonRelease, pressed->mapFrom(form_.get(), QPointF(manualButton)),
+                        form_->mapToGlobal(QPointF(manualButton)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pressed, &release);
+    EXPECT_TRUE(platform_.started.empty());
+    EXPECT_TRUE(platform_.opened.empty());
+}
+
+struct ManualCase {
+    const char* name;
+    bool pdfReaderRegistered;
+    bool manualOnDisc;
+    bool openSucceeds;
+    QMessageBox::StandardButton answer;
+    bool asked;
+    QStringList opened;
+    Started started;
+};
+
+void PrintTo(const ManualCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ManualButton : public FormFixture, public ::testing::WithParamInterface<ManualCase> {};
+
+TEST_P(ManualButton, OpensTheManualOrOffersThePdfReaderOnlyWhenNoneIsRegistered)
+{
+    const ManualCase& c = GetParam();
+    if (c.pdfReaderRegistered)
+        platform_.handlers["application/pdf"] = "pdfreader.desktop";
+    if (c.manualOnDisc)
+        putOnDisc("MANUAL/ZORVEK-WIN.pdf");
+    platform_.openSucceeds = c.openSucceeds;
+    platform_.answer = c.answer;
+
+    clickAt(manualButton);
+
+    if (c.asked) {
+        ASSERT_EQ(platform_.questions.size(), 1u);
+        EXPECT_EQ(platform_.questions[0].title, "Install Acrobat");
+        EXPECT_EQ(platform_.questions[0].text, "Acrobat Reader not found.\n\nInstall Acrobat Reader 4.0?");
+    } else {
+        EXPECT_TRUE(platform_.questions.empty());
+    }
+    EXPECT_EQ(platform_.opened, c.opened);
+    EXPECT_EQ(platform_.started, c.started);
+    if (c.manualOnDisc) {
+        EXPECT_EQ(platform_.mimeQueries, QStringList{"application/pdf"});
+    }
+    EXPECT_TRUE(form_->isVisible());
+}
+
+const QStringList manualOpened{"./MANUAL/ZORVEK-WIN.pdf"};
+const Started readerInstaller{{"./ACR4/Acrobat.exe", {}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ManualButton,
+    ::testing::Values(
+        ManualCase{"NoReaderOkInstallsReader", false, true, true, QMessageBox::Ok, true, {}, readerInstaller},
+        ManualCase{"NoReaderCancelDoesNothing", false, true, true, QMessageBox::Cancel, true, {}, {}},
+        ManualCase{"NoReaderOtherAnswerInstallsReader", false, true, true, QMessageBox::NoButton, true, {},
+                   readerInstaller},
+        ManualCase{"ReaderOpensManual", true, true, true, QMessageBox::Ok, false, manualOpened, {}},
+        ManualCase{"ReaderButManualMissingShowsNothing", true, false, true, QMessageBox::Ok, false, {}, {}},
+        ManualCase{"NoReaderAndManualMissingShowsNothing", false, false, true, QMessageBox::Ok, false, {}, {}},
+        ManualCase{"ReaderRefusingManualShowsNothing", true, true, false, QMessageBox::Ok, false, manualOpened,
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Which buttons are gray after each pointer move of one walk across the window.
+struct Step {
+    const char* where;
+    bool byText; // `where` is a text of the window, otherwise `at` is the position
+    QPoint at;
+    bool installGray, manualGray, exitGray;
+};
+
+TEST_F(InstallMenu, HighlightFollowsThePointerOnlyWhereAHandlerIs)
+{
+    const Step walk[] = {
+        {"install button", false, installButton, true, false, false},
+        {"manual button", false, manualButton, false, true, false},
+        {"manual button again", false, manualButton + QPoint(40, 5), false, true, false},
+        {"manual box frame", false, QPoint(256, 150), false, true, false},
+        {"manual button frame", false, QPoint(282, 155), false, true, false},
+        {"manual box interior", false, QPoint(270, 210), false, false, false},
+        {"exit button", false, exitButton, false, false, true},
+        {"exit button frame", false, QPoint(218, 327), false, false, true},
+        {"empty contact box", false, QPoint(211, 336), false, false, true},
+        {"rule line", false, QPoint(111, 308), false, false, true},
+        {"www.ostrel.example", true, {}, false, false, true},
+        {"outer window frame", false, QPoint(0, 340), false, false, true},
+        {"contact box frame", false, QPoint(9, 300), false, false, true},
+        {"logo", false, QPoint(52, 271), false, false, false},
+        {"exit button", false, exitButton, false, false, true},
+        {"Internet:", true, {}, false, false, false},
+        {"exit button", false, exitButton, false, false, true},
+        {"Ostrel Communications Corp.", true, {}, false, false, false},
+        {"exit button", false, exitButton, false, false, true},
+        {"P.O. Box 4410", true, {}, false, false, false},
+        {"exit button", false, exitButton, false, false, true},
+        {"FAX: (608) 555-0143", true, {}, false, false, false},
+        {"install button", false, installButton, true, false, false},
+        {"page between the boxes", false, QPoint(252, 150), false, false, false},
+        {"install button", false, installButton, true, false, false},
+        {"header box interior", false, QPoint(14, 80), false, false, false},
+        {"install button", false, installButton, true, false, false},
+        {"Ostrel ZORVEK-WIN v2.0.1", true, {}, false, false, false},
+        {"manual button", false, manualButton, false, true, false},
+        {" Manual", true, {}, false, false, false},
+        {"install button", false, installButton, true, false, false},
+        {"for Windows", true, {}, false, false, false},
+    };
+    const QColor navy(0, 0, 128), gray(128, 128, 128);
+    for (const Panel* button : {form_->ZORVEKWinInstall, form_->ZORVEKWinManual, form_->Exit})
+        EXPECT_EQ(button->color(), navy);
+    for (const Step& step : walk) {
+        SCOPED_TRACE(step.where);
+        moveTo(step.byText ? textAt(step.where) : step.at);
+        EXPECT_EQ(form_->ZORVEKWinInstall->color(), step.installGray ? gray : navy);
+        EXPECT_EQ(form_->ZORVEKWinManual->color(), step.manualGray ? gray : navy);
+        EXPECT_EQ(form_->Exit->color(), step.exitGray ? gray : navy);
+    }
+}
+
+} // namespace
+} // namespace zorvek::test
