@@ -14,6 +14,7 @@
 #include "settings/inifile.h"
 #include "shell/errorbox.h"
 #include "shell/globals.h"
+#include "shell/utils.h"
 #include "ui/hereistoolbar.h"
 #include "ui/platform.h"
 #include "ui/qtcolor.h"
@@ -38,8 +39,8 @@ void SetPaneColor(TRxBuffer* pane, QPalette::ColorRole role, const std::string& 
 
 } // namespace
 
-TMainForm::TMainForm(Platform& platform, const QString& iniFileName)
-    : QMainWindow(nullptr), IniFileName(iniFileName), platform_(platform)
+TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSeams seams)
+    : QMainWindow(nullptr), IniFileName(iniFileName), platform_(platform), seams_(std::move(seams))
 {
     InitIcons();
     setObjectName(QStringLiteral("MainForm"));
@@ -52,11 +53,21 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName)
 
 TMainForm::~TMainForm() { FormDestroy(); }
 
+void TMainForm::Wait(int ms)
+{
+    if (seams_.Delay)
+        seams_.Delay(ms);
+    else
+        Delay(ms);
+}
+
 void TMainForm::FormDestroy()
 {
     // The pump stops first so no cycle touches a port that is closing; then the file
     // lines go, then the port (which ends reader and writer).
+    StopPump();
     FileLines.clear();
+    CommPort.reset();
 }
 
 void TMainForm::RunFormCreate()
@@ -67,6 +78,7 @@ void TMainForm::RunFormCreate()
 void TMainForm::FormCreate()
 {
     ReceiveLocked = false;
+    CreateCommPort();  // closed, with the device defaults
     SendingFile = false;
     DeadManArmed = false;
     TransmitShift = ShiftState::LTRS;
@@ -79,7 +91,12 @@ void TMainForm::FormCreate()
         platform_.messageBox(this, QStringLiteral("Cannot open file ") + IniFileName,
                              QString::fromLatin1(kApplicationTitle), MsgIcon::Warning, MsgButtons::Ok);
 
-    LoadSettings();
+    LoadSettings();  // applying the code opens the chosen port and starts the pump
+
+    // No flow control: RTS and DTR become plain outputs, both off; then RTS stays up
+    // where the modem's PTT input is wired that way.
+    CommPort->SetHandshaking(Handshaking::None);
+    CommPort->SetRTSControl(Settings.RTSPulledUp);
 
     ApplyDisplaySettings();
     for (int i = 0; i < 3; ++i) StatusPanels[i]->setText(QStringLiteral("PANEL %1").arg(i + 1));

@@ -7,11 +7,16 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "codes/baudot.h"
 #include "codes/clock.h"
+#include "link/commport.h"
+#include "link/iothread.h"
 #include "settings/settingsio.h"
 #include "settings/terminalsettings.h"
 #include "shell/errorbox.h"
@@ -26,11 +31,22 @@ class THereIsToolBar;
 class TFeaturesForm;
 class THelpForm;
 
+// What the main window takes from the machine; tests put their own in place.
+struct MainFormSeams {
+    // The driver of the port device, given the devices of COM1..COM8 (section "Ports").
+    // Empty: the real ports, pseudo-terminals and the "loop" plug.
+    std::function<std::unique_ptr<SerialDriver>(const std::array<std::string, kPortCount>& ports)> MakeDriver;
+    // The main thread's wait that keeps handling events. Empty: Delay.
+    std::function<void(int ms)> Delay;
+    // The port's settle wait, which handles nothing meanwhile. Empty: a plain sleep.
+    std::function<void(int ms)> SettleWait;
+};
+
 class TMainForm : public QMainWindow, public MainFormComponents {
     Q_OBJECT
 public:
     // iniFileName: where the settings live (the program's path with ".ini").
-    TMainForm(Platform& platform, const QString& iniFileName);
+    TMainForm(Platform& platform, const QString& iniFileName, MainFormSeams seams = {});
     ~TMainForm() override;  // FormDestroy
 
     // Runs the creation handler; an exception ends it early and is shown in the error
@@ -110,7 +126,20 @@ public:
     void FeaturesMenuClick();
     void Hotkeys1Click();
 
+    // ---- serial link ----------------------------------------------------------------------
+    // Chooses port n (0: none, 1..8: COMn); false after a reported device error.
+    bool SelectPort(int n);
+    void CheckPortMenu(int n);
+    void PortMenuItemClick(int n);  // NoneClick, COM1Click .. COM8Click
+    void SettlePort();
+    void StopPump();
+    // One turn of the transmit cycle, run on the main thread for the pump: true when it
+    // wrote nothing.
+    bool IoCycle();
+
     // ---- receive pane: filled by the receive side ---------------------------------------
+    // Bytes wait in the port's reader: `count` from this read, `total` since it opened.
+    void HandleDataReceived(std::size_t count, std::size_t total);
     void SaveReceiveClick();
     void SaveContinuousClick();
     void PrintReceive1Click();
@@ -169,6 +198,8 @@ public:
     // Where the status bar's UTC clock reads the time (tests fix it).
     const Clock* StatusClock = &SystemClock::Instance();
     std::vector<std::string> FileLines;
+    std::unique_ptr<TCommPort> CommPort;
+    std::unique_ptr<IOThread> Pump;
     std::string RYLine;
 
     int TransmitPanelHeight() const;
@@ -184,6 +215,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void BuildLayout();
@@ -193,10 +225,29 @@ private:
     void ApplyDisplaySettings();
     void ShowCode(bool baudot);
 
+    bool ApplyBaudot();
+    void ApplyAscii();
+    // Holds the pump for a change of the line code (and waits 10 ms); it runs again
+    // when the pause ends, whatever happened meanwhile.
+    class PumpPause {
+    public:
+        explicit PumpPause(TMainForm& form);
+        ~PumpPause();
+        PumpPause(const PumpPause&) = delete;
+        PumpPause& operator=(const PumpPause&) = delete;
+
+    private:
+        TMainForm& form_;
+    };
+
     // Port side (portlink.cpp).
+    void CreateCommPort();
+    MainThreadPost PostToMain();
+    void StartPump();
+    std::function<void(int)> SettleWait() const;
     void SetPortRate(std::int32_t rate);
-    void SettlePort();
     void ReleasePortLines();
+    void Wait(int ms);
 
     // Handlers run guarded: an exception is shown in the error box and the program runs on.
     template <class Handler>
@@ -206,6 +257,7 @@ private:
     void TrackMouse(QWidget* widget);
 
     Platform& platform_;
+    MainFormSeams seams_;
     THereIsToolBar* HereIsToolBar_ = nullptr;
     TFeaturesForm* FeaturesForm_ = nullptr;
     THelpForm* HelpForm_ = nullptr;

@@ -102,6 +102,7 @@ void TMainForm::BuildMenus()
     }
     for (int n = 0; n <= kPortCount; ++n) {
         PortMenuItems[n]->setData(n);  // the item's tag: the port number
+        connect(PortMenuItems[n], &QAction::triggered, this, [this, n] { Handle([this, n] { PortMenuItemClick(n); }); });
     }
     Configure1->addMenu(Port1);
     CTS1 = SubMenu(Configure1, "CTS1", "&CTS");

@@ -3,6 +3,10 @@
 // line code and rate also reach the serial port.
 #include <QAction>
 
+#include <optional>
+
+#include "settings/convert.h"
+
 #include "settings/moderules.h"
 #include "ui/mainform.h"
 #include "ui/speedbutton.h"
@@ -13,6 +17,17 @@ namespace zorvek {
 namespace {
 
 QString Text(const std::string& s) { return QString::fromLatin1(s); }
+
+// The ASCII parity words; any other word leaves the port's parity as it is.
+std::optional<LineParity> AsciiParity(const std::string& word)
+{
+    if (word == "NONE") return LineParity::None;
+    if (word == "ODD") return LineParity::Odd;
+    if (word == "EVEN") return LineParity::Even;
+    if (word == "MARK") return LineParity::Mark;
+    if (word == "SPACE") return LineParity::Space;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -75,17 +90,65 @@ void TMainForm::ASCIIMenuClick()
 
 void TMainForm::ApplyCode(const std::string& code)
 {
-    // Baudot needs an open port; without one the code falls back to ASCII.
     std::string value = code;
-    if (value == "BAUDOT") {
-        CodeSpeedButton->setText(QStringLiteral("BAUDOT"));
+    if (value == "BAUDOT" && !ApplyBaudot()) {
+        // Baudot needs an open port that takes 5-bit characters: fall back to ASCII.
         Settings.Code = value = "ASCII";
     }
-    if (value == "ASCII") {
-        CodeSpeedButton->setText(QStringLiteral("ASCII"));
-        ShowCode(false);
-    }
+    if (value == "ASCII") ApplyAscii();
     SettlePort();
+}
+
+bool TMainForm::ApplyBaudot()
+{
+    try {
+        {
+            PumpPause pause(*this);
+            CodeSpeedButton->setText(QStringLiteral("BAUDOT"));
+            if (CommPort->IsOpen()) CommPort->ClosePort();
+            CommPort->SetBaudRate(StrToInt(Settings.Rate));
+            CommPort->SetByteSize(5);
+            CommPort->SetStopBits(LineStopBits::OneAndHalf);  // parity stays as it is
+        }
+        if (!CommPort->IsOpen()) SelectPort(Settings.ComPort);
+        if (!CommPort->IsOpen()) return false;
+        ShowCode(true);
+        return true;
+    } catch (const ECommError&) {
+        // Opening errors were shown by SelectPort; the rest fall back silently.
+        return false;
+    }
+}
+
+void TMainForm::ApplyAscii()
+{
+    try {
+        {
+            PumpPause pause(*this);
+            CodeSpeedButton->setText(QStringLiteral("ASCII"));
+            CommPort->SetBaudRate(StrToInt(Settings.Rate));
+            if (CommPort->IsOpen()) CommPort->ClosePort();
+            CommPort->SetByteSize(Settings.ASCIIDataBits == "7" ? 7 : 8);
+            if (const auto parity = AsciiParity(Settings.ASCIIParity)) CommPort->SetParity(*parity);
+            CommPort->SetStopBits(Settings.ASCIIStopBits == "2" ? LineStopBits::Two : LineStopBits::One);
+        }
+        if (!CommPort->IsOpen()) SelectPort(Settings.ComPort);
+        ShowCode(false);
+    } catch (const ECommError&) {
+        // Not shown; the remaining steps are skipped.
+    }
+}
+
+TMainForm::PumpPause::PumpPause(TMainForm& form) : form_(form)
+{
+    if (form_.Pump) form_.Pump->Suspend();
+    form_.Wait(10);
+}
+
+TMainForm::PumpPause::~PumpPause()
+{
+    // The pump may have been replaced meanwhile; whichever runs now goes on.
+    if (form_.Pump) form_.Pump->Resume();
 }
 
 void TMainForm::ShowCode(bool baudot)

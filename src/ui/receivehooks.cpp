@@ -5,6 +5,7 @@
 
 namespace zorvek {
 
+void TMainForm::HandleDataReceived(std::size_t, std::size_t) {}
 void TMainForm::SaveReceiveClick() {}
 void TMainForm::SaveContinuousClick() {}
 void TMainForm::PrintReceive1Click() {}

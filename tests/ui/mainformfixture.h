@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "ui/fakeplatform.h"
 #include "ui/mainform.h"
@@ -20,6 +21,10 @@ protected:
     QTemporaryDir dir;
     QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
     FakePlatform platform;
+    // The main thread's waits are recorded, not waited.
+    std::vector<int> delays;
+    std::vector<int> settleWaits;
+    MainFormSeams seams{{}, [this](int ms) { delays.push_back(ms); }, [this](int ms) { settleWaits.push_back(ms); }};
     std::unique_ptr<TMainForm> form;
 
     void WriteIni(const QByteArray& text)
@@ -32,7 +37,7 @@ protected:
     virtual void Start()
     {
         if (!QFile::exists(ini)) WriteIni("");
-        form = std::make_unique<TMainForm>(platform, ini);
+        form = std::make_unique<TMainForm>(platform, ini, seams);
         form->RunFormCreate();
     }
     void Show()
