@@ -1,6 +1,6 @@
 #include "ui/speedbutton.h"
 
-#include <QStyleOptionToolButton>
+#include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace zorvek {
@@ -42,16 +42,17 @@ TSpeedButton::TSpeedButton(const QString& objectName, const QString& caption, Ca
 void TSpeedButton::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
-    QStyleOptionToolButton opt;
-    initStyleOption(&opt);
-    // The frame from the style; caption and picture are placed here.
-    const QString caption = opt.text;
-    const QIcon picture = opt.icon;
-    opt.text.clear();
-    opt.icon = QIcon();
-    painter.drawComplexControl(QStyle::CC_ToolButton, opt);
-
+    // A raised button face, sunken while pressed or latched down.
+    QStyleOptionButton face;
+    face.initFrom(this);
+    face.rect = rect();
     const bool sunken = isDown() || isChecked();
+    face.state |= sunken ? QStyle::State_Sunken : QStyle::State_Raised;
+    if (isChecked()) face.state |= QStyle::State_On;
+    painter.drawPrimitive(QStyle::PE_PanelButtonCommand, face);
+    const QString caption = text();
+    const QIcon picture = icon();
+
     QRect area = rect().adjusted(2, 3, -2, -3);
     if (sunken) area.translate(1, 1);
     const int textHeight = fontMetrics().height();
