@@ -107,8 +107,8 @@ void TMainForm::BuildLayout()
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         StatusPanels[i]->setTextFormat(Qt::PlainText);
         StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        StatusPanels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        StatusBar->addWidget(StatusPanels[i], 1);
+        // Placed by StatusBarResize, not by a layout, so their widths never hold the
+        // window at a minimum size.
     }
     StatusPanels[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setStatusBar(StatusBar);

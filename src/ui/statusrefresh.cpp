@@ -27,10 +27,12 @@ void TMainForm::RefreshStatus()
 
 void TMainForm::StatusBarResize()
 {
-    // Thirds of the bar; the right panel also takes what division leaves over.
+    // Thirds of the bar; the right panel also takes what the division leaves over.
     const int third = StatusBar->width() / 3;
-    StatusPanels[0]->setFixedWidth(third);
-    StatusPanels[1]->setFixedWidth(third);
+    const int height = StatusBar->height();
+    StatusPanels[0]->setGeometry(0, 0, third, height);
+    StatusPanels[1]->setGeometry(third, 0, third, height);
+    StatusPanels[2]->setGeometry(2 * third, 0, StatusBar->width() - 2 * third, height);
 }
 
 void TMainForm::ShowToolBar(bool on)

@@ -121,9 +121,14 @@ TEST_F(MainFormTest, StatusPanelsShareTheWidthInThirds)
     const int third = form->StatusBar->width() / 3;
     EXPECT_EQ(form->StatusPanels[0]->width(), third);
     EXPECT_EQ(form->StatusPanels[1]->width(), third);
-    form->resize(900, form->height());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(form->StatusPanels[0]->width(), form->StatusBar->width() / 3);
+    for (int width : {900, 541}) {
+        form->resize(width, form->height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->width(), width);
+        EXPECT_EQ(form->StatusPanels[0]->width(), width / 3);
+        EXPECT_EQ(form->StatusPanels[1]->width(), width / 3);
+        EXPECT_EQ(form->StatusPanels[2]->geometry().right(), width - 1);
+    }
 }
 
 } // namespace
