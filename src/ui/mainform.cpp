@@ -44,6 +44,7 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
 {
     InitIcons();
     setObjectName(QStringLiteral("MainForm"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tx-enable.svg")));
     BuildLayout();
     BuildToolBar();
     BuildMenus();

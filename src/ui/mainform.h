@@ -252,6 +252,7 @@ private:
     // Handlers run guarded: an exception is shown in the error box and the program runs on.
     template <class Handler>
     void Handle(Handler&& handler) { Guarded(platform_, this, std::forward<Handler>(handler)); }
+    void Bind(QAction* action, std::function<void()> handler);
     void Bind(QAction* action, void (TMainForm::*handler)());
     void Bind(QAbstractButton* button, void (TMainForm::*handler)());
     void TrackMouse(QWidget* widget);

@@ -180,9 +180,19 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TMainForm::Bind(QAction* action, std::function<void()> handler)
+{
+    connect(action, &QAction::triggered, this, [this, action, handler = std::move(handler)] {
+        // A check mark shows a setting: only the handler that applies it may move it, so
+        // the click's own toggle is taken back (a handler that fails leaves it as it was).
+        if (action->isCheckable()) action->setChecked(!action->isChecked());
+        Handle(handler);
+    });
+}
+
 void TMainForm::Bind(QAction* action, void (TMainForm::*handler)())
 {
-    connect(action, &QAction::triggered, this, [this, handler] { Handle([this, handler] { (this->*handler)(); }); });
+    Bind(action, [this, handler] { (this->*handler)(); });
 }
 
 void TMainForm::Bind(QAbstractButton* button, void (TMainForm::*handler)())

@@ -76,7 +76,7 @@ void TMainForm::BuildMenus()
     Speed1 = SubMenu(Option1, "Speed1", "Rate         (ALT-F2)");
     for (int i = 0; i < kRateCount; ++i) {
         RateMenuItems[i] = Item(Speed1, kRateItemNames[i], std::string(kRateTable[i]).c_str(), true);
-        connect(RateMenuItems[i], &QAction::triggered, this, [this, i] { Handle([this, i] { RateMenuItemClick(i); }); });
+        Bind(RateMenuItems[i], [this, i] { RateMenuItemClick(i); });
     }
     Option1->addMenu(Speed1);
     TXMode1 = SubMenu(Option1, "TXMode1", "TX Mode  (ALT-F7)");
@@ -102,7 +102,7 @@ void TMainForm::BuildMenus()
     }
     for (int n = 0; n <= kPortCount; ++n) {
         PortMenuItems[n]->setData(n);  // the item's tag: the port number
-        connect(PortMenuItems[n], &QAction::triggered, this, [this, n] { Handle([this, n] { PortMenuItemClick(n); }); });
+        Bind(PortMenuItems[n], [this, n] { PortMenuItemClick(n); });
     }
     Configure1->addMenu(Port1);
     CTS1 = SubMenu(Configure1, "CTS1", "&CTS");

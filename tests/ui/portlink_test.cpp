@@ -164,6 +164,29 @@ TEST_F(PortTest, ThePortMenuMovesThePortAndReportsAPortThatWillNotOpen)
     EXPECT_FALSE(driver.IsOpen());
 }
 
+TEST_F(PortTest, APortRefusingBaudotFromThePortMenuKeepsItsNumberAndTheMenuAsItWas)
+{
+    WriteIni("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=BAUDOT\r\n");
+    Start();
+    ASSERT_EQ(CheckedPorts(), QStringList({"COM1"}));
+    // COM1 still takes its DTR drop; the port opened next cannot do 5-bit characters.
+    int fiveBitRecords = 0;
+    driver.Refuse([&fiveBitRecords](const LineSettings& s) { return s.ByteSize == 5 && ++fiveBitRecords > 1; });
+    Find("COM2")->trigger();
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages.back().text,
+              QStringLiteral("Error configuring serial port: COM2\n\nBaudot Mode not supported by Serial Port Device."));
+    EXPECT_EQ(form->Settings.ComPort, 2);
+    EXPECT_EQ(CheckedPorts(), QStringList({"COM1"}));
+    EXPECT_FALSE(driver.IsOpen());
+    EXPECT_EQ(form->Pump, nullptr);
+    // Switching the code to ASCII opens COM2 with ASCII framing.
+    form->ASCIIMenu->trigger();
+    EXPECT_TRUE(driver.IsOpen());
+    EXPECT_EQ(Line().ByteSize, 8);
+    EXPECT_EQ(CheckedPorts(), QStringList({"COM2"}));
+}
+
 TEST_F(PortTest, ExitLowersDtrAndRtsAndTheEndClosesThePort)
 {
     WriteIni("[TX Control]\r\nComPort=1\r\nRTSPulledUp=ENABLED\r\n");
