@@ -9,12 +9,7 @@ namespace zorvek {
 static_assert(kComPortCount == static_cast<std::size_t>(kPortCount));
 static_assert(std::is_same_v<PortDevices, decltype(TerminalSettings::Ports)>);
 
-std::string StandardPortDevice(int n)
-{
-    if (n >= 1 && n <= 4) return "/dev/ttyS" + std::to_string(n - 1);
-    if (n >= 5 && n <= 8) return "/dev/ttyUSB" + std::to_string(n - 5);
-    return {};
-}
+std::string StandardPortDevice(int n) { return DefaultPortDevice(n); }
 
 std::string PortDevice(const PortDevices& ports, const std::string& name)
 {

@@ -42,6 +42,7 @@ TWindows CreateWindows(Platform& platform, const QString& iniFileName)
     w.FeaturesForm = std::make_unique<TFeaturesForm>(platform);
     w.ASCIIOptForm = new TASCIIOptForm(w.MainForm.get());
     w.HelpForm = std::make_unique<THelpForm>(platform);
+    w.MainForm->SetViewers(w.FeaturesForm.get(), w.HelpForm.get());
     return w;
 }
 

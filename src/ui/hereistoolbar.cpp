@@ -9,6 +9,9 @@ THereIsToolBar::THereIsToolBar(TMainForm* mainForm)
 {
     setObjectName(QStringLiteral("HereIsToolBar"));
     setWindowTitle(QStringLiteral("Here-Is"));
+    // The bar stands where it was left, shown or not, so its place survives a run
+    // in which it stayed hidden.
+    move(mainForm->GetHereISLeft(), mainForm->GetHereISTop());
 }
 
 } // namespace zorvek

@@ -14,10 +14,14 @@
 #include "settings/inifile.h"
 #include "shell/errorbox.h"
 #include "shell/globals.h"
+#include "shell/utils.h"
 #include "ui/hereistoolbar.h"
 #include "ui/platform.h"
 #include "ui/qtcolor.h"
 #include "ui/rxbuffer.h"
+
+// Resources of a static library are registered by hand.
+static void InitIcons() { Q_INIT_RESOURCE(icons); }
 
 namespace zorvek {
 
@@ -25,66 +29,46 @@ namespace {
 
 std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
 
+// A pane's background (Base) or default text colour (Text) from a colour name.
+void SetPaneColor(TRxBuffer* pane, QPalette::ColorRole role, const std::string& name)
+{
+    QPalette p = pane->palette();
+    p.setColor(role, QColorFromName(name));
+    pane->setPalette(p);
+}
+
 } // namespace
 
-TMainForm::TMainForm(Platform& platform, const QString& iniFileName)
-    : QMainWindow(nullptr), IniFileName(iniFileName), platform_(platform)
+TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSeams seams)
+    : QMainWindow(nullptr), IniFileName(iniFileName), platform_(platform), seams_(std::move(seams))
 {
+    InitIcons();
     setObjectName(QStringLiteral("MainForm"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tx-enable.svg")));
     BuildLayout();
-}
-
-TMainForm::~TMainForm()
-{
-    // FormDestroy: the pump stops first so no cycle touches a port that is closing;
-    // then the file lines go, then the port (which ends reader and writer).
-    FileLines.clear();
-}
-
-void TMainForm::BuildLayout()
-{
-    auto* panel1 = new QWidget(this);
-    panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* layout = new QVBoxLayout(panel1);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    Splitter2 = new QSplitter(Qt::Vertical, panel1);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setChildrenCollapsible(false);
-
-    auto makePane = [this](const char* panelName, const char* memoName, QFrame*& panel) {
-        panel = new QFrame(Splitter2);
-        panel->setObjectName(QString::fromLatin1(panelName));
-        panel->setFrameShape(QFrame::Box);
-        panel->setLineWidth(1);
-        panel->setMinimumSize(475, 50);
-        auto* memo = new TRxBuffer(panel);
-        memo->setObjectName(QString::fromLatin1(memoName));
-        memo->setFrameShape(QFrame::NoFrame);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        auto* l = new QVBoxLayout(panel);
-        l->setContentsMargins(1, 1, 1, 1);
-        l->addWidget(memo);
-        Splitter2->addWidget(panel);
-        return memo;
-    };
-    ReceiveMemo = makePane("ReceivePanel", "ReceiveMemo", ReceivePanel);
-    TransmitMemo = makePane("TransmitPanel", "TransmitMemo", TransmitPanel);
-    Splitter2->setStretchFactor(0, 1);
-    Splitter2->setStretchFactor(1, 0);
-    layout->addWidget(Splitter2);
-    setCentralWidget(panel1);
-
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        StatusPanels[i] = new QLabel(bar);
-        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        bar->addWidget(StatusPanels[i], 1);
-    }
-    StatusPanels[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    BuildToolBar();
+    BuildMenus();
+    BuildPopups();
     resize(541, 341);
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::Wait(int ms)
+{
+    if (seams_.Delay)
+        seams_.Delay(ms);
+    else
+        Delay(ms);
+}
+
+void TMainForm::FormDestroy()
+{
+    // The pump stops first so no cycle touches a port that is closing; then the file
+    // lines go, then the port (which ends reader and writer).
+    StopPump();
+    FileLines.clear();
+    CommPort.reset();
 }
 
 void TMainForm::RunFormCreate()
@@ -95,10 +79,11 @@ void TMainForm::RunFormCreate()
 void TMainForm::FormCreate()
 {
     ReceiveLocked = false;
+    CreateCommPort();  // closed, with the device defaults
     SendingFile = false;
     DeadManArmed = false;
-    RateTable = {"30", "45", "50", "57", "75", "100", "110", "200", "300",
-                 "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600"};
+    TransmitShift = ShiftState::LTRS;
+    ReceiveShift = ShiftState::LTRS;
     Settings = SettingsBeforeLoading();  // PTT delays 200, PrintShift "OFF", BaudotSync "<"
     PTTKeyed = false;
     SentPosition = 0;
@@ -107,7 +92,12 @@ void TMainForm::FormCreate()
         platform_.messageBox(this, QStringLiteral("Cannot open file ") + IniFileName,
                              QString::fromLatin1(kApplicationTitle), MsgIcon::Warning, MsgButtons::Ok);
 
-    LoadSettings();
+    LoadSettings();  // applying the code opens the chosen port and starts the pump
+
+    // No flow control: RTS and DTR become plain outputs, both off; then RTS stays up
+    // where the modem's PTT input is wired that way.
+    CommPort->SetHandshaking(Handshaking::None);
+    CommPort->SetRTSControl(Settings.RTSPulledUp);
 
     ApplyDisplaySettings();
     for (int i = 0; i < 3; ++i) StatusPanels[i]->setText(QStringLiteral("PANEL %1").arg(i + 1));
@@ -181,12 +171,6 @@ void TMainForm::FormCloseQuery(bool& canClose)
     canClose = true;
 }
 
-void TMainForm::ReleasePortLines()
-{
-    // DTR and RTS off and the port settled before anything is written, so the
-    // transmitter is unkeyed even if saving is slow.
-}
-
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     bool canClose = true;
@@ -214,31 +198,12 @@ void TMainForm::FormShow()
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    statusBar()->setVisible(Settings.StatusBar != "OFF");
-    const int third = width() / 3;
-    for (QLabel* panel : StatusPanels) panel->setMinimumWidth(third - 8);
+    ShowToolBar(Settings.MainToolbar != "OFF");
+    ShowStatusBar(Settings.StatusBar != "OFF");
+    HereIsBarMenu->setChecked(Settings.HereISToolbar != "OFF");
+    StatusBarResize();
     TransmitMemo->setFocus();
 }
-
-int TMainForm::TransmitPanelHeight() const { return TransmitPanel->height(); }
-
-void TMainForm::SetTransmitPanelHeight(int height)
-{
-    const int total = Splitter2->height() > 0 ? Splitter2->height() : this->height();
-    Splitter2->setSizes({std::max(0, total - height), height});
-    TransmitPanel->resize(TransmitPanel->width(), height);
-}
-
-namespace {
-
-void SetPaneColor(TRxBuffer* pane, QPalette::ColorRole role, const std::string& name)
-{
-    QPalette p = pane->palette();
-    p.setColor(role, QColorFromName(name));
-    pane->setPalette(p);
-}
-
-} // namespace
 
 void TMainForm::ApplyDisplaySettings()
 {

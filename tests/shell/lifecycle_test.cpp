@@ -16,6 +16,7 @@
 #include "ui/aboutform.h"
 #include "ui/asciioptform.h"
 #include "ui/fontform.h"
+#include "ui/hereistoolbar.h"
 #include "ui/mainform.h"
 #include "ui/rxbuffer.h"
 #include "ui/sendfiledlg.h"
@@ -173,6 +174,23 @@ TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionError)
     auto form = Start();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("'big' is not a valid integer value"));
+}
+
+} // namespace
+} // namespace zorvek
+
+namespace zorvek {
+namespace {
+
+TEST_F(MainFormLifecycle, AHiddenHereIsBarKeepsItsPlaceThroughASave)
+{
+    WriteIni("[Persistant]\r\nHereISTop=123\r\nHereISLeft=456\r\n");
+    auto form = Start();
+    THereIsToolBar bar(form.get());
+    form->SetHereIsToolBar(&bar);
+    EXPECT_TRUE(form->SaveSettings());
+    EXPECT_EQ(Ini("Persistant", "HereISTop"), "123");
+    EXPECT_EQ(Ini("Persistant", "HereISLeft"), "456");
 }
 
 } // namespace

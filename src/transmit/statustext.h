@@ -1,0 +1,33 @@
+#pragma once
+// The status bar's texts, rebuilt on every refresh from the transmit and receive state.
+
+#include <string>
+#include <string_view>
+
+#include "codes/colors.h"
+
+namespace zorvek {
+
+struct TransmitStatus {
+    std::string_view TXMode;  // "CONT", "ASR" or a word as read
+    bool TXEnabled = false;
+    bool PTTKeyed = false;
+    std::string_view CTS;     // "ACTIVE", "IGNORE" or a word as read
+    bool CTSSeen = false;
+};
+
+// Left panel: keying, whether the transmitter is on the air, and the CTS mode (with the
+// line's state only while CTS gates transmission). " TX:  CONT OFF  |  CTS: ACTIVE OFF"
+std::string TransmitStatusText(const TransmitStatus& s);
+
+// Middle panel: the receive shift and the print-shift switch in Baudot; empty otherwise.
+std::string ShiftStatusText(std::string_view code, bool receiveLetters, std::string_view printShift);
+
+// The transmit frame: lime while the transmitter may send (with ASR keying: only while it
+// is keyed; yellow when enabled but not keyed), red while transmit is disabled.
+Rgb TransmitFrameColor(std::string_view txMode, bool txEnabled, bool pttKeyed);
+
+// Right panel: the UTC clock with a small margin before the bar's edge.
+std::string ClockStatusText(std::string_view utcTime);
+
+} // namespace zorvek

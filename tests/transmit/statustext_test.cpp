@@ -1,0 +1,48 @@
+#include "transmit/statustext.h"
+
+#include <gtest/gtest.h>
+
+namespace zorvek {
+namespace {
+
+TEST(TransmitStatusText, ShowsKeyingOnAirStateAndCtsWithItsLineOnlyWhenActive)
+{
+    const struct { TransmitStatus s; const char* text; } cases[] = {
+        {{"CONT", false, false, "ACTIVE", false}, " TX:  CONT OFF  |  CTS: ACTIVE OFF"},
+        {{"CONT", true, true, "ACTIVE", true}, " TX:  CONT ON   |  CTS: ACTIVE ON"},
+        {{"ASR", true, false, "IGNORE", true}, " TX:  ASR  OFF  |  CTS: IGNORE"},
+        {{"ASR", false, true, "IGNORE", false}, " TX:  ASR  OFF  |  CTS: IGNORE"},
+        // An unknown word is shown as it is.
+        {{"asr", true, true, "maybe", true}, " TX:  CONT ON   |  CTS: maybe"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TransmitStatusText(c.s), c.text);
+}
+
+TEST(ShiftStatusText, OnlyInBaudot)
+{
+    EXPECT_EQ(ShiftStatusText("BAUDOT", true, "OFF"), " RX Shift: LTRS      Print Shift: OFF");
+    EXPECT_EQ(ShiftStatusText("BAUDOT", false, "ON"), " RX Shift: FIGS      Print Shift: ON");
+    EXPECT_EQ(ShiftStatusText("ASCII", true, "OFF"), "");
+    EXPECT_EQ(ShiftStatusText("", false, "ON"), "");
+}
+
+TEST(TransmitFrameColor, FollowsTheKeyingTable)
+{
+    const Rgb lime{0, 255, 0}, yellow{255, 255, 0}, red{255, 0, 0};
+    const struct { const char* keying; bool enabled, keyed; Rgb color; } cases[] = {
+        {"ASR", true, true, lime},   {"ASR", true, false, yellow}, {"ASR", false, true, red},
+        {"ASR", false, false, red},  {"CONT", true, false, lime},  {"CONT", true, true, lime},
+        {"CONT", false, true, red},  {"CONT", false, false, red},  {"asr", true, false, lime},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TransmitFrameColor(c.keying, c.enabled, c.keyed), c.color)
+            << c.keying << " " << c.enabled << " " << c.keyed;
+}
+
+TEST(ClockStatusText, KeepsTwoBlanksBeforeTheEdge)
+{
+    EXPECT_EQ(ClockStatusText("14:05:09 UTC "), "14:05:09 UTC   ");
+}
+
+} // namespace
+} // namespace zorvek
