@@ -49,6 +49,7 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     BuildToolBar();
     BuildMenus();
     BuildPopups();
+    ConnectReceivePane();
     resize(541, 341);
 }
 
@@ -78,7 +79,6 @@ void TMainForm::RunFormCreate()
 
 void TMainForm::FormCreate()
 {
-    ReceiveLocked = false;
     CreateCommPort();  // closed, with the device defaults
     SendingFile = false;
     DeadManArmed = false;

@@ -29,6 +29,7 @@ namespace zorvek {
 class Platform;
 class THereIsToolBar;
 class TFeaturesForm;
+class TReceivePane;
 class THelpForm;
 
 // What the main window takes from the machine; tests put their own in place.
@@ -137,9 +138,15 @@ public:
     // wrote nothing.
     bool IoCycle();
 
-    // ---- receive pane: filled by the receive side ---------------------------------------
+    // ---- receive pane: the work is ReceivePane's (receivehooks.cpp) ----------------------
     // Bytes wait in the port's reader: `count` from this read, `total` since it opened.
     void HandleDataReceived(std::size_t count, std::size_t total);
+    // The only ways text reaches the receive pane (the I/O cycle echoes what it sends).
+    void ShowReceivedText(const std::string& text);
+    void ShowEchoText(const std::string& text);
+    void SetReceiveLock(bool locked);
+    void ReleaseReceiveLock();
+    bool ReceiveLocked() const;
     void SaveReceiveClick();
     void SaveContinuousClick();
     void PrintReceive1Click();
@@ -186,7 +193,7 @@ public:
     // ---- state owned here for the whole run ---------------------------------------------
     TerminalSettings Settings;
     QString IniFileName;
-    bool ReceiveLocked = false;
+    TReceivePane* ReceivePane = nullptr;  // a child of ReceiveMemo
     bool SendingFile = false;
     bool DeadManArmed = false;
     bool PTTKeyed = false;
@@ -222,6 +229,7 @@ private:
     void BuildToolBar();
     void BuildMenus();
     void BuildPopups();
+    void ConnectReceivePane();
     void ApplyDisplaySettings();
     void ShowCode(bool baudot);
 

@@ -63,6 +63,9 @@ public:
     void SetReceiveLock(bool locked) { display_.SetReceiveLock(locked); }
     void ReleaseReceiveLock() { display_.ReleaseReceiveLock(); }
     bool ReceiveLocked() const { return display_.ReceiveLocked(); }
+    // Text held back by the lock.
+    const std::string& PendingReceiveText() const { return display_.PendingReceiveText(); }
+    const std::string& PendingEchoText() const { return display_.PendingEchoText(); }
 
     ContinuousCapture& Capture() { return capture_; }
 

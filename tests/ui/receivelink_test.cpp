@@ -1,22 +1,20 @@
-// End to end through a pseudo-terminal: the test is the far station on the master side;
-// the port opens the slave, its reader announces the bytes with a posted event, and the
-// receive pane decodes and shows them.
+// The receive path of the running main window: the test is the far station on the master
+// side of a pseudo-terminal that the INI file names as COM1; the window opens it at start-up,
+// its reader announces what arrives, and the receive pane shows it decoded.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "codes/baudotencoder.h"
-#include "link/commport.h"
-#include "link/portmap.h"
-#include "settings/terminalsettings.h"
-#include "ui/fakeplatform.h"
+#include "ui/framepanel.h"
+#include "ui/mainformfixture.h"
 #include "ui/receivepane.h"
 #include "ui/rxbuffer.h"
+#include "ui/speedbutton.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -25,111 +23,113 @@
 namespace zorvek {
 namespace {
 
-// The main window's side of the reader's notification: an event posted to the window,
-// handled on the main thread.
-class DataReceivedTarget : public QObject {
-public:
-    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 2001);
-    std::function<void()> onData;
-    bool event(QEvent* e) override
-    {
-        if (e->type() != kType) return QObject::event(e);
-        onData();
-        return true;
-    }
-};
+void Mouse(QWidget* target, QEvent::Type type, QPoint pos)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button,
+                      type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton),
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
 
-class ReceiveLink : public ::testing::Test {
+class ReceiveLink : public test::MainFormTest {
 protected:
-    test::FakePlatform platform;
-    TerminalSettings settings;
-    ShiftState receiveShift = ShiftState::LTRS;
-    QWidget window;
-    QWidget* panel = new QWidget(&window);
-    TRxBuffer* memo = new TRxBuffer(panel);
-    TReceivePane* pane = nullptr;
-    DataReceivedTarget target;
-    std::unique_ptr<TCommPort> port;
     int master = -1;
 
     void SetUp() override
     {
         master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) GTEST_SKIP() << "no pseudo-terminals here";
-        PortDevices ports;
-        ports[0] = ::ptsname(master);
-
-        settings.ReceiveText = "Black";
-        settings.PrintShift = "OFF";
-        settings.USOS = "OFF";
-        (new QVBoxLayout(panel))->addWidget(memo);
-        (new QVBoxLayout(&window))->addWidget(panel);
-        pane = new TReceivePane(platform, settings, receiveShift, memo, panel, &window);
-        window.show();
-
-        QObject* receiver = &target;
-        port = std::make_unique<TCommPort>(
-            std::make_unique<PortMapDriver>(ports),
-            CommPortEvents{[receiver](std::size_t, std::size_t) {
-                               QCoreApplication::postEvent(receiver, new QEvent(DataReceivedTarget::kType));
-                           },
-                           [](std::function<void()> routine) {
-                               QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(routine),
-                                                         Qt::QueuedConnection);
-                           },
-                           [](const std::string&) {}});
-        target.onData = [this] { pane->HandleDataReceived(); };
-        pane->SetReceiveSource([this] { return port->ReceivedCount() ? port->TakeReceived() : std::string(); });
-        port->SetPortNumber(1);
-        port->SetHandshaking(Handshaking::None);
-        port->OpenPort();
     }
     void TearDown() override
     {
-        if (port) port->ClosePort();
-        port.reset();
+        form.reset();
         if (master >= 0) ::close(master);
-        QCoreApplication::removePostedEvents(&target);
+    }
+    void StartOnTheLine(const char* code)
+    {
+        WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=") + code +
+                 "\r\nRate=45\r\nPrintShift=OFF\r\n[Ports]\r\nCOM1=" + ::ptsname(master) + "\r\n");
+        Start();
+        ASSERT_TRUE(form->CommPort->IsOpen()) << platform.messageTexts().join('|').toStdString();
+        Show();
     }
     void FarEndSends(const std::string& bytes)
     {
         ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
-    // Handles events until the pane shows `text` (5 s at most, a guard against a hang).
-    QString AwaitShown(const QString& text)
+    // Handles events until `done` (5 s at most, a guard against a hang).
+    template <class Done>
+    void Await(Done done)
     {
         QElapsedTimer guard;
         guard.start();
-        while (memo->toPlainText() != text && guard.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return memo->toPlainText();
+        while (!done() && guard.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QString AwaitShown(const QString& text)
+    {
+        Await([&] { return form->ReceiveMemo->toPlainText() == text; });
+        return form->ReceiveMemo->toPlainText();
     }
 };
 
 TEST_F(ReceiveLink, BaudotFromTheLineIsShownDecoded)
 {
-    settings.Code = "BAUDOT";
-    port->SetBaudRate(45);
-    port->SetByteSize(5);
-    port->SetStopBits(LineStopBits::OneAndHalf);
-
+    StartOnTheLine("BAUDOT");
     BaudotEncoder farEnd;
     const std::string codes = farEnd.EncodeTransmitText("CQ CQ DE K9XYZ 599\r\n");
-    ASSERT_NE(codes.find(static_cast<char>(kFigsCode)), std::string::npos);
-    // Two writes, the second starting in figures: the shift is kept between chunks.
-    const std::size_t cut = codes.find(static_cast<char>(kFigsCode), codes.find(static_cast<char>(kFigsCode)) + 1) + 1;
+    // Cut after the second FIGS: the second piece's figures rely on the kept shift.
+    const std::size_t firstFigs = codes.find(static_cast<char>(kFigsCode));
+    ASSERT_NE(firstFigs, std::string::npos);
+    const std::size_t cut = codes.find(static_cast<char>(kFigsCode), firstFigs + 1) + 1;
     FarEndSends(codes.substr(0, cut));
     EXPECT_EQ(AwaitShown(QStringLiteral("CQ CQ DE K9XYZ ")), QStringLiteral("CQ CQ DE K9XYZ "));
     FarEndSends(codes.substr(cut));
     EXPECT_EQ(AwaitShown(QStringLiteral("CQ CQ DE K9XYZ 599\n")), QStringLiteral("CQ CQ DE K9XYZ 599\n"));
-    EXPECT_EQ(receiveShift, ShiftState::FIGS);
+    EXPECT_EQ(form->ReceiveShift, ShiftState::FIGS);
 }
 
-TEST_F(ReceiveLink, AsciiFromTheLineIsShownWithoutCarriageReturns)
+TEST_F(ReceiveLink, AClickInThePaneHoldsTrafficUntilTheMouseMovesOverTheToolBar)
 {
-    settings.Code = "ASCII";
-    FarEndSends("RYRY DE K9XYZ\r\nQRV?\r\n");
-    EXPECT_EQ(AwaitShown(QStringLiteral("RYRY DE K9XYZ\nQRV?\n")), QStringLiteral("RYRY DE K9XYZ\nQRV?\n"));
+    StartOnTheLine("ASCII");
+    FarEndSends("QRV?\r\n");
+    ASSERT_EQ(AwaitShown(QStringLiteral("QRV?\n")), QStringLiteral("QRV?\n"));
+
+    Mouse(form->ReceiveMemo->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
+    Mouse(form->ReceiveMemo->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5));
+    EXPECT_TRUE(form->ReceiveLocked());
+    EXPECT_EQ(form->ReceivePanel->FrameColor(), QColor(255, 0, 0));
+    FarEndSends("DE K9XYZ\r\n");
+    form->ShowEchoText("TX ");
+    Await([&] { return form->ReceivePane->PendingReceiveText() == "DE K9XYZ\n"; });
+    EXPECT_EQ(form->ReceivePane->PendingReceiveText(), "DE K9XYZ\n");
+    EXPECT_EQ(form->ReceiveMemo->toPlainText(), QStringLiteral("QRV?\n"));
+
+    Mouse(form->TXDisableSpeedButton, QEvent::MouseMove, QPoint(3, 3));
+    EXPECT_FALSE(form->ReceiveLocked());
+    EXPECT_NE(form->ReceivePanel->FrameColor(), QColor(255, 0, 0));
+    EXPECT_EQ(form->ReceiveMemo->toPlainText(), QStringLiteral("QRV?\nTX DE K9XYZ\n"));
+}
+
+TEST_F(ReceiveLink, TheControlsAroundThePaneReleaseTheLock)
+{
+    StartOnTheLine("ASCII");
+    const struct { const char* name; QWidget* control; QPoint at; } places[] = {
+        {"tool bar button", form->RateSpeedButton, {3, 3}},
+        {"transmit pane", form->TransmitMemo->viewport(), {10, 10}},
+        {"HIS DE MY", form->HisDeMyButton, {3, 3}},
+        {"DE MY", form->DeMyButton, {3, 3}},
+        {"receive border", form->ReceivePanel, {0, 0}},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        form->SetReceiveLock(true);
+        Mouse(form->ReceiveMemo->viewport(), QEvent::MouseMove, QPoint(20, 20));
+        Mouse(form->ReceivePanel, QEvent::MouseMove, form->ReceiveMemo->geometry().center());
+        EXPECT_TRUE(form->ReceiveLocked()) << "moving over the pane itself releases nothing";
+        Mouse(place.control, QEvent::MouseMove, place.at);
+        EXPECT_FALSE(form->ReceiveLocked());
+    }
 }
 
 } // namespace
