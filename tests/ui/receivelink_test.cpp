@@ -132,5 +132,23 @@ TEST_F(ReceiveLink, TheControlsAroundThePaneReleaseTheLock)
     }
 }
 
+TEST_F(ReceiveLink, ClearTXEmptiesTheTransmitSideAndLeavesThePumpRunning)
+{
+    StartOnTheLine("ASCII");
+    ASSERT_NE(form->Pump, nullptr);
+    form->TransmitMemo->setPlainText(QStringLiteral("CQ CQ DE"));
+    form->SentPosition = 3;
+    form->ReceiveMemo->setPlainText(QStringLiteral("RX"));
+    Find("ClearTX1")->trigger();
+    EXPECT_EQ(form->TransmitMemo->toPlainText(), QString());
+    EXPECT_EQ(form->SentPosition, 0);
+    EXPECT_EQ(form->ReceiveMemo->toPlainText(), QStringLiteral("RX"));
+    EXPECT_NE(form->Pump, nullptr);
+    EXPECT_FALSE(form->Pump->Finished());
+
+    Find("ClearRXALTU1")->trigger();
+    EXPECT_EQ(form->ReceiveMemo->toPlainText(), QString());
+}
+
 } // namespace
 } // namespace zorvek
