@@ -7,14 +7,16 @@
 //
 // BM_Stream57600: the far station sends ASCII text at the pace of 57600 bit/s (5760
 // characters a second) into a pseudo-terminal for ZORVEK_STREAM_SECONDS (60 by default);
-// the port's reader announces it with posted events and the pane shows it while the main
-// thread runs its event loop. Counters: characters lost (must be 0), the main thread's
-// share of one CPU, the display steps taken.
+// the running main window has it open as COM1 and shows it in its receive pane while the
+// main thread runs its event loop. Counters: characters lost (must be 0), characters
+// shown that were never sent, the main thread's share of one CPU.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -33,10 +35,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "link/commport.h"
-#include "link/portmap.h"
 
 #include "settings/terminalsettings.h"
+#include "ui/mainform.h"
 #include "ui/platform.h"
 #include "ui/receivepane.h"
 #include "ui/rxbuffer.h"
@@ -113,18 +114,6 @@ double ThreadCpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-class DataReceivedTarget : public QObject {
-public:
-    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 2001);
-    std::function<void()> onData;
-    bool event(QEvent* e) override
-    {
-        if (e->type() != kType) return QObject::event(e);
-        onData();
-        return true;
-    }
-};
-
 // Numbered lines, so a lost or doubled character shows in the comparison.
 std::string StreamText(std::size_t size)
 {
@@ -150,33 +139,25 @@ void BM_Stream57600(benchmark::State& state)
             state.SkipWithError("no pseudo-terminals here");
             return;
         }
-        PortDevices ports;
-        ports[0] = ::ptsname(master);
-
-        PaneWindow w;
-        DataReceivedTarget target;
-        QObject* receiver = &target;
-        std::atomic<int> notifications{0};
-        TCommPort port(std::make_unique<PortMapDriver>(ports),
-                       CommPortEvents{[receiver, &notifications](std::size_t, std::size_t) {
-                                          ++notifications;
-                                          QCoreApplication::postEvent(receiver, new QEvent(DataReceivedTarget::kType));
-                                      },
-                                      [](std::function<void()> routine) {
-                                          QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(routine),
-                                                                    Qt::QueuedConnection);
-                                      },
-                                      [](const std::string&) {}});
-        std::int64_t steps = 0;
-        target.onData = [&] {
-            ++steps;
-            w.pane->HandleDataReceived();
-        };
-        w.pane->SetReceiveSource([&port] { return port.ReceivedCount() ? port.TakeReceived() : std::string(); });
-        port.SetPortNumber(1);
-        port.SetHandshaking(Handshaking::None);
-        port.OpenPort();
-        port.SetBaudRate(57600);
+        // The running window, on COM1 = the pseudo-terminal, ASCII at 57600 bit/s.
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
+        {
+            QFile f(ini);
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\nRate=57600\r\n"
+                               "ASCIIDataBits=8\r\n[Ports]\r\nCOM1=") +
+                    ::ptsname(master) + "\r\n");
+        }
+        SilentPlatform platform;
+        auto form = std::make_unique<TMainForm>(platform, ini);
+        form->RunFormCreate();
+        form->show();
+        QCoreApplication::processEvents();
+        if (!form->CommPort->IsOpen()) {
+            state.SkipWithError("the window did not open the pseudo-terminal");
+            return;
+        }
 
         const std::string text = StreamText(static_cast<std::size_t>(duration * kCharsPerSecond));
         std::atomic<bool> farEndDone{false};
@@ -212,30 +193,27 @@ void BM_Stream57600(benchmark::State& state)
             check.start(100);
             loop.exec();
         }
-        const double busySeconds = wall.elapsed() / 1000.0;
+        const double busySeconds = static_cast<double>(wall.elapsed()) / 1000.0;
         const double busyCpu = ThreadCpuSeconds() - cpuBefore;
         // Let the last bytes arrive (a guard of five seconds).
         QElapsedTimer guard;
         guard.start();
-        while (static_cast<std::size_t>(w.memo->document()->characterCount() - 1) < expected.size() &&
+        while (static_cast<std::size_t>(form->ReceiveMemo->document()->characterCount() - 1) < expected.size() &&
                guard.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         farEnd.join();
 
-        const std::string shown = w.memo->toPlainText().toLatin1().toStdString();
+        const std::string shown = form->ReceiveMemo->toPlainText().toLatin1().toStdString();
         std::size_t same = 0;
         while (same < shown.size() && same < expected.size() && shown[same] == expected[same]) ++same;
         state.counters["lost"] = static_cast<double>(expected.size() - same);
         state.counters["extra"] = static_cast<double>(shown.size() - same);
         state.counters["chars"] = static_cast<double>(expected.size());
         state.counters["mainCpuShare"] = busyCpu / busySeconds;
-        state.counters["steps"] = static_cast<double>(steps);
-        state.counters["notifications"] = static_cast<double>(notifications.load());
         state.counters["seconds"] = busySeconds;
 
-        port.ClosePort();
+        form.reset();
         ::close(master);
-        QCoreApplication::removePostedEvents(&target);
     }
 }
 BENCHMARK(BM_Stream57600)->Iterations(1)->Unit(benchmark::kSecond);
