@@ -25,6 +25,8 @@ TReceivePane::TReceivePane(Platform& platform, const TerminalSettings& settings,
     : QObject(memo),
       platform_(platform),
       memo_(memo),
+      viewport_(memo->viewport()),
+      scrollBar_(memo->verticalScrollBar()),
       panel_(panel),
       window_(window),
       display_(settings, receiveShift, *this, capture_),
@@ -33,10 +35,10 @@ TReceivePane::TReceivePane(Platform& platform, const TerminalSettings& settings,
 {
     memo_->setMaximumBlockCount(kMaxLines);
     memo_->installEventFilter(this);
-    memo_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     // The pane takes its own mouse movement, so it never reaches the panel around it.
-    memo_->viewport()->setMouseTracking(true);
-    memo_->verticalScrollBar()->installEventFilter(this);
+    viewport_->setMouseTracking(true);
+    scrollBar_->installEventFilter(this);
     if (panel_) {
         panel_->setMouseTracking(true);
         panel_->installEventFilter(this);
@@ -157,7 +159,8 @@ bool TReceivePane::OverPanelBorder(QEvent* event) const
 bool TReceivePane::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == memo_->viewport()) {
+    // Only pointers are compared: the filter also sees the events of widgets being destroyed.
+    if (watched == viewport_) {
         if (type == QEvent::MouseButtonPress) {
             const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
             if (button == Qt::LeftButton || button == Qt::RightButton) SetReceiveLock(true);
@@ -173,7 +176,7 @@ bool TReceivePane::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched == memo_->verticalScrollBar()) {
+    if (watched == scrollBar_) {
         if (type == QEvent::MouseButtonPress || type == QEvent::Wheel) SetReceiveLock(true);
         return false;
     }

@@ -99,6 +99,8 @@ private:
 
     Platform& platform_;
     TRxBuffer* memo_;
+    QWidget* viewport_;
+    QWidget* scrollBar_;
     QWidget* panel_;
     std::function<void(bool)> lockIndicator_;
     QWidget* window_;
