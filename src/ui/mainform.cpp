@@ -80,6 +80,10 @@ void TMainForm::RunFormCreate()
 void TMainForm::FormCreate()
 {
     CreateCommPort();  // closed, with the device defaults
+    // The defaults hand RTS to handshaking, which would key the transmitter from the
+    // moment LoadSettings opens the port until flow control is switched off below.
+    // Recording "none" on the closed port first keeps PTT down during start-up.
+    CommPort->SetHandshaking(Handshaking::None);
     SendingFile = false;
     DeadManArmed = false;
     TransmitShift = ShiftState::LTRS;

@@ -77,6 +77,21 @@ TEST_F(PortTest, RtsPulledUpKeepsRtsOnAfterStartUp)
     EXPECT_EQ(Line().DtrControl, LineControl::Disable);
 }
 
+TEST_F(PortTest, StartUpNeverRaisesRtsWhenNothingAsksForIt)
+{
+    // Every line record the port is given passes here; none may key the transmitter.
+    std::vector<LineControl> rtsSeen;
+    driver.Refuse([&](const LineSettings& s) {
+        rtsSeen.push_back(s.RtsControl);
+        return false;
+    });
+    WriteIni("[TX Control]\r\nComPort=1\r\nTXEnabled=OFF\r\n[Settings]\r\nCode=BAUDOT\r\n");
+    Start();
+    ASSERT_TRUE(driver.IsOpen());
+    ASSERT_FALSE(rtsSeen.empty());
+    for (LineControl rts : rtsSeen) EXPECT_EQ(rts, LineControl::Disable);
+}
+
 TEST_F(PortTest, ACodeChangeReopensThePortWhileARateChangeReprogramsItInPlace)
 {
     WriteIni("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\nRate=300\r\n"
