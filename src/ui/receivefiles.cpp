@@ -58,7 +58,7 @@ void TReceiveFiles::SaveContinuousClick()
     capture_.Start(FileSystemName(name));
     const MsgAnswer answer = platform_.messageBox(
         window_, QStringLiteral("Auto-Increment the file name upon receipt of NNNN? \n\nExample: <filename>(000).txt\n\n"),
-        QStringLiteral("Auto-Increment Save?"), MsgIcon::Question, MsgButtons::YesNo);
+        QStringLiteral("Auto-Increment Save?"), MsgIcon::None, MsgButtons::YesNo);
     capture_.ChooseAutoIncrement(answer == MsgAnswer::Yes);
 }
 
@@ -73,7 +73,7 @@ void TReceiveFiles::PrintReceive1Click()
     if (canStart) memo_->print(&printer);
     if (!canStart || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
         platform_.messageBox(window_, QStringLiteral("Error Printing...\r\n Please, Check Printer Installation"),
-                             QString::fromLatin1(kApplicationTitle), MsgIcon::Error, MsgButtons::Ok);
+                             QString::fromLatin1(kApplicationTitle), MsgIcon::None, MsgButtons::Ok);
     }
 }
 

@@ -65,6 +65,7 @@ TEST_F(MainFormLifecycle, FirstStartWithoutFileWarnsNamesTheCallAndYesCreatesThe
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("Cannot open file ") + ini);
     EXPECT_EQ(platform.messages[0].caption, QStringLiteral("ZORVEK-Win"));
     EXPECT_EQ(platform.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ZORVEK-Win - CALL NOT SET"));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(form->StatusPanels[i]->text(), QStringLiteral("PANEL %1").arg(i + 1));
 
@@ -74,6 +75,7 @@ TEST_F(MainFormLifecycle, FirstStartWithoutFileWarnsNamesTheCallAndYesCreatesThe
     EXPECT_EQ(question.text, QStringLiteral("Save Current Settings?"));
     EXPECT_EQ(question.caption, QStringLiteral("ZORVEK-WIN"));
     EXPECT_EQ(question.buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(question.icon, MsgIcon::Question);
     EXPECT_EQ(Ini("Settings", "MyCall"), "CALL NOT SET");
     for (const char* key : {"MainTop", "MainLeft", "MainWidth", "MainHeight", "TransmitHeight", "HereISTop", "HereISLeft"})
         EXPECT_NE(Ini("Persistant", key), "<missing>") << key;

@@ -19,6 +19,12 @@ struct ShownMessage {
     MsgButtons buttons;
 };
 
+struct ShownFileDialog {
+    QString caption;
+    QString dir;
+    QString filter;
+};
+
 class FakePlatform : public Platform {
 public:
     // Answers for message boxes, in order; when empty, boxes answer Ok / Yes.
@@ -29,6 +35,7 @@ public:
     bool startSucceeds = true;
 
     std::vector<ShownMessage> messages;
+    std::vector<ShownFileDialog> fileDialogs;
     std::vector<std::pair<QString, QStringList>> started;
     std::vector<QUrl> opened;
     QString clipboard;
@@ -54,8 +61,16 @@ public:
         }
         return v;
     }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return nextFile(); }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return nextFile(); }
+    QString openFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override
+    {
+        fileDialogs.push_back({caption, dir, filter});
+        return nextFile();
+    }
+    QString saveFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override
+    {
+        fileDialogs.push_back({caption, dir, filter});
+        return nextFile();
+    }
     bool printDialog(QWidget*, QPrinter*) override { return printAccepted; }
     bool startProgram(const QString& program, const QStringList& arguments) override
     {

@@ -1,5 +1,6 @@
 // The main window on a scripted serial driver: start-up opens the saved port with the
 // saved code and rate, code and rate changes reach the port, the Port menu, and exit.
+#include <QElapsedTimer>
 #include <QLabel>
 
 #include <algorithm>
@@ -142,6 +143,7 @@ TEST_F(PortTest, APortWithoutFiveBitCharactersFallsBackToAsciiAndKeepsThePort)
               QStringLiteral("Error configuring serial port: COM1\n\nBaudot Mode not supported by Serial Port Device."));
     EXPECT_EQ(platform.messages[0].caption, QStringLiteral("ZORVEK-Win"));
     EXPECT_EQ(platform.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(form->Settings.ComPort, 1);
     EXPECT_EQ(form->Settings.Code, "ASCII");
     EXPECT_TRUE(driver.IsOpen());
@@ -200,6 +202,27 @@ TEST_F(PortTest, APortRefusingBaudotFromThePortMenuKeepsItsNumberAndTheMenuAsItW
     EXPECT_TRUE(driver.IsOpen());
     EXPECT_EQ(Line().ByteSize, 8);
     EXPECT_EQ(CheckedPorts(), QStringList({"COM2"}));
+}
+
+TEST_F(PortTest, AFailedWriteIsReportedInAPlainBoxAndTheBytesStayQueued)
+{
+    WriteIni("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\n");
+    Start();
+    ASSERT_TRUE(driver.IsOpen());
+    ASSERT_TRUE(platform.messages.empty());
+    driver.FailWrites(EIO, 1);
+    form->CommPort->WriteText("X");
+    // The writer waits on the main thread for the box; a guard keeps a hang from lasting.
+    QElapsedTimer guard;
+    guard.start();
+    while (platform.messages.empty() && guard.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, QStringLiteral("writefile error : %1").arg(EIO));
+    EXPECT_EQ(platform.messages[0].caption, QStringLiteral("ZORVEK-Win"));
+    EXPECT_EQ(platform.messages[0].icon, MsgIcon::None);
+    EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(form->CommPort->PendingWriteCount(), 1u);
 }
 
 TEST_F(PortTest, ExitLowersDtrAndRtsAndTheEndClosesThePort)

@@ -297,6 +297,10 @@ TEST_F(ReceivePane, SaveReceiveWritesCRLFLines)
     platform.fileNames = {file};
     pane->SaveReceiveClick();
     EXPECT_EQ(ReadFile(file), QByteArray("A\r\nB\r\n"));
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_EQ(platform.fileDialogs[0].caption, QStringLiteral("Save ZORVEK-WIN Receive As"));
+    EXPECT_EQ(platform.fileDialogs[0].filter, QStringLiteral("Text files (*.txt)"));
+    EXPECT_EQ(platform.fileDialogs[0].dir, QCoreApplication::applicationDirPath());
 
     pane->SaveReceiveClick();  // cancelled: nothing happens
     EXPECT_TRUE(platform.messages.empty());
@@ -314,6 +318,9 @@ TEST_F(ReceivePane, SaveContinuousAsksForNumberedFilesAndToggles)
     pane->SetSaveContinuousItem(&item);
     pane->SaveContinuousClick();  // cancelled: nothing asked, nothing changes
     EXPECT_TRUE(platform.messages.empty());
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_EQ(platform.fileDialogs[0].caption, QStringLiteral("Save ZORVEK-WIN Receive Continuous As"));
+    EXPECT_EQ(platform.fileDialogs[0].filter, QStringLiteral("Text files (*.txt)"));
     EXPECT_FALSE(pane->Capture().ContinuousSaving());
 
     StartCapture(dir.filePath(QStringLiteral("net")), MsgAnswer::Yes);
@@ -323,6 +330,7 @@ TEST_F(ReceivePane, SaveContinuousAsksForNumberedFilesAndToggles)
     EXPECT_EQ(platform.messages[0].text,
               QStringLiteral("Auto-Increment the file name upon receipt of NNNN? \n\nExample: <filename>(000).txt\n\n"));
     EXPECT_EQ(platform.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(platform.messages[0].icon, MsgIcon::None);
     // A name typed without extension gets the dialog's default one.
     EXPECT_EQ(pane->Capture().CaptureFileName(), dir.filePath(QStringLiteral("net(000).txt")).toStdString());
 
@@ -386,6 +394,7 @@ TEST(ReceivePanePrinting, PrintsToTheChosenPrinterAndReportsFailure)
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("Error Printing...\r\n Please, Check Printer Installation"));
     EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(platform.messages[0].icon, MsgIcon::None);
 
     platform.printAccepted = false;
     platform.output = dir.filePath(QStringLiteral("cancelled.pdf"));
