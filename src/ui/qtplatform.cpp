@@ -16,6 +16,8 @@ MsgAnswer QtPlatform::messageBox(QWidget* parent, const QString& text, const QSt
                                  MsgIcon icon, MsgButtons buttons)
 {
     QMessageBox box(parent);
+    // Texts carry file names and "<filename>": never let them be taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setWindowTitle(caption);
     switch (icon) {
