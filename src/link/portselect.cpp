@@ -34,7 +34,12 @@ bool SelectPort(int n, TCommPort& port, std::int32_t& comPort, const PortSelectH
         return true;
     }
     if (port.IsOpen()) {
-        port.SetDTRControl(false);
+        // A vanished adapter refuses DTR off; it must still be closed, or choosing the
+        // port again after replugging it would fail the same way for ever.
+        try {
+            port.SetDTRControl(false);
+        } catch (const ECommError&) {
+        }
         port.ClosePort();
     }
     try {

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,9 @@ private:
 
     bool ApplyBaudot();
     void ApplyAscii();
+    // A code change is under way; a code chosen meanwhile waits here for its turn.
+    bool applyingCode_ = false;
+    std::optional<std::string> pendingCode_;
     // Holds the pump for a change of the line code (and waits 10 ms); it runs again
     // when the pause ends, whatever happened meanwhile.
     class PumpPause {

@@ -4,6 +4,7 @@
 #include <QAction>
 
 #include <optional>
+#include <utility>
 
 #include "settings/convert.h"
 
@@ -90,13 +91,28 @@ void TMainForm::ASCIIMenuClick()
 
 void TMainForm::ApplyCode(const std::string& code)
 {
-    std::string value = code;
-    if (value == "BAUDOT" && !ApplyBaudot()) {
-        // Baudot needs an open port that takes 5-bit characters: fall back to ASCII.
-        Settings.Code = value = "ASCII";
+    // The pump's pause handles events, so another choice of code can arrive in the middle
+    // of this one: it is applied when this one is done, and the port ends in the last.
+    if (applyingCode_) {
+        pendingCode_ = code;
+        return;
     }
-    if (value == "ASCII") ApplyAscii();
-    SettlePort();
+    pendingCode_.reset();
+    {
+        applyingCode_ = true;
+        struct Applying {
+            bool& flag;
+            ~Applying() { flag = false; }
+        } applying{applyingCode_};
+        std::string value = code;
+        if (value == "BAUDOT" && !ApplyBaudot()) {
+            // Baudot needs an open port that takes 5-bit characters: fall back to ASCII.
+            Settings.Code = value = "ASCII";
+        }
+        if (value == "ASCII") ApplyAscii();
+        SettlePort();
+    }
+    if (auto next = std::exchange(pendingCode_, std::nullopt)) ApplyCode(*next);
 }
 
 bool TMainForm::ApplyBaudot()

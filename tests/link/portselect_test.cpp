@@ -118,6 +118,26 @@ TEST_F(SelectPortTest, NoneStopsThePumpButLeavesThePortReceiving)
     EXPECT_EQ(port->TakeReceived(), "CQ");
 }
 
+TEST_F(SelectPortTest, AVanishedDeviceStillClosesSoThePortCanBeChosenAgain)
+{
+    ASSERT_TRUE(Select(1));
+    // Unplugged: the device now fails every change, DTR off included.
+    driver->HangUp();
+    driver->Refuse([](const LineSettings&) { return true; });
+    events.clear();
+
+    // Still unplugged: the old opening is closed, and reopening fails with a report.
+    EXPECT_FALSE(Select(1));
+    EXPECT_FALSE(port->IsOpen());
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(events, std::vector<std::string>{"stop pump"});
+
+    driver->Refuse({});  // plugged back in
+    ASSERT_TRUE(Select(1));
+    EXPECT_TRUE(port->IsOpen());
+    EXPECT_EQ(port->Settings().DtrControl, LineControl::Enable);
+}
+
 TEST_F(SelectPortTest, OpeningSettlesThePortOnlyWhenSomethingWaits)
 {
     ASSERT_TRUE(Select(1));

@@ -4,6 +4,8 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "link/portmap.h"
 #include "settings/inifile.h"
@@ -131,6 +133,34 @@ TEST_F(PortTest, ACodeChangeReopensThePortWhileARateChangeReprogramsItInPlace)
     EXPECT_EQ(Line().StopBits, LineStopBits::Two);
     EXPECT_TRUE(form->CodeSpeedButton->Down());
     EXPECT_EQ(Checked({form->BaudotMenu, form->ASCIIMenu}), QStringList({"ASCIIMenu"}));
+}
+
+TEST_F(PortTest, ACodeChosenDuringAnotherCodeChangesPauseIsTheOneThePortEndsIn)
+{
+    // A second click queued while the window was busy runs inside the first one's pause,
+    // where events are handled.
+    std::function<void()> duringPause;
+    seams.Delay = [&duringPause](int) {
+        if (auto nested = std::exchange(duringPause, {})) nested();
+    };
+    const struct {
+        const char* start;
+        int byteSize;
+    } cases[] = {{"ASCII", 8}, {"BAUDOT", 5}};
+    for (const auto& c : cases) {
+        WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=") + c.start + "\r\n");
+        Start();
+        ASSERT_EQ(form->Settings.Code, c.start);
+        duringPause = [this] { form->CodeSpeedButton->click(); };
+        form->CodeSpeedButton->click();
+
+        EXPECT_EQ(form->Settings.Code, c.start) << c.start;
+        EXPECT_EQ(Line().ByteSize, c.byteSize) << c.start;
+        EXPECT_EQ(form->CodeSpeedButton->text().toStdString(), c.start);
+        EXPECT_EQ(Checked({form->BaudotMenu, form->ASCIIMenu}),
+                  QStringList({c.byteSize == 5 ? "BaudotMenu" : "ASCIIMenu"})) << c.start;
+        form.reset();
+    }
 }
 
 TEST_F(PortTest, APortWithoutFiveBitCharactersFallsBackToAsciiAndKeepsThePort)
