@@ -221,41 +221,51 @@ void TMainForm::ApplyDisplaySettings()
     SetTransmitFontSize(Settings.TransmitFontSize);
 }
 
+namespace {
+
+void SetPaneFontFamily(TRxBuffer* pane, const std::string& name)
+{
+    QFont f = pane->font();
+    f.setFamily(QString::fromLatin1(name));
+    pane->setFont(f);
+}
+
+// The size is stored before it is converted, so a bad size stays in the settings as typed
+// while the conversion error is raised.
+void SetPaneFontSize(TRxBuffer* pane, std::string& field, const std::string& size)
+{
+    field = size;
+    const int points = StrToInt(size);
+    QFont f = pane->font();
+    if (points > 0) f.setPointSize(points);
+    pane->setFont(f);
+}
+
+} // namespace
+
 bool TMainForm::SetReceiveFont(const std::string& name)
 {
     Settings.ReceiveFont = name;
-    QFont f = ReceiveMemo->font();
-    f.setFamily(QString::fromLatin1(name));
-    ReceiveMemo->setFont(f);
+    SetPaneFontFamily(ReceiveMemo, name);
     return true;
 }
 
 bool TMainForm::SetTransmitFont(const std::string& name)
 {
     Settings.TransmitFont = name;
-    QFont f = TransmitMemo->font();
-    f.setFamily(QString::fromLatin1(name));
-    TransmitMemo->setFont(f);
+    SetPaneFontFamily(TransmitMemo, name);
     return true;
 }
 
 bool TMainForm::SetReceiveFontSize(const std::string& size)
 {
-    const int points = StrToInt(size);  // a bad size raises the conversion error
-    Settings.ReceiveFontSize = size;
-    QFont f = ReceiveMemo->font();
-    if (points > 0) f.setPointSize(points);
-    ReceiveMemo->setFont(f);
+    SetPaneFontSize(ReceiveMemo, Settings.ReceiveFontSize, size);
     return true;
 }
 
 bool TMainForm::SetTransmitFontSize(const std::string& size)
 {
-    Settings.TransmitFontSize = size;
-    const int points = StrToInt(size);  // a bad size raises the conversion error
-    QFont f = TransmitMemo->font();
-    if (points > 0) f.setPointSize(points);
-    TransmitMemo->setFont(f);
+    SetPaneFontSize(TransmitMemo, Settings.TransmitFontSize, size);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "settings/convert.h"
 #include "settings/inifile.h"
 #include "shell/startup.h"
 #include "ui/fakeplatform.h"
@@ -176,6 +177,12 @@ TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionError)
     auto form = Start();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("'big' is not a valid integer value"));
+
+    // The setters store the text as given, then convert it.
+    for (auto set : {&TMainForm::SetReceiveFontSize, &TMainForm::SetTransmitFontSize})
+        EXPECT_THROW((form.get()->*set)("huge"), EConvertError);
+    EXPECT_EQ(form->GetReceiveFontSize(), "huge");
+    EXPECT_EQ(form->GetTransmitFontSize(), "huge");
 }
 
 } // namespace
