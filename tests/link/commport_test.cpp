@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <functional>
 
-#include "link/manualmainthread.h"
-#include "link/notificationlog.h"
-#include "link/scripteddriver.h"
+#include "support/manualmainthread.h"
+#include "support/notificationlog.h"
+#include "support/scripteddriver.h"
 
 namespace zorvek {
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "link/manualmainthread.h"
+#include "support/manualmainthread.h"
 
 namespace zorvek {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "link/commport.h"
-#include "link/fakeclock.h"
-#include "link/notificationlog.h"
+#include "support/fakeclock.h"
+#include "support/notificationlog.h"
 
 namespace zorvek {
 namespace {

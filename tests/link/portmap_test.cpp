@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "link/commport.h"
-#include "link/notificationlog.h"
+#include "support/notificationlog.h"
 
 namespace zorvek {
 namespace {

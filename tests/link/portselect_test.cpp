@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "link/notificationlog.h"
-#include "link/scripteddriver.h"
+#include "support/notificationlog.h"
+#include "support/scripteddriver.h"
 
 namespace zorvek {
 namespace {

@@ -12,8 +12,8 @@
 #include <cerrno>
 
 #include "link/commport.h"
-#include "link/manualmainthread.h"
-#include "link/notificationlog.h"
+#include "support/manualmainthread.h"
+#include "support/notificationlog.h"
 #include "link/portmap.h"
 #include "link/termios2line.h"
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "link/commport.h"
-#include "link/manualmainthread.h"
-#include "link/scripteddriver.h"
+#include "support/manualmainthread.h"
+#include "support/scripteddriver.h"
 
 namespace zorvek {
 namespace {

@@ -11,15 +11,15 @@
 
 #include "codes/filenames.h"
 #include "codes/markers.h"
-#include "settings/tempdir.h"
+#include "support/tempdir.h"
 
 namespace zorvek {
 namespace {
 
 namespace fs = std::filesystem;
-using zorvek::testing::ReadBytes;
-using zorvek::testing::TempDir;
-using zorvek::testing::WriteBytes;
+using zorvek::testkit::ReadBytes;
+using zorvek::testkit::TempDir;
+using zorvek::testkit::WriteBytes;
 
 class CaptureOnDisk : public ::testing::Test {
 protected:

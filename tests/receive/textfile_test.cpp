@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "settings/tempdir.h"
+#include "support/tempdir.h"
 
 namespace zorvek {
 namespace {
 
-using zorvek::testing::ReadBytes;
-using zorvek::testing::TempDir;
-using zorvek::testing::WriteBytes;
+using zorvek::testkit::ReadBytes;
+using zorvek::testkit::TempDir;
+using zorvek::testkit::WriteBytes;
 
 TEST(FormatTextFile, EveryLineEndsInCRLF)
 {

@@ -10,15 +10,15 @@
 #include <unistd.h>
 
 #include "settings/inifile.h"
-#include "settings/tempdir.h"
+#include "support/tempdir.h"
 
 namespace zorvek {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using testkit::ReadBytes;
+using testkit::TempDir;
+using testkit::WriteBytes;
 
 const std::string kOldFile = "[Settings]\r\nMyCall=W1AW\r\nRate=45\r\n";
 

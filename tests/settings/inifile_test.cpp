@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/tempdir.h"
+#include "support/tempdir.h"
 
 namespace zorvek {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using testkit::ReadBytes;
+using testkit::TempDir;
+using testkit::WriteBytes;
 
 class IniFileTest : public ::testing::Test {
 protected:

@@ -8,14 +8,14 @@
 
 #include "settings/convert.h"
 #include "settings/inifile.h"
-#include "settings/tempdir.h"
+#include "support/tempdir.h"
 
 namespace zorvek {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using testkit::ReadBytes;
+using testkit::TempDir;
+using testkit::WriteBytes;
 
 class SettingsIoTest : public ::testing::Test {
 protected:

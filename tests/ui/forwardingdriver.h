@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "link/scripteddriver.h"
+#include "support/scripteddriver.h"
 
 namespace zorvek::test {
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zorvek::testing {
+namespace zorvek::testkit {
 
 class TempDir {
 public:
@@ -53,4 +53,4 @@ inline void WriteBytes(const std::string& file, const std::string& bytes)
     ASSERT_TRUE(out.good()) << file;
 }
 
-} // namespace zorvek::testing
+} // namespace zorvek::testkit
