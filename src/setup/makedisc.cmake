@@ -1,6 +1,6 @@
 # Assembles the distribution folder from scratch (cmake -P), so nothing stale is left on it.
 # In: DISC_DIR, SETUP_PROGRAM, TERMINAL_DIR (the terminal and the data files the build put beside it),
-#     SETUP_SOURCE_DIR.
+#     SETUP_SOURCE_DIR, MANUAL_PDF (the rendered operator's manual).
 cmake_minimum_required(VERSION 3.25)
 
 set(exe OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -25,3 +25,9 @@ foreach(name features.dat hotkeys.dat)
     message(STATUS "disc: ${name} is not built yet, left off the disc")
   endif()
 endforeach()
+# Setup's "ZORVEK-Win Operation" opens ./MANUAL/ZORVEK-WIN.pdf.
+if(MANUAL_PDF AND EXISTS "${MANUAL_PDF}")
+  put("${MANUAL_PDF}" "${DISC_DIR}/MANUAL/ZORVEK-WIN.pdf" "${data}")
+else()
+  message(STATUS "disc: the manual is not built yet, MANUAL/ left empty")
+endif()
