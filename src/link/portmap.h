@@ -34,6 +34,9 @@ public:
 
     // The map as loaded from the settings; used from the next Open on.
     void SetPorts(PortDevices ports) { ports_ = std::move(ports); }
+    // Told once when a remote port's connection drops (see Rfc2217Driver); local devices
+    // show a hang-up only through failing reads and writes.
+    void SetHangUpNotify(std::function<void()> notify) { remote_.SetHangUpNotify(std::move(notify)); }
     // The device of the current (or last) opening.
     const std::string& Device() const { return device_; }
 

@@ -156,7 +156,7 @@ int Rfc2217Driver::Open(const std::string& name)
         std::lock_guard lock(mutex_);
         parser_ = {};
         input_.clear();
-        hungUp_ = stopping_ = inputCancelled_ = comPortRefused_ = false;
+        hungUp_ = stopping_ = inputCancelled_ = comPortRefused_ = opened_ = false;
         std::fill(std::begin(usOn_), std::end(usOn_), false);
         std::fill(std::begin(himOn_), std::end(himOn_), false);
         // Asked for below; the server's agreement needs no answer.
@@ -215,6 +215,10 @@ int Rfc2217Driver::Open(const std::string& name)
         if (s == 2) current.StopBits = LineStopBits::Two;
         if (s == 3) current.StopBits = LineStopBits::OneAndHalf;
     }
+    {
+        std::lock_guard lock(mutex_);
+        opened_ = true;  // from now on a drop is the owner's news
+    }
     accepted_ = current;
     firstSettings_ = true;
     modemLinesAnswered_ = false;
@@ -228,6 +232,7 @@ void Rfc2217Driver::Shutdown()
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        opened_ = false;
     }
     changed_.notify_all();
     Signal(stopEvent_);
@@ -249,6 +254,12 @@ void Rfc2217Driver::Close()
     Shutdown();
 }
 
+void Rfc2217Driver::SetHangUpNotify(std::function<void()> notify)
+{
+    std::lock_guard lock(mutex_);
+    hangUpNotify_ = std::move(notify);
+}
+
 void Rfc2217Driver::ReceiveLoop()
 {
     char buffer[16384];
@@ -268,11 +279,18 @@ void Rfc2217Driver::ReceiveLoop()
         if (n <= 0) {
             // The server went away: from now on the line reads as hung up, once the bytes
             // that came before it have been read.
+            std::function<void()> notify;
             {
                 std::lock_guard lock(mutex_);
                 hungUp_ = true;
+                if (opened_) notify = hangUpNotify_;
             }
             changed_.notify_all();
+            try {
+                if (notify) notify();
+            } catch (...) {
+                // Nothing may escape this thread.
+            }
             return;
         }
         std::string answers;

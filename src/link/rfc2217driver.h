@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,6 +41,11 @@ public:
     ~Rfc2217Driver() override;
     Rfc2217Driver(const Rfc2217Driver&) = delete;
     Rfc2217Driver& operator=(const Rfc2217Driver&) = delete;
+
+    // Called once, on the driver's own receiving thread, when an open connection drops
+    // (the server ended, the network failed); the owner posts it to its main thread, for
+    // example to show the transmitter unkeyed. Not called for Close.
+    void SetHangUpNotify(std::function<void()> notify);
 
     int Open(const std::string& name) override;
     void Close() override;
@@ -94,10 +100,12 @@ private:
     std::string input_;
     bool hungUp_ = false;
     bool stopping_ = false;
+    bool opened_ = false;   // Open has succeeded and Close has not begun
     bool inputCancelled_ = false;
     bool comPortRefused_ = false;
     bool usOn_[256] = {};
     bool himOn_[256] = {};
+    std::function<void()> hangUpNotify_;
     int modemState_ = -1;   // last notified, -1 before the first notification
     std::vector<Reply> replies_;
 

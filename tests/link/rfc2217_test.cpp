@@ -291,8 +291,14 @@ TEST_F(Ser2NetTest, APortAnotherClientHoldsDoesNotOpen)
     pollfd p{other, POLLIN, 0};
     ASSERT_GT(::poll(&p, 1, 5000), 0);
     ASSERT_GT(::recv(other, banner, sizeof banner, 0), 0);  // the server took it
+    auto map = MapDriver();
+    std::atomic<int> dropsNotified{0};
+    static_cast<PortMapDriver&>(*map).SetHangUpNotify([&dropsNotified] { ++dropsNotified; });
+    port = MakePort(std::move(map));
     EXPECT_THROW(port->OpenPort(), ECommError);
     EXPECT_FALSE(port->IsOpen());
+    port.reset();
+    EXPECT_EQ(dropsNotified, 0) << "a port that never opened did not drop";
     ::close(other);
 }
 
@@ -310,7 +316,10 @@ TEST_F(Ser2NetTest, NoServerMeansTheDeviceCannotBeOpened)
 
 TEST_F(Ser2NetTest, AServerKilledMidStreamIsAHangUpReportedOnceWithoutSpinning)
 {
-    auto counting = std::make_unique<CountingDriver>(MapDriver());
+    auto map = MapDriver();
+    std::atomic<int> dropsNotified{0};
+    static_cast<PortMapDriver&>(*map).SetHangUpNotify([&dropsNotified] { ++dropsNotified; });
+    auto counting = std::make_unique<CountingDriver>(std::move(map));
     CountingDriver& driver = *counting;
     port = MakePort(std::move(counting));
     OpenWithoutFlowControl();
@@ -335,6 +344,7 @@ TEST_F(Ser2NetTest, AServerKilledMidStreamIsAHangUpReportedOnceWithoutSpinning)
     EXPECT_FALSE(port->IsOpen());
     EXPECT_EQ(driver.readerCalls, callsAtHangUp);
     EXPECT_EQ(driver.hangUpsReported, 1);
+    EXPECT_EQ(dropsNotified, 1) << "the owner hears of the drop once";
 }
 
 } // namespace
