@@ -31,7 +31,9 @@ int PortMapDriver::Open(const std::string& name)
     if (active_) return EBUSY;
     device_ = PortDevice(ports_, name);
     if (device_.empty()) return ENOENT;
-    SerialDriver* driver = device_ == kLoopDevice ? static_cast<SerialDriver*>(&loop_) : &posix_;
+    SerialDriver* driver = device_ == kLoopDevice    ? static_cast<SerialDriver*>(&loop_)
+                           : IsRfc2217Name(device_) ? static_cast<SerialDriver*>(&remote_)
+                                                    : &posix_;
     const int e = driver->Open(device_);
     if (e == 0) active_ = driver;
     return e;

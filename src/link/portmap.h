@@ -1,12 +1,13 @@
 #pragma once
-// COM1..COM8 as the operator's INI section "Ports" names them: a device path, or "loop"
-// for the built-in loopback plug.
+// COM1..COM8 as the operator's INI section "Ports" names them: a device path, "loop"
+// for the built-in loopback plug, or "rfc2217://host:port" for a port on another machine.
 
 #include <array>
 #include <string>
 
 #include "link/loopdriver.h"
 #include "link/posixserialdriver.h"
+#include "link/rfc2217driver.h"
 
 namespace zorvek {
 
@@ -25,13 +26,17 @@ std::string StandardPortDevice(int n);
 std::string PortDevice(const PortDevices& ports, const std::string& name);
 
 // The driver TCommPort uses in the program: opens "COMn" on the device the map names,
-// the loopback plug for "loop" and a real or pseudo terminal otherwise.
+// the loopback plug for "loop", the network serial server for "rfc2217://host:port", and
+// a real or pseudo terminal otherwise.
 class PortMapDriver final : public SerialDriver {
 public:
     explicit PortMapDriver(PortDevices ports = {}, LinkClock& clock = SteadyLinkClock());
 
     // The map as loaded from the settings; used from the next Open on.
     void SetPorts(PortDevices ports) { ports_ = std::move(ports); }
+    // Told once when a remote port's connection drops (see Rfc2217Driver); local devices
+    // show a hang-up only through failing reads and writes.
+    void SetHangUpNotify(std::function<void()> notify) { remote_.SetHangUpNotify(std::move(notify)); }
     // The device of the current (or last) opening.
     const std::string& Device() const { return device_; }
 
@@ -55,6 +60,7 @@ private:
     PortDevices ports_;
     LoopDriver loop_;
     PosixSerialDriver posix_;
+    Rfc2217Driver remote_;
     SerialDriver* active_ = nullptr;  // set while open
     std::string device_;
 };

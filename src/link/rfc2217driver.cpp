@@ -1,0 +1,623 @@
+#include "link/rfc2217driver.h"
+
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <set>
+
+namespace zorvek {
+
+using namespace std::chrono;
+using namespace telnet;
+
+namespace {
+
+// Bytes received and not yet read beyond which the socket is left unread, so that TCP
+// holds the server back instead of this process growing without end.
+constexpr std::size_t kInputLimit = 1 << 20;
+constexpr std::size_t kSendChunk = 4096;
+constexpr int kDrainPollMs = 20;
+
+// SET-CONTROL values.
+constexpr unsigned char kNoFlowControl = 1, kXonXoff = 2, kHardwareFlow = 3;
+constexpr unsigned char kDtrOn = 8, kDtrOff = 9, kRtsOn = 11, kRtsOff = 12;
+constexpr unsigned char kPurgeBoth = 3;
+
+// The remote ports this process has open: a second opening of the same one is refused,
+// as a local device's lock refuses it. Another process is stopped by the server itself.
+std::mutex gOpenMutex;
+std::set<std::string> gOpenPorts;
+
+bool IsModemLineValue(unsigned char v) { return v >= 7 && v <= 12; }
+bool IsRtsValue(unsigned char v) { return v >= 10 && v <= 12; }
+bool IsFlowValue(unsigned char v) { return v <= 3 || v == 17 || v == 19; }
+
+// Which answers of SET-CONTROL belong to a request: flow, DTR and RTS are told apart by value.
+bool SameControlKind(unsigned char asked, unsigned char answered)
+{
+    if (IsFlowValue(asked)) return IsFlowValue(answered);
+    if (IsRtsValue(asked)) return IsRtsValue(answered);
+    if (IsModemLineValue(asked)) return IsModemLineValue(answered) && !IsRtsValue(answered);
+    return asked == answered;
+}
+
+std::string Byte(unsigned char b) { return std::string(1, static_cast<char>(b)); }
+
+std::string RateValue(std::uint32_t rate)
+{
+    return {static_cast<char>(rate >> 24), static_cast<char>(rate >> 16), static_cast<char>(rate >> 8),
+            static_cast<char>(rate)};
+}
+
+std::optional<std::uint32_t> RateFrom(const std::string& v)
+{
+    if (v.size() != 4) return std::nullopt;
+    std::uint32_t r = 0;
+    for (const char c : v) r = (r << 8) | static_cast<unsigned char>(c);
+    return r;
+}
+
+unsigned char ParityValue(LineParity p)
+{
+    switch (p) {
+    case LineParity::None: return 1;
+    case LineParity::Odd: return 2;
+    case LineParity::Even: return 3;
+    case LineParity::Mark: return 4;
+    case LineParity::Space: return 5;
+    }
+    return 1;
+}
+
+unsigned char StopValue(LineStopBits s)
+{
+    switch (s) {
+    case LineStopBits::One: return 1;
+    case LineStopBits::Two: return 2;
+    case LineStopBits::OneAndHalf: return 3;
+    }
+    return 1;
+}
+
+unsigned char FlowValue(const LineSettings& s)
+{
+    if (s.OutxCtsFlow) return kHardwareFlow;
+    if (s.OutX || s.InX) return kXonXoff;
+    return kNoFlowControl;
+}
+
+std::int64_t CharacterNs(const LineSettings& s)
+{
+    if (s.BaudRate == 0) return 0;
+    return static_cast<std::int64_t>(HalfBitsPerCharacter(s)) * 1'000'000'000LL / (2LL * s.BaudRate);
+}
+
+void Signal(int eventFd)
+{
+    if (eventFd < 0) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(eventFd, &one, sizeof one);
+}
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+bool IsRfc2217Name(const std::string& name)
+{
+    return name.rfind(std::string(kRfc2217Scheme) + "://", 0) == 0;
+}
+
+Rfc2217Driver::Rfc2217Driver(milliseconds replyTimeout) : replyTimeout_(replyTimeout) {}
+
+Rfc2217Driver::~Rfc2217Driver()
+{
+    Close();
+}
+
+int Rfc2217Driver::Open(const std::string& name)
+{
+    if (fd_ >= 0) return EBUSY;
+    const auto address = ParseNetAddress(name, kRfc2217Scheme);
+    if (!address) return ENOENT;
+    std::string key = address->Host + "|" + address->Port;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    {
+        std::lock_guard lock(gOpenMutex);
+        if (!gOpenPorts.insert(key).second) return EBUSY;
+    }
+    key_ = key;
+
+    int fd = -1;
+    if (const int e = ConnectTcp(*address, static_cast<int>(replyTimeout_.count()), fd)) {
+        Shutdown();
+        return e;
+    }
+    fd_ = fd;
+    stopEvent_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    writeCancel_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stopEvent_ < 0 || writeCancel_ < 0) {
+        const int e = errno;
+        Shutdown();
+        return e;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        parser_ = {};
+        input_.clear();
+        hungUp_ = stopping_ = inputCancelled_ = comPortRefused_ = opened_ = false;
+        std::fill(std::begin(usOn_), std::end(usOn_), false);
+        std::fill(std::begin(himOn_), std::end(himOn_), false);
+        // Asked for below; the server's agreement needs no answer.
+        usOn_[kComPortOption] = usOn_[kBinary] = usOn_[kSuppressGoAhead] = true;
+        himOn_[kBinary] = himOn_[kSuppressGoAhead] = true;
+        modemState_ = -1;
+        replies_.clear();
+    }
+    writeCancelled_ = false;
+    try {
+        receiver_ = std::thread([this] { ReceiveLoop(); });
+    } catch (...) {
+        Shutdown();
+        return EAGAIN;
+    }
+
+    // 8-bit data both ways, no go-aheads, and the serial-port commands.
+    std::string hello = Negotiation(kWill, kComPortOption) + Negotiation(kWill, kBinary) +
+                        Negotiation(kDo, kBinary) + Negotiation(kWill, kSuppressGoAhead) +
+                        Negotiation(kDo, kSuppressGoAhead);
+    if (const int e = SendAll(hello, false)) {
+        Shutdown();
+        return e;
+    }
+    // The line's current settings, which also prove that the server serves this port:
+    // a busy server closes the connection instead of answering.
+    std::vector<Request> query = {{cpSetModemStateMask, Byte(0xFF), {}}, {cpSetBaudRate, RateValue(0), {}},
+                                  {cpSetDataSize, Byte(0), {}},          {cpSetParity, Byte(0), {}},
+                                  {cpSetStopSize, Byte(0), {}}};
+    int e = Transact(query);
+    {
+        std::lock_guard lock(mutex_);
+        if (comPortRefused_) e = EPROTONOSUPPORT;
+        else if (e == EIO) e = EBUSY;
+    }
+    if (e != 0) {
+        Shutdown();
+        return e;
+    }
+
+    LineSettings current;
+    current.RtsControl = current.DtrControl = LineControl::Disable;
+    current.OutxCtsFlow = false;
+    if (query[1].Answer) current.BaudRate = RateFrom(*query[1].Answer).value_or(current.BaudRate);
+    if (query[2].Answer && query[2].Answer->size() == 1) {
+        const int bits = static_cast<unsigned char>((*query[2].Answer)[0]);
+        if (bits >= 5 && bits <= 8) current.ByteSize = static_cast<std::uint8_t>(bits);
+    }
+    if (query[3].Answer && query[3].Answer->size() == 1) {
+        const int p = static_cast<unsigned char>((*query[3].Answer)[0]);
+        if (p >= 1 && p <= 5) current.Parity = static_cast<LineParity>(p - 1);
+    }
+    if (query[4].Answer && query[4].Answer->size() == 1) {
+        const int s = static_cast<unsigned char>((*query[4].Answer)[0]);
+        if (s == 1) current.StopBits = LineStopBits::One;
+        if (s == 2) current.StopBits = LineStopBits::Two;
+        if (s == 3) current.StopBits = LineStopBits::OneAndHalf;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        opened_ = true;  // from now on a drop is the owner's news
+    }
+    accepted_ = current;
+    firstSettings_ = true;
+    modemLinesAnswered_ = false;
+    characterNs_ = CharacterNs(current);
+    lineFree_ = steady_clock::now();
+    return 0;
+}
+
+void Rfc2217Driver::Shutdown()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        opened_ = false;
+    }
+    changed_.notify_all();
+    Signal(stopEvent_);
+    if (receiver_.joinable()) receiver_.join();
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+    CloseFd(fd_);
+    CloseFd(stopEvent_);
+    CloseFd(writeCancel_);
+    if (!key_.empty()) {
+        std::lock_guard lock(gOpenMutex);
+        gOpenPorts.erase(key_);
+        key_.clear();
+    }
+}
+
+void Rfc2217Driver::Close()
+{
+    if (fd_ < 0 && key_.empty()) return;
+    Shutdown();
+}
+
+void Rfc2217Driver::SetHangUpNotify(std::function<void()> notify)
+{
+    std::lock_guard lock(mutex_);
+    hangUpNotify_ = std::move(notify);
+}
+
+void Rfc2217Driver::ReceiveLoop()
+{
+    char buffer[16384];
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stopping_ || input_.size() < kInputLimit; });
+            if (stopping_) return;
+        }
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {stopEvent_, POLLIN, 0}};
+        const int r = ::poll(fds, 2, -1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r > 0 && fds[1].revents != 0) return;
+        ssize_t n = -1;
+        if (r > 0) n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) {
+            // The server went away: from now on the line reads as hung up, once the bytes
+            // that came before it have been read.
+            std::function<void()> notify;
+            {
+                std::lock_guard lock(mutex_);
+                hungUp_ = true;
+                if (opened_) notify = hangUpNotify_;
+            }
+            changed_.notify_all();
+            try {
+                if (notify) notify();
+            } catch (...) {
+                // Nothing may escape this thread.
+            }
+            return;
+        }
+        std::string answers;
+        {
+            std::lock_guard lock(mutex_);
+            std::vector<Event> events;
+            parser_.Feed(buffer, static_cast<std::size_t>(n), input_, events);
+            for (const Event& event : events) Answer(event, answers);
+        }
+        changed_.notify_all();
+        if (!answers.empty()) SendAll(answers, false);
+    }
+}
+
+// Called with mutex_ held.
+void Rfc2217Driver::Answer(const Event& event, std::string& out)
+{
+    const unsigned char option = event.Option;
+    const bool weDo = option == kBinary || option == kSuppressGoAhead || option == kComPortOption;
+    const bool heMay = option == kBinary || option == kSuppressGoAhead;
+    switch (event.Verb) {
+    case kDo:
+        if (weDo && !usOn_[option]) {
+            usOn_[option] = true;
+            out += Negotiation(kWill, option);
+        } else if (!weDo && !usOn_[option]) {
+            // Refused once; the flag records that it was answered.
+            usOn_[option] = true;
+            out += Negotiation(kWont, option);
+        }
+        break;
+    case kDont:
+        if (option == kComPortOption) comPortRefused_ = true;
+        if (usOn_[option] && weDo) out += Negotiation(kWont, option);
+        usOn_[option] = false;
+        break;
+    case kWill:
+        if (heMay && !himOn_[option]) {
+            himOn_[option] = true;
+            out += Negotiation(kDo, option);
+        } else if (!heMay && !himOn_[option]) {
+            himOn_[option] = true;
+            out += Negotiation(kDont, option);
+        }
+        break;
+    case kWont:
+        if (himOn_[option] && heMay) out += Negotiation(kDont, option);
+        himOn_[option] = false;
+        break;
+    case kSb: {
+        if (option != kComPortOption || event.Payload.empty()) break;
+        const auto command = static_cast<unsigned char>(event.Payload[0]);
+        const std::string value = event.Payload.substr(1);
+        if (command == kServerOffset + cpNotifyModemState) {
+            if (value.size() == 1) modemState_ = static_cast<unsigned char>(value[0]);
+        } else if ((command > kServerOffset && command <= kServerOffset + cpSetControl) ||
+                   command == kServerOffset + cpSetModemStateMask || command == kServerOffset + cpPurgeData) {
+            // Answers nobody waits for any more are dropped with the next request.
+            replies_.push_back({command, value});
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+int Rfc2217Driver::SendAll(const std::string& bytes, bool cancellable)
+{
+    std::lock_guard send(sendMutex_);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return EIO;
+        pollfd fds[2] = {{fd_, POLLOUT, 0}, {writeCancel_, POLLIN, 0}};
+        const int r = ::poll(fds, cancellable ? 2 : 1, 100);
+        if (cancellable && r > 0 && fds[1].revents != 0) {
+            // Never leave half of a doubled 255 on the wire: the server would read the
+            // next byte as a command.
+            std::size_t trailing = 0;
+            while (trailing < done && static_cast<unsigned char>(bytes[done - 1 - trailing]) == kIac) ++trailing;
+            if (trailing % 2 == 1) ::send(fd_, bytes.data() + done, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            return ECANCELED;
+        }
+        if (r > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return EIO;
+        std::lock_guard lock(mutex_);
+        if (hungUp_) return EIO;
+    }
+    return 0;
+}
+
+int Rfc2217Driver::Transact(std::vector<Request>& requests)
+{
+    // The fence asks for the rate, which every server answers; answers come in the order
+    // of the requests, so once the last rate answer is in, no other answer is still due.
+    std::string bytes;
+    std::size_t rateAnswers = 1;
+    for (const Request& r : requests) {
+        bytes += ComPortRequest(r.Command, r.Value);
+        if (r.Command == cpSetBaudRate) ++rateAnswers;
+    }
+    bytes += ComPortRequest(cpSetBaudRate, RateValue(0));
+    {
+        std::lock_guard lock(mutex_);
+        if (hungUp_) return EIO;
+        replies_.clear();
+    }
+    if (SendAll(bytes, false) != 0) return EIO;
+
+    std::unique_lock lock(mutex_);
+    const auto fenceIn = [&] {
+        return static_cast<std::size_t>(std::count_if(replies_.begin(), replies_.end(), [](const Reply& r) {
+                   return r.Command == kServerOffset + cpSetBaudRate;
+               })) >= rateAnswers;
+    };
+    const bool answered = changed_.wait_for(lock, replyTimeout_, [&] { return hungUp_ || fenceIn(); });
+    if (!fenceIn()) return answered ? EIO : ETIMEDOUT;
+    // An answer not in by now will not come: that request was not answered.
+    std::vector<bool> used(replies_.size(), false);
+    for (Request& request : requests) {
+        request.Answer.reset();
+        for (std::size_t i = 0; i < replies_.size(); ++i) {
+            const Reply& reply = replies_[i];
+            if (used[i] || reply.Command != request.Command + kServerOffset) continue;
+            if (request.Command == cpSetControl &&
+                (reply.Value.size() != 1 || request.Value.size() != 1 ||
+                 !SameControlKind(static_cast<unsigned char>(request.Value[0]),
+                                  static_cast<unsigned char>(reply.Value[0]))))
+                continue;
+            used[i] = true;
+            request.Answer = reply.Value;
+            break;
+        }
+    }
+    replies_.clear();
+    return 0;
+}
+
+std::vector<Rfc2217Driver::Request> Rfc2217Driver::RequestsFor(const LineSettings& s, const LineSettings& from,
+                                                               bool all) const
+{
+    std::vector<Request> requests;
+    if (all || s.BaudRate != from.BaudRate) requests.push_back({cpSetBaudRate, RateValue(s.BaudRate), {}});
+    if (all || s.ByteSize != from.ByteSize) requests.push_back({cpSetDataSize, Byte(s.ByteSize), {}});
+    if (all || s.Parity != from.Parity) requests.push_back({cpSetParity, Byte(ParityValue(s.Parity)), {}});
+    if (all || s.StopBits != from.StopBits) requests.push_back({cpSetStopSize, Byte(StopValue(s.StopBits)), {}});
+    if (all || FlowValue(s) != FlowValue(from)) requests.push_back({cpSetControl, Byte(FlowValue(s)), {}});
+    const bool rts = s.RtsControl != LineControl::Disable;
+    if (all || rts != (from.RtsControl != LineControl::Disable))
+        requests.push_back({cpSetControl, Byte(rts ? kRtsOn : kRtsOff), {}});
+    const bool dtr = s.DtrControl != LineControl::Disable;
+    if (all || dtr != (from.DtrControl != LineControl::Disable))
+        requests.push_back({cpSetControl, Byte(dtr ? kDtrOn : kDtrOff), {}});
+    return requests;
+}
+
+// 0 when every request was taken as asked, else EINVAL; may ask again for 1.5 stop bits.
+int Rfc2217Driver::Refusal(const LineSettings& wanted, std::vector<Request>& requests)
+{
+    for (Request& r : requests) {
+        if (r.Answer == r.Value) {
+            if (r.Command == cpSetControl && IsModemLineValue(static_cast<unsigned char>(r.Value[0])))
+                modemLinesAnswered_ = true;
+            continue;
+        }
+        const auto asked = static_cast<unsigned char>(r.Value[0]);
+        if (r.Command == cpSetControl && IsModemLineValue(asked) && !r.Answer && !modemLinesAnswered_) continue;
+        if (r.Command == cpSetStopSize && asked == StopValue(LineStopBits::OneAndHalf) && wanted.ByteSize == 5) {
+            std::vector<Request> two = {{cpSetStopSize, Byte(StopValue(LineStopBits::Two)), {}}};
+            if (Transact(two) == 0 && two[0].Answer == two[0].Value) continue;
+        }
+        return EINVAL;
+    }
+    return 0;
+}
+
+int Rfc2217Driver::SetSettings(const LineSettings& settings)
+{
+    if (fd_ < 0) return EBADF;
+    if (settings.BaudRate == 0 || settings.ByteSize < 5 || settings.ByteSize > 8) return EINVAL;
+    std::vector<Request> requests = RequestsFor(settings, accepted_, firstSettings_);
+    if (requests.empty()) {
+        accepted_ = settings;
+        return 0;
+    }
+    int e = Transact(requests);
+    if (e == 0) e = Refusal(settings, requests);
+    if (e != 0) {
+        // Put back what the line ran with; the server may have taken part of the record.
+        if (e == EINVAL) {
+            std::vector<Request> back = RequestsFor(accepted_, settings, firstSettings_);
+            Transact(back);
+        }
+        return e;
+    }
+    accepted_ = settings;
+    firstSettings_ = false;
+    characterNs_ = CharacterNs(settings);
+    return 0;
+}
+
+int Rfc2217Driver::GetSettings(LineSettings& settings)
+{
+    if (fd_ < 0) return EBADF;
+    settings = accepted_;
+    return 0;
+}
+
+// The server keeps its own buffers and time-outs; reads never wait.
+int Rfc2217Driver::SetBuffers(std::size_t, std::size_t) { return fd_ < 0 ? EBADF : 0; }
+int Rfc2217Driver::SetTimeouts(const CommTimeouts&) { return fd_ < 0 ? EBADF : 0; }
+int Rfc2217Driver::SetEventMask(unsigned) { return fd_ < 0 ? EBADF : 0; }
+
+int Rfc2217Driver::GetModemStatus(unsigned& status)
+{
+    if (fd_ < 0) return EBADF;
+    std::lock_guard lock(mutex_);
+    if (hungUp_) return EIO;
+    if (modemState_ < 0) {
+        // No notification yet: a line that reports no modem inputs, as a pseudo-terminal.
+        status = kModemCTS | kModemDSR;
+        return 0;
+    }
+    status = 0;
+    if (modemState_ & 0x10) status |= kModemCTS;
+    if (modemState_ & 0x20) status |= kModemDSR;
+    return 0;
+}
+
+int Rfc2217Driver::Purge()
+{
+    if (fd_ < 0) return EBADF;
+    std::vector<Request> purge = {{cpPurgeData, Byte(kPurgeBoth), {}}};
+    if (const int e = Transact(purge)) return e;
+    if (purge[0].Answer != purge[0].Value) return EIO;
+    std::lock_guard lock(mutex_);
+    input_.clear();
+    changed_.notify_all();
+    return 0;
+}
+
+WaitResult Rfc2217Driver::WaitForInput(int timeoutMs)
+{
+    std::unique_lock lock(mutex_);
+    const auto ready = [this] { return inputCancelled_ || !input_.empty() || hungUp_ || stopping_; };
+    if (timeoutMs < 0)
+        changed_.wait(lock, ready);
+    else if (!changed_.wait_for(lock, milliseconds(timeoutMs), ready))
+        return WaitResult::TimedOut;
+    if (inputCancelled_) return WaitResult::Cancelled;
+    if (!input_.empty()) return WaitResult::Ready;
+    return WaitResult::HungUp;
+}
+
+int Rfc2217Driver::InputCount(std::size_t& count)
+{
+    std::lock_guard lock(mutex_);
+    count = input_.size();
+    return 0;
+}
+
+int Rfc2217Driver::Read(char* buffer, std::size_t size, std::size_t& got)
+{
+    {
+        std::lock_guard lock(mutex_);
+        got = std::min(size, input_.size());
+        std::copy_n(input_.data(), got, buffer);
+        input_.erase(0, got);
+    }
+    changed_.notify_all();  // the receiving thread may wait for room
+    return 0;
+}
+
+void Rfc2217Driver::CancelInputWait()
+{
+    {
+        std::lock_guard lock(mutex_);
+        inputCancelled_ = true;
+    }
+    changed_.notify_all();
+}
+
+int Rfc2217Driver::Write(const char* data, std::size_t size)
+{
+    if (writeCancelled_) return ECANCELED;
+    if (fd_ < 0) return EBADF;
+    const auto now = steady_clock::now();
+    const auto onLine = nanoseconds(static_cast<std::int64_t>(size) * characterNs_.load());
+    lineFree_ = std::max(lineFree_, now) + onLine;
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t part = std::min(kSendChunk, size - done);
+        std::string escaped;
+        AppendEscaped(escaped, std::string_view(data + done, part));
+        if (const int e = SendAll(escaped, true)) return e;
+        done += part;
+    }
+    return WaitUntilSent(lineFree_);
+}
+
+// Done when the socket holds nothing unsent or unacknowledged and the remote line has had
+// the time to send it, checked at the pace of kDrainPollMs so that a stop is honoured.
+int Rfc2217Driver::WaitUntilSent(steady_clock::time_point lineFree)
+{
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (hungUp_) return EIO;
+        }
+        int queued = 0;
+        if (::ioctl(fd_, SIOCOUTQ, &queued) != 0) return errno;
+        const auto now = steady_clock::now();
+        if (queued == 0 && now >= lineFree) return 0;
+        const auto left = duration_cast<milliseconds>(lineFree - now).count();
+        const int waitMs = static_cast<int>(std::clamp<std::int64_t>(left, 1, kDrainPollMs));
+        pollfd cancel{writeCancel_, POLLIN, 0};
+        if (::poll(&cancel, 1, waitMs) > 0) return ECANCELED;
+    }
+}
+
+void Rfc2217Driver::CancelWrite()
+{
+    writeCancelled_ = true;
+    Signal(writeCancel_);
+}
+
+} // namespace zorvek

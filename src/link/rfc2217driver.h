@@ -1,0 +1,122 @@
+#pragma once
+// A serial port on another machine, served by a network serial server over Telnet with
+// COM-PORT-OPTION: the port is named "rfc2217://host:port".
+//
+// Line settings travel as requests the server answers; a request answered with another
+// value, or not answered, counts as refused, as a local port's read-back does. Two
+// exceptions keep a server on a line without those features usable, as a local
+// pseudo-terminal is: a server that has never answered an RTS or DTR request has no modem
+// lines, and its requests are accepted and remembered; and 1.5 stop bits with 5 data bits,
+// when the server does not take them as such, are asked for as 2, which a UART with 5
+// data bits runs as 1.5. A write is finished when its bytes have left the socket and the
+// time they take on the remote line at the configured rate has passed, so keying is not
+// released under the last character. A dropped connection is a hung-up device.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/netaddress.h"
+#include "link/serialdriver.h"
+#include "link/telnetcodec.h"
+
+namespace zorvek {
+
+inline constexpr const char* kRfc2217Scheme = "rfc2217";
+
+// True for a port name of the form "rfc2217://host:port".
+bool IsRfc2217Name(const std::string& name);
+
+class Rfc2217Driver final : public SerialDriver {
+public:
+    // replyTimeout: how long the connection and each answer of the server may take.
+    explicit Rfc2217Driver(std::chrono::milliseconds replyTimeout = std::chrono::seconds(3));
+    ~Rfc2217Driver() override;
+    Rfc2217Driver(const Rfc2217Driver&) = delete;
+    Rfc2217Driver& operator=(const Rfc2217Driver&) = delete;
+
+    // Called once, on the driver's own receiving thread, when an open connection drops
+    // (the server ended, the network failed); the owner posts it to its main thread, for
+    // example to show the transmitter unkeyed. Not called for Close.
+    void SetHangUpNotify(std::function<void()> notify);
+
+    int Open(const std::string& name) override;
+    void Close() override;
+    int GetSettings(LineSettings& settings) override;
+    int SetSettings(const LineSettings& settings) override;
+    int SetBuffers(std::size_t inputSize, std::size_t outputSize) override;
+    int SetTimeouts(const CommTimeouts& timeouts) override;
+    int SetEventMask(unsigned mask) override;
+    int GetModemStatus(unsigned& status) override;
+    int Purge() override;
+    WaitResult WaitForInput(int timeoutMs) override;
+    int InputCount(std::size_t& count) override;
+    int Read(char* buffer, std::size_t size, std::size_t& got) override;
+    void CancelInputWait() override;
+    int Write(const char* data, std::size_t size) override;
+    void CancelWrite() override;
+
+private:
+    struct Request {
+        unsigned char Command = 0;
+        std::string Value;
+        std::optional<std::string> Answer;  // filled by Transact
+    };
+    struct Reply {
+        unsigned char Command;  // as the server sent it, 100 higher than the request's
+        std::string Value;
+    };
+
+    void ReceiveLoop();
+    void Answer(const telnet::Event& event, std::string& out);
+    int SendAll(const std::string& bytes, bool cancellable);
+    // Sends the requests followed by a fence the server always answers, and waits for the
+    // fence: answers not in by then will never come. Returns 0 or errno.
+    int Transact(std::vector<Request>& requests);
+    std::vector<Request> RequestsFor(const LineSettings& wanted, const LineSettings& from, bool all) const;
+    int Refusal(const LineSettings& wanted, std::vector<Request>& requests);
+    int WaitUntilSent(std::chrono::steady_clock::time_point lineFree);
+    void Shutdown();
+
+    const std::chrono::milliseconds replyTimeout_;
+    int fd_ = -1;
+    int stopEvent_ = -1;    // wakes the receiving thread to end
+    int writeCancel_ = -1;  // wakes the writer
+    std::string key_;       // host and port, while this opening holds them
+    std::thread receiver_;
+
+    std::mutex sendMutex_;  // one command at a time on the wire
+
+    std::mutex mutex_;      // everything below
+    std::condition_variable changed_;
+    telnet::Parser parser_;
+    std::string input_;
+    bool hungUp_ = false;
+    bool stopping_ = false;
+    bool opened_ = false;   // Open has succeeded and Close has not begun
+    bool inputCancelled_ = false;
+    bool comPortRefused_ = false;
+    bool usOn_[256] = {};
+    bool himOn_[256] = {};
+    std::function<void()> hangUpNotify_;
+    int modemState_ = -1;   // last notified, -1 before the first notification
+    std::vector<Reply> replies_;
+
+    // Main thread only.
+    LineSettings accepted_;
+    bool firstSettings_ = true;
+    bool modemLinesAnswered_ = false;
+
+    std::atomic<bool> writeCancelled_{false};
+    std::atomic<std::int64_t> characterNs_{0};
+    std::chrono::steady_clock::time_point lineFree_{};  // writer thread only
+};
+
+} // namespace zorvek

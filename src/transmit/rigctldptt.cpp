@@ -1,0 +1,207 @@
+#include "transmit/rigctldptt.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "link/commerror.h"
+
+namespace zorvek {
+
+namespace {
+
+constexpr int kLost = -1'000'000;  // beyond any of rigctld's codes
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+RigctldPtt::RigctldPtt(HostPort address, PttLostNotify lost, std::chrono::milliseconds timeout)
+    : address_(std::move(address)), lost_(std::move(lost)), timeout_(timeout)
+{
+}
+
+RigctldPtt::~RigctldPtt()
+{
+    if (mayBeKeyed_) {
+        try {
+            SetKeyed(false);
+        } catch (...) {
+            // Nothing more can be done for the radio here.
+        }
+    }
+    Disconnect();
+}
+
+bool RigctldPtt::IsConnected() const
+{
+    std::lock_guard lock(mutex_);
+    return fd_ >= 0 && !connectionLost_;
+}
+
+int RigctldPtt::ConnectLocked()
+{
+    int fd = -1;
+    if (const int e = ConnectTcp(address_, static_cast<int>(timeout_.count()), fd)) return e;
+    const int stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stopFd < 0) {
+        const int e = errno;
+        ::close(fd);
+        return e;
+    }
+    fd_ = fd;
+    stopFd_ = stopFd;
+    connectionLost_ = false;
+    lossReported_ = false;
+    try {
+        watcher_ = std::thread([this, fd, stopFd] { Watch(fd, stopFd); });
+    } catch (...) {
+        CloseFd(fd_);
+        CloseFd(stopFd_);
+        return EAGAIN;
+    }
+    return 0;
+}
+
+void RigctldPtt::Connect()
+{
+    std::lock_guard lock(mutex_);
+    if (fd_ >= 0 && !connectionLost_) return;
+    if (fd_ >= 0) {
+        // A lost connection is replaced; its watcher has ended or ends now.
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(stopFd_, &one, sizeof one);
+        if (watcher_.joinable()) watcher_.join();
+        CloseFd(fd_);
+        CloseFd(stopFd_);
+    }
+    if (const int e = ConnectLocked()) throw ECommError(ceRTSControl, static_cast<std::uint32_t>(e));
+}
+
+void RigctldPtt::Disconnect()
+{
+    std::lock_guard lock(mutex_);
+    if (stopFd_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(stopFd_, &one, sizeof one);
+    }
+    if (watcher_.joinable()) watcher_.join();
+    CloseFd(fd_);
+    CloseFd(stopFd_);
+}
+
+// Waits for the peer to close without touching the data: answers are read by Command.
+void RigctldPtt::Watch(int fd, int stopFd)
+{
+    pollfd fds[2] = {{fd, POLLRDHUP, 0}, {stopFd, POLLIN, 0}};
+    for (;;) {
+        const int r = ::poll(fds, 2, -1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r > 0 && fds[1].revents != 0) return;
+        if (r < 0 || (fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) {
+            connectionLost_ = true;
+            keyed_ = false;
+            ReportLoss();
+            return;
+        }
+    }
+}
+
+void RigctldPtt::ReportLoss()
+{
+    if (lossReported_.exchange(true)) return;
+    try {
+        if (lost_) lost_();
+    } catch (...) {
+        // The owner's report must not end the watcher or the keying call.
+    }
+}
+
+int RigctldPtt::Command(const char* command)
+{
+    const int fd = fd_;
+    const std::string line = std::string(command) + "\n";
+    std::size_t sent = 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout_;
+    auto left = [&] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<std::int64_t>(ms.count(), 0));
+    };
+    while (sent < line.size()) {
+        const ssize_t n = ::send(fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return kLost;
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, left()) <= 0) return kLost;
+    }
+    std::string reply;
+    while (reply.find('\n') == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, left()) <= 0) return kLost;  // no answer in time: the link is not usable
+        char buffer[128];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n == 0) return kLost;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return kLost;
+        }
+        reply.append(buffer, static_cast<std::size_t>(n));
+        if (reply.size() > 256) return kLost;
+    }
+    reply.erase(reply.find('\n'));
+    if (reply.rfind("RPRT ", 0) != 0) return kLost;
+    char* end = nullptr;
+    const long code = std::strtol(reply.c_str() + 5, &end, 10);
+    if (end == reply.c_str() + 5 || code > 0) return kLost;
+    return static_cast<int>(code);
+}
+
+void RigctldPtt::SetKeyed(bool keyed)
+{
+    if (keyed) {
+        Connect();  // raises when rigctld cannot be reached
+    } else if (!IsConnected()) {
+        // The loss was reported already; only a radio that may still be keyed needs a
+        // new connection, to be released.
+        keyed_ = false;
+        if (!mayBeKeyed_) return;
+        try {
+            Connect();
+        } catch (const ECommError&) {
+            return;
+        }
+    }
+    std::lock_guard lock(mutex_);
+    if (keyed) mayBeKeyed_ = true;
+    const int result = Command(keyed ? "T 1" : "T 0");
+    if (result == kLost) {
+        connectionLost_ = true;
+        keyed_ = false;
+        if (keyed) {
+            lossReported_ = true;  // the exception is the report
+            throw ECommError(ceRTSControl, EIO);
+        }
+        ReportLoss();
+        return;
+    }
+    if (result != 0) {
+        // A refused release leaves the radio as it was: keyed, for all we know.
+        throw ECommError(ceRTSControl, static_cast<std::uint32_t>(-result));
+    }
+    keyed_ = keyed;
+    if (!keyed) mayBeKeyed_ = false;
+}
+
+} // namespace zorvek

@@ -1,0 +1,64 @@
+#pragma once
+// Keying through the radio's CAT interface, with Hamlib's rigctld as the go-between: "T 1"
+// keys, "T 0" releases, and each must be answered "RPRT 0".
+//
+// The connection is made on the first keying (or by Connect) and watched while idle: when
+// rigctld goes away the keying state is released and the owner is told once. After that,
+// keying tries to connect again and raises when it cannot; a release reconnects only to
+// send "T 0" to a radio that may have been left keyed, and never raises for the loss.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "link/netaddress.h"
+#include "transmit/pttoutput.h"
+
+namespace zorvek {
+
+// The connection to rigctld was lost; called once per loss, on the watching thread or
+// inside SetKeyed. The owner posts it to its main thread and shows the keying released.
+using PttLostNotify = std::function<void()>;
+
+class RigctldPtt final : public PttOutput {
+public:
+    RigctldPtt(HostPort address, PttLostNotify lost, std::chrono::milliseconds timeout = std::chrono::seconds(2));
+    // Releases a keyed radio, best effort, and disconnects.
+    ~RigctldPtt() override;
+    RigctldPtt(const RigctldPtt&) = delete;
+    RigctldPtt& operator=(const RigctldPtt&) = delete;
+
+    // Connects now, when not connected; raises ECommError (20) when rigctld cannot be reached.
+    void Connect();
+    // Raises ECommError (20) when keying fails (no connection, a refusal, no answer), or
+    // when rigctld refuses a release; the SystemError is the errno or rigctld's code.
+    void SetKeyed(bool keyed) override;
+    // The keying state as last confirmed by rigctld, false once the connection is lost.
+    bool IsKeyed() const { return keyed_; }
+    bool IsConnected() const;
+
+private:
+    int Command(const char* command);  // 0, or -1 for a lost connection, or rigctld's (negative) code
+    void Watch(int fd, int stopFd);
+    void Disconnect();
+    void ReportLoss();
+    int ConnectLocked();
+
+    const HostPort address_;
+    const PttLostNotify lost_;
+    const std::chrono::milliseconds timeout_;
+
+    mutable std::mutex mutex_;  // the connection fields, against the watcher
+    int fd_ = -1;
+    int stopFd_ = -1;
+    std::thread watcher_;
+    std::atomic<bool> connectionLost_{false};
+    std::atomic<bool> lossReported_{false};
+    std::atomic<bool> keyed_{false};
+    bool mayBeKeyed_ = false;  // "T 1" went out and no "T 0" was confirmed since
+};
+
+} // namespace zorvek

@@ -1,0 +1,369 @@
+// The Telnet layer of the remote port, and the driver against a scripted COM-PORT-OPTION
+// server that answers as told: refusals, silence, escapes and modem-state notifications
+// that a real server shows only with real hardware behind it.
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "link/rfc2217driver.h"
+#include "link/telnetcodec.h"
+
+namespace zorvek {
+namespace {
+
+using namespace telnet;
+
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string s;
+    for (const int v : values) s += static_cast<char>(v);
+    return s;
+}
+
+TEST(TelnetParser, CommandsCutAnywhereBetweenReadsGiveTheSameDataAndEvents)
+{
+    // Data with a doubled 255, a negotiation, a sub-negotiation whose value holds a
+    // doubled 255, then data again.
+    const std::string stream = "ab" + Bytes({kIac, kIac}) + "c" + Bytes({kIac, kWill, kBinary}) +
+                               Bytes({kIac, kSb, kComPortOption, 101, 0, 0, 0, kIac, kIac, kIac, kSe}) + "\r\n" +
+                               Bytes({kIac, 241}) + "z";
+    const std::string wantData = "ab" + Bytes({255}) + "c\r\nz";
+    for (std::size_t cut = 1; cut <= stream.size(); ++cut) {
+        Parser parser;
+        std::string data;
+        std::vector<Event> events;
+        for (std::size_t at = 0; at < stream.size(); at += cut)
+            parser.Feed(stream.data() + at, std::min(cut, stream.size() - at), data, events);
+        EXPECT_EQ(data, wantData) << "cut every " << cut;
+        ASSERT_EQ(events.size(), 2u) << "cut every " << cut;
+        EXPECT_EQ(events[0].Verb, kWill);
+        EXPECT_EQ(events[0].Option, kBinary);
+        EXPECT_EQ(events[1].Verb, kSb);
+        EXPECT_EQ(events[1].Option, kComPortOption);
+        EXPECT_EQ(events[1].Payload, Bytes({101, 0, 0, 0, 255}));
+    }
+}
+
+TEST(TelnetCodec, EveryByte255IsDoubledInDataAndInRequestValues)
+{
+    std::string out;
+    AppendEscaped(out, Bytes({1, 255, 255, 2}));
+    EXPECT_EQ(out, Bytes({1, 255, 255, 255, 255, 2}));
+    EXPECT_EQ(ComPortRequest(cpSetBaudRate, Bytes({0, 0, 0, 255})),
+              Bytes({kIac, kSb, kComPortOption, 1, 0, 0, 0, 255, 255, kIac, kSe}));
+}
+
+TEST(TelnetParser, AnOverlongSubNegotiationIsDroppedAndDataGoesOn)
+{
+    Parser parser;
+    std::string data;
+    std::vector<Event> events;
+    const std::string stream =
+        Bytes({kIac, kSb, kComPortOption, 107}) + std::string(500, 'x') + Bytes({kIac, kSe}) + "ok";
+    parser.Feed(stream.data(), stream.size(), data, events);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(data, "ok");
+}
+
+// A COM-PORT-OPTION server on a local port for one client. By default it answers every
+// request with its value (queries with 9600 8N1); `answer` may say otherwise, or nothing.
+class ScriptedServer {
+public:
+    using Answer = std::function<std::optional<std::string>(unsigned char command, const std::string& value)>;
+
+    ScriptedServer()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listener_, 4);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &size);
+        port_ = ntohs(a.sin_port);
+        stop_ = ::eventfd(0, EFD_CLOEXEC);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~ScriptedServer()
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto n = ::write(stop_, &one, sizeof one);
+        thread_.join();
+        if (client_ >= 0) ::close(client_);
+        ::close(listener_);
+        ::close(stop_);
+    }
+
+    std::string Address() const { return "rfc2217://127.0.0.1:" + std::to_string(port_); }
+
+    void SetAnswer(Answer answer)
+    {
+        std::lock_guard lock(mutex_);
+        answer_ = std::move(answer);
+    }
+    void RefuseComPort() { refuseComPort_ = true; }
+    // Sends raw bytes to the client (data must be escaped by the caller).
+    void Send(const std::string& bytes)
+    {
+        std::lock_guard lock(mutex_);
+        [[maybe_unused]] auto n = ::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    void NotifyModemState(unsigned char state)
+    {
+        Send(Bytes({kIac, kSb, kComPortOption, kServerOffset + cpNotifyModemState, state, kIac, kSe}));
+    }
+    // The requests received, apart from the rate queries the driver sends as fences.
+    std::vector<std::pair<int, std::string>> Requests()
+    {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    void ClearRequests()
+    {
+        std::lock_guard lock(mutex_);
+        requests_.clear();
+    }
+    bool AwaitData(std::size_t size)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return data_.size() >= size; });
+    }
+    std::string Data()
+    {
+        std::lock_guard lock(mutex_);
+        return data_;
+    }
+
+private:
+    void Run()
+    {
+        pollfd a[2] = {{listener_, POLLIN, 0}, {stop_, POLLIN, 0}};
+        if (::poll(a, 2, -1) <= 0 || a[1].revents) return;
+        {
+            std::lock_guard lock(mutex_);
+            client_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        }
+        Parser parser;
+        for (;;) {
+            pollfd p[2] = {{client_, POLLIN, 0}, {stop_, POLLIN, 0}};
+            if (::poll(p, 2, -1) <= 0 || p[1].revents) return;
+            char buffer[4096];
+            const ssize_t n = ::recv(client_, buffer, sizeof buffer, 0);
+            if (n <= 0) return;
+            std::string data;
+            std::vector<Event> events;
+            parser.Feed(buffer, static_cast<std::size_t>(n), data, events);
+            std::string reply;
+            {
+                std::lock_guard lock(mutex_);
+                data_ += data;
+                for (const Event& e : events) {
+                    if (e.Verb == kWill && e.Option == kComPortOption && refuseComPort_)
+                        reply += Bytes({kIac, kDont, kComPortOption});
+                    if (e.Verb != kSb || e.Option != kComPortOption || e.Payload.empty()) continue;
+                    const auto command = static_cast<unsigned char>(e.Payload[0]);
+                    const std::string value = e.Payload.substr(1);
+                    const bool fence = command == cpSetBaudRate && value == Bytes({0, 0, 0, 0});
+                    if (!fence) requests_.emplace_back(command, value);
+                    std::optional<std::string> answer = value;
+                    if (fence) answer = Bytes({0, 0, 0x25, 0x80});
+                    else if (answer_) answer = answer_(command, value);
+                    if (value == Bytes({0}) && command != cpSetControl) answer = Bytes({command == cpSetDataSize ? 8 : 1});
+                    if (answer) reply += ComPortRequest(static_cast<unsigned char>(command + kServerOffset), *answer);
+                }
+                [[maybe_unused]] auto sent = ::send(client_, reply.data(), reply.size(), MSG_NOSIGNAL);
+            }
+            changed_.notify_all();
+        }
+    }
+
+    int listener_ = -1;
+    int client_ = -1;
+    int stop_ = -1;
+    int port_ = 0;
+    std::atomic<bool> refuseComPort_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    Answer answer_;
+    std::vector<std::pair<int, std::string>> requests_;
+    std::string data_;
+    std::thread thread_;
+};
+
+class ScriptedServerTest : public ::testing::Test {
+protected:
+    ScriptedServer server;
+};
+
+// The driver on its own, speaking to the server by its address.
+struct Direct {
+    explicit Direct(const std::string& address, std::chrono::milliseconds timeout = std::chrono::seconds(3))
+        : driver(timeout), opened(driver.Open(address))
+    {
+    }
+    Rfc2217Driver driver;
+    int opened;
+};
+
+LineSettings Plain()
+{
+    LineSettings s;
+    s.OutxCtsFlow = false;
+    s.RtsControl = s.DtrControl = LineControl::Disable;
+    return s;
+}
+
+TEST_F(ScriptedServerTest, RequestsCarryTheRecordAndAnAnsweredModemLineMustBeAnsweredAsAsked)
+{
+    Direct d(server.Address());
+    ASSERT_EQ(d.opened, 0);
+    LineSettings s = Plain();
+    s.BaudRate = 45;
+    s.ByteSize = 5;
+    s.Parity = LineParity::Mark;
+    s.StopBits = LineStopBits::OneAndHalf;
+    server.ClearRequests();
+    ASSERT_EQ(d.driver.SetSettings(s), 0);
+    const std::vector<std::pair<int, std::string>> first = {
+        {cpSetBaudRate, Bytes({0, 0, 0, 45})}, {cpSetDataSize, Bytes({5})}, {cpSetParity, Bytes({4})},
+        {cpSetStopSize, Bytes({3})},           {cpSetControl, Bytes({1})},  {cpSetControl, Bytes({12})},
+        {cpSetControl, Bytes({9})}};
+    EXPECT_EQ(server.Requests(), first) << "the first record goes whole";
+
+    // Only what changed goes afterwards: keying is one request.
+    server.ClearRequests();
+    s.RtsControl = LineControl::Enable;
+    ASSERT_EQ(d.driver.SetSettings(s), 0);
+    EXPECT_EQ(server.Requests(), (std::vector<std::pair<int, std::string>>{{cpSetControl, Bytes({11})}}));
+
+    // A server that has answered modem-line requests and then answers one otherwise
+    // has refused it; the driver keeps the line it had.
+    server.SetAnswer([](unsigned char command, const std::string& value) -> std::optional<std::string> {
+        if (command == cpSetControl && value == Bytes({12})) return Bytes({11});
+        return value;
+    });
+    LineSettings off = s;
+    off.RtsControl = LineControl::Disable;
+    EXPECT_EQ(d.driver.SetSettings(off), EINVAL);
+    LineSettings now;
+    ASSERT_EQ(d.driver.GetSettings(now), 0);
+    EXPECT_EQ(now.RtsControl, LineControl::Enable);
+
+    // ... and one that stops answering them has refused them too.
+    server.SetAnswer([](unsigned char command, const std::string& value) -> std::optional<std::string> {
+        if (command == cpSetControl && value == Bytes({12})) return std::nullopt;
+        return value;
+    });
+    EXPECT_EQ(d.driver.SetSettings(off), EINVAL);
+}
+
+TEST_F(ScriptedServerTest, ARateTheServerChangesIsRefusedAndTheOldOneAskedForAgain)
+{
+    server.SetAnswer([](unsigned char command, const std::string& value) -> std::optional<std::string> {
+        if (command == cpSetBaudRate && value == Bytes({0, 0, 0, 45})) return Bytes({0, 0, 0, 50});
+        return value;
+    });
+    Direct d(server.Address());
+    ASSERT_EQ(d.opened, 0);
+    LineSettings s = Plain();
+    s.BaudRate = 300;
+    ASSERT_EQ(d.driver.SetSettings(s), 0);
+    server.ClearRequests();
+    LineSettings t = s;
+    t.BaudRate = 45;
+    EXPECT_EQ(d.driver.SetSettings(t), EINVAL);
+    const std::vector<std::pair<int, std::string>> asked = {{cpSetBaudRate, Bytes({0, 0, 0, 45})},
+                                                            {cpSetBaudRate, Bytes({0, 0, 1, 44})}};
+    EXPECT_EQ(server.Requests(), asked) << "the refused rate, then 300 again";
+    LineSettings now;
+    ASSERT_EQ(d.driver.GetSettings(now), 0);
+    EXPECT_EQ(now.BaudRate, 300u);
+}
+
+TEST_F(ScriptedServerTest, Byte255IsEscapedInDataBothWaysAndInRequestValues)
+{
+    Direct d(server.Address());
+    ASSERT_EQ(d.opened, 0);
+    LineSettings s = Plain();
+    s.BaudRate = 0x1FF;  // 0x00 0x00 0x01 0xFF on the wire
+    server.ClearRequests();
+    EXPECT_EQ(d.driver.SetSettings(s), 0);
+    EXPECT_EQ(server.Requests().front(), (std::pair<int, std::string>{cpSetBaudRate, Bytes({0, 0, 1, 255})}));
+
+    const std::string out = Bytes({'a', 255, 255, 'b', 255});
+    ASSERT_EQ(d.driver.Write(out.data(), out.size()), 0);
+    ASSERT_TRUE(server.AwaitData(out.size()));
+    EXPECT_EQ(server.Data(), out);
+
+    server.Send(Bytes({'x', 255, 255, 'y'}));
+    ASSERT_EQ(d.driver.WaitForInput(5000), WaitResult::Ready);
+    char buffer[8];
+    std::size_t got = 0;
+    std::string in;
+    for (int i = 0; i < 100 && in.size() < 3; ++i) {
+        d.driver.WaitForInput(50);
+        ASSERT_EQ(d.driver.Read(buffer, sizeof buffer, got), 0);
+        in.append(buffer, got);
+    }
+    EXPECT_EQ(in, Bytes({'x', 255, 'y'}));
+}
+
+TEST_F(ScriptedServerTest, CtsFollowsTheModemStateNotifications)
+{
+    Direct d(server.Address());
+    ASSERT_EQ(d.opened, 0);
+    unsigned status = 0;
+    ASSERT_EQ(d.driver.GetModemStatus(status), 0);
+    EXPECT_EQ(status & kModemCTS, kModemCTS) << "nothing notified yet: a line without modem inputs";
+
+    const std::pair<unsigned char, unsigned> cases[] = {{0x10, kModemCTS}, {0x00, 0u}, {0x31, kModemCTS | kModemDSR},
+                                                        {0x20, kModemDSR}};
+    for (const auto& [state, want] : cases) {
+        server.NotifyModemState(state);
+        ASSERT_EQ(d.driver.Purge(), 0);  // answered after the notification: it has been seen
+        ASSERT_EQ(d.driver.GetModemStatus(status), 0);
+        EXPECT_EQ(status, want) << int(state);
+    }
+}
+
+TEST_F(ScriptedServerTest, AServerWithoutTheComPortOptionOrAnswersIsNotOpened)
+{
+    server.RefuseComPort();
+    Direct refused(server.Address());
+    EXPECT_NE(refused.opened, 0);
+}
+
+TEST(Rfc2217Driver, ASilentServerIsNotOpenedAndBadNamesAreNotFound)
+{
+    // Listens, accepts, never answers.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
+    Rfc2217Driver driver(std::chrono::milliseconds(200));
+    EXPECT_EQ(driver.Open("rfc2217://127.0.0.1:" + std::to_string(ntohs(a.sin_port))), ETIMEDOUT);
+    ::close(listener);
+
+    for (const char* name : {"rfc2217://", "rfc2217://host", "rfc2217://host:0", "rfc2217://host:70000",
+                             "rfc2217://:2000", "rfc2217://::1:2000", "rfc2217://host:20x0"})
+        EXPECT_EQ(driver.Open(name), ENOENT) << name;
+}
+
+} // namespace
+} // namespace zorvek

@@ -1,0 +1,100 @@
+// The [Keying] value and the keying outputs on the port's own lines.
+
+#include <gtest/gtest.h>
+
+#include "link/commport.h"
+#include "support/scripteddriver.h"
+#include "transmit/keyingconfig.h"
+#include "transmit/lineptt.h"
+#include "transmit/pttfactory.h"
+
+namespace zorvek {
+namespace {
+
+using testkit::ScriptedDriver;
+
+TEST(PttSetting, EachValueReadsAsItsOutputAndIsWrittenBackTheSame)
+{
+    const std::pair<const char*, PttSetting> cases[] = {
+        {"RTS", {PttKind::Rts, {}}},
+        {"DTR", {PttKind::Dtr, {}}},
+        {"RTS-INVERTED", {PttKind::RtsInverted, {}}},
+        {"rigctld://localhost:4532", {PttKind::Rigctld, {"localhost", "4532"}}},
+        {"rigctld://192.168.1.20:4532", {PttKind::Rigctld, {"192.168.1.20", "4532"}}},
+        {"rigctld://[::1]:4532", {PttKind::Rigctld, {"::1", "4532"}}},
+    };
+    for (const auto& [text, setting] : cases) {
+        const auto parsed = ParsePttSetting(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(*parsed, setting) << text;
+        EXPECT_EQ(PttSettingText(setting), text);
+    }
+    EXPECT_EQ(ParsePttSetting(""), PttSetting{}) << "no key: RTS, as files without the section";
+}
+
+TEST(PttSetting, OtherTextsAreNotTaken)
+{
+    for (const char* text : {"rts", "Dtr", "RTS ", "CAT", "rigctld://", "rigctld://host", "rigctld://host:0",
+                             "rigctld://host:99999", "RIGCTLD://host:4532", "rfc2217://host:4532"})
+        EXPECT_FALSE(ParsePttSetting(text)) << text;
+}
+
+class LinePttTest : public ::testing::Test {
+protected:
+    LinePttTest()
+    {
+        auto scripted = std::make_unique<ScriptedDriver>();
+        driver = scripted.get();
+        port = std::make_unique<TCommPort>(std::move(scripted), CommPortEvents{});
+        port->SetHandshaking(Handshaking::None);
+        port->OpenPort();
+    }
+    bool Rts() const { return driver->Current().RtsControl == LineControl::Enable; }
+    bool Dtr() const { return driver->Current().DtrControl == LineControl::Enable; }
+
+    ScriptedDriver* driver = nullptr;
+    std::unique_ptr<TCommPort> port;
+};
+
+TEST_F(LinePttTest, EachLineKeysAtItsLevel)
+{
+    struct Case {
+        PttKind kind;
+        bool rtsKeyed, dtrKeyed, rtsReleased, dtrReleased;
+    };
+    const Case cases[] = {
+        {PttKind::Rts, true, false, false, false},
+        {PttKind::Dtr, false, true, false, false},
+        {PttKind::RtsInverted, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        auto ptt = MakePttOutput({c.kind, {}}, *port, {});
+        ptt->SetKeyed(true);
+        EXPECT_EQ(Rts(), c.rtsKeyed) << static_cast<int>(c.kind);
+        EXPECT_EQ(Dtr(), c.dtrKeyed) << static_cast<int>(c.kind);
+        ptt->SetKeyed(false);
+        EXPECT_EQ(Rts(), c.rtsReleased) << static_cast<int>(c.kind);
+        EXPECT_EQ(Dtr(), c.dtrReleased) << static_cast<int>(c.kind);
+    }
+}
+
+TEST_F(LinePttTest, ARefusedLineRaisesItsCodeAndStaysAsItWas)
+{
+    driver->Refuse([](const LineSettings&) { return true; });
+    const std::pair<PttLine, std::uint8_t> cases[] = {
+        {PttLine::Rts, ceRTSControl}, {PttLine::Dtr, ceDTRControl}, {PttLine::RtsInverted, ceRTSControl}};
+    for (const auto& [line, code] : cases) {
+        LinePtt ptt(*port, line);
+        try {
+            ptt.SetKeyed(true);
+            ADD_FAILURE() << "keyed on a refusing port";
+        } catch (const ECommError& e) {
+            EXPECT_EQ(e.ErrorCode, code);
+        }
+        EXPECT_FALSE(Rts());
+        EXPECT_FALSE(Dtr());
+    }
+}
+
+} // namespace
+} // namespace zorvek

@@ -1,0 +1,168 @@
+// Keying through Hamlib's rigctld with its dummy radio, started by the test; a second
+// connection asks the radio for its PTT state, as another program would.
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "link/commerror.h"
+#include "support/childprocess.h"
+#include "transmit/rigctldptt.h"
+
+namespace zorvek {
+namespace {
+
+using testkit::ChildProcess;
+
+class RigctldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = testkit::FindProgram("rigctld");
+        if (program.empty()) GTEST_SKIP() << "rigctld is not installed (scripts/install-deps installs libhamlib-utils)";
+        Start({"-P", "RIG"});  // the dummy radio keys through its CAT commands
+    }
+
+    void Start(std::vector<std::string> extra)
+    {
+        tcpPort = testkit::FreeTcpPort();
+        std::vector<std::string> argv = {program, "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(tcpPort)};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(daemon.Start(argv));
+        ASSERT_TRUE(daemon.AwaitListening(tcpPort));
+        address = {"127.0.0.1", std::to_string(tcpPort)};
+    }
+
+    // The radio's PTT state as rigctld reports it to another client.
+    std::string RadioPtt()
+    {
+        int fd = -1;
+        if (ConnectTcp(address, 2000, fd) != 0) return "no rigctld";
+        const char ask[] = "t\n";
+        [[maybe_unused]] auto n = ::send(fd, ask, 2, MSG_NOSIGNAL);
+        std::string answer;
+        while (answer.find('\n') == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0) break;
+            char buffer[64];
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0) break;
+            answer.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(fd);
+        return answer.substr(0, answer.find('\n'));
+    }
+
+    PttLostNotify CountLosses()
+    {
+        return [this] {
+            {
+                std::lock_guard lock(mutex);
+                ++losses;
+            }
+            changed.notify_all();
+        };
+    }
+
+    bool AwaitLoss()
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(5), [this] { return losses > 0; });
+    }
+
+    int Losses()
+    {
+        std::lock_guard lock(mutex);
+        return losses;
+    }
+
+    std::string program;
+    ChildProcess daemon;
+    int tcpPort = 0;
+    HostPort address;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int losses = 0;
+};
+
+TEST_F(RigctldTest, KeyingSetsPttOnTheRadioAndReleaseClearsIt)
+{
+    RigctldPtt ptt(address, CountLosses());
+    EXPECT_EQ(RadioPtt(), "0");
+    ptt.SetKeyed(true);
+    EXPECT_TRUE(ptt.IsKeyed());
+    EXPECT_EQ(RadioPtt(), "1");
+    ptt.SetKeyed(false);
+    EXPECT_FALSE(ptt.IsKeyed());
+    EXPECT_EQ(RadioPtt(), "0");
+    EXPECT_EQ(Losses(), 0);
+}
+
+TEST_F(RigctldTest, ARadioThatRefusesKeyingRaisesAndStaysUnkeyed)
+{
+    daemon.Kill();
+    Start({});  // without a PTT type the dummy radio answers T with an error
+    RigctldPtt ptt(address, CountLosses());
+    try {
+        ptt.SetKeyed(true);
+        FAIL() << "keying reported done";
+    } catch (const ECommError& e) {
+        EXPECT_EQ(e.ErrorCode, ceRTSControl);
+    }
+    EXPECT_FALSE(ptt.IsKeyed());
+    EXPECT_EQ(Losses(), 0) << "a refusal is not a lost connection";
+}
+
+TEST_F(RigctldTest, RigctldKilledWhileKeyedIsReportedOnceAndReleasesTheKeying)
+{
+    RigctldPtt ptt(address, CountLosses());
+    ptt.SetKeyed(true);
+    daemon.Kill();
+    ASSERT_TRUE(AwaitLoss());
+    EXPECT_FALSE(ptt.IsKeyed());
+    EXPECT_FALSE(ptt.IsConnected());
+
+    EXPECT_NO_THROW(ptt.SetKeyed(false)) << "the loss was reported already";
+    EXPECT_THROW(ptt.SetKeyed(true), ECommError) << "nothing to key through";
+    EXPECT_FALSE(ptt.IsKeyed());
+    EXPECT_EQ(Losses(), 1);
+}
+
+TEST_F(RigctldTest, AReleaseAfterALossReleasesTheRadioOnceRigctldIsBack)
+{
+    RigctldPtt ptt(address, CountLosses());
+    ptt.SetKeyed(true);
+    daemon.Kill();
+    ASSERT_TRUE(AwaitLoss());
+    // rigctld comes back on the same port with the radio still keyed.
+    ASSERT_TRUE(daemon.Start({program, "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", address.Port}));
+    ASSERT_TRUE(daemon.AwaitListening(tcpPort));
+    {
+        int fd = -1;
+        ASSERT_EQ(ConnectTcp(address, 2000, fd), 0);
+        [[maybe_unused]] auto n = ::send(fd, "T 1\n", 4, MSG_NOSIGNAL);
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, 2000), 0);
+        ::close(fd);
+    }
+    ASSERT_EQ(RadioPtt(), "1");
+    ptt.SetKeyed(false);
+    EXPECT_EQ(RadioPtt(), "0");
+    EXPECT_EQ(Losses(), 1);
+}
+
+TEST(RigctldPtt, NoRigctldMeansKeyingFails)
+{
+    RigctldPtt ptt({"127.0.0.1", std::to_string(testkit::FreeTcpPort())}, {}, std::chrono::milliseconds(500));
+    EXPECT_THROW(ptt.SetKeyed(true), ECommError);
+    EXPECT_FALSE(ptt.IsKeyed());
+    EXPECT_NO_THROW(ptt.SetKeyed(false));
+}
+
+} // namespace
+} // namespace zorvek
