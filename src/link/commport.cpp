@@ -52,9 +52,10 @@ void TCommPort::OpenPort()
     if (const int e = driver_->SetTimeouts(timeouts_)) fail(ceTimeouts, e);
 
     try {
-        reader_ = std::make_unique<TReadThread>(*driver_, events_.DataReceived);
+        health_ = std::make_shared<LineHealth>();
+        reader_ = std::make_unique<TReadThread>(*driver_, events_.DataReceived, health_.get());
         driver_->SetEventMask(kEventRxChar);
-        writer_ = std::make_unique<TWriteThread>(*driver_, events_.PostToMain, events_.ShowMessage);
+        writer_ = std::make_unique<TWriteThread>(*driver_, events_.PostToMain, events_.ShowMessage, health_.get());
     } catch (...) {
         // Threads could not start: leave the port closed, as any failed open does.
         reader_.reset();
@@ -184,6 +185,16 @@ std::size_t TCommPort::PendingWriteCount()
 {
     RequireOpen();
     return writer_->PendingWriteCount();
+}
+
+bool TCommPort::LineFailed() const
+{
+    return open_ && health_ && health_->Failed();
+}
+
+bool TCommPort::ClaimFailureReport()
+{
+    return health_ && health_->ClaimReport();
 }
 
 } // namespace zorvek
