@@ -116,8 +116,9 @@ bool TransmitCycle::IoCycle()
     }
     if (!state_.SendingFile) state_.FileLinePosition = 0;
 
-    // 4. Keying change.
-    if (want != state_.PTTKeyed && !deferred) {
+    // 4. Keying change; also when the output is still keyed by a request outside the
+    // cycle (the CONT toggle) that nobody wants any more.
+    if (!deferred && (want != state_.PTTKeyed || (!want && state_.PTTApplied))) {
         state_.PTTKeyed = want;
         transmitter_.SetPTT(state_.PTTKeyed);
     }

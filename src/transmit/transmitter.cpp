@@ -126,7 +126,10 @@ void Transmitter::ToggleTXEnabled()
 void Transmitter::ToggleTXMode()
 {
     settings_.TXMode = settings_.TXMode == "CONT" ? "ASR" : "CONT";
-    if (settings_.TXMode == "CONT" && settings_.TXEnabled) SetPTT(true);
+    if (settings_.TXMode == "CONT" && settings_.TXEnabled) {
+        state_.PTTKeyed = true;
+        SetPTT(true);
+    }
     Call(displays_.ApplyTXMode, settings_.TXMode);
 }
 
