@@ -129,8 +129,15 @@ void TCommPort::SetHandshaking(Handshaking mode)
 
 void TCommPort::SetRTSControl(bool on)
 {
-    ApplySetting(ceRTSControl,
-                 [on](LineSettings& s) { s.RtsControl = on ? LineControl::Enable : LineControl::Disable; });
+    try {
+        ApplySetting(ceRTSControl,
+                     [on](LineSettings& s) { s.RtsControl = on ? LineControl::Enable : LineControl::Disable; });
+    } catch (const ECommError&) {
+        // A device that cannot drop RTS (vanished, broken) must not leave the record keyed:
+        // the stored settings would key the transmitter again at the next opening.
+        if (!on) settings_.RtsControl = LineControl::Disable;
+        throw;
+    }
 }
 
 void TCommPort::SetDTRControl(bool on)
