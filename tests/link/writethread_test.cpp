@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "link/commport.h"
 #include "support/manualmainthread.h"
@@ -31,6 +33,16 @@ protected:
     bool AwaitWritten(const std::string& text)
     {
         return driver->Await([&] { return driver->WrittenLocked() == text; });
+    }
+    // The writer has taken a written text off its queue and noted that the line took it.
+    bool AwaitQueueDone()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (port->PendingWriteCount() != 0 || port->LineFailed()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::yield();
+        }
+        return true;
     }
     bool AwaitHeldWrite()
     {
@@ -92,11 +104,10 @@ TEST_F(WriterTest, AFailedWriteIsTriedAgainOnItsOwnAndARunOfFailuresIsReportedOn
 
     // No new text is queued: the writer retries after its pause until the line takes it.
     ASSERT_TRUE(AwaitWritten("AB"));
+    EXPECT_TRUE(AwaitQueueDone()) << "a write that got through empties the queue and heals the line";
     EXPECT_EQ(driver->WriteAttempts(), 4);
     EXPECT_EQ(messages, std::vector<std::string>{"writefile error : 5"});
     EXPECT_EQ(mainThread.Waiting(), 0u);
-    EXPECT_EQ(port->PendingWriteCount(), 0u);
-    EXPECT_FALSE(port->LineFailed()) << "a write that got through heals the line";
 
     // A later failure is news again.
     driver->FailWrites(EIO, 1);

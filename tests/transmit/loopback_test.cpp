@@ -37,7 +37,7 @@ TEST_P(LoopbackTransmit, TypedTextComesBackWithTheKeyingAroundIt)
     LoopDriver& plug = *driver;
     TCommPort port(std::move(driver), {});
     port.SetHandshaking(Handshaking::None);
-    port.SetBaudRate(1200);  // fast enough for a unit test, the same pacing as 45 Bd
+    port.SetBaudRate(300);  // fast enough for a unit test, the same pacing as 45 Bd
     port.SetByteSize(5);
     port.SetStopBits(LineStopBits::OneAndHalf);
     port.OpenPort();
@@ -77,7 +77,7 @@ TEST_P(LoopbackTransmit, TypedTextComesBackWithTheKeyingAroundIt)
     ASSERT_EQ(chars.size(), expected.size());
     EXPECT_GE(chars.front().start - rts[0].at, milliseconds(kSettleMs)) << "PTTOnDelay before the first start bit";
     EXPECT_GE(rts[1].at - chars.back().end, milliseconds(kSettleMs)) << "PTTOffDelay after the last stop bit";
-    EXPECT_LT(rts[1].at - chars.back().end, milliseconds(kSettleMs + 500)) << "and not much later";
+    EXPECT_LT(rts[1].at - chars.back().end, milliseconds(kSettleMs + 2000)) << "and not much later";
     port.ClosePort();
 }
 

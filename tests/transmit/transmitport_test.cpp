@@ -141,7 +141,9 @@ protected:
 TEST_F(TransmitOnScriptedPort, AHangUpWhileKeyedLeavesNothingKeyedAndOneReport)
 {
     driver->HangUp();
-    ASSERT_TRUE(driver->Await([&] { return driver->HangUpsReportedLocked() > 0; }));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!engine->port.LineFailed() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    ASSERT_TRUE(engine->port.LineFailed()) << "the reader has seen the hang-up";
     engine->pane.Type("B");
     ASSERT_TRUE(engine->CycleUntil([&] { return engine->Reports() > 0; }));
     for (int i = 0; i < 50; ++i) engine->cycle->IoCycle();

@@ -146,7 +146,9 @@ TEST_P(DeadMan, ReleasesAfterTwoSilentIntervalsWhereTheModeSaysSo)
     }
     EXPECT_EQ(rig.settings.TXEnabled, c.txEnabledAfter);
     EXPECT_EQ(rig.link.rts, c.keyedAfter);
-    if (!c.rtsPulledUp) EXPECT_EQ(rig.state.PTTApplied, c.keyedAfter);
+    if (!c.rtsPulledUp) {
+        EXPECT_EQ(rig.state.PTTApplied, c.keyedAfter);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
