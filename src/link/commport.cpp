@@ -52,9 +52,10 @@ void TCommPort::OpenPort()
     if (const int e = driver_->SetTimeouts(timeouts_)) fail(ceTimeouts, e);
 
     try {
-        reader_ = std::make_unique<TReadThread>(*driver_, events_.DataReceived);
+        health_ = std::make_shared<LineHealth>();
+        reader_ = std::make_unique<TReadThread>(*driver_, events_.DataReceived, health_.get());
         driver_->SetEventMask(kEventRxChar);
-        writer_ = std::make_unique<TWriteThread>(*driver_, events_.PostToMain, events_.ShowMessage);
+        writer_ = std::make_unique<TWriteThread>(*driver_, events_.PostToMain, events_.ShowMessage, health_.get());
     } catch (...) {
         // Threads could not start: leave the port closed, as any failed open does.
         reader_.reset();
@@ -128,8 +129,15 @@ void TCommPort::SetHandshaking(Handshaking mode)
 
 void TCommPort::SetRTSControl(bool on)
 {
-    ApplySetting(ceRTSControl,
-                 [on](LineSettings& s) { s.RtsControl = on ? LineControl::Enable : LineControl::Disable; });
+    try {
+        ApplySetting(ceRTSControl,
+                     [on](LineSettings& s) { s.RtsControl = on ? LineControl::Enable : LineControl::Disable; });
+    } catch (const ECommError&) {
+        // A device that cannot drop RTS (vanished, broken) must not leave the record keyed:
+        // the stored settings would key the transmitter again at the next opening.
+        if (!on) settings_.RtsControl = LineControl::Disable;
+        throw;
+    }
 }
 
 void TCommPort::SetDTRControl(bool on)
@@ -184,6 +192,16 @@ std::size_t TCommPort::PendingWriteCount()
 {
     RequireOpen();
     return writer_->PendingWriteCount();
+}
+
+bool TCommPort::LineFailed() const
+{
+    return open_ && health_ && health_->Failed();
+}
+
+bool TCommPort::ClaimFailureReport()
+{
+    return health_ && health_->ClaimReport();
 }
 
 } // namespace zorvek

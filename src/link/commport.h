@@ -54,6 +54,13 @@ public:
     std::string TakeReceived();               // raises 7
     std::size_t PendingWriteCount();          // raises 7
 
+    // The device of this opening has hung up, vanished, or keeps refusing writes; false
+    // while closed. Cleared by a write that gets through again, or by reopening.
+    bool LineFailed() const;
+    // True for the first caller after the line failed (the writer counts as one): that
+    // caller reports it, so one dead device gives one report.
+    bool ClaimFailureReport();
+
     const std::string& DeviceName() const { return deviceName_; }
     const LineSettings& Settings() const { return settings_; }
     SerialDriver& Driver() { return *driver_; }
@@ -69,6 +76,7 @@ private:
     CommTimeouts timeouts_;  // all 0: no read or write ever times out
     std::string deviceName_ = "COM1";
     LineSettings settings_;
+    std::shared_ptr<LineHealth> health_;  // of the current opening; outlives both threads
     std::unique_ptr<TReadThread> reader_;
     std::unique_ptr<TWriteThread> writer_;
 };

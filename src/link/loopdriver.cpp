@@ -23,6 +23,7 @@ int LoopDriver::Open(const std::string&)
 void LoopDriver::Close()
 {
     std::lock_guard lock(mutex_);
+    RecordRtsLocked(false);  // a closed port drives no line
     open_ = false;
     line_.clear();
     ++generation_;
@@ -41,7 +42,28 @@ int LoopDriver::SetSettings(const LineSettings& settings)
     if (settings.BaudRate == 0 || settings.ByteSize < 5 || settings.ByteSize > 8) return EINVAL;
     std::lock_guard lock(mutex_);
     settings_ = settings;
+    if (open_) RecordRtsLocked(settings.RtsControl != LineControl::Disable);
     return 0;
+}
+
+void LoopDriver::RecordRtsLocked(bool on)
+{
+    if (on == rtsOn_) return;
+    rtsOn_ = on;
+    rtsRecord_.push_back({clock_.Now(), on});
+    if (rtsRecord_.size() > kRecordSize) rtsRecord_.pop_front();
+}
+
+std::vector<LoopDriver::RtsChange> LoopDriver::RtsRecord() const
+{
+    std::lock_guard lock(mutex_);
+    return {rtsRecord_.begin(), rtsRecord_.end()};
+}
+
+std::vector<LoopDriver::CharacterOnLine> LoopDriver::LineRecord() const
+{
+    std::lock_guard lock(mutex_);
+    return {lineRecord_.begin(), lineRecord_.end()};
 }
 
 int LoopDriver::SetBuffers(std::size_t, std::size_t) { return 0; }
@@ -136,8 +158,11 @@ LinkClock::TimePoint LoopDriver::TransmitLocked(const char* data, std::size_t si
     const auto mask = static_cast<unsigned char>((1u << settings_.ByteSize) - 1u);
     auto at = std::max(clock_.Now(), lineFree_);
     for (std::size_t i = 0; i < size; ++i) {
+        const char byte = static_cast<char>(static_cast<unsigned char>(data[i]) & mask);
+        lineRecord_.push_back({at, at + perChar, byte});
+        if (lineRecord_.size() > kRecordSize) lineRecord_.pop_front();
         at += perChar;
-        line_.push_back({static_cast<char>(static_cast<unsigned char>(data[i]) & mask), at});
+        line_.push_back({byte, at});
     }
     lineFree_ = at;
     ++generation_;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "link/linkclock.h"
 #include "link/serialdriver.h"
@@ -39,6 +40,22 @@ public:
     // last of them will have arrived back.
     LinkClock::TimePoint Transmit(const char* data, std::size_t size);
 
+    // What the plug has seen lately (the last kRecordSize of each), so a test can check
+    // the keying against the characters: every change of RTS, and every character from
+    // its start bit to the end of its stop bits.
+    static constexpr std::size_t kRecordSize = 4096;
+    struct RtsChange {
+        LinkClock::TimePoint at;
+        bool on;
+    };
+    struct CharacterOnLine {
+        LinkClock::TimePoint start;
+        LinkClock::TimePoint end;
+        char byte;
+    };
+    std::vector<RtsChange> RtsRecord() const;
+    std::vector<CharacterOnLine> LineRecord() const;
+
 private:
     struct OnLine {
         char byte;
@@ -48,6 +65,7 @@ private:
     std::size_t ArrivedLocked() const;
     std::chrono::nanoseconds CharacterTimeLocked() const;
     LinkClock::TimePoint TransmitLocked(const char* data, std::size_t size);
+    void RecordRtsLocked(bool on);
 
     LinkClock& clock_;
     mutable std::mutex mutex_;
@@ -59,6 +77,9 @@ private:
     LineSettings settings_;
     std::deque<OnLine> line_;       // in arrival order
     LinkClock::TimePoint lineFree_{};
+    bool rtsOn_ = false;
+    std::deque<RtsChange> rtsRecord_;
+    std::deque<CharacterOnLine> lineRecord_;
 };
 
 } // namespace zorvek

@@ -93,6 +93,10 @@ int PosixSerialDriver::Open(const std::string& name)
         return fail(errno);
     }
 
+    // From here on the kernel lowers the lines whenever the port is closed, even by the
+    // death of the program.
+    if (const int e = termios2::SetHangUpOnClose(fd)) return fail(e);
+
     LineSettings current;
     current.RtsControl = current.DtrControl = LineControl::Disable;
     current.OutxCtsFlow = false;

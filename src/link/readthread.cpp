@@ -5,8 +5,8 @@
 
 namespace zorvek {
 
-TReadThread::TReadThread(SerialDriver& device, DataReceivedNotify notify)
-    : device_(device), notify_(std::move(notify)), thread_([this] { Execute(); })
+TReadThread::TReadThread(SerialDriver& device, DataReceivedNotify notify, LineHealth* health)
+    : device_(device), notify_(std::move(notify)), health_(health), thread_([this] { Execute(); })
 {
 }
 
@@ -62,6 +62,12 @@ void TReadThread::WaitForStop(int ms)
         stopped_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Terminated(); });
 }
 
+void TReadThread::ParkDead()
+{
+    if (health_) health_->SetHungUp();
+    WaitForStop(-1);
+}
+
 void TReadThread::Execute()
 {
     std::vector<char> buffer;
@@ -72,12 +78,12 @@ void TReadThread::Execute()
         case WaitResult::Cancelled: return;
         case WaitResult::HungUp:
             // A hung-up device reports itself without end: park until the port closes.
-            WaitForStop(-1);
+            ParkDead();
             return;
         }
         std::size_t waiting = 0;
         if (device_.InputCount(waiting) != 0) {
-            WaitForStop(-1);
+            ParkDead();
             return;
         }
         if (waiting == 0) {
@@ -103,7 +109,7 @@ void TReadThread::Execute()
             }
         }
         if (error != 0) {
-            WaitForStop(-1);
+            ParkDead();
             return;
         }
         if (got == 0) WaitForStop(1);

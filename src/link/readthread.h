@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "link/linehealth.h"
 #include "link/serialdriver.h"
 
 namespace zorvek {
@@ -21,8 +22,8 @@ using DataReceivedNotify = std::function<void(std::size_t count, std::size_t tot
 
 class TReadThread {
 public:
-    // Starts reading at once.
-    TReadThread(SerialDriver& device, DataReceivedNotify notify);
+    // Starts reading at once. A hang-up or a failing read is noted in `health` (when given).
+    TReadThread(SerialDriver& device, DataReceivedNotify notify, LineHealth* health = nullptr);
     // Stops and waits, when that has not been done.
     ~TReadThread();
     TReadThread(const TReadThread&) = delete;
@@ -43,9 +44,12 @@ private:
     bool Terminated() const { return terminated_.load(); }
     // Sleeps until told to end, or at most `ms` when ms >= 0.
     void WaitForStop(int ms);
+    // The device is gone or broken: note it and park until the port closes.
+    void ParkDead();
 
     SerialDriver& device_;
     DataReceivedNotify notify_;
+    LineHealth* health_;
 
     std::mutex lock_;  // guards ReceivedText and TotalReceived
     std::string ReceivedText;

@@ -43,7 +43,9 @@ int ApplyLine(int fd, const LineSettings& s)
 
     t.c_cflag &= ~static_cast<tcflag_t>(CBAUD | (CBAUD << IBSHIFT) | CSIZE | CSTOPB | PARENB | PARODD |
                                         CMSPAR | CRTSCTS);
-    t.c_cflag |= BOTHER | (BOTHER << IBSHIFT) | SizeFlag(s.ByteSize) | CREAD | CLOCAL;
+    // HUPCL: the kernel drops RTS and DTR when the last holder closes the port, so a
+    // program that dies in any way (kill -9, a crash) never leaves the transmitter keyed.
+    t.c_cflag |= BOTHER | (BOTHER << IBSHIFT) | SizeFlag(s.ByteSize) | CREAD | CLOCAL | HUPCL;
     t.c_ospeed = t.c_ispeed = s.BaudRate;
     if (s.StopBits != LineStopBits::One) t.c_cflag |= CSTOPB;
     switch (s.Parity) {
@@ -57,6 +59,21 @@ int ApplyLine(int fd, const LineSettings& s)
 
     if (ioctl(fd, TCSETS2, &t) != 0) return errno;
     return 0;
+}
+
+int SetHangUpOnClose(int fd)
+{
+    struct termios2 t {};
+    if (ioctl(fd, TCGETS2, &t) != 0) return errno;
+    if (t.c_cflag & HUPCL) return 0;
+    t.c_cflag |= HUPCL;
+    return ioctl(fd, TCSETS2, &t) == 0 ? 0 : errno;
+}
+
+bool HangsUpOnClose(int fd)
+{
+    struct termios2 t {};
+    return ioctl(fd, TCGETS2, &t) == 0 && (t.c_cflag & HUPCL) != 0;
 }
 
 int ReadLine(int fd, LineSettings& s)

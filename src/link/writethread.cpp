@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 namespace zorvek {
 
-TWriteThread::TWriteThread(SerialDriver& device, MainThreadPost post, ShowMessageFunc showMessage)
+TWriteThread::TWriteThread(SerialDriver& device, MainThreadPost post, ShowMessageFunc showMessage,
+                           LineHealth* health)
     : device_(device), showMessage_(std::move(showMessage)), mainThread_(std::move(post)),
-      thread_([this] { Execute(); })
+      health_(health ? health : &ownHealth_), thread_([this] { Execute(); })
 {
 }
 
@@ -69,25 +71,39 @@ void TWriteThread::ReportWriteError(const std::string& text)
 
 void TWriteThread::Execute()
 {
+    bool retrying = false;
     for (;;) {
         std::string copy;
         {
             std::unique_lock lock(lock_);
-            event_.wait(lock, [this] { return signalled_; });
+            if (retrying)
+                event_.wait_for(lock, std::chrono::milliseconds(kRetryPauseMs), [this] { return signalled_; });
+            else
+                event_.wait(lock, [this] { return signalled_; });
             signalled_ = false;
             if (terminated_) return;
             copy = WriteQueue;  // bytes queued from here on wait for the next turn
         }
-        if (copy.empty()) continue;
+        if (copy.empty()) {
+            retrying = false;
+            continue;
+        }
 
         const int error = device_.Write(copy.data(), copy.size());
         if (terminated_ || error == ECANCELED) return;
         if (error == 0) {
-            std::lock_guard lock(lock_);
-            WriteQueue.erase(0, std::min(copy.size(), WriteQueue.size()));
+            {
+                std::lock_guard lock(lock_);
+                WriteQueue.erase(0, std::min(copy.size(), WriteQueue.size()));
+            }
+            if (retrying) health_->SetWriteFailing(false);
+            retrying = false;
         } else {
-            // The bytes stay at the head of the queue and go again with the next text.
-            ReportWriteError("writefile error : " + std::to_string(error));
+            // The bytes stay at the head of the queue and go again after the pause, or
+            // with the next text; only the first failure of a run is shown.
+            retrying = true;
+            health_->SetWriteFailing(true);
+            if (health_->ClaimReport()) ReportWriteError("writefile error : " + std::to_string(error));
         }
     }
 }

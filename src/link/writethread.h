@@ -1,7 +1,9 @@
 #pragma once
 // The writer of one port opening: writes whatever the main thread queues, oldest first.
 // A write counts as done once its bytes have left the port, so the transmit cycle, which
-// waits for an empty queue, follows the real line.
+// waits for an empty queue, follows the real line. A failed write stays at the head of the
+// queue and is tried again after a pause, or at once when more text is queued, so one
+// failure never stops transmission for good.
 
 #include <atomic>
 #include <condition_variable>
@@ -11,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "link/linehealth.h"
 #include "link/mainthreadcall.h"
 #include "link/serialdriver.h"
 
@@ -21,9 +24,14 @@ using ShowMessageFunc = std::function<void(const std::string& text)>;
 
 class TWriteThread {
 public:
-    // Starts at once. Write errors are shown with `showMessage` on the main thread,
-    // reached through `post`.
-    TWriteThread(SerialDriver& device, MainThreadPost post, ShowMessageFunc showMessage);
+    // Pause before a failed write is tried again without new text.
+    static constexpr int kRetryPauseMs = 250;
+
+    // Starts at once. The first error of a run of failures is shown with `showMessage` on
+    // the main thread, reached through `post`, unless the line's failure was already
+    // reported (`health`, when given, is shared with the reader and the transmitter).
+    TWriteThread(SerialDriver& device, MainThreadPost post, ShowMessageFunc showMessage,
+                 LineHealth* health = nullptr);
     // Stops and waits, when that has not been done.
     ~TWriteThread();
     TWriteThread(const TWriteThread&) = delete;
@@ -44,6 +52,8 @@ private:
     SerialDriver& device_;
     ShowMessageFunc showMessage_;
     MainThreadCall mainThread_;
+    LineHealth ownHealth_;
+    LineHealth* health_;
 
     std::mutex lock_;  // guards WriteQueue and the wake-up flag
     std::condition_variable event_;

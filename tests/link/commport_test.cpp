@@ -183,6 +183,19 @@ TEST_F(CommPortTest, ARefusedSetterRaisesItsCodeAndKeepsThePreviousValueEverywhe
     }
 }
 
+TEST_F(CommPortTest, ARefusedRtsReleaseStillRecordsRtsOff)
+{
+    port->OpenPort();
+    port->SetRTSControl(true);
+    driver->Refuse([](const LineSettings& s) { return s.RtsControl == LineControl::Disable; });
+    EXPECT_EQ(CodeOf([&] { port->SetRTSControl(false); }), ceRTSControl);
+    EXPECT_FALSE(port->IsRTSOn()) << "a reopening would otherwise key the transmitter";
+    port->ClosePort();
+    driver->Refuse({});
+    port->OpenPort();
+    EXPECT_EQ(driver->Current().RtsControl, LineControl::Disable);
+}
+
 TEST_F(CommPortTest, AnAcceptedSetterReachesAnOpenPortAtOnceAndAClosedOneOnlyInStore)
 {
     for (const auto& c : kSetters) {

@@ -235,6 +235,17 @@ TEST_F(PtyTest, AFramingNoUartHasIsRefusedAndTheLineKeepsItsSettings)
     EXPECT_NO_THROW(port->SetStopBits(LineStopBits::OneAndHalf));
 }
 
+TEST_F(PtyTest, ThePortIsOpenedToDropItsModemLinesWhenTheProgramEnds)
+{
+    // The drop itself needs a real UART and a meter; the flag that asks the kernel for it
+    // is what can be read back here.
+    port->OpenPort();
+    EXPECT_TRUE(termios2::HangsUpOnClose(slave));
+    port->SetBaudRate(45);
+    port->SetByteSize(5);
+    EXPECT_TRUE(termios2::HangsUpOnClose(slave)) << "kept by every later line change";
+}
+
 TEST_F(PtyTest, AHungUpLineNeitherSpinsTheReaderNorBlocksClosing)
 {
     auto counting = std::make_unique<CountingDriver>(MapDriver());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "link/commport.h"
 #include "support/manualmainthread.h"
@@ -31,6 +33,16 @@ protected:
     bool AwaitWritten(const std::string& text)
     {
         return driver->Await([&] { return driver->WrittenLocked() == text; });
+    }
+    // The writer has taken a written text off its queue and noted that the line took it.
+    bool AwaitQueueDone()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (port->PendingWriteCount() != 0 || port->LineFailed()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::yield();
+        }
+        return true;
     }
     bool AwaitHeldWrite()
     {
@@ -68,19 +80,41 @@ TEST_F(WriterTest, BytesCountAsPendingUntilTheyHaveLeftThePort)
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write C"), 1);
 }
 
-TEST_F(WriterTest, AFailedWriteIsReportedOnceAndWrittenAgainWithTheNextText)
+TEST_F(WriterTest, AFailedWriteIsTriedAgainWithTextQueuedMeanwhile)
 {
     driver->FailWrites(EIO, 1);
     port->WriteText("AB");
+    ASSERT_TRUE(mainThread.AwaitPosted(1));  // the writer waits for its report to be shown
+    port->WriteText("C");
     ASSERT_TRUE(mainThread.RunNext());
     ASSERT_EQ(messages, std::vector<std::string>{"writefile error : 5"});
-    EXPECT_EQ(port->PendingWriteCount(), 2u) << "failed bytes stay queued";
 
-    port->WriteText("C");
     ASSERT_TRUE(AwaitWritten("ABC"));
-    EXPECT_TRUE(driver->CallMade("Write ABC"));
+    EXPECT_TRUE(driver->CallMade("Write ABC")) << "failed bytes stay at the head of the queue";
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(mainThread.Waiting(), 0u);
+}
+
+TEST_F(WriterTest, AFailedWriteIsTriedAgainOnItsOwnAndARunOfFailuresIsReportedOnce)
+{
+    driver->FailWrites(EIO, 3);
+    port->WriteText("AB");
+    ASSERT_TRUE(mainThread.RunNext());
+    EXPECT_TRUE(port->LineFailed());
+
+    // No new text is queued: the writer retries after its pause until the line takes it.
+    ASSERT_TRUE(AwaitWritten("AB"));
+    EXPECT_TRUE(AwaitQueueDone()) << "a write that got through empties the queue and heals the line";
+    EXPECT_EQ(driver->WriteAttempts(), 4);
+    EXPECT_EQ(messages, std::vector<std::string>{"writefile error : 5"});
+    EXPECT_EQ(mainThread.Waiting(), 0u);
+
+    // A later failure is news again.
+    driver->FailWrites(EIO, 1);
+    port->WriteText("C");
+    ASSERT_TRUE(mainThread.RunNext());
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(AwaitWritten("ABC"));
 }
 
 TEST_F(WriterTest, QueuedBytesAreNeverWrittenAfterClosing)

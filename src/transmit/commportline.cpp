@@ -1,0 +1,31 @@
+#include "transmit/commportline.h"
+
+#include "link/portselect.h"
+
+namespace zorvek {
+
+CommPortLine::CommPortLine(TCommPort& port, std::function<void(int ms)> settleWait)
+    : port_(port), settleWait_(std::move(settleWait))
+{
+}
+
+bool CommPortLine::IsOpen() const { return port_.IsOpen(); }
+bool CommPortLine::IsCTSOn() { return port_.IsCTSOn(); }
+bool CommPortLine::IsRTSOn() const { return port_.IsRTSOn(); }
+std::size_t CommPortLine::PendingWriteCount() { return port_.PendingWriteCount(); }
+void CommPortLine::WriteText(const std::string& text) { port_.WriteText(text); }
+void CommPortLine::WriteByte(unsigned char byte) { port_.WriteByte(byte); }
+void CommPortLine::Settle() { SettlePort(&port_, settleWait_); }
+bool CommPortLine::Failed() const { return port_.LineFailed(); }
+bool CommPortLine::ClaimFailureReport() { return port_.ClaimFailureReport(); }
+
+int CommPortLine::CharacterTimeMs() const
+{
+    const LineSettings& s = port_.Settings();
+    if (s.BaudRate == 0) return 0;
+    const long long halfBits = HalfBitsPerCharacter(s);
+    const long long divisor = 2LL * s.BaudRate;
+    return static_cast<int>((halfBits * 1000 + divisor - 1) / divisor);
+}
+
+} // namespace zorvek

@@ -1,0 +1,234 @@
+#include "transmit/iocycle.h"
+
+#include "transmit/endofline.h"
+
+namespace zorvek {
+
+TransmitCycle::TransmitCycle(TerminalSettings& settings, TransmitState& state, Transmitter& transmitter,
+                             TransmitLine& line, TransmitSource& source, DelayFunc delay, CycleHooks hooks)
+    : settings_(settings), state_(state), transmitter_(transmitter), line_(line), source_(source),
+      delay_(std::move(delay)), hooks_(std::move(hooks))
+{
+}
+
+std::string TransmitCycle::EndOfLineText() const
+{
+    return zorvek::EndOfLineText(settings_);
+}
+
+// Step 2: the keying wanted; with ASR and SYNC off the keying waits for the character.
+void TransmitCycle::WantedKeying(bool& want, bool& deferred)
+{
+    want = false;
+    deferred = false;
+    if (settings_.TXMode == "CONT") {
+        want = settings_.TXEnabled;
+        state_.IdleCount = 0;
+    } else if (!settings_.TXEnabled) {
+        want = false;
+    } else if (settings_.SYNC == "ON") {
+        if (!source_.IsEmpty()) {
+            want = true;
+            state_.IdleCount = 0;
+        } else {
+            want = state_.IdleCount > settings_.IdleCountMax ? false : state_.PTTKeyed;
+        }
+    } else if (!source_.IsEmpty() || !state_.SendBuffer.empty()) {
+        deferred = true;
+    }
+}
+
+// Step 3.1: one character of the file, or the end of one of its lines.
+void TransmitCycle::FeedFile()
+{
+    if (!state_.SendBuffer.empty()) return;
+    const bool lastLine = state_.FileLines.size() < 2;
+    const std::string* line = state_.FileLines.empty() ? nullptr : &state_.FileLines.front();
+    if (line && state_.FileLinePosition < static_cast<int>(line->size())) {
+        char c = (*line)[static_cast<std::size_t>(state_.FileLinePosition)];
+        ++state_.FileLinePosition;
+        if (settings_.Code == "BAUDOT") c = UpperAscii(c);
+        state_.SendBuffer += c;
+        if (hooks_.AdvanceFileProgress) hooks_.AdvanceFileProgress();
+    } else if (lastLine) {
+        state_.SendBuffer += EndOfLineText();
+        if (hooks_.FinishFileProgress) hooks_.FinishFileProgress(kFileDoneCaption);
+        state_.FileLinePosition = 0;
+        state_.SendingFile = false;
+        state_.FileLines.clear();
+    } else {
+        state_.FileLines.erase(state_.FileLines.begin());
+        state_.FileLinePosition = 0;
+        state_.SendBuffer += EndOfLineText();
+    }
+    state_.IdleCount = 0;
+}
+
+// Steps 1 and 6: with CTS "ACTIVE", the transmitter keyed and the modem not ready.
+bool TransmitCycle::CTSBlocks()
+{
+    if (settings_.CTS != "ACTIVE" || line_.IsCTSOn()) return false;
+    state_.CTSSeen = false;
+    return line_.IsRTSOn();
+}
+
+// Nothing may be sent while the modem holds CTS off, but a transmitter nobody wants any
+// more (the pane cleared in ASR) is still released.
+void TransmitCycle::ReleaseWhileBlocked()
+{
+    bool want = false;
+    bool deferred = false;
+    WantedKeying(want, deferred);
+    if (state_.SendingFile && settings_.TXMode == "ASR" && settings_.TXEnabled) want = true;
+    if (!want && !deferred && state_.PTTKeyed) transmitter_.Release();
+}
+
+bool TransmitCycle::IoCycle()
+{
+    if (!transmitter_.LineUsable()) return true;
+
+    // 1. CTS gate.
+    if (settings_.CTS == "ACTIVE") {
+        if (line_.IsCTSOn()) {
+            if (settings_.CTSDelay > 0) {
+                transmitter_.WaitForWriter();
+                if (delay_) delay_(settings_.CTSDelay);
+            }
+            state_.CTSSeen = true;
+        } else {
+            state_.CTSSeen = false;
+            if (line_.IsRTSOn()) {
+                ReleaseWhileBlocked();
+                return true;
+            }
+        }
+    }
+
+    // 2. Wanted keying.
+    bool want = false;
+    bool deferred = false;
+    WantedKeying(want, deferred);
+
+    // 3. File feed: file characters skip the pane and its macros.
+    if (state_.SendingFile) {
+        FeedFile();
+        if (settings_.TXMode == "ASR" && settings_.TXEnabled) want = true;
+    }
+    if (!state_.SendingFile) state_.FileLinePosition = 0;
+
+    // 4. Keying change; also when the output is still keyed by a request outside the
+    // cycle (the CONT toggle) that nobody wants any more.
+    if (!deferred && (want != state_.PTTKeyed || (!want && state_.PTTApplied))) {
+        state_.PTTKeyed = want;
+        transmitter_.SetPTT(state_.PTTKeyed);
+    }
+    // 5.
+    if (!state_.PTTKeyed && !deferred) return true;
+    // 6.
+    if (CTSBlocks()) return true;
+
+    // 7. Sending.
+    if (!state_.SendBuffer.empty()) return SendNext(deferred);
+
+    // 8. Take decision.
+    const std::string firstLine = source_.FirstLine();
+    const bool take = TakeDecision(firstLine);
+
+    // 9. Fill.
+    bool idle = true;
+    if (take) {
+        if (state_.SentPosition < static_cast<int>(firstLine.size())) state_.SendBuffer += TakeNextPaneCharacter();
+    } else if (settings_.SYNC == "ON") {
+        if (settings_.Code == "BAUDOT" && !settings_.BaudotSync.empty()) {
+            state_.SendBuffer += settings_.BaudotSync;
+            ++state_.IdleCount;
+        } else if (line_.PendingWriteCount() == 0 && transmitter_.OnAir()) {
+            // Paced by the writer: one idle byte at a time, so the line carries them at
+            // its own rate and typed text waits at most one character behind them.
+            line_.WriteByte(0);
+            ++state_.IdleCount;
+            state_.DeadManArmed = false;
+            idle = false;
+        }
+    }
+
+    // 10. End of a pane line.
+    if (source_.PaneHasCompleteLine() && state_.SentPosition >= static_cast<int>(source_.FirstLine().size())) {
+        state_.SendBuffer += EndOfLineText();
+        state_.SentPosition = 0;
+        source_.RemoveSentLine();
+    }
+    // 11.
+    return idle;
+}
+
+bool TransmitCycle::SendNext(bool deferred)
+{
+    // 7.1 The writer has not finished the previous character.
+    if (line_.PendingWriteCount() != 0) return true;
+    // 7.2 ASR keying at the moment of writing.
+    if (deferred && !state_.PTTKeyed) {
+        state_.PTTKeyed = true;
+        transmitter_.SetPTT(true);
+        if (CTSBlocks()) return true;
+    }
+    // A release served during SetPTT's waits (TX DIS, Escape) withdrew the keying:
+    // the character waits rather than going out unkeyed.
+    if (!state_.PTTKeyed || !transmitter_.OnAir()) return true;
+
+    // 7.3 to 7.6
+    const char c = state_.SendBuffer.front();
+    state_.SendBuffer.erase(0, 1);
+    if (settings_.ECHO == "ON" && hooks_.ShowEchoText) {
+        if (c != '\r')
+            hooks_.ShowEchoText(std::string(1, c));
+        else if (!EndOfLineHasLineFeed(settings_))
+            hooks_.ShowEchoText("\n");
+    }
+    std::string bytes(1, c);
+    if (settings_.Code == "BAUDOT") bytes = state_.Encoder.EncodeTransmitText(bytes);
+    if (bytes.empty()) return true;
+    line_.WriteText(bytes);
+    state_.DeadManArmed = false;
+    return false;
+}
+
+bool TransmitCycle::TakeDecision(const std::string& firstLine)
+{
+    const auto length = static_cast<int>(firstLine.size());
+    const std::string& mode = settings_.Mode;
+    if (mode == "CHAR") return state_.SentPosition < length;
+    if (mode == "WORD") {
+        if (state_.SentPosition >= length) return false;
+        const auto space = firstLine.find(' ', static_cast<std::size_t>(state_.SentPosition));
+        // A word goes once the next word has begun, or when the line is ended.
+        if (space != std::string::npos && static_cast<int>(space) + 1 < length) return true;
+        return source_.PaneHasCompleteLine();
+    }
+    if (mode == "LINE") return source_.PaneHasCompleteLine();
+    return false;
+}
+
+std::string TransmitCycle::TakeNextPaneCharacter()
+{
+    source_.MarkTaken(state_.SentPosition);
+    const std::string firstLine = source_.FirstLine();
+    const auto at = static_cast<std::size_t>(state_.SentPosition);
+    char c = at < firstLine.size() ? firstLine[at] : '\0';
+    if (settings_.Code == "BAUDOT") c = UpperAscii(c);
+    ++state_.SentPosition;
+
+    if (state_.PercentTaken) {
+        state_.MacroText += c;
+        state_.PercentTaken = false;
+        return hooks_.ExpandMacro ? hooks_.ExpandMacro(state_.MacroText) : std::string();
+    }
+    if (c == '%') {
+        state_.PercentTaken = true;
+        state_.MacroText.assign(1, '%');
+        return {};
+    }
+    return std::string(1, c);
+}
+
+} // namespace zorvek

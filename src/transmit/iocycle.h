@@ -1,0 +1,60 @@
+#pragma once
+// The I/O cycle: decides on each pump request whether the transmitter must be keyed, keys
+// or releases it, and sends at most one character, refilling the send buffer from the
+// transmit pane, a text file, the end-of-line sequence or the idle character.
+
+#include <functional>
+#include <string>
+
+#include "settings/terminalsettings.h"
+#include "transmit/transmitline.h"
+#include "transmit/transmitsource.h"
+#include "transmit/transmitstate.h"
+#include "transmit/transmitter.h"
+
+namespace zorvek {
+
+// What the cycle asks of the window. Every member may be empty.
+struct CycleHooks {
+    // ShowEchoText: sent text into the receive pane in the echo colour.
+    std::function<void(const std::string& text)> ShowEchoText;
+    // ExpandMacro: the text a two-character "%" code stands for.
+    std::function<std::string(const std::string& code)> ExpandMacro;
+    // The file-sending progress: one character more taken from the file.
+    std::function<void()> AdvanceFileProgress;
+    // The file is finished: the progress full, the window's button captioned `caption`.
+    std::function<void(const std::string& caption)> FinishFileProgress;
+};
+
+class TransmitCycle {
+public:
+    static constexpr const char* kFileDoneCaption = "&Done";
+
+    TransmitCycle(TerminalSettings& settings, TransmitState& state, Transmitter& transmitter, TransmitLine& line,
+                  TransmitSource& source, DelayFunc delay, CycleHooks hooks);
+
+    // One cycle: true when it wrote nothing (the pump then pauses).
+    bool IoCycle();
+    // Marks the next pane character as taken and gives what to send for it: the
+    // character, nothing for a "%", or the expansion of a "%" pair.
+    std::string TakeNextPaneCharacter();
+    std::string EndOfLineText() const;
+
+private:
+    void WantedKeying(bool& want, bool& deferred);
+    void FeedFile();
+    bool CTSBlocks();
+    void ReleaseWhileBlocked();
+    bool SendNext(bool deferred);
+    bool TakeDecision(const std::string& firstLine);
+
+    TerminalSettings& settings_;
+    TransmitState& state_;
+    Transmitter& transmitter_;
+    TransmitLine& line_;
+    TransmitSource& source_;
+    DelayFunc delay_;
+    CycleHooks hooks_;
+};
+
+} // namespace zorvek

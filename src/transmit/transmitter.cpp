@@ -1,0 +1,212 @@
+#include "transmit/transmitter.h"
+
+#include <algorithm>
+
+#include "link/commerror.h"
+
+namespace zorvek {
+
+namespace {
+
+template <class F, class... Args>
+void Call(const F& f, Args&&... args)
+{
+    if (f) f(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+Transmitter::Transmitter(TerminalSettings& settings, TransmitState& state, PttOutput& ptt, TransmitLine& line,
+                         DelayFunc delay, TransmitterDisplays displays)
+    : settings_(settings), state_(state), ptt_(ptt), line_(line), delay_(std::move(delay)),
+      displays_(std::move(displays))
+{
+}
+
+void Transmitter::Report(const std::string& text)
+{
+    if (line_.ClaimFailureReport()) Call(displays_.ShowError, text);
+}
+
+void Transmitter::MarkNotKeyed()
+{
+    state_.PTTKeyed = false;
+    state_.PTTApplied = false;
+    ShowPicture();
+    Call(displays_.StatusUpdate);
+}
+
+bool Transmitter::Output(bool keyed)
+{
+    try {
+        ptt_.SetKeyed(keyed);
+        return true;
+    } catch (const ECommError& e) {
+        // Whatever the output does now, nothing here may claim the transmitter is keyed.
+        MarkNotKeyed();
+        Report(CommErrorMessage(e.ErrorCode));
+        return false;
+    }
+}
+
+void Transmitter::ShowPicture()
+{
+    if (const auto keyed = ContPictureKeyed()) Call(displays_.ShowContPicture, *keyed);
+}
+
+std::optional<bool> Transmitter::ContPictureKeyed() const
+{
+    if (settings_.TXMode == "ASR") return state_.PTTApplied;
+    if (settings_.TXMode == "CONT") return false;
+    return std::nullopt;
+}
+
+bool Transmitter::OnAir() const
+{
+    return settings_.RTSPulledUp || state_.PTTApplied;
+}
+
+bool Transmitter::WaitForWriter()
+{
+    const int limit = kWriterWaitCharacters * std::max(1, line_.CharacterTimeMs());
+    for (int waited = 0;; ++waited) {
+        if (!line_.IsOpen() || line_.PendingWriteCount() == 0) return true;
+        if (waited >= limit) return false;
+        if (delay_) delay_(1);
+    }
+}
+
+bool Transmitter::SetPTT(bool on)
+{
+    if (settings_.RTSPulledUp) {
+        Output(true);
+        return true;
+    }
+    if (on == state_.PTTApplied) return true;
+    state_.PTTApplied = on;
+    if (on) {
+        if (!Output(true)) return true;
+        line_.Settle();
+        if (delay_) delay_(settings_.PTTOnDelay);
+    } else {
+        // The last character goes out whole before the transmitter drops; only a writer
+        // that cannot finish has its bytes discarded, so they never go out unkeyed later.
+        if (!WaitForWriter()) line_.Settle();
+        if (delay_) delay_(settings_.PTTOffDelay);
+        // A keying request served during the waits has raised the output again and wins.
+        if (!state_.PTTApplied) Output(false);
+    }
+    ShowPicture();
+    return true;
+}
+
+void Transmitter::Release()
+{
+    state_.PTTKeyed = false;
+    SetPTT(false);
+}
+
+void Transmitter::ApplyTXEnabled(bool on)
+{
+    settings_.TXEnabled = on;
+    Call(displays_.ShowTXEnabled, on);
+    Call(displays_.EnableDeadManTimer, on);
+    state_.DeadManArmed = false;
+    if (!on)
+        Release();  // in every keying mode, whatever the CTS line says
+    else if (settings_.TXMode == "CONT")
+        SetPTT(true);
+}
+
+void Transmitter::ToggleTXEnabled()
+{
+    ApplyTXEnabled(!settings_.TXEnabled);
+}
+
+void Transmitter::ToggleTXMode()
+{
+    settings_.TXMode = settings_.TXMode == "CONT" ? "ASR" : "CONT";
+    if (settings_.TXMode == "CONT" && settings_.TXEnabled) {
+        state_.PTTKeyed = true;
+        SetPTT(true);
+    }
+    Call(displays_.ApplyTXMode, settings_.TXMode);
+}
+
+bool Transmitter::ApplyCTSMode(const std::string& text)
+{
+    if (text != "ACTIVE" && text != "IGNORE") return true;
+    settings_.CTS = text;
+    Call(displays_.ShowCTSMode, text);
+    return true;
+}
+
+void Transmitter::DeadManTimerTimer()
+{
+    if (settings_.RTSPulledUp) return;
+    if (!state_.DeadManArmed) {
+        state_.DeadManArmed = true;
+        return;
+    }
+    if (!settings_.TXEnabled) return;
+    if (settings_.TXMode == "ASR") {
+        if (!state_.PTTKeyed && !state_.PTTApplied) return;
+        Release();
+    } else {
+        ApplyTXEnabled(false);
+    }
+    Call(displays_.ShowMessage, std::string(kDeadManMessage));
+    Call(displays_.StatusUpdate);
+}
+
+void Transmitter::Escape()
+{
+    settings_.TXEnabled = false;
+    Release();
+    ApplyTXEnabled(false);
+}
+
+void Transmitter::BringOutputInStep()
+{
+    if (settings_.RTSPulledUp) {
+        Output(true);
+        return;
+    }
+    if (!state_.PTTApplied) return;
+    // The output was lowered behind SetPTT's back: key it again, with the settle and wait.
+    state_.PTTApplied = false;
+    SetPTT(true);
+}
+
+void Transmitter::ReleaseForExit(const std::function<void()>& stopPump)
+{
+    if (stopPump) stopPump();
+    state_.PTTKeyed = false;
+    state_.PTTApplied = false;
+    try {
+        ptt_.SetKeyed(false);
+    } catch (const ECommError&) {
+        // Leaving must not fail on a dead device; the kernel drops the lines at close.
+    }
+}
+
+bool Transmitter::LineUsable()
+{
+    // A closed port is never driven; its stored RTS setting carries the keying over to
+    // the next opening.
+    if (!line_.IsOpen()) return false;
+    if (!line_.Failed()) return true;
+    if (state_.PTTKeyed || state_.PTTApplied) {
+        if (!settings_.RTSPulledUp) {
+            try {
+                ptt_.SetKeyed(false);
+            } catch (const ECommError&) {
+            }
+        }
+        MarkNotKeyed();
+    }
+    Report(CommErrorMessage(ceDeviceError));
+    return false;
+}
+
+} // namespace zorvek

@@ -1,0 +1,103 @@
+#pragma once
+// Keying the transmitter: SetPTT with its settle and waits, transmit enable, the CONT/ASR
+// toggle, the CTS mode, the dead-man timer, Escape, and the start-up and exit steps that
+// keep the keying output in step with what was asked. Runs on the main thread; the
+// injected Delay may run other handlers (even another keying request) inside its waits.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "settings/terminalsettings.h"
+#include "transmit/pttoutput.h"
+#include "transmit/transmitline.h"
+#include "transmit/transmitstate.h"
+
+namespace zorvek {
+
+// A main-thread wait of so many milliseconds that keeps serving events.
+using DelayFunc = std::function<void(int ms)>;
+
+// What the keying shows and asks of the window. Every member may be empty.
+struct TransmitterDisplays {
+    // TX enable state: button caption "TX EN"/"TX DIS" and pressed, menu item checked.
+    std::function<void(bool enabled)> ShowTXEnabled;
+    // The CONT button's picture: the keyed or the not-keyed one.
+    std::function<void(bool keyed)> ShowContPicture;
+    // ApplyTXMode of the mode operations: caption, pressed state, menu check.
+    std::function<void(const std::string& txMode)> ApplyTXMode;
+    // "&Active" / "&Ignore" check marks for "ACTIVE" or "IGNORE".
+    std::function<void(const std::string& cts)> ShowCTSMode;
+    // The dead-man timer runs (interval kDeadManIntervalMs) exactly while enabled.
+    std::function<void(bool enabled)> EnableDeadManTimer;
+    // The dead-man message box: application title, exclamation icon, OK.
+    std::function<void(const std::string& text)> ShowMessage;
+    // A failure of the line or the keying output: the application's error box.
+    std::function<void(const std::string& text)> ShowError;
+    // The status bar refresh.
+    std::function<void()> StatusUpdate;
+};
+
+class Transmitter {
+public:
+    static constexpr int kDeadManIntervalMs = 150000;
+    static constexpr const char* kDeadManMessage =
+        "PTT was enabled for 5 minutes without transmission... \r\n\r\n PTT is now disabled.";
+    // How long a release waits for the writer to finish the last character, and how long
+    // any wait for the writer may last, in character times of the line.
+    static constexpr int kWriterWaitCharacters = 4;
+
+    Transmitter(TerminalSettings& settings, TransmitState& state, PttOutput& ptt, TransmitLine& line,
+                DelayFunc delay, TransmitterDisplays displays);
+
+    // Keys or releases the output. The line ends in the state last asked for, whatever
+    // requests are served during the waits. Returns true.
+    bool SetPTT(bool on);
+    // Forgets the keying the cycle wanted and releases: TX DIS, Escape, the dead-man.
+    void Release();
+    // TX EN / TX DIS with the displays and the dead-man timer; disabling always releases.
+    void ApplyTXEnabled(bool on);
+    // TXDisableSpeedButtonClick and the menu item "TX EN      (ALT-F10)".
+    void ToggleTXEnabled();
+    // TXCONTSpeedButtonClick and the menu item "ASR         (ALT-F9)".
+    void ToggleTXMode();
+    // "ACTIVE" or "IGNORE"; any other text changes nothing. Returns true.
+    bool ApplyCTSMode(const std::string& text);
+    // DeadManTimerTimer: the first tick arms, the next without a written character releases.
+    void DeadManTimerTimer();
+    // The Escape key: transmission stops at once and TX is disabled.
+    void Escape();
+
+    // Start-up, once the port's lines were reset: raise the output again when the loaded
+    // settings had keyed it (CONT with TX enabled), or for RTSPulledUp.
+    void BringOutputInStep();
+    // Exit: stops the pump first, so no cycle keys again, then releases the output
+    // without waits. The window lowers DTR and settles the port afterwards.
+    void ReleaseForExit(const std::function<void()>& stopPump);
+
+    // The output is keyed as far as this program drives it.
+    bool OnAir() const;
+    // The CONT button's picture: keyed or not in ASR, not keyed in CONT, none otherwise.
+    std::optional<bool> ContPictureKeyed() const;
+    // Checks the line before a cycle: a failed line leaves nothing keyed, and its failure
+    // is reported once. False when nothing may be sent.
+    bool LineUsable();
+    // Waits for the writer to empty its queue, at most kWriterWaitCharacters character
+    // times. True when it did.
+    bool WaitForWriter();
+
+private:
+    bool Output(bool keyed);
+    void MarkNotKeyed();
+    void Report(const std::string& text);
+    void ShowPicture();
+
+    TerminalSettings& settings_;
+    TransmitState& state_;
+    PttOutput& ptt_;
+    TransmitLine& line_;
+    DelayFunc delay_;
+    TransmitterDisplays displays_;
+};
+
+} // namespace zorvek

@@ -1,0 +1,372 @@
+#include "transmit/iocycle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "codes/baudotencoder.h"
+#include "transmit/endofline.h"
+#include "transmitrig.h"
+
+namespace zorvek {
+namespace {
+
+using testrig::RigSettings;
+using testrig::TransmitRig;
+
+std::string Baudot(const std::string& text)
+{
+    BaudotEncoder fresh;
+    return fresh.EncodeTransmitText(text);
+}
+
+TerminalSettings With(std::function<void(TerminalSettings&)> change)
+{
+    TerminalSettings s = RigSettings();
+    change(s);
+    return s;
+}
+
+// ---- when each transmit mode lets typed text go ----------------------------------------
+
+struct ReleaseCase {
+    const char* mode;
+    const char* typed;  // "\n" is Enter
+    const char* sent;
+    const char* paneAfter;
+};
+
+class ReleaseRules : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(ReleaseRules, TypedTextLeavesAsTheModeAllows)
+{
+    const ReleaseCase& c = GetParam();
+    TransmitRig rig(With([&](TerminalSettings& s) { s.Mode = c.mode; }));
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type(c.typed);
+    rig.RunDry();
+    EXPECT_EQ(rig.link.wire, c.sent);
+    EXPECT_EQ(rig.pane.text, c.paneAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ReleaseRules,
+    ::testing::Values(ReleaseCase{"CHAR", "AB", "AB", "AB"},  // a line without Enter stays, all taken
+                      ReleaseCase{"CHAR", "AB\n", "AB\r\n", ""},
+                      ReleaseCase{"LINE", "TEST", "", "TEST"},
+                      ReleaseCase{"LINE", "TEST\n", "TEST\r\n", ""},
+                      ReleaseCase{"WORD", "HELLO", "", "HELLO"},
+                      ReleaseCase{"WORD", "HELLO ", "", "HELLO "},
+                      ReleaseCase{"WORD", "HELLO W", "HELLO ", "HELLO W"},
+                      ReleaseCase{"WORD", "HELLO W\n", "HELLO W\r\n", ""},
+                      ReleaseCase{"WORD", "ONE TWO THREE", "ONE TWO ", "ONE TWO THREE"},
+                      ReleaseCase{"NONE", "AB\n", "", "AB\n"}));
+
+TEST(IoCycle, EachCharacterIsMarkedWhenTakenAndWrittenOneCycleLater)
+{
+    TransmitRig rig;
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type("AB");
+    EXPECT_TRUE(rig.cycle->IoCycle()) << "the taking cycle writes nothing";
+    EXPECT_EQ(rig.pane.marked, std::vector<int>{0});
+    EXPECT_EQ(rig.state.SendBuffer, "A");
+    EXPECT_TRUE(rig.link.queue.empty());
+    EXPECT_FALSE(rig.cycle->IoCycle()) << "the next one writes";
+    EXPECT_EQ(rig.link.queue, "A");
+    rig.RunDry();
+    EXPECT_EQ(rig.pane.marked, (std::vector<int>{0, 1}));
+    EXPECT_EQ(rig.link.MaxQueued(), 1) << "one character at a time";
+}
+
+// ---- end of line -------------------------------------------------------------------------
+
+struct EolCase {
+    const char* code;
+    const char* asciiEol;
+    const char* baudotEol;
+    std::string expected;
+};
+
+class EndOfLine : public ::testing::TestWithParam<EolCase> {};
+
+TEST_P(EndOfLine, EscapeTextGivesTheSequence)
+{
+    const EolCase& c = GetParam();
+    TerminalSettings s = RigSettings();
+    s.Code = c.code;
+    s.ASCIIEOL = c.asciiEol;
+    s.BaudotEOL = c.baudotEol;
+    EXPECT_EQ(EndOfLineText(s), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, EndOfLine,
+    ::testing::Values(EolCase{"BAUDOT", "", "\\r\\n<", "\r\n<"}, EolCase{"ASCII", "\\r\\n", "\\r\\n<", "\r\n"},
+                      EolCase{"ASCII", "\\r\\n<>", "", "\r\n"},       // shifts only in Baudot
+                      EolCase{"BAUDOT", "", ">\\<x\\", ">"},          // escaped "<", stray text, lone backslash
+                      EolCase{"ASCII", "\\R\\N\\t", "", ""},          // only lower-case n and r
+                      EolCase{"RTTY", "\\n\\r", "\\r", "\n\r"}));     // anything but BAUDOT reads ASCIIEOL
+
+TEST(IoCycle, ABaudotLineEndsWithCarriageReturnLineFeedAndLetters)
+{
+    TransmitRig rig(With([](TerminalSettings& s) { s.Code = "BAUDOT"; }));
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type("cq 73\n");
+    rig.RunDry();
+    EXPECT_EQ(rig.link.wire, Baudot("CQ 73\r\n<")) << "upper-cased, with shifts where the shift changes";
+    EXPECT_EQ(rig.state.Encoder.TransmitShift(), ShiftState::LTRS);
+}
+
+TEST(IoCycle, TheTransmitShiftHasOneOwnerAcrossCycles)
+{
+    TransmitRig rig(With([](TerminalSettings& s) { s.Code = "BAUDOT"; }));
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type("1");
+    rig.RunDry();
+    EXPECT_EQ(rig.state.Encoder.TransmitShift(), ShiftState::FIGS);
+    rig.pane.Type("2A");
+    rig.RunDry();
+    EXPECT_EQ(rig.link.wire, Baudot("12A")) << "no second FIGS before 2, one LTRS before A";
+}
+
+// ---- keying --------------------------------------------------------------------------------
+
+TEST(IoCycle, AsrWithoutSyncKeysAtTheFirstWrittenCharacterAndReleasesWhenAllIsSent)
+{
+    TransmitRig rig(With([](TerminalSettings& s) { s.TXMode = "ASR"; }));
+    rig.transmitter->ApplyTXEnabled(true);
+    EXPECT_FALSE(rig.link.rts) << "enabling TX in ASR does not key";
+    rig.Turns(5);
+    EXPECT_FALSE(rig.link.rts);
+
+    rig.pane.Type("CQ\n");
+    rig.Turn();  // takes C
+    EXPECT_FALSE(rig.link.rts) << "taking a character does not key yet";
+    rig.Turn();  // keys and writes C
+    ASSERT_EQ(rig.link.TimesOf("RTS on").size(), 1u);
+    EXPECT_EQ(rig.link.events.at(1).what, "write C") << "the first write follows the keying";
+    EXPECT_EQ(rig.link.events.at(1).at - rig.link.events.at(0).at, 200) << "PTTOnDelay";
+
+    // Until pane and buffer are both empty, then one cycle releases.
+    int cycles = 0;
+    while (!(rig.pane.text.empty() && rig.state.SendBuffer.empty()) && ++cycles < 500) rig.Turn();
+    ASSERT_TRUE(rig.link.rts);
+    rig.Turn();
+    EXPECT_FALSE(rig.link.rts);
+    EXPECT_FALSE(rig.state.PTTKeyed);
+    EXPECT_EQ(rig.link.wire, "CQ\r\n");
+    EXPECT_EQ(rig.link.TimesOf("RTS off").front() - rig.link.TimesOf("write \n").front(),
+              rig.link.charMs + 200)
+        << "released after the last character left and PTTOffDelay passed";
+}
+
+TEST(IoCycle, AsrWithSyncSendsIdleCountMaxIdleTextsThenReleases)
+{
+    TransmitRig rig(With([](TerminalSettings& s) {
+        s.Code = "BAUDOT";
+        s.TXMode = "ASR";
+        s.SYNC = "ON";
+        s.IdleCountMax = 12;
+        s.BaudotSync = "<";
+    }));
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type("CQ\n");
+    for (int i = 0; i < 1000 && (rig.link.rts || rig.link.wire.empty()); ++i) rig.Turn();
+    ASSERT_FALSE(rig.link.rts);
+    const std::string line = Baudot("CQ\r\n<");
+    ASSERT_EQ(rig.link.wire.substr(0, line.size()), line);
+    EXPECT_EQ(rig.link.wire.substr(line.size()), std::string(12, '\x1f')) << "twelve LTRS after the line";
+    EXPECT_EQ(rig.state.SendBuffer, "<") << "the next idle text waits for the next keying";
+}
+
+TEST(IoCycle, WithCtsActiveAndTheModemNotReadyNothingIsWritten)
+{
+    TransmitRig rig(With([](TerminalSettings& s) { s.CTS = "ACTIVE"; }));
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.link.cts = false;
+    rig.pane.Type("AB");
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(rig.cycle->IoCycle());
+    EXPECT_TRUE(rig.link.wire.empty());
+    EXPECT_TRUE(rig.link.queue.empty());
+    EXPECT_FALSE(rig.state.CTSSeen);
+    EXPECT_TRUE(rig.link.rts) << "still keyed, waiting for the modem";
+
+    rig.link.cts = true;
+    rig.RunDry();
+    EXPECT_EQ(rig.link.wire, "AB");
+    EXPECT_TRUE(rig.state.CTSSeen);
+}
+
+TEST(IoCycle, CtsDelayIsWaitedOnEveryCycleThatFindsCtsOn)
+{
+    TransmitRig rig(With([](TerminalSettings& s) {
+        s.CTS = "ACTIVE";
+        s.CTSDelay = 30;
+    }));
+    rig.cycle->IoCycle();
+    rig.cycle->IoCycle();
+    EXPECT_EQ(std::count(rig.delays.begin(), rig.delays.end(), 30), 2);
+}
+
+// ---- echo --------------------------------------------------------------------------------
+
+struct EchoCase {
+    const char* asciiEol;
+    const char* echo;
+};
+
+class Echo : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(Echo, CarriageReturnIsNeverEchoedAndBecomesLineFeedWhenTheEndOfLineHasNone)
+{
+    TransmitRig rig(With([&](TerminalSettings& s) {
+        s.ECHO = "ON";
+        s.ASCIIEOL = GetParam().asciiEol;
+    }));
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type("A\n");
+    rig.RunDry();
+    EXPECT_EQ(rig.echo, GetParam().echo);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndOfLines, Echo,
+                         ::testing::Values(EchoCase{"\\r\\n", "A\n"}, EchoCase{"\\r", "A\n"},
+                                           EchoCase{"\\n", "A\n"}, EchoCase{"\\r\\r", "A\n\n"},
+                                           EchoCase{"\\N\\r", "A"}));  // an N counts, though it sends nothing
+
+TEST(IoCycle, EchoIsOffUnlessOn)
+{
+    TransmitRig rig;
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type("A\n");
+    rig.RunDry();
+    EXPECT_EQ(rig.echo, "");
+}
+
+// ---- TX disabled, files, macros, idle pacing -------------------------------------------------
+
+TEST(IoCycle, TextTypedWhileDisabledWaitsAndGoesOnFromWhereItStopped)
+{
+    TransmitRig rig;
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type("AB");
+    rig.RunDry();
+    rig.transmitter->ApplyTXEnabled(false);
+    rig.pane.Type("CD");
+    rig.Turns(50);
+    EXPECT_EQ(rig.link.wire, "AB");
+    EXPECT_EQ(rig.pane.text, "ABCD");
+    EXPECT_EQ(rig.state.SentPosition, 2);
+
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.RunDry();
+    EXPECT_EQ(rig.link.wire, "ABCD");
+}
+
+TEST(IoCycle, AFileGoesOutUpperCasedInBaudotWithAnEndOfLineAfterEachLine)
+{
+    TransmitRig rig(With([](TerminalSettings& s) { s.Code = "BAUDOT"; }));
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.state.FileLines = {"cq de", "", "k9"};
+    rig.state.SendingFile = true;
+    rig.RunDry();
+    EXPECT_EQ(rig.link.wire, Baudot("CQ DE\r\n<\r\n<K9\r\n<"));
+    EXPECT_EQ(rig.fileProgress, 7);
+    EXPECT_EQ(rig.fileButton, "&Done");
+    EXPECT_FALSE(rig.state.SendingFile);
+    EXPECT_EQ(rig.state.FileLinePosition, 0);
+    EXPECT_TRUE(rig.pane.marked.empty()) << "file text does not pass through the pane";
+}
+
+TEST(IoCycle, AFileWithoutLinesEndsAsAfterItsLastLine)
+{
+    TransmitRig rig;
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.state.SendingFile = true;
+    rig.RunDry();
+    EXPECT_EQ(rig.link.wire, "\r\n");
+    EXPECT_EQ(rig.fileButton, "&Done");
+    EXPECT_FALSE(rig.state.SendingFile);
+}
+
+TEST(IoCycle, AsrKeysForAFile)
+{
+    TransmitRig rig(With([](TerminalSettings& s) { s.TXMode = "ASR"; }));
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.state.FileLines = {"AB"};
+    rig.state.SendingFile = true;
+    rig.RunDry();
+    EXPECT_EQ(rig.link.wire, "AB\r\n");
+    EXPECT_EQ(rig.link.TimesOf("RTS on").size(), 1u);
+    EXPECT_LT(rig.link.TimesOf("RTS on").front(), rig.link.TimesOf("write A").front());
+}
+
+struct MacroCase {
+    const char* code;
+    const char* typed;
+    const char* asked;
+};
+
+class PercentMacro : public ::testing::TestWithParam<MacroCase> {};
+
+TEST_P(PercentMacro, APercentPairIsExpandedWhenSent)
+{
+    TransmitRig rig(With([&](TerminalSettings& s) { s.Code = GetParam().code; }));
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type(GetParam().typed);
+    rig.RunDry();
+    EXPECT_EQ(rig.macrosAsked, std::vector<std::string>{GetParam().asked});
+    const std::string sent = "X1234Z";
+    EXPECT_EQ(rig.link.wire, std::string(GetParam().code) == "BAUDOT" ? Baudot(sent) : sent);
+    EXPECT_EQ(rig.pane.marked, (std::vector<int>{0, 1, 2})) << "both characters of the pair show as sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, PercentMacro,
+                         ::testing::Values(MacroCase{"ASCII", "X%T", "%T"}, MacroCase{"BAUDOT", "X%t", "%T"}));
+
+TEST(IoCycle, APercentTakenBeforeClearingStillPairsWithTheNextCharacter)
+{
+    TransmitRig rig;
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type("%");
+    rig.RunDry();
+    rig.state.ClearSendBuffer();
+    rig.pane.text.clear();
+    rig.pane.Type("T");
+    rig.RunDry();
+    EXPECT_EQ(rig.macrosAsked, std::vector<std::string>{"%T"});
+    EXPECT_EQ(rig.link.wire, "1234Z");
+}
+
+TEST(IoCycle, IdleBytesArePacedOneAtATimeByTheWriter)
+{
+    TransmitRig rig(With([](TerminalSettings& s) { s.SYNC = "ON"; }));
+    rig.link.charMs = 50;
+    rig.transmitter->ApplyTXEnabled(true);
+    for (int i = 0; i < 200; ++i) rig.Turn();
+    EXPECT_EQ(rig.link.MaxQueued(), 1);
+    const std::size_t idles = rig.link.wire.size();
+    EXPECT_GE(idles, 20u) << "the line still carries idle bytes at its own pace";
+    EXPECT_EQ(rig.link.wire, std::string(idles, '\0'));
+
+    rig.pane.Type("K");
+    for (int i = 0; i < 20 && rig.link.wire.find('K') == std::string::npos; ++i) rig.Turn();
+    EXPECT_NE(rig.link.wire.find('K'), std::string::npos);
+}
+
+TEST(IoCycle, BaudotIdleWithoutSyncTextSendsZeroBytes)
+{
+    TransmitRig rig(With([](TerminalSettings& s) {
+        s.Code = "BAUDOT";
+        s.SYNC = "ON";
+        s.BaudotSync = "";
+    }));
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.Turns(30);
+    ASSERT_FALSE(rig.link.wire.empty());
+    EXPECT_EQ(rig.link.wire, std::string(rig.link.wire.size(), '\0'));
+    EXPECT_EQ(rig.link.MaxQueued(), 1);
+}
+
+} // namespace
+} // namespace zorvek

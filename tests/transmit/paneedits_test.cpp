@@ -1,0 +1,88 @@
+#include "transmit/paneedits.h"
+
+#include <gtest/gtest.h>
+
+namespace zorvek {
+namespace {
+
+using Key = TransmitEditKey;
+
+struct EditCase {
+    const char* text;
+    int sent;
+    PaneSelection selection;
+    Key key;
+    bool allowed;
+    const char* why;
+};
+
+class EditGuard : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(EditGuard, NoEditTouchesTakenText)
+{
+    const EditCase& c = GetParam();
+    EXPECT_EQ(TransmitEditAllowed(c.text, c.sent, c.selection, c.key), c.allowed) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditGuard,
+    ::testing::Values(
+        EditCase{"ABC", 3, {3, 3}, Key::Backspace, false, "everything on the line was sent"},
+        EditCase{"ABCD", 3, {4, 4}, Key::Backspace, true, "D is unsent"},
+        EditCase{"ABCD", 3, {1, 1}, Key::Backspace, false, "after A with TX disabled: would delete sent A"},
+        EditCase{"ABCD", 3, {3, 3}, Key::Backspace, false, "would delete sent C"},
+        EditCase{"ABCD", 3, {3, 3}, Key::Delete, true, "deletes unsent D"},
+        EditCase{"ABCD", 3, {2, 2}, Key::Delete, false, "would delete sent C"},
+        EditCase{"ABC", 3, {3, 3}, Key::Delete, true, "nothing after the caret"},
+        EditCase{"ABCD", 3, {1, 1}, Key::Character, false, "typing inside the sent part"},
+        EditCase{"ABCD", 3, {3, 3}, Key::Character, true, "typing right after it"},
+        EditCase{"ABCD", 3, {2, 4}, Key::Character, false, "replacing a selection that holds sent text"},
+        EditCase{"ABCD", 3, {4, 2}, Key::Delete, false, "a selection made backwards"},
+        EditCase{"ABC\nDE", 3, {5, 6}, Key::Backspace, true, "a later line"},
+        EditCase{"ABC\nDE", 3, {4, 4}, Key::Backspace, true, "joining the next line on"},
+        EditCase{"", 0, {0, 0}, Key::Backspace, true, "an empty pane"}));
+
+TEST(CaretRule, OnlyWhileEnabledAndOnlyInOrJustAfterTheSentPart)
+{
+    EXPECT_TRUE(CaretMustLeaveSentPart(true, 3, 1));
+    EXPECT_TRUE(CaretMustLeaveSentPart(true, 3, 3));
+    EXPECT_FALSE(CaretMustLeaveSentPart(true, 3, 4));
+    EXPECT_FALSE(CaretMustLeaveSentPart(false, 3, 1));
+}
+
+TEST(CaretRule, ACaretAtTheTakenCharacterMovesPastItAndOthersStay)
+{
+    EXPECT_EQ(SelectionAfterTake({2, 2}, 2), (PaneSelection{3, 3}));
+    EXPECT_EQ(SelectionAfterTake({0, 5}, 2), (PaneSelection{3, 3}));
+    EXPECT_EQ(SelectionAfterTake({4, 6}, 2), (PaneSelection{4, 6}));
+}
+
+TEST(CaretRule, RemovingTheFirstLineKeepsTheSelectionOnTheSameText)
+{
+    // "ABC\nDEF": the caret between D and E stays between D and E in "DEF".
+    EXPECT_EQ(SelectionAfterRemove({5, 5}, 7, 3), (PaneSelection{1, 1}));
+    EXPECT_EQ(SelectionAfterRemove({5, 7}, 7, 3), (PaneSelection{1, 3}));
+    EXPECT_EQ(SelectionAfterRemove({7, 7}, 7, 3), (PaneSelection{3, 3}));
+    EXPECT_EQ(SelectionAfterRemove({1, 1}, 7, 3), (PaneSelection{0, 0})) << "inside the removed line";
+}
+
+TEST(KeyPress, BaudotUpperCasesAndDropsWhatItCannotSend)
+{
+    EXPECT_EQ(TransmitKeyPress("BAUDOT", 'a'), 'A');
+    EXPECT_EQ(TransmitKeyPress("BAUDOT", '7'), '7');
+    EXPECT_EQ(TransmitKeyPress("BAUDOT", '{'), '\0');
+    EXPECT_EQ(TransmitKeyPress("BAUDOT", '\xe9'), '\0');
+    EXPECT_EQ(TransmitKeyPress("ASCII", 'a'), 'a');
+    EXPECT_EQ(TransmitKeyPress("ASCII", '{'), '{');
+}
+
+TEST(ModeButton, CyclesCharWordLine)
+{
+    EXPECT_EQ(NextTXMode("CHAR"), "WORD");
+    EXPECT_EQ(NextTXMode("WORD"), "LINE");
+    EXPECT_EQ(NextTXMode("LINE"), "CHAR");
+    EXPECT_EQ(NextTXMode("char"), "");
+}
+
+} // namespace
+} // namespace zorvek
