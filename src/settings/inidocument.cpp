@@ -1,7 +1,6 @@
 #include "settings/inidocument.h"
 
-#include <algorithm>
-#include <optional>
+#include <functional>
 
 namespace zorvek {
 
@@ -16,13 +15,12 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b)
+std::string Lower(std::string_view s)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
 }
 
 bool HasAny(std::string_view s, std::string_view chars)
@@ -56,11 +54,18 @@ Line Classify(std::string_view text)
     return {LineKind::Key, Trim(t.substr(0, eq)), t.substr(eq + 1)};
 }
 
-std::string ReadValue(std::string_view raw)
+// A C string ends at its NUL: what the profile functions hand back.
+std::string CutAtNul(std::string_view v, std::size_t maxLength)
+{
+    v = v.substr(0, v.find('\0'));
+    return std::string(v.substr(0, maxLength));
+}
+
+std::string_view ReadValue(std::string_view raw)
 {
     std::string_view v = Trim(raw);
     if (EnclosedInQuotes(v)) v = v.substr(1, v.size() - 2);
-    return std::string(v);
+    return v;
 }
 
 std::string WrittenValue(std::string_view value)
@@ -80,34 +85,68 @@ bool ValidKey(std::string_view k)
 
 } // namespace
 
+std::size_t IniDocument::KeyNameHash::operator()(const KeyName& k) const
+{
+    const std::hash<std::string> h;
+    return h(k.section) * 31 + h(k.key);
+}
+
 IniDocument::IniDocument(std::string_view bytes)
 {
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
-            lines_.emplace_back(bytes.substr(start));
+            AddLine(std::string(bytes.substr(start)), tail_);
             break;
         }
-        lines_.emplace_back(bytes.substr(start, end - start));
+        AddLine(std::string(bytes.substr(start, end - start)), tail_);
         start = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
     }
+    IndexLines();
+}
+
+void IniDocument::IndexLines()
+{
+    std::string section;
+    bool inSection = false;
+    bool firstAppearance = false;
+    for (std::size_t i = head_; i != kNone; i = next_[i]) {
+        const Line line = Classify(lines_[i]);
+        if (line.kind == LineKind::Section) {
+            section = Lower(line.name);
+            inSection = true;
+            firstAppearance = sectionEnd_.emplace(section, i).second;
+        } else if (inSection && line.kind == LineKind::Key) {
+            keys_.try_emplace(KeyName{section, Lower(line.name)}, i);
+            if (firstAppearance) sectionEnd_[section] = i;
+        }
+    }
+}
+
+std::size_t IniDocument::AddLine(std::string text, std::size_t after)
+{
+    const std::size_t id = lines_.size();
+    lines_.push_back(std::move(text));
+    if (after == kNone) {  // at the end (or the first line of an empty file)
+        next_.push_back(kNone);
+        if (tail_ == kNone) head_ = id;
+        else next_[tail_] = id;
+        tail_ = id;
+        return id;
+    }
+    next_.push_back(next_[after]);
+    next_[after] = id;
+    if (tail_ == after) tail_ = id;
+    return id;
 }
 
 std::string IniDocument::Get(std::string_view section, std::string_view key, const std::string& def,
                              std::size_t maxLength) const
 {
-    section = Trim(section);
-    key = Trim(key);
-    bool inSection = false;
-    for (const std::string& text : lines_) {
-        const Line line = Classify(text);
-        if (line.kind == LineKind::Section)
-            inSection = SameName(line.name, section);
-        else if (inSection && line.kind == LineKind::Key && SameName(line.name, key))
-            return ReadValue(line.value).substr(0, maxLength);
-    }
-    return def.substr(0, maxLength);
+    const auto it = keys_.find(KeyName{Lower(Trim(section)), Lower(Trim(key))});
+    if (it == keys_.end()) return CutAtNul(def, maxLength);
+    return CutAtNul(ReadValue(Classify(lines_[it->second]).value), maxLength);
 }
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value)
@@ -116,43 +155,37 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     key = Trim(key);
     if (!ValidSection(section) || !ValidKey(key) || HasAny(value, kLineBreakOrNul)) return false;
 
-    // Where a new key goes: after the last key of the section's first appearance, so
-    // comments and blank lines that lead into the next section stay with it.
-    std::optional<std::size_t> insertAfter;
-    bool inSection = false;
-    bool inFirstAppearance = false;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Line line = Classify(lines_[i]);
-        if (line.kind == LineKind::Section) {
-            inSection = SameName(line.name, section);
-            inFirstAppearance = inSection && !insertAfter;
-            if (inFirstAppearance) insertAfter = i;
-        } else if (inSection && line.kind == LineKind::Key) {
-            if (SameName(line.name, key)) {
-                lines_[i] = std::string(line.name) + "=" + WrittenValue(value);
-                return true;
-            }
-            if (inFirstAppearance) insertAfter = i;
-        }
+    KeyName name{Lower(section), Lower(key)};
+    if (const auto it = keys_.find(name); it != keys_.end()) {
+        std::string& text = lines_[it->second];
+        text = std::string(Classify(text).name) + "=" + WrittenValue(value);
+        return true;
     }
-
     std::string newLine = std::string(key) + "=" + WrittenValue(value);
-    if (insertAfter) {
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*insertAfter + 1), std::move(newLine));
+    if (const auto it = sectionEnd_.find(name.section); it != sectionEnd_.end()) {
+        // After the last key of the section's first appearance, so comments and blank
+        // lines that lead into the next section stay with it.
+        it->second = AddLine(std::move(newLine), it->second);
+        keys_.emplace(std::move(name), it->second);
         return true;
     }
     // A blank line before a new section keeps hand-made files readable.
-    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + std::string(section) + "]");
-    lines_.push_back(std::move(newLine));
+    if (tail_ != kNone && !Trim(lines_[tail_]).empty()) AddLine({}, kNone);
+    AddLine("[" + std::string(section) + "]", kNone);
+    const std::size_t line = AddLine(std::move(newLine), kNone);
+    sectionEnd_.emplace(name.section, line);
+    keys_.emplace(std::move(name), line);
     return true;
 }
 
 std::string IniDocument::Text() const
 {
+    std::size_t size = 0;
+    for (const std::string& line : lines_) size += line.size() + 2;
     std::string out;
-    for (const std::string& line : lines_) {
-        out += line;
+    out.reserve(size);
+    for (std::size_t i = head_; i != kNone; i = next_[i]) {
+        out += lines_[i];
         out += "\r\n";
     }
     return out;
