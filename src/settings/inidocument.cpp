@@ -1,5 +1,6 @@
 #include "settings/inidocument.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace zorvek {
@@ -87,47 +88,57 @@ bool ValidKey(std::string_view k)
 
 std::size_t IniDocument::KeyNameHash::operator()(const KeyName& k) const
 {
-    const std::hash<std::string> h;
-    return h(k.section) * 31 + h(k.key);
+    return std::hash<std::string>()(k.key) ^ (k.section * 0x9e3779b97f4a7c15ull);
 }
 
-IniDocument::IniDocument(std::string_view bytes)
+IniDocument::IniDocument(std::string_view bytes) : original_(std::make_unique<std::string>(bytes))
 {
+    const std::string_view all = *original_;
+    const std::size_t breaks = static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) +
+                               static_cast<std::size_t>(std::count(all.begin(), all.end(), '\r'));
+    lines_.reserve(breaks + 1);
+    next_.reserve(breaks + 1);
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
+    while (start < all.size()) {
+        std::size_t end = all.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
-            AddLine(std::string(bytes.substr(start)), tail_);
+            AddLine(all.substr(start), kNone);
             break;
         }
-        AddLine(std::string(bytes.substr(start, end - start)), tail_);
-        start = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
+        AddLine(all.substr(start, end - start), kNone);
+        start = end + ((all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n') ? 2 : 1);
     }
     IndexLines();
 }
 
 void IniDocument::IndexLines()
 {
-    std::string section;
-    bool inSection = false;
+    std::size_t section = kNone;
     bool firstAppearance = false;
     for (std::size_t i = head_; i != kNone; i = next_[i]) {
         const Line line = Classify(lines_[i]);
         if (line.kind == LineKind::Section) {
-            section = Lower(line.name);
-            inSection = true;
-            firstAppearance = sectionEnd_.emplace(section, i).second;
-        } else if (inSection && line.kind == LineKind::Key) {
+            const auto [it, added] = sections_.try_emplace(Lower(line.name), sectionEnd_.size());
+            section = it->second;
+            firstAppearance = added;
+            if (added) sectionEnd_.push_back(i);
+        } else if (section != kNone && line.kind == LineKind::Key) {
             keys_.try_emplace(KeyName{section, Lower(line.name)}, i);
             if (firstAppearance) sectionEnd_[section] = i;
         }
     }
 }
 
-std::size_t IniDocument::AddLine(std::string text, std::size_t after)
+std::string_view IniDocument::Own(std::string text)
+{
+    owned_.push_back(std::move(text));
+    return owned_.back();
+}
+
+std::size_t IniDocument::AddLine(std::string_view text, std::size_t after)
 {
     const std::size_t id = lines_.size();
-    lines_.push_back(std::move(text));
+    lines_.push_back(text);
     if (after == kNone) {  // at the end (or the first line of an empty file)
         next_.push_back(kNone);
         if (tail_ == kNone) head_ = id;
@@ -144,7 +155,9 @@ std::size_t IniDocument::AddLine(std::string text, std::size_t after)
 std::string IniDocument::Get(std::string_view section, std::string_view key, const std::string& def,
                              std::size_t maxLength) const
 {
-    const auto it = keys_.find(KeyName{Lower(Trim(section)), Lower(Trim(key))});
+    const auto found = sections_.find(Lower(Trim(section)));
+    if (found == sections_.end()) return CutAtNul(def, maxLength);
+    const auto it = keys_.find(KeyName{found->second, Lower(Trim(key))});
     if (it == keys_.end()) return CutAtNul(def, maxLength);
     return CutAtNul(ReadValue(Classify(lines_[it->second]).value), maxLength);
 }
@@ -155,33 +168,35 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     key = Trim(key);
     if (!ValidSection(section) || !ValidKey(key) || HasAny(value, kLineBreakOrNul)) return false;
 
-    KeyName name{Lower(section), Lower(key)};
-    if (const auto it = keys_.find(name); it != keys_.end()) {
-        std::string& text = lines_[it->second];
-        text = std::string(Classify(text).name) + "=" + WrittenValue(value);
-        return true;
-    }
-    std::string newLine = std::string(key) + "=" + WrittenValue(value);
-    if (const auto it = sectionEnd_.find(name.section); it != sectionEnd_.end()) {
+    const std::string sectionName = Lower(section);
+    if (const auto found = sections_.find(sectionName); found != sections_.end()) {
+        KeyName name{found->second, Lower(key)};
+        if (const auto it = keys_.find(name); it != keys_.end()) {
+            std::string_view& text = lines_[it->second];
+            text = Own(std::string(Classify(text).name) + "=" + WrittenValue(value));
+            return true;
+        }
         // After the last key of the section's first appearance, so comments and blank
         // lines that lead into the next section stay with it.
-        it->second = AddLine(std::move(newLine), it->second);
-        keys_.emplace(std::move(name), it->second);
+        std::size_t& end = sectionEnd_[found->second];
+        end = AddLine(Own(std::string(key) + "=" + WrittenValue(value)), end);
+        keys_.emplace(std::move(name), end);
         return true;
     }
     // A blank line before a new section keeps hand-made files readable.
     if (tail_ != kNone && !Trim(lines_[tail_]).empty()) AddLine({}, kNone);
-    AddLine("[" + std::string(section) + "]", kNone);
-    const std::size_t line = AddLine(std::move(newLine), kNone);
-    sectionEnd_.emplace(name.section, line);
-    keys_.emplace(std::move(name), line);
+    AddLine(Own("[" + std::string(section) + "]"), kNone);
+    const std::size_t line = AddLine(Own(std::string(key) + "=" + WrittenValue(value)), kNone);
+    sections_.emplace(sectionName, sectionEnd_.size());
+    keys_.emplace(KeyName{sectionEnd_.size(), Lower(key)}, line);
+    sectionEnd_.push_back(line);
     return true;
 }
 
 std::string IniDocument::Text() const
 {
     std::size_t size = 0;
-    for (const std::string& line : lines_) size += line.size() + 2;
+    for (const std::string_view line : lines_) size += line.size() + 2;
     std::string out;
     out.reserve(size);
     for (std::size_t i = head_; i != kNone; i = next_[i]) {

@@ -24,6 +24,8 @@
 // costs the same whatever the size of the file.
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +37,11 @@ class IniDocument {
 public:
     IniDocument() = default;
     explicit IniDocument(std::string_view fileBytes);
+    // Its lines point into the buffers it owns: it moves, it is not copied.
+    IniDocument(IniDocument&&) = default;
+    IniDocument& operator=(IniDocument&&) = default;
+    IniDocument(const IniDocument&) = delete;
+    IniDocument& operator=(const IniDocument&) = delete;
 
     // The value of key in section, or def; either is cut at its first NUL and to its first
     // maxLength bytes.
@@ -53,25 +60,32 @@ private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     struct KeyName {
-        std::string section;  // both lower case
-        std::string key;
+        std::size_t section;  // index in sectionEnd_
+        std::string key;      // lower case
         bool operator==(const KeyName&) const = default;
     };
     struct KeyNameHash {
         std::size_t operator()(const KeyName& k) const;
     };
 
-    std::size_t AddLine(std::string text, std::size_t after);
+    std::size_t AddLine(std::string_view text, std::size_t after);
+    std::string_view Own(std::string text);
     void IndexLines();
 
+    // The file's bytes, and the text of every line made or changed since (a deque keeps
+    // their places).
+    std::unique_ptr<std::string> original_;
+    std::deque<std::string> owned_;
     // Lines in the order they were made; next_ links them in file order, so a key added
     // in the middle of a large file moves nothing.
-    std::vector<std::string> lines_;
+    std::vector<std::string_view> lines_;
     std::vector<std::size_t> next_;
     std::size_t head_ = kNone;
     std::size_t tail_ = kNone;
-    // Per section: the line a new key goes after (its first appearance's last key, or its header).
-    std::unordered_map<std::string, std::size_t> sectionEnd_;
+    // Section (lower case) to its index; per index, the line a new key goes after (the
+    // last key of its first appearance, or its header).
+    std::unordered_map<std::string, std::size_t> sections_;
+    std::vector<std::size_t> sectionEnd_;
     // Per key: the first line that holds it.
     std::unordered_map<KeyName, std::size_t, KeyNameHash> keys_;
 };
