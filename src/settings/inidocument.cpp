@@ -98,6 +98,7 @@ IniDocument::IniDocument(std::string_view bytes) : original_(std::make_unique<st
                                static_cast<std::size_t>(std::count(all.begin(), all.end(), '\r'));
     lines_.reserve(breaks + 1);
     next_.reserve(breaks + 1);
+    keys_.reserve(breaks / 2 + 1);  // most lines of a large file are keys: no rehashing on the way
     std::size_t start = 0;
     while (start < all.size()) {
         std::size_t end = all.find_first_of("\r\n", start);
