@@ -25,6 +25,16 @@ NNNNSplit NNNNSplitter::SplitAtNNNN(std::string_view text)
     return split;
 }
 
+std::size_t NNNNSplitter::FindNNNN(std::string_view text)
+{
+    if (NRunLength_ >= 4) NRunLength_ = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        NRunLength_ = (text[i] == 'N' || text[i] == 'n') ? NRunLength_ + 1 : 0;
+        if (NRunLength_ == 4) return i + 1;
+    }
+    return std::string_view::npos;
+}
+
 bool TrimToZCZC(std::string& text)
 {
     constexpr std::string_view kUpper = "ZCZC", kLower = "zczc";

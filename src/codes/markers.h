@@ -19,6 +19,12 @@ class NNNNSplitter {
 public:
     NNNNSplit SplitAtNNNN(std::string_view text);
 
+    // The end of the first marker in text, counting the run kept from earlier text: the
+    // position just after its fourth N, where the scan stops; npos when text holds none (the
+    // run is then counted to its end). A run starts again after each marker, so "NNNNNNNN"
+    // holds two and every marker is found wherever the text is cut into pieces.
+    std::size_t FindNNNN(std::string_view text);
+
     // N or n letters seen in a row at the end of the text examined so far.
     int NRunLength() const { return NRunLength_; }
 

@@ -32,10 +32,19 @@ void ContinuousCapture::ChooseAutoIncrement(bool autoIncrement)
     }
 }
 
-void ContinuousCapture::Stop()
+std::string ContinuousCapture::Stop()
 {
-    if (!ContinuousSaving_) return;
-    if (!awaitingChoice_ && WritesPending()) WriteCaptureFile();
+    if (!ContinuousSaving_) return {};
+    std::string lost;
+    if (!awaitingChoice_ && WritesPending()) {
+        std::vector<std::string> errors;
+        RetryUnwritten(errors);
+        WriteCurrent(errors);
+        if (!errors.empty()) {
+            lost = "The received text could not be written:";
+            for (const std::string& e : errors) lost += "\n" + e;
+        }
+    }
     ContinuousSaving_ = false;
     awaitingChoice_ = false;
     held_.clear();
@@ -43,6 +52,8 @@ void ContinuousCapture::Stop()
     CaptureText_.clear();
     CaptureFileName_.clear();
     ResetFileState();
+    skipLineBreaks_ = 0;
+    return lost;
 }
 
 void ContinuousCapture::CaptureReceived(std::string_view text, bool trimToZCZC)
@@ -57,16 +68,26 @@ void ContinuousCapture::CaptureReceived(std::string_view text, bool trimToZCZC)
         WriteCaptureFile();
         return;
     }
-    // The header is looked for in what was captured before this piece.
-    if (trimToZCZC && !CaptureText_.empty()) TrimCaptureToZCZC();
-    NNNNSplit split = splitter_.SplitAtNNNN(text);
-    CaptureText_ += split.Before;
-    WriteCaptureFile();
-    if (split.Result == 0) return;
-    NextFile();
-    if (split.Result == 2) {
-        CaptureText_ = std::move(split.After);
+    // Every marker ends its file, however many one piece holds (a piece released by the
+    // receive lock can hold several messages).
+    for (bool first = true;; first = false) {
+        // The line break after a marker is not part of the next message, also when it
+        // arrives in the next piece.
+        while (skipLineBreaks_ > 0 && !text.empty() && (text.front() == '\r' || text.front() == '\n')) {
+            text.remove_prefix(1);
+            --skipLineBreaks_;
+        }
+        if (text.empty() && !first) return;
+        if (!text.empty()) skipLineBreaks_ = 0;
+        // The header is looked for in what was captured before this piece.
+        if (trimToZCZC && !CaptureText_.empty()) TrimCaptureToZCZC();
+        const std::size_t end = splitter_.FindNNNN(text);
+        CaptureText_ += text.substr(0, end);
         WriteCaptureFile();
+        if (end == std::string_view::npos) return;
+        NextFile();
+        text.remove_prefix(end);
+        skipLineBreaks_ = 2;
     }
 }
 
@@ -77,6 +98,7 @@ void ContinuousCapture::CaptureEcho(std::string_view text)
         held_.push_back({true, false, std::string(text)});
         return;
     }
+    if (!text.empty()) skipLineBreaks_ = 0;
     CaptureText_ += text;
     WriteCaptureFile();
 }
@@ -122,22 +144,24 @@ void ContinuousCapture::ResetFileState()
 void ContinuousCapture::WriteCaptureFile()
 {
     if (!ContinuousSaving_ || awaitingChoice_) return;
-    const bool others = RetryUnwritten();
-    const bool current = WriteCurrent();
-    if (others && current) failureReported_ = false;
+    std::vector<std::string> errors;
+    RetryUnwritten(errors);
+    WriteCurrent(errors);
+    if (errors.empty()) failureReported_ = false;
+    else Report(errors.front());
 }
 
-bool ContinuousCapture::WriteCurrent()
+void ContinuousCapture::WriteCurrent(std::vector<std::string>& errors)
 {
     try {
         if (currentInStep_) {
             const std::uint64_t sizeBefore = appender_.Size();
             const TextFileAppender::Edit edit = appender_.Add(std::string_view(CaptureText_).substr(written_));
             written_ = CaptureText_.size();
-            if (created_ && edit.Keep == sizeBefore && edit.Append.empty()) return true;
+            if (created_ && edit.Keep == sizeBefore && edit.Append.empty()) return;
             if (writer_.WriteFrom(CaptureFileName_, edit.Keep, edit.Append)) {
                 created_ = true;
-                return true;
+                return;
             }
             // The file was changed behind our back: write it in full.
         }
@@ -148,28 +172,23 @@ bool ContinuousCapture::WriteCurrent()
         writer_.WriteFrom(CaptureFileName_, 0, whole.Append);
         currentInStep_ = true;
         created_ = true;
-        return true;
     } catch (const EFileError& e) {
         currentInStep_ = false;
-        Report(e.what());
-        return false;
+        errors.emplace_back(e.what());
     }
 }
 
-bool ContinuousCapture::RetryUnwritten()
+void ContinuousCapture::RetryUnwritten(std::vector<std::string>& errors)
 {
-    bool ok = true;
     for (auto it = unwritten_.begin(); it != unwritten_.end();) {
         try {
             writer_.WriteFrom(it->fileName, 0, FormatTextFile(it->text));
             it = unwritten_.erase(it);
         } catch (const EFileError& e) {
-            Report(e.what());
-            ok = false;
+            errors.emplace_back(e.what());
             ++it;
         }
     }
-    return ok;
 }
 
 void ContinuousCapture::Report(const std::string& message)

@@ -9,7 +9,11 @@
 //
 // A file that cannot be written is reported once (until writing works again); its text is
 // kept and written in full at the next step, also after the capture has moved on to the
-// next numbered file.
+// next numbered file. Stop tries once more and hands back what still could not be written.
+//
+// With numbered files every NNNN ends its file wherever the received text is cut into
+// pieces: several markers in one piece, a marker split over pieces, and the line break
+// after a marker arriving in the next piece all give the same files.
 
 #include <functional>
 #include <string>
@@ -34,8 +38,10 @@ public:
     void Start(const std::string& fileName);
     // Numbered files ("net.txt" -> "net(000).txt") or the one file as chosen.
     void ChooseAutoIncrement(bool autoIncrement);
-    // Ends the run after a last attempt to write what is still unwritten.
-    void Stop();
+    // Ends the run after a last attempt to write what is still unwritten. Returns, for the
+    // operator, what could not be written even then, naming each file; empty when all of
+    // the captured text is in its files.
+    std::string Stop();
 
     // Raw received text of one display step; trimToZCZC is the ZCZC setting.
     void CaptureReceived(std::string_view text, bool trimToZCZC);
@@ -67,12 +73,13 @@ private:
     void TrimCaptureToZCZC();
     void NextFile();
     void ResetFileState();
-    bool WriteCurrent();
-    bool RetryUnwritten();
+    void WriteCurrent(std::vector<std::string>& errors);
+    void RetryUnwritten(std::vector<std::string>& errors);
     void Report(const std::string& message);
 
     CaptureFileWriter& writer_;
     NNNNSplitter splitter_;  // lives for the whole run of the program, like its run count
+    int skipLineBreaks_ = 0;  // line-break characters after the last marker still to drop
 
     bool ContinuousSaving_ = false;
     bool AutoIncrement_ = false;

@@ -114,33 +114,105 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& content)
     return FileReadResult::Ok;
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view content,
-                           const std::function<bool()>& beforeRename)
+namespace {
+
+enum class FailedStep { None, TargetReadOnly, TempFile, Write, Rename };
+
+FailedStep Replace(const std::filesystem::path& target, std::string_view content,
+                   const std::function<bool()>& beforeRename, int& error)
 {
-    const std::filesystem::path target = ResolveTarget(path);
+    error = 0;
     // A file the operator made read-only stays as it is, even though the folder would
     // let a rename replace it.
     if (::faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
-        ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
+        ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = errno;
+        return FailedStep::TargetReadOnly;
+    }
     std::string tempName;
     Fd fd(CreateTempBeside(target, tempName));
-    if (fd.get() < 0) return false;
-
+    if (fd.get() < 0) {
+        error = errno;
+        return FailedStep::TempFile;
+    }
+    auto fail = [&](FailedStep step) {
+        if (error == 0) error = errno != 0 ? errno : EIO;
+        ::unlink(tempName.c_str());
+        return step;
+    };
+    errno = 0;
     bool ok = WriteAll(fd.get(), content);
     struct stat old {};
     if (ok && ::stat(target.c_str(), &old) == 0)
         ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.Close() && ok;  // close reports late write errors on some file systems
-    ok = ok && (!beforeRename || beforeRename());
-    ok = ok && ::rename(tempName.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempName.c_str());
-        return false;
+    if (!ok) return fail(FailedStep::Write);
+    if (beforeRename && !beforeRename()) {
+        error = ECANCELED;
+        return fail(FailedStep::Write);
     }
+    if (::rename(tempName.c_str(), target.c_str()) != 0) return fail(FailedStep::Rename);
     SyncFolder(target);
+    return FailedStep::None;
+}
+
+bool WriteAt(int fd, std::string_view data)
+{
+    off_t offset = 0;
+    while (!data.empty()) {
+        const ssize_t n = ::pwrite(fd, data.data(), data.size(), offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+        offset += n;
+    }
     return true;
+}
+
+// For a file whose folder refuses new files (or a file mounted on its own, which cannot be
+// renamed over): the new content is complete in memory before the file is touched, the
+// file is never truncated before the new content is in it, and a write that fails half-way
+// puts the old content back as well as it can.
+int RewriteInPlace(const std::filesystem::path& target, std::string_view content)
+{
+    std::string old;
+    if (ReadWholeFile(target.string(), old) != FileReadResult::Ok) return errno != 0 ? errno : EIO;
+    Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    if (fd.get() < 0) return errno;
+    const auto truncateTo = [&](std::size_t size) {
+        return ::ftruncate(fd.get(), static_cast<off_t>(size)) == 0;
+    };
+    bool ok = WriteAt(fd.get(), content) && (content.size() >= old.size() || truncateTo(content.size())) &&
+              ::fsync(fd.get()) == 0;
+    if (ok) return fd.Close() ? 0 : errno;
+    const int error = errno != 0 ? errno : EIO;
+    if (WriteAt(fd.get(), old)) truncateTo(old.size());
+    ::fsync(fd.get());
+    return error;
+}
+
+} // namespace
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view content,
+                           const std::function<bool()>& beforeRename)
+{
+    int error = 0;
+    return Replace(ResolveTarget(path), content, beforeRename, error) == FailedStep::None;
+}
+
+std::error_code SaveFileContent(const std::string& path, std::string_view content)
+{
+    const std::filesystem::path target = ResolveTarget(path);
+    int error = 0;
+    const FailedStep step = Replace(target, content, {}, error);
+    if (step == FailedStep::None) return {};
+    const bool folderRefused = step == FailedStep::TempFile || step == FailedStep::Rename;
+    if (folderRefused && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0)
+        error = RewriteInPlace(target, content);
+    return std::error_code(error, std::generic_category());
 }
 
 } // namespace zorvek

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace zorvek {
 
@@ -26,5 +27,14 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& content);
 // abandons the replacement as a failure (tests simulate an interruption with it).
 bool ReplaceFileAtomically(const std::string& path, std::string_view content,
                            const std::function<bool()>& beforeRename = {});
+
+// Saves content to path: atomically as above where the folder allows it. Where the folder
+// refuses the temporary file or the rename (a read-only folder holding a writable file, a
+// file mounted on its own), an existing writable file is rewritten in place instead: its
+// new content is written over the old before the file is cut to length, and a failed write
+// restores the old content as far as it can. An empty error code when path holds content;
+// otherwise the system's reason, and the file is whole (old content) as far as the system
+// allows.
+std::error_code SaveFileContent(const std::string& path, std::string_view content);
 
 } // namespace zorvek

@@ -1,7 +1,7 @@
 #include "settings/inidocument.h"
 
 #include <algorithm>
-#include <optional>
+#include <functional>
 
 namespace zorvek {
 
@@ -16,13 +16,12 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b)
+std::string Lower(std::string_view s)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
 }
 
 bool HasAny(std::string_view s, std::string_view chars)
@@ -56,11 +55,18 @@ Line Classify(std::string_view text)
     return {LineKind::Key, Trim(t.substr(0, eq)), t.substr(eq + 1)};
 }
 
-std::string ReadValue(std::string_view raw)
+// A C string ends at its NUL: what the profile functions hand back.
+std::string CutAtNul(std::string_view v, std::size_t maxLength)
+{
+    v = v.substr(0, v.find('\0'));
+    return std::string(v.substr(0, maxLength));
+}
+
+std::string_view ReadValue(std::string_view raw)
 {
     std::string_view v = Trim(raw);
     if (EnclosedInQuotes(v)) v = v.substr(1, v.size() - 2);
-    return std::string(v);
+    return v;
 }
 
 std::string WrittenValue(std::string_view value)
@@ -80,34 +86,81 @@ bool ValidKey(std::string_view k)
 
 } // namespace
 
-IniDocument::IniDocument(std::string_view bytes)
+std::size_t IniDocument::KeyNameHash::operator()(const KeyName& k) const
 {
+    return std::hash<std::string>()(k.key) ^ (k.section * 0x9e3779b97f4a7c15ull);
+}
+
+IniDocument::IniDocument(std::string_view bytes) : original_(std::make_unique<std::string>(bytes))
+{
+    const std::string_view all = *original_;
+    const std::size_t breaks = static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) +
+                               static_cast<std::size_t>(std::count(all.begin(), all.end(), '\r'));
+    lines_.reserve(breaks + 1);
+    next_.reserve(breaks + 1);
+    keys_.reserve(breaks / 2 + 1);  // most lines of a large file are keys: no rehashing on the way
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
+    while (start < all.size()) {
+        std::size_t end = all.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
-            lines_.emplace_back(bytes.substr(start));
+            AddLine(all.substr(start), kNone);
             break;
         }
-        lines_.emplace_back(bytes.substr(start, end - start));
-        start = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
+        AddLine(all.substr(start, end - start), kNone);
+        start = end + ((all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n') ? 2 : 1);
     }
+    IndexLines();
+}
+
+void IniDocument::IndexLines()
+{
+    std::size_t section = kNone;
+    bool firstAppearance = false;
+    for (std::size_t i = head_; i != kNone; i = next_[i]) {
+        const Line line = Classify(lines_[i]);
+        if (line.kind == LineKind::Section) {
+            const auto [it, added] = sections_.try_emplace(Lower(line.name), sectionEnd_.size());
+            section = it->second;
+            firstAppearance = added;
+            if (added) sectionEnd_.push_back(i);
+        } else if (section != kNone && line.kind == LineKind::Key) {
+            keys_.try_emplace(KeyName{section, Lower(line.name)}, i);
+            if (firstAppearance) sectionEnd_[section] = i;
+        }
+    }
+}
+
+std::string_view IniDocument::Own(std::string text)
+{
+    owned_.push_back(std::move(text));
+    return owned_.back();
+}
+
+std::size_t IniDocument::AddLine(std::string_view text, std::size_t after)
+{
+    const std::size_t id = lines_.size();
+    lines_.push_back(text);
+    if (after == kNone) {  // at the end (or the first line of an empty file)
+        next_.push_back(kNone);
+        if (tail_ == kNone) head_ = id;
+        else next_[tail_] = id;
+        tail_ = id;
+        return id;
+    }
+    next_.push_back(next_[after]);
+    next_[after] = id;
+    if (tail_ == after) tail_ = id;
+    return id;
 }
 
 std::string IniDocument::Get(std::string_view section, std::string_view key, const std::string& def,
                              std::size_t maxLength) const
 {
-    section = Trim(section);
-    key = Trim(key);
-    bool inSection = false;
-    for (const std::string& text : lines_) {
-        const Line line = Classify(text);
-        if (line.kind == LineKind::Section)
-            inSection = SameName(line.name, section);
-        else if (inSection && line.kind == LineKind::Key && SameName(line.name, key))
-            return ReadValue(line.value).substr(0, maxLength);
-    }
-    return def.substr(0, maxLength);
+    const auto found = sections_.find(Lower(Trim(section)));
+    if (found == sections_.end()) return CutAtNul(def, maxLength);
+    const auto it = keys_.find(KeyName{found->second, Lower(Trim(key))});
+    if (it == keys_.end()) return CutAtNul(def, maxLength);
+    return CutAtNul(ReadValue(Classify(lines_[it->second]).value), maxLength);
 }
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value)
@@ -116,43 +169,39 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     key = Trim(key);
     if (!ValidSection(section) || !ValidKey(key) || HasAny(value, kLineBreakOrNul)) return false;
 
-    // Where a new key goes: after the last key of the section's first appearance, so
-    // comments and blank lines that lead into the next section stay with it.
-    std::optional<std::size_t> insertAfter;
-    bool inSection = false;
-    bool inFirstAppearance = false;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Line line = Classify(lines_[i]);
-        if (line.kind == LineKind::Section) {
-            inSection = SameName(line.name, section);
-            inFirstAppearance = inSection && !insertAfter;
-            if (inFirstAppearance) insertAfter = i;
-        } else if (inSection && line.kind == LineKind::Key) {
-            if (SameName(line.name, key)) {
-                lines_[i] = std::string(line.name) + "=" + WrittenValue(value);
-                return true;
-            }
-            if (inFirstAppearance) insertAfter = i;
+    const std::string sectionName = Lower(section);
+    if (const auto found = sections_.find(sectionName); found != sections_.end()) {
+        KeyName name{found->second, Lower(key)};
+        if (const auto it = keys_.find(name); it != keys_.end()) {
+            std::string_view& text = lines_[it->second];
+            text = Own(std::string(Classify(text).name) + "=" + WrittenValue(value));
+            return true;
         }
-    }
-
-    std::string newLine = std::string(key) + "=" + WrittenValue(value);
-    if (insertAfter) {
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*insertAfter + 1), std::move(newLine));
+        // After the last key of the section's first appearance, so comments and blank
+        // lines that lead into the next section stay with it.
+        std::size_t& end = sectionEnd_[found->second];
+        end = AddLine(Own(std::string(key) + "=" + WrittenValue(value)), end);
+        keys_.emplace(std::move(name), end);
         return true;
     }
     // A blank line before a new section keeps hand-made files readable.
-    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + std::string(section) + "]");
-    lines_.push_back(std::move(newLine));
+    if (tail_ != kNone && !Trim(lines_[tail_]).empty()) AddLine({}, kNone);
+    AddLine(Own("[" + std::string(section) + "]"), kNone);
+    const std::size_t line = AddLine(Own(std::string(key) + "=" + WrittenValue(value)), kNone);
+    sections_.emplace(sectionName, sectionEnd_.size());
+    keys_.emplace(KeyName{sectionEnd_.size(), Lower(key)}, line);
+    sectionEnd_.push_back(line);
     return true;
 }
 
 std::string IniDocument::Text() const
 {
+    std::size_t size = 0;
+    for (const std::string_view line : lines_) size += line.size() + 2;
     std::string out;
-    for (const std::string& line : lines_) {
-        out += line;
+    out.reserve(size);
+    for (std::size_t i = head_; i != kNone; i = next_[i]) {
+        out += lines_[i];
         out += "\r\n";
     }
     return out;

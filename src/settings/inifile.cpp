@@ -12,9 +12,9 @@ bool LoadIniFile(const std::string& fileName, IniDocument& doc)
     return r != FileReadResult::Failed;
 }
 
-bool SaveIniFile(const std::string& fileName, const IniDocument& doc)
+std::error_code SaveIniFile(const std::string& fileName, const IniDocument& doc)
 {
-    return ReplaceFileAtomically(fileName, doc.Text());
+    return SaveFileContent(fileName, doc.Text());
 }
 
 std::string GetStringFromIniFile(const std::string& fileName, const std::string& section,
@@ -34,7 +34,7 @@ bool WriteStringToIniFile(const std::string& fileName, const std::string& sectio
 {
     try {
         IniDocument doc;
-        return LoadIniFile(fileName, doc) && doc.Set(section, key, value) && SaveIniFile(fileName, doc);
+        return LoadIniFile(fileName, doc) && doc.Set(section, key, value) && !SaveIniFile(fileName, doc);
     } catch (...) {
         return false;
     }

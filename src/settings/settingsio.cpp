@@ -1,17 +1,66 @@
 #include "settings/settingsio.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "settings/convert.h"
 #include "settings/inifile.h"
+#include "settings/settingskeys.h"
 
 namespace zorvek {
 
 namespace {
 
-std::string PortKey(int n) { return "COM" + std::to_string(n); }
+std::int32_t Normalised(KeyRule rule, std::int32_t n)
+{
+    if (rule == KeyRule::AtLeastTwo) return std::max<std::int32_t>(n, 2);
+    // Too short a settle time would clip the first characters: fall back to a safe 60 ms.
+    if (rule == KeyRule::BelowTwentyIsSixty && n < 20) return 60;
+    return n;
+}
 
-const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
+// Stores a key's text where the table says; throws EConvertError, changing nothing, for a
+// number key whose text is no number.
+void Store(const SettingKey& k, std::string text, TerminalSettings& s, WindowGeometry& g)
+{
+    if (k.Rule == KeyRule::EmptyIsDefault && text.empty()) text = DefaultText(k, g);
+    if (k.Text) s.*k.Text = std::move(text);
+    else if (k.Switch) s.*k.Switch = text == k.On;
+    else if (k.Port) s.Ports[k.Port - 1] = std::move(text);
+    else if (k.Integer) s.*k.Integer = Normalised(k.Rule, StrToInt(text));
+    else if (k.Geometry) g.*k.Geometry = Normalised(k.Rule, StrToInt(text));
+}
+
+std::string Read(const IniDocument& doc, const SettingKey& k, const WindowGeometry& g)
+{
+    return doc.Get(k.Section, k.Key, DefaultText(k, g), kIniValueMax);
+}
+
+// Reads the keys the filter takes; a value that is no number is reported and takes its default.
+std::vector<std::string> ReadKeys(const IniDocument& doc, const std::function<bool(const SettingKey&)>& take,
+                                  TerminalSettings& s, WindowGeometry& g)
+{
+    std::vector<std::string> errors;
+    for (const SettingKey& k : SettingKeys()) {
+        if (!take(k)) continue;
+        try {
+            Store(k, Read(doc, k, g), s, g);
+        } catch (const EConvertError& e) {
+            errors.emplace_back(e.what());
+            Store(k, DefaultText(k, g), s, g);
+        }
+    }
+    return errors;
+}
+
+std::string ValueToSave(const SettingKey& k, const TerminalSettings& s, const WindowGeometry& g)
+{
+    if (k.Text) return s.*k.Text;
+    if (k.Switch) return s.*k.Switch ? k.On : k.Off;
+    if (k.Port) return s.Ports[k.Port - 1];
+    if (k.Integer) return IntToStr(s.*k.Integer);
+    return IntToStr(g.*k.Geometry);
+}
 
 } // namespace
 
@@ -25,70 +74,71 @@ TerminalSettings SettingsBeforeLoading()
     return s;
 }
 
-void ReadSettingsFields(const std::string& iniFileName, TerminalSettings& s)
+SettingsLoad ReadSettings(const IniDocument& doc, TerminalSettings& s)
 {
-    // One read of the file; the same values as one GetStringFromIniFile per key.
+    SettingsLoad load;
+    const bool txEnabled = s.TXEnabled;
+    load.Errors = ReadKeys(doc, [](const SettingKey&) { return true; }, s, load.Geometry);
+    load.TXEnabled = s.TXEnabled;
+    s.TXEnabled = txEnabled;
+    s.HereISTop = load.Geometry.HereISTop;
+    s.HereISLeft = load.Geometry.HereISLeft;
+    return load;
+}
+
+SettingsLoad LoadSettingsFile(const std::string& iniFileName, TerminalSettings& s)
+{
     IniDocument doc;
     LoadIniFile(iniFileName, doc);  // unreadable reads as missing: every key its default
-    auto text = [&](const char* section, const char* key, const char* def) {
-        return doc.Get(section, key, def, kIniValueMax);
-    };
-    auto integer = [&](const char* section, const char* key, std::int32_t def) {
-        return StrToInt(doc.Get(section, key, IntToStr(def), kIniValueMax));
-    };
-    const char* S = kSectionSettings;
-    const char* TX = kSectionTXControl;
-    const char* D = kSectionDisplay;
+    return ReadSettings(doc, s);
+}
 
+GeometryLoad ReadWindowGeometry(const IniDocument& doc)
+{
+    GeometryLoad load;
+    TerminalSettings unused;
+    load.Errors = ReadKeys(doc, [](const SettingKey& k) { return k.Geometry != nullptr; }, unused, load.Geometry);
+    return load;
+}
+
+SettingsSave SaveSettingsFile(const std::string& iniFileName, const TerminalSettings& s, const WindowGeometry& g)
+{
+    SettingsSave save;
+    IniDocument doc;
+    if (!LoadIniFile(iniFileName, doc)) {
+        save.Failure = "The settings were not saved: " + iniFileName + " cannot be read, so it is left as it is.";
+        return save;
+    }
+    for (const SettingKey& k : SettingKeys()) {
+        const std::string value = ValueToSave(k, s, g);
+        // An empty idle text is not saved: the key keeps whatever the file holds.
+        if (k.Rule == KeyRule::EmptyIsNotSaved && value.empty()) continue;
+        if (!doc.Set(k.Section, k.Key, value)) save.SkippedKeys.push_back(k.Key);
+    }
+    if (const std::error_code error = SaveIniFile(iniFileName, doc)) {
+        save.Failure = "The settings could not be saved to " + iniFileName + " (" + error.message() + ").";
+        return save;
+    }
+    save.Written = true;
+    if (!save.SkippedKeys.empty()) {
+        save.Failure = "Some settings could not be saved to " + iniFileName + ", because a line cannot hold their "
+                       "line breaks:";
+        for (const std::string& key : save.SkippedKeys) save.Failure += " " + key;
+    }
+    return save;
+}
+
+void ReadSettingsFields(const std::string& iniFileName, TerminalSettings& s)
+{
+    IniDocument doc;
+    LoadIniFile(iniFileName, doc);
+    WindowGeometry unused;
     // Plain text, so it is known even when a number below stops the load.
-    for (int n = 1; n <= kPortCount; ++n)
-        s.Ports[n - 1] = doc.Get(kSectionPorts, PortKey(n), DefaultPortDevice(n), kIniValueMax);
-
-    s.MyCall = text(S, "MyCall", "CALL NOT SET");
-    s.ComPort = integer(TX, "ComPort", 0);
-    s.IdleCountMax = std::max<std::int32_t>(integer(TX, "IdleCountMax", 12), 2);
-    s.ASCIIDataBits = text(S, "ASCIIDataBits", "8");
-    s.ASCIIParity = text(S, "ASCIIParity", "NONE");
-    s.ASCIIStopBits = text(S, "ASCIIStopBits", "1");
-    s.PTTOffDelay = integer(TX, "PTTOffDelay", 200);
-    s.PTTOnDelay = integer(TX, "PTTOnDelay", 200);
-    // Too short a settle time would clip the first characters: fall back to a safe 60 ms.
-    if (s.PTTOffDelay < 20) s.PTTOffDelay = 60;
-    if (s.PTTOnDelay < 20) s.PTTOnDelay = 60;
-    s.CTSDelay = integer(TX, "CTSDelay", 0);
-    s.RTSPulledUp = text(TX, "RTSPulledUp", "DISABLED") == "ENABLED";
-    s.Code = text(S, "Code", "BAUDOT");
-    s.TXMode = text(TX, "TXMode", "CONT");
-    s.Rate = text(S, "Rate", "45");
-    s.PrintShift = text(S, "PrintShift", "OFF");
-    s.ASCIIEOL = text(S, "ASCIIEOL", "\\r\\n");
-    if (s.ASCIIEOL.empty()) s.ASCIIEOL = "\\r\\n";
-    s.BaudotEOL = text(S, "BaudotEOL", "\\r\\n<");
-    if (s.BaudotEOL.empty()) s.BaudotEOL = "\\r\\n<";
-    s.BaudotSync = text(S, "BaudotSync", "<");  // empty is meaningful: the fixed idle character
-    s.QBF = text(S, "QBF", "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789");
-    s.DateFormat = text(S, "DateFormat", "dddd, mmmm d, yyyy");
-    s.ZCZC = text(S, "ZCZC", "ON") == "ON";
-    s.CustomMacro = text(S, "CustomMacro", "\\r\\r\\r\\r\\r\\r\\r\\nNNNN");
-    s.Mode = text(TX, "Mode", "CHAR");
-    s.USOS = text(TX, "USOS", "OFF");
-    s.SYNC = text(TX, "SYNC", "OFF");
-    s.ECHO = text(TX, "ECHO", "OFF");
-    s.CTS = text(TX, "CTS", "ACTIVE");
-    s.EchoColor = text(D, "ECHO", "Red");
-    s.ReceiveText = text(D, "ReceiveText", "Black");
-    s.Receive = text(D, "Receive", "White");
-    s.TransmitText = text(D, "TransmitText", "Black");
-    s.Transmit = text(D, "Transmit", "White");
-    s.TransmitHighLight = text(D, "TransmitHighLight", "Red");
-    s.TransmitFont = text(D, "TransmitFont", "Arial");
-    s.ReceiveFont = text(D, "ReceiveFont", "Arial");
-    s.TransmitFontSize = text(D, "TransmitFontSize", "10");
-    s.ReceiveFontSize = text(D, "ReceiveFontSize", "10");
-    s.ToolbarDimension = text(D, "ToolbarDimension", "1X10");
-    s.MainToolbar = text(D, "MainToolbar", "ON");
-    s.HereISToolbar = text(D, "HereISToolbar", "ON");
-    s.StatusBar = text(D, "StatusBar", "ON");
+    for (const SettingKey& k : SettingKeys())
+        if (k.Port) Store(k, Read(doc, k, unused), s, unused);
+    for (const SettingKey& k : SettingKeys())
+        if ((k.Text || k.Integer || k.Switch) && k.Switch != &TerminalSettings::TXEnabled)
+            Store(k, Read(doc, k, unused), s, unused);
 }
 
 std::int32_t ReadIniInteger(const std::string& iniFileName, const std::string& section,
@@ -104,71 +154,8 @@ bool ReadTXEnabled(const std::string& iniFileName)
 
 bool WriteSettings(const std::string& iniFileName, const TerminalSettings& s, const WindowGeometry& g)
 {
-    // Read once, set every key, replace the file once: the same file as one
-    // WriteStringToIniFile per key, without rewriting it some sixty times.
-    IniDocument doc;
-    if (!LoadIniFile(iniFileName, doc)) return false;  // never overwrite what we could not read
-    bool all = true;
-    auto put = [&](const char* section, const char* key, const std::string& value) {
-        all = doc.Set(section, key, value) && all;
-    };
-    const char* S = kSectionSettings;
-    const char* TX = kSectionTXControl;
-    const char* D = kSectionDisplay;
-    const char* P = kSectionPersistant;
-
-    put(S, "MyCall", s.MyCall);
-    put(TX, "ComPort", IntToStr(s.ComPort));
-    put(TX, "IdleCountMax", IntToStr(s.IdleCountMax));
-    put(TX, "TXEnabled", OnOff(s.TXEnabled));
-    put(TX, "PTTOffDelay", IntToStr(s.PTTOffDelay));
-    put(TX, "PTTOnDelay", IntToStr(s.PTTOnDelay));
-    put(TX, "CTSDelay", IntToStr(s.CTSDelay));
-    put(TX, "RTSPulledUp", s.RTSPulledUp ? "ENABLED" : "DISABLED");
-    put(S, "ASCIIDataBits", s.ASCIIDataBits);
-    put(S, "ASCIIParity", s.ASCIIParity);
-    put(S, "ASCIIStopBits", s.ASCIIStopBits);
-    put(S, "Code", s.Code);
-    put(TX, "TXMode", s.TXMode);
-    put(S, "Rate", s.Rate);
-    put(S, "PrintShift", s.PrintShift);
-    put(S, "ASCIIEOL", s.ASCIIEOL);
-    put(S, "BaudotEOL", s.BaudotEOL);
-    // An empty idle text is not saved: the key keeps whatever the file holds.
-    if (!s.BaudotSync.empty()) put(S, "BaudotSync", s.BaudotSync);
-    put(S, "QBF", s.QBF);
-    put(S, "DateFormat", s.DateFormat);
-    put(S, "ZCZC", OnOff(s.ZCZC));
-    put(S, "CustomMacro", s.CustomMacro);
-    put(TX, "Mode", s.Mode);
-    put(TX, "USOS", s.USOS);
-    put(TX, "SYNC", s.SYNC);
-    put(TX, "ECHO", s.ECHO);
-    put(TX, "CTS", s.CTS);
-    put(D, "ECHO", s.EchoColor);
-    put(D, "ReceiveText", s.ReceiveText);
-    put(D, "Receive", s.Receive);
-    put(D, "TransmitText", s.TransmitText);
-    put(D, "Transmit", s.Transmit);
-    put(D, "TransmitHighLight", s.TransmitHighLight);
-    put(D, "TransmitFont", s.TransmitFont);
-    put(D, "ReceiveFont", s.ReceiveFont);
-    put(D, "TransmitFontSize", s.TransmitFontSize);
-    put(D, "ReceiveFontSize", s.ReceiveFontSize);
-    put(D, "ToolbarDimension", s.ToolbarDimension);
-    put(D, "MainToolbar", s.MainToolbar);
-    put(D, "HereISToolbar", s.HereISToolbar);
-    put(D, "StatusBar", s.StatusBar);
-    put(P, "MainTop", IntToStr(g.MainTop));
-    put(P, "MainLeft", IntToStr(g.MainLeft));
-    put(P, "MainWidth", IntToStr(g.MainWidth));
-    put(P, "MainHeight", IntToStr(g.MainHeight));
-    put(P, "TransmitHeight", IntToStr(g.TransmitHeight));
-    put(P, "HereISTop", IntToStr(g.HereISTop));
-    put(P, "HereISLeft", IntToStr(g.HereISLeft));
-    for (int n = 1; n <= kPortCount; ++n) put(kSectionPorts, PortKey(n).c_str(), s.Ports[n - 1]);
-
-    return SaveIniFile(iniFileName, doc) && all;
+    const SettingsSave save = SaveSettingsFile(iniFileName, s, g);
+    return save.Written && save.SkippedKeys.empty();
 }
 
 } // namespace zorvek

@@ -1,9 +1,13 @@
 #pragma once
-// Reading and writing TerminalSettings with the load rules and the saved key order.
+// Reading and writing TerminalSettings and the window geometry: every key of the table in
+// settingskeys.h, with the load rules and the saved key order. The file is parsed once per
+// load and once per save.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "settings/inidocument.h"
 #include "settings/terminalsettings.h"
 
 namespace zorvek {
@@ -12,10 +16,51 @@ namespace zorvek {
 // BaudotSync "<", everything else empty, zero or false.
 TerminalSettings SettingsBeforeLoading();
 
-// Reads section "Ports" (cannot fail: every value is text), then every key from MyCall
-// to StatusBar in table order applying the load rules. An integer key that is not a
-// number throws EConvertError; the fields read before it keep their new values and the
-// rest keep what they held.
+// What a load found besides the record's fields.
+struct SettingsLoad {
+    // Where the windows go. Its Here-Is place is also stored in the record.
+    WindowGeometry Geometry;
+    // "TXEnabled": kept out of the record so the transmitter is enabled only when it is
+    // applied, after the modes.
+    bool TXEnabled = false;
+    // "'<value>' is not a valid integer value" for each number key whose value is no
+    // number, in reading order. Such a key takes its default; every other key is read as
+    // usual, so a save afterwards writes back everything the file held.
+    std::vector<std::string> Errors;
+};
+
+// Every key of the table from doc: the record's fields (the load rules applied, the Ports
+// section included), the Here-Is place, and the rest in the result.
+SettingsLoad ReadSettings(const IniDocument& doc, TerminalSettings& s);
+// The same from the file, read once. A file that is missing or cannot be read gives every
+// default.
+SettingsLoad LoadSettingsFile(const std::string& iniFileName, TerminalSettings& s);
+
+// The geometry keys alone, with the same rule for a value that is no number.
+struct GeometryLoad {
+    WindowGeometry Geometry;
+    std::vector<std::string> Errors;
+};
+GeometryLoad ReadWindowGeometry(const IniDocument& doc);
+
+// What a save did.
+struct SettingsSave {
+    bool Written = false;                  // the file holds the new content
+    std::vector<std::string> SkippedKeys;  // keys whose value a line cannot hold (a line break)
+    // For the operator, once: why the file or some keys were not saved, naming the file.
+    // Empty when every key was saved.
+    std::string Failure;
+};
+
+// Writes every key in the saved order (BaudotSync only when not empty), then "Ports",
+// saving the file once (SaveIniFile: atomically, or in place in a folder that refuses a
+// new file). A file that exists but cannot be read is never overwritten.
+SettingsSave SaveSettingsFile(const std::string& iniFileName, const TerminalSettings& s, const WindowGeometry& g);
+
+// ---- The window's loading path until it calls LoadSettingsFile and SaveSettingsFile ----
+
+// Reads the Ports section, then the record's keys in the table's order; the first number
+// that is no number throws EConvertError and leaves the remaining fields as they were.
 void ReadSettingsFields(const std::string& iniFileName, TerminalSettings& s);
 
 // A decimal key read through GetStringFromIniFile; throws EConvertError.
@@ -25,18 +70,7 @@ std::int32_t ReadIniInteger(const std::string& iniFileName, const std::string& s
 // "TXEnabled" of "TX Control": true only for "ON".
 bool ReadTXEnabled(const std::string& iniFileName);
 
-// Window geometry as it stands at exit; it is taken from the windows, not the record.
-struct WindowGeometry {
-    std::int32_t MainTop = 10, MainLeft = 10, MainWidth = 600, MainHeight = 460;
-    std::int32_t TransmitHeight = 81;
-    std::int32_t HereISTop = 0, HereISLeft = 0;
-};
-
-// Writes every key in the saved order (BaudotSync only when not empty), then "Ports",
-// replacing the file once, atomically. A key that cannot be stored (a line break in a
-// value) is skipped and the others are still written. True when the file was written
-// with every key; the terminal itself reports no failure, so callers may ignore it.
-bool WriteSettings(const std::string& iniFileName, const TerminalSettings& s,
-                   const WindowGeometry& g);
+// SaveSettingsFile, true when every key was written.
+bool WriteSettings(const std::string& iniFileName, const TerminalSettings& s, const WindowGeometry& g);
 
 } // namespace zorvek

@@ -70,6 +70,16 @@ struct TerminalSettings {
     bool operator==(const TerminalSettings&) const = default;
 };
 
+// Window geometry, section "Persistant": it goes straight to and from the windows, except
+// the Here-Is bar's place, which the record also keeps.
+struct WindowGeometry {
+    std::int32_t MainTop = 10, MainLeft = 10, MainWidth = 600, MainHeight = 460;
+    std::int32_t TransmitHeight = 81;
+    std::int32_t HereISTop = 0, HereISLeft = 0;
+
+    bool operator==(const WindowGeometry&) const = default;
+};
+
 // The default device of COMn (n = 1..8): /dev/ttyS0../dev/ttyS3, then
 // /dev/ttyUSB0../dev/ttyUSB3. Empty for any other n.
 std::string DefaultPortDevice(int n);

@@ -65,14 +65,39 @@ TEST_F(CaptureOnDisk, WithoutTheZCZCSettingTheTextBeforeTheHeaderStays)
     EXPECT_EQ(Content("net(000).txt"), "QRV\r\nZCZC AB12\r\nMSG NNNN\r\n");
 }
 
-TEST_F(CaptureOnDisk, AnNNNNSplitOverTwoPiecesSwitchesTheFile)
+TEST_F(CaptureOnDisk, EveryNNNNEndsItsFileWhateverThePieces)
 {
-    StartCapture("net.txt", true);
-    capture.CaptureReceived("73 NN", true);
-    capture.CaptureReceived("NN\r\nNEXT", true);
-    EXPECT_EQ(Content("net(000).txt"), "73 NNNN\r\n");
-    EXPECT_EQ(Content("net(001).txt"), "NEXT\r\n");
-    EXPECT_EQ(capture.CaptureFileName(), dir.File("net(001).txt"));
+    using Files = std::map<std::string, std::string>;
+    const struct {
+        const char* what;
+        std::vector<std::string> pieces;
+        Files files;
+    } cases[] = {
+        {"marker split over two pieces", {"73 NN", "NN\r\nNEXT"},
+         {{"net(000).txt", "73 NNNN\r\n"}, {"net(001).txt", "NEXT\r\n"}}},
+        {"two markers in one piece", {"ZCZC A\nONE NNNN\nZCZC B\nTWO NNNN\r\nZCZC C\n"},
+         {{"net(000).txt", "ZCZC A\r\nONE NNNN\r\n"}, {"net(001).txt", "ZCZC B\r\nTWO NNNN\r\n"},
+          {"net(002).txt", "ZCZC C\r\n"}}},
+        {"three markers, the last ending the piece", {"A NNNN\nB NNNN\nC NNNN"},
+         {{"net(000).txt", "A NNNN\r\n"}, {"net(001).txt", "B NNNN\r\n"}, {"net(002).txt", "C NNNN\r\n"}}},
+        {"line break after the marker in the next piece", {"ONE NNNN", "\r", "\nTWO"},
+         {{"net(000).txt", "ONE NNNN\r\n"}, {"net(001).txt", "TWO\r\n"}}},
+        {"eight N are two markers", {"NNNNNNNN\nX"},
+         {{"net(000).txt", "NNNN\r\n"}, {"net(001).txt", "NNNN\r\n"}, {"net(002).txt", "X\r\n"}}},
+        {"eight N over two pieces", {"NNNNNN", "NN\nX"},
+         {{"net(000).txt", "NNNN\r\n"}, {"net(001).txt", "NNNN\r\n"}, {"net(002).txt", "X\r\n"}}},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        capture.Start(folder.File("net.txt"));
+        capture.ChooseAutoIncrement(true);
+        for (const std::string& piece : c.pieces) capture.CaptureReceived(piece, true);
+        EXPECT_EQ(capture.Stop(), "");
+        Files files;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+        EXPECT_EQ(files, c.files) << c.what;
+    }
 }
 
 TEST_F(CaptureOnDisk, EchoLandsInOrderAndAnEchoedNNNNDoesNotSwitch)
@@ -163,6 +188,50 @@ TEST_F(CaptureOnDisk, AnUnwritableFileIsReportedOnceAndCatchesUpWhenWritableAgai
     EXPECT_EQ(reports.size(), 2u);  // a new failure after a success is reported again
 }
 
+// What could not be written even at the stop is said once, naming the file, and only then
+// dropped; what can be written by then is written.
+TEST_F(CaptureOnDisk, StoppingAfterAFailedWriteTriesOnceMoreAndSaysWhatWasLost)
+{
+    const struct {
+        const char* what;
+        bool writableAgainBeforeStop;
+    } cases[] = {{"still unwritable", false}, {"writable again", true}};
+    for (const auto& c : cases) {
+        reports.clear();
+        StartCapture("log.txt", false);
+        const std::string file = dir.File("log.txt");
+        fs::create_directory(file);
+        capture.CaptureReceived("A\n", true);
+        capture.CaptureReceived("B\n", true);
+        ASSERT_EQ(reports.size(), 1u) << c.what;
+        if (c.writableAgainBeforeStop) fs::remove(file);
+
+        const std::string lost = capture.Stop();
+        EXPECT_EQ(reports.size(), 1u) << "the stop's own message is handed back, not reported again";
+        EXPECT_FALSE(capture.ContinuousSaving());
+        if (c.writableAgainBeforeStop) {
+            EXPECT_EQ(lost, "") << c.what;
+            EXPECT_EQ(ReadBytes(file), "A\r\nB\r\n");
+        } else {
+            EXPECT_NE(lost.find("could not be written"), std::string::npos) << lost;
+            EXPECT_NE(lost.find(file), std::string::npos) << lost;
+        }
+        fs::remove_all(file);
+    }
+}
+
+TEST_F(CaptureOnDisk, StoppingNamesEveryNumberedFileLeftUnwritten)
+{
+    StartCapture("net.txt", true);
+    fs::create_directory(dir.File("net(000).txt"));
+    fs::create_directory(dir.File("net(001).txt"));
+    capture.CaptureReceived("ONE NNNN\nTWO", true);
+    const std::string lost = capture.Stop();
+    EXPECT_NE(lost.find(dir.File("net(000).txt")), std::string::npos) << lost;
+    EXPECT_NE(lost.find(dir.File("net(001).txt")), std::string::npos) << lost;
+    EXPECT_EQ(capture.Stop(), "") << "a second stop has nothing left";
+}
+
 TEST_F(CaptureOnDisk, AMessageFileThatFailedIsWrittenAfterTheSwitch)
 {
     StartCapture("net.txt", true);
@@ -194,34 +263,48 @@ public:
     }
 };
 
+// The capture rules written plainly: the whole file is rewritten at every step.
 struct RewritingCapture {
     std::map<std::string, std::string> files;
     std::string text, name;
-    NNNNSplitter splitter;
+    int run = 0;   // N in a row
+    int skip = 0;  // line-break characters after a marker still to drop
     bool numbered = false;
 
     void Write() { files[name] = FormatTextFile(text); }
-    void Received(const std::string& r, bool zczc)
+    void Received(std::string r, bool zczc)
     {
         if (!numbered) {
             text += r;
             Write();
             return;
         }
-        if (zczc && !text.empty()) TrimToZCZC(text);
-        NNNNSplit split = splitter.SplitAtNNNN(r);
-        text += split.Before;
-        Write();
-        if (split.Result == 0) return;
-        IncrementFileNumber(name);
-        text.clear();
-        if (split.Result == 2) {
-            text = split.After;
+        for (bool first = true;; first = false) {
+            while (skip > 0 && !r.empty() && (r[0] == '\r' || r[0] == '\n')) {
+                r.erase(0, 1);
+                --skip;
+            }
+            if (r.empty() && !first) return;
+            if (!r.empty()) skip = 0;
+            if (zczc && !text.empty()) TrimToZCZC(text);
+            std::size_t end = std::string::npos;
+            if (run >= 4) run = 0;
+            for (std::size_t i = 0; i < r.size() && end == std::string::npos; ++i) {
+                run = (r[i] == 'N' || r[i] == 'n') ? run + 1 : 0;
+                if (run == 4) end = i + 1;
+            }
+            text += r.substr(0, end);
             Write();
+            if (end == std::string::npos) return;
+            IncrementFileNumber(name);
+            text.clear();
+            r.erase(0, end);
+            skip = 2;
         }
     }
     void Echo(const std::string& e)
     {
+        if (!e.empty()) skip = 0;
         text += e;
         Write();
     }
@@ -254,6 +337,31 @@ TEST(ContinuousCapture, FilesMatchRewritingTheWholeFileAtEveryStep)
             }
             ASSERT_EQ(writer.files, model.files) << "run " << run << " step " << step;
             ASSERT_EQ(capture.CaptureText(), model.text);
+        }
+    }
+}
+
+// Messages that each start at their header: cut anywhere into up to three pieces, they
+// always land in the same files.
+TEST(ContinuousCapture, TheFilesDoNotDependOnWhereThePiecesAreCut)
+{
+    const std::string stream =
+        "ZCZC A1\r\nMSG ONE NNNN\r\nZCZC B2\r\nMSG TWO NNNN\nZCZC C3\r\nMSG THREE nnNN\r\nZCZC D4 QRV";
+    const std::map<std::string, std::string> expected = {
+        {"net(000).txt", "ZCZC A1\r\nMSG ONE NNNN\r\n"},
+        {"net(001).txt", "ZCZC B2\r\nMSG TWO NNNN\r\n"},
+        {"net(002).txt", "ZCZC C3\r\nMSG THREE nnNN\r\n"},
+        {"net(003).txt", "ZCZC D4 QRV\r\n"},
+    };
+    for (std::size_t i = 0; i <= stream.size(); ++i) {
+        for (std::size_t j = i; j <= stream.size(); ++j) {
+            MemoryWriter writer;
+            ContinuousCapture capture(writer);
+            capture.Start("net.txt");
+            capture.ChooseAutoIncrement(true);
+            for (const std::string& piece : {stream.substr(0, i), stream.substr(i, j - i), stream.substr(j)})
+                capture.CaptureReceived(piece, true);
+            ASSERT_EQ(writer.files, expected) << "cut at " << i << " and " << j;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,39 @@ TEST_F(Display, ALockedPaneHoldsTextAndShowsEchoFirstOnRelease)
     display.ReleaseReceiveLock();  // not locked: nothing happens
     EXPECT_EQ(pane.lockShown.size(), 2u);
     EXPECT_EQ(pane.appended.size(), 2u);
+}
+
+// Messages that arrive while the pane is locked come out as one step; each still gets its
+// own numbered file.
+TEST(DisplayCapture, MessagesReleasedTogetherByTheLockEachGetTheirFile)
+{
+    class FilesWriter : public CaptureFileWriter {
+    public:
+        std::map<std::string, std::string> files;
+        bool WriteFrom(const std::string& path, std::uint64_t keep, std::string_view data) override
+        {
+            std::string& file = files[path];
+            file = file.substr(0, keep) + std::string(data);
+            return true;
+        }
+    } writer;
+    TerminalSettings settings;
+    settings.Code = "ASCII";
+    settings.ZCZC = true;
+    ShiftState shift = ShiftState::LTRS;
+    RecordingPane pane;
+    ContinuousCapture capture(writer);
+    ReceiveDisplay display(settings, shift, pane, capture);
+    capture.Start("net.txt");
+    capture.ChooseAutoIncrement(true);
+
+    display.SetReceiveLock(true);
+    for (const char* chunk : {"ZCZC A1\r\nONE NN", "NN\r\nZCZC B2\r\nTWO NNNN\r\nZCZC C3\r\n", "THREE NNNN\r\n"})
+        display.ShowReceivedBytes(chunk);
+    display.ReleaseReceiveLock();
+    EXPECT_EQ(writer.files, (std::map<std::string, std::string>{{"net(000).txt", "ZCZC A1\r\nONE NNNN\r\n"},
+                                                                {"net(001).txt", "ZCZC B2\r\nTWO NNNN\r\n"},
+                                                                {"net(002).txt", "ZCZC C3\r\nTHREE NNNN\r\n"}}));
 }
 
 TEST_F(Display, EmptyStepsWithNothingPendingDoNothing)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "settings/inifile.h"
+#include "support/filepermissions.h"
 #include "support/tempdir.h"
 
 namespace zorvek {
@@ -79,22 +80,71 @@ TEST_F(SafeReplaceTest, DiskFullInTheMiddleLeavesTheOldFile)
     ExpectOldFileUntouched();
 }
 
-TEST_F(SafeReplaceTest, ReadOnlyFolderOrFileMakesTheWriteFail)
+// Permission bits hold for the rest of the test, also under root; skips where they cannot.
+#define REQUIRE_FILE_PERMISSIONS(dir)                                     \
+    testkit::FilePermissionsHold permissionsHold(dir);                    \
+    if (!permissionsHold.Hold()) GTEST_SKIP() << permissionsHold.WhyNot()
+
+void MakeReadOnlyFolder(const fs::path& folder)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes through read-only permissions";
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+}
+
+TEST_F(SafeReplaceTest, ReadOnlyFileIsLeftAsItIs)
+{
+    REQUIRE_FILE_PERMISSIONS(dir.path());
     fs::permissions(ini, fs::perms::owner_read);
-    EXPECT_FALSE(WriteStringToIniFile(ini, "Settings", "MyCall", "NEW")) << "read-only file";
+    EXPECT_FALSE(WriteStringToIniFile(ini, "Settings", "MyCall", "NEW"));
+    EXPECT_EQ(SaveFileContent(ini, "new"), std::errc::permission_denied);
     ExpectOldFileUntouched();
 
-    fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write);
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(WriteStringToIniFile(ini, "Settings", "MyCall", "NEW")) << "read-only folder";
+    MakeReadOnlyFolder(dir.path());
+    EXPECT_FALSE(WriteStringToIniFile(ini, "Settings", "MyCall", "NEW")) << "read-only file in a read-only folder";
+    ExpectOldFileUntouched();
+}
+
+TEST_F(SafeReplaceTest, WritableFileInAReadOnlyFolderIsRewrittenInPlace)
+{
+    REQUIRE_FILE_PERMISSIONS(dir.path());
+    struct stat before {};
+    ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+    MakeReadOnlyFolder(dir.path());
+    EXPECT_FALSE(ReplaceFileAtomically(ini, "new")) << "no temporary file can be made here";
+
+    ASSERT_TRUE(WriteStringToIniFile(ini, "Settings", "QBF", std::string(500, 'Q')));
+    EXPECT_EQ(GetStringFromIniFile(ini, "Settings", "QBF", "d"), std::string(500, 'Q'));
+    // Shorter than what the file holds: cut to length after the new content is in.
+    EXPECT_FALSE(SaveFileContent(ini, "[Settings]\r\nMyCall=NEW\r\n"));
+    EXPECT_EQ(ReadBytes(ini), "[Settings]\r\nMyCall=NEW\r\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written in place";
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"zorvek.ini"});
+}
+
+// The disk fills up half-way through the rewrite (file-size limit, which holds for root).
+TEST_F(SafeReplaceTest, AnInPlaceRewriteThatFailsHalfWayPutsTheOldContentBack)
+{
+    REQUIRE_FILE_PERMISSIONS(dir.path());
+    MakeReadOnlyFolder(dir.path());
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    const std::error_code error = SaveFileContent(ini, "[Settings]\r\nQBF=" + std::string(10000, 'Q') + "\r\n");
+
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_EQ(error, std::errc::file_too_large);
     ExpectOldFileUntouched();
 }
 
 TEST_F(SafeReplaceTest, UnreadableFileIsNeverOverwritten)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads through missing permissions";
+    REQUIRE_FILE_PERMISSIONS(dir.path());
     fs::permissions(ini, fs::perms::owner_write);
     EXPECT_EQ(GetStringFromIniFile(ini, "Settings", "MyCall", "d"), "d");
     EXPECT_FALSE(WriteStringToIniFile(ini, "Settings", "QBF", "fox"));

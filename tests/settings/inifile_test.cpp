@@ -71,6 +71,23 @@ TEST_F(IniFileTest, ReadsTheWayProfileFilesAreWrittenByHand)
     for (const auto& c : cases) EXPECT_EQ(Get(c.section, c.key), c.value) << c.section << "/" << c.key;
 }
 
+TEST_F(IniFileTest, AValueEndsAtItsFirstNulByte)
+{
+    using namespace std::string_literals;
+    const struct { std::string line; std::string value; } cases[] = {
+        {"Key=AB\0CD"s, "AB"},
+        {"Key=\0CD"s, ""},
+        {"Key= AB\0 CD "s, "AB"},
+        {"Key=\"AB\0CD\""s, "AB"},  // the quotes go first, then the C string ends
+        {"Key=\"AB\0CD"s, "\"AB"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(ini, "[S]\r\n" + c.line + "\r\n");
+        EXPECT_EQ(Get("S", "Key"), c.value) << ::testing::PrintToString(c.line);
+    }
+    EXPECT_EQ(Get("S", "Missing", "de\0f"s), "de") << "a default is cut the same way";
+}
+
 TEST_F(IniFileTest, ReadsEveryLineEndStyle)
 {
     for (const char* eol : {"\r\n", "\n", "\r"}) {

@@ -1,5 +1,7 @@
 #include "settings/settingsio.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <vector>
@@ -8,6 +10,8 @@
 
 #include "settings/convert.h"
 #include "settings/inifile.h"
+#include "settings/settingskeys.h"
+#include "support/filepermissions.h"
 #include "support/tempdir.h"
 
 namespace zorvek {
@@ -22,7 +26,7 @@ protected:
     TerminalSettings Load()
     {
         TerminalSettings s = SettingsBeforeLoading();
-        ReadSettingsFields(ini, s);
+        last = LoadSettingsFile(ini, s);
         return s;
     }
     std::string Get(const char* section, const char* key)
@@ -32,56 +36,63 @@ protected:
 
     TempDir dir;
     std::string ini = dir.File("zorvek.ini");
+    SettingsLoad last;
 };
 
-TEST_F(SettingsIoTest, NoFileGivesEveryDefault)
+// A value no default has, that every kind of key takes.
+std::string DistinctValue(const SettingKey& k)
 {
-    TerminalSettings expected = SettingsBeforeLoading();
-    expected.MyCall = "CALL NOT SET";
-    expected.ComPort = 0;
-    expected.IdleCountMax = 12;
-    expected.ASCIIDataBits = "8";
-    expected.ASCIIParity = "NONE";
-    expected.ASCIIStopBits = "1";
-    expected.PTTOffDelay = 200;
-    expected.PTTOnDelay = 200;
-    expected.CTSDelay = 0;
-    expected.RTSPulledUp = false;
-    expected.Code = "BAUDOT";
-    expected.TXMode = "CONT";
-    expected.Rate = "45";
-    expected.PrintShift = "OFF";
-    expected.ASCIIEOL = "\\r\\n";
-    expected.BaudotEOL = "\\r\\n<";
-    expected.BaudotSync = "<";
-    expected.QBF = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789";
-    expected.DateFormat = "dddd, mmmm d, yyyy";
-    expected.ZCZC = true;
-    expected.CustomMacro = "\\r\\r\\r\\r\\r\\r\\r\\nNNNN";
-    expected.Mode = "CHAR";
-    expected.USOS = "OFF";
-    expected.SYNC = "OFF";
-    expected.ECHO = "OFF";
-    expected.CTS = "ACTIVE";
-    expected.EchoColor = "Red";
-    expected.ReceiveText = "Black";
-    expected.Receive = "White";
-    expected.TransmitText = "Black";
-    expected.Transmit = "White";
-    expected.TransmitHighLight = "Red";
-    expected.TransmitFont = "Arial";
-    expected.ReceiveFont = "Arial";
-    expected.TransmitFontSize = "10";
-    expected.ReceiveFontSize = "10";
-    expected.ToolbarDimension = "1X10";
-    expected.MainToolbar = "ON";
-    expected.HereISToolbar = "ON";
-    expected.StatusBar = "ON";
-    expected.Ports = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3",
-                      "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB3"};
-    EXPECT_TRUE(Load() == expected);
-    EXPECT_FALSE(ReadTXEnabled(ini));
-    EXPECT_EQ(ReadIniInteger(ini, kSectionPersistant, "MainWidth", 600), 600);
+    if (k.Switch) return k.On;
+    if (k.Integer || k.Geometry) return "37";
+    return std::string("v ") + k.Section + "/" + k.Key;
+}
+
+// Each key of the table, alone in the file, loads and is saved back into its own section,
+// while every other key is saved with its default: no key is read from or written to
+// another key's place.
+TEST_F(SettingsIoTest, EveryKeyLoadsFromItsSectionAndIsSavedBackThere)
+{
+    for (const SettingKey& k : SettingKeys()) {
+        const std::string value = DistinctValue(k);
+        WriteBytes(ini, std::string("[") + k.Section + "]\r\n" + k.Key + "=" + value + "\r\n");
+        TerminalSettings s = Load();
+        ASSERT_TRUE(last.Errors.empty()) << k.Key;
+        if (k.Switch == &TerminalSettings::TXEnabled) {
+            EXPECT_TRUE(last.TXEnabled);
+            EXPECT_FALSE(s.TXEnabled) << "applied later, not loaded into the record";
+            s.TXEnabled = last.TXEnabled;
+        }
+        const std::string saved = dir.File("saved.ini");
+        std::filesystem::remove(saved);
+        ASSERT_TRUE(SaveSettingsFile(saved, s, last.Geometry).Written);
+        for (const SettingKey& other : SettingKeys()) {
+            const std::string expected = &other == &k ? value : DefaultText(other, last.Geometry);
+            EXPECT_EQ(GetStringFromIniFile(saved, other.Section, other.Key, "<missing>"), expected)
+                << "file holding " << k.Section << "/" << k.Key << ": " << other.Section << "/" << other.Key;
+        }
+    }
+}
+
+TEST_F(SettingsIoTest, NoFileGivesTheDefaults)
+{
+    const TerminalSettings s = Load();
+    EXPECT_TRUE(last.Errors.empty());
+    EXPECT_FALSE(last.TXEnabled);
+    EXPECT_EQ(s.MyCall, "CALL NOT SET");
+    EXPECT_EQ(s.IdleCountMax, 12);
+    EXPECT_EQ(s.PTTOnDelay, 200);
+    EXPECT_TRUE(s.ZCZC);
+    EXPECT_FALSE(s.RTSPulledUp);
+    EXPECT_EQ(s.ASCIIEOL, "\\r\\n");
+    EXPECT_EQ(s.BaudotSync, "<");
+    EXPECT_EQ(s.EchoColor, "Red");
+    EXPECT_EQ(s.ECHO, "OFF");
+    EXPECT_EQ(s.Ports[0], "/dev/ttyS0");
+    EXPECT_EQ(s.Ports[7], "/dev/ttyUSB3");
+    // The Here-Is bar stands against the main window's right edge, level with its top.
+    EXPECT_EQ(last.Geometry, (WindowGeometry{10, 10, 600, 460, 81, 10, 610}));
+    EXPECT_EQ(s.HereISTop, 10);
+    EXPECT_EQ(s.HereISLeft, 610);
 }
 
 TEST_F(SettingsIoTest, LoadRules)
@@ -99,7 +110,7 @@ TEST_F(SettingsIoTest, LoadRules)
     const struct {
         const char* section;
         const char* key;
-        const char* value;
+        std::string value;
         Field field;
         const char* expected;
     } cases[] = {
@@ -128,12 +139,13 @@ TEST_F(SettingsIoTest, LoadRules)
         {"TX Control", "ECHO", "ON", text(&TerminalSettings::ECHO), "ON"},
         {"Display", "ECHO", "Blue", text(&TerminalSettings::EchoColor), "Blue"},
         {"Display", "ECHO", "Blue", text(&TerminalSettings::ECHO), "OFF"},
+        {"Settings", "MyCall", std::string("AB\0CD", 5), text(&TerminalSettings::MyCall), "AB"},
         {"Ports", "COM3", "loop", [](const TerminalSettings& s) { return s.Ports[2]; }, "loop"},
         {"Ports", "com8", "/dev/ttyACM0", [](const TerminalSettings& s) { return s.Ports[7]; }, "/dev/ttyACM0"},
     };
     for (const auto& c : cases) {
         WriteBytes(ini, std::string("[") + c.section + "]\r\n" + c.key + "=" + c.value + "\r\n");
-        EXPECT_EQ(c.field(Load()), c.expected) << c.section << "/" << c.key << "=" << c.value;
+        EXPECT_EQ(c.field(Load()), c.expected) << c.section << "/" << c.key << "=" << ::testing::PrintToString(c.value);
     }
 }
 
@@ -143,7 +155,83 @@ TEST_F(SettingsIoTest, ValueLongerThan2047CharactersLoadsCut)
     EXPECT_EQ(Load().QBF, std::string(2047, 'Q'));
 }
 
-TEST_F(SettingsIoTest, ConversionErrorStopsLoadingWhereItOccurs)
+// Every key of the table with a value no default has; one key may hold something else.
+std::string FullFile(const SettingKey* replaced = nullptr, const std::string& replacement = {})
+{
+    std::string bytes;
+    const char* section = "";
+    for (const SettingKey& k : SettingKeys()) {
+        if (std::string(section) != k.Section) bytes += std::string("[") + (section = k.Section) + "]\r\n";
+        bytes += std::string(k.Key) + "=" + (&k == replaced ? replacement : DistinctValue(k)) + "\r\n";
+    }
+    return bytes;
+}
+
+// A number key that holds no number is reported and takes its default; every other key
+// loads as usual, so answering Yes at exit writes back what the file held.
+TEST_F(SettingsIoTest, ABadNumberTakesItsDefaultAndASaveKeepsEverythingElse)
+{
+    for (const SettingKey& bad : SettingKeys()) {
+        if (!bad.Integer && !bad.Geometry) continue;
+        WriteBytes(ini, FullFile(&bad, "abc"));
+        TerminalSettings s = Load();
+        EXPECT_EQ(last.Errors, std::vector<std::string>{"'abc' is not a valid integer value"}) << bad.Key;
+        s.TXEnabled = last.TXEnabled;
+        ASSERT_TRUE(SaveSettingsFile(ini, s, last.Geometry).Written);
+        for (const SettingKey& k : SettingKeys()) {
+            const std::string expected = &k == &bad ? DefaultText(k, last.Geometry) : DistinctValue(k);
+            EXPECT_EQ(Get(k.Section, k.Key), expected) << "bad " << bad.Key << ": " << k.Section << "/" << k.Key;
+        }
+    }
+}
+
+TEST_F(SettingsIoTest, EveryBadNumberIsReportedInReadingOrder)
+{
+    WriteBytes(ini,
+               "[Settings]\r\nMyCall=W1AW\r\nRate=300\r\n"
+               "[TX Control]\r\nCTSDelay=later\r\nComPort=abc\r\nPTTOnDelay=5\r\n"
+               "[Persistant]\r\nMainLeft=20\r\nMainWidth=wide\r\nHereISTop= 7 \r\n"
+               "[Display]\r\nReceive=Navy\r\n");
+    const TerminalSettings s = Load();
+    EXPECT_EQ(last.Errors, (std::vector<std::string>{"'abc' is not a valid integer value",
+                                                     "'later' is not a valid integer value",
+                                                     "'wide' is not a valid integer value"}));
+    EXPECT_EQ(s.ComPort, 0);
+    EXPECT_EQ(s.CTSDelay, 0);
+    EXPECT_EQ(s.PTTOnDelay, 60) << "the other numbers keep their load rules";
+    EXPECT_EQ(s.MyCall, "W1AW");
+    EXPECT_EQ(s.Rate, "300");
+    EXPECT_EQ(s.Receive, "Navy");
+    EXPECT_EQ(last.Geometry, (WindowGeometry{10, 20, 600, 460, 81, 7, 620}));
+}
+
+TEST(ReadWindowGeometry, EachKeyTakesItsDefaultAloneWhenItHoldsNoNumber)
+{
+    const struct {
+        const char* file;
+        WindowGeometry expected;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"", {10, 10, 600, 460, 81, 10, 610}, {}},
+        {"MainTop=50\r\nMainLeft=-20\r\nMainWidth=700\r\nMainHeight=500\r\nTransmitHeight=120",
+         {50, -20, 700, 500, 120, 50, 680}, {}},
+        {"MainTop=50\r\nMainLeft=20\r\nMainWidth=700\r\nHereISTop=1\r\nHereISLeft=2", {50, 20, 700, 460, 81, 1, 2}, {}},
+        {"MainTop=x\r\nMainWidth=700\r\nTransmitHeight=200", {10, 10, 700, 460, 200, 10, 710},
+         {"'x' is not a valid integer value"}},
+        {"MainWidth=\r\nMainHeight=big\r\nTransmitHeight=150\r\nHereISLeft=3", {10, 10, 600, 460, 150, 10, 3},
+         {"'' is not a valid integer value", "'big' is not a valid integer value"}},
+        {"MainLeft=2147483000\r\nMainWidth=1000", {10, 2147483000, 1000, 460, 81, 10, 2147483647}, {}},
+    };
+    for (const auto& c : cases) {
+        const GeometryLoad load = ReadWindowGeometry(IniDocument(std::string("[Persistant]\r\n") + c.file + "\r\n"));
+        EXPECT_EQ(load.Geometry, c.expected) << c.file;
+        EXPECT_EQ(load.Errors, c.errors) << c.file;
+    }
+}
+
+// The window's loading path until it switches to LoadSettingsFile: ReadSettingsFields
+// still stops at the first bad number.
+TEST_F(SettingsIoTest, WindowsOldPathStopsLoadingWhereTheErrorOccurs)
 {
     WriteBytes(ini,
                "[Settings]\r\nMyCall=W1AW\r\nCode=ASCII\r\n"
@@ -209,22 +297,19 @@ std::vector<std::pair<std::string, std::vector<std::string>>> SectionsAndKeys(co
 TEST_F(SettingsIoTest, SavesEveryKeyInOrderInItsSection)
 {
     ASSERT_TRUE(WriteSettings(ini, Load(), WindowGeometry{}));
-    const decltype(SectionsAndKeys("")) expected = {
-        {"Settings",
-         {"MyCall", "ASCIIDataBits", "ASCIIParity", "ASCIIStopBits", "Code", "Rate", "PrintShift", "ASCIIEOL",
-          "BaudotEOL", "BaudotSync", "QBF", "DateFormat", "ZCZC", "CustomMacro"}},
-        {"TX Control",
-         {"ComPort", "IdleCountMax", "TXEnabled", "PTTOffDelay", "PTTOnDelay", "CTSDelay", "RTSPulledUp", "TXMode",
-          "Mode", "USOS", "SYNC", "ECHO", "CTS"}},
-        {"Display",
-         {"ECHO", "ReceiveText", "Receive", "TransmitText", "Transmit", "TransmitHighLight", "TransmitFont",
-          "ReceiveFont", "TransmitFontSize", "ReceiveFontSize", "ToolbarDimension", "MainToolbar", "HereISToolbar",
-          "StatusBar"}},
-        {"Persistant",
-         {"MainTop", "MainLeft", "MainWidth", "MainHeight", "TransmitHeight", "HereISTop", "HereISLeft"}},
-        {"Ports", {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}},
-    };
+    decltype(SectionsAndKeys("")) expected;
+    for (const SettingKey& k : SettingKeys()) {
+        auto section = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == k.Section; });
+        if (section == expected.end()) section = expected.insert(expected.end(), {k.Section, {}});
+        section->second.push_back(k.Key);
+    }
     EXPECT_EQ(SectionsAndKeys(ReadBytes(ini)), expected);
+    // A new file holds the four sections of the terminal, then the port devices.
+    std::vector<std::string> sections;
+    for (const auto& e : expected) sections.push_back(e.first);
+    EXPECT_EQ(sections, (std::vector<std::string>{"Settings", "TX Control", "Display", "Persistant", "Ports"}));
+    EXPECT_EQ(Get("Settings", "MyCall"), "CALL NOT SET");
+    EXPECT_EQ(expected[3].second.size(), 7u) << "the seven geometry keys";
 }
 
 TEST_F(SettingsIoTest, SavesValuesInTheirWrittenForms)
@@ -272,7 +357,8 @@ TEST_F(SettingsIoTest, LoadedValuesAreSavedAsLoadedAndOtherKeysStay)
                "USOS=maybe\r\nOperatorNote=keep me\r\n"
                "[Settings]\r\nZCZC=yes\r\nBaudotSync=\r\nMyCall= W1AW \r\nQBF=\" padded \"\r\n");
     const TerminalSettings loaded = Load();
-    ASSERT_TRUE(WriteSettings(ini, loaded, WindowGeometry{}));
+    const WindowGeometry geometry = last.Geometry;
+    ASSERT_TRUE(WriteSettings(ini, loaded, geometry));
 
     const struct { const char* section; const char* key; const char* value; } cases[] = {
         {"TX Control", "PTTOnDelay", "60"}, {"TX Control", "PTTOffDelay", "20"},
@@ -284,6 +370,7 @@ TEST_F(SettingsIoTest, LoadedValuesAreSavedAsLoadedAndOtherKeysStay)
     for (const auto& c : cases) EXPECT_EQ(Get(c.section, c.key), c.value) << c.section << "/" << c.key;
     EXPECT_NE(ReadBytes(ini).find("BaudotSync=\r\n"), std::string::npos) << "an empty idle text is not rewritten";
     EXPECT_TRUE(Load() == loaded) << "what was saved loads back the same";
+    EXPECT_EQ(last.Geometry, geometry);
 }
 
 TEST_F(SettingsIoTest, EmptyIdleTextIsNotWrittenToANewFile)
@@ -305,11 +392,48 @@ TEST_F(SettingsIoTest, AValueThatCannotBeStoredSkipsOnlyItsKey)
     EXPECT_EQ(Get("Settings", "Rate"), "50");
 }
 
-TEST_F(SettingsIoTest, SaveThatCannotWriteReportsFalse)
+TEST_F(SettingsIoTest, ASaveThatFailsSaysSoNamingTheFile)
 {
     WriteBytes(ini, "not a folder");
-    EXPECT_FALSE(WriteSettings(dir.File("zorvek.ini/zorvek.ini"), Load(), WindowGeometry{}));
+    const std::string inside = dir.File("zorvek.ini/zorvek.ini");
+    const SettingsSave save = SaveSettingsFile(inside, Load(), WindowGeometry{});
+    EXPECT_FALSE(save.Written);
+    EXPECT_NE(save.Failure.find(inside), std::string::npos) << save.Failure;
+    EXPECT_FALSE(WriteSettings(inside, Load(), WindowGeometry{}));
     EXPECT_EQ(ReadBytes(ini), "not a folder");
+
+    TerminalSettings s = Load();
+    s.MyCall = "TWO\r\nLINES";
+    const SettingsSave skipped = SaveSettingsFile(ini = dir.File("other.ini"), s, WindowGeometry{});
+    EXPECT_TRUE(skipped.Written);
+    EXPECT_EQ(skipped.SkippedKeys, std::vector<std::string>{"MyCall"});
+    EXPECT_NE(skipped.Failure.find("MyCall"), std::string::npos) << skipped.Failure;
+}
+
+TEST_F(SettingsIoTest, AReadOnlyFolderStillSavesAndAReadOnlyFileIsReported)
+{
+    testkit::FilePermissionsHold permissions(dir.path());
+    if (!permissions.Hold()) GTEST_SKIP() << permissions.WhyNot();
+    WriteBytes(ini, "[Settings]\r\nMyCall=W1AW\r\n");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    TerminalSettings s = Load();
+    s.Rate = "50";
+    const SettingsSave save = SaveSettingsFile(ini, s, WindowGeometry{});
+    EXPECT_TRUE(save.Written);
+    EXPECT_EQ(save.Failure, "");
+    EXPECT_EQ(Get("Settings", "Rate"), "50");
+
+    std::filesystem::permissions(ini, std::filesystem::perms::owner_read);
+    s.Rate = "75";
+    const SettingsSave refused = SaveSettingsFile(ini, s, WindowGeometry{});
+    EXPECT_FALSE(refused.Written);
+    EXPECT_NE(refused.Failure.find(ini), std::string::npos) << refused.Failure;
+    EXPECT_EQ(Get("Settings", "Rate"), "50");
+
+    std::filesystem::permissions(ini, std::filesystem::perms::owner_write);
+    const SettingsSave unreadable = SaveSettingsFile(ini, s, WindowGeometry{});
+    EXPECT_FALSE(unreadable.Written);
+    EXPECT_NE(unreadable.Failure.find(ini), std::string::npos) << unreadable.Failure;
 }
 
 TEST(DefaultPortDevice, MapsComPortsToLinuxDevices)

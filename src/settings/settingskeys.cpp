@@ -1,0 +1,121 @@
+#include "settings/settingskeys.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace zorvek {
+
+namespace {
+
+using TS = TerminalSettings;
+using WG = WindowGeometry;
+
+constexpr const char* S = kSectionSettings;
+constexpr const char* TX = kSectionTXControl;
+constexpr const char* D = kSectionDisplay;
+constexpr const char* P = kSectionPersistant;
+constexpr const char* PORTS = kSectionPorts;
+
+constexpr SettingKey Text(const char* section, const char* key, const char* def, std::string TS::*field,
+                          KeyRule rule = KeyRule::AsRead)
+{
+    return {.Section = section, .Key = key, .Default = def, .Text = field, .Rule = rule};
+}
+
+constexpr SettingKey Integer(const char* key, const char* def, std::int32_t TS::*field,
+                             KeyRule rule = KeyRule::AsRead)
+{
+    return {.Section = TX, .Key = key, .Default = def, .Integer = field, .Rule = rule};
+}
+
+constexpr SettingKey Switch(const char* section, const char* key, const char* def, bool TS::*field, const char* on,
+                            const char* off)
+{
+    return {.Section = section, .Key = key, .Default = def, .Switch = field, .On = on, .Off = off};
+}
+
+constexpr SettingKey Geometry(const char* key, const char* def, std::int32_t WG::*field)
+{
+    return {.Section = P, .Key = key, .Default = def, .Geometry = field};
+}
+
+constexpr SettingKey Port(const char* key, int n) { return {.Section = PORTS, .Key = key, .Port = n}; }
+
+constexpr std::array kKeys = {
+    Text(S, "MyCall", "CALL NOT SET", &TS::MyCall),
+    Integer("ComPort", "0", &TS::ComPort),
+    Integer("IdleCountMax", "12", &TS::IdleCountMax, KeyRule::AtLeastTwo),
+    Switch(TX, "TXEnabled", "OFF", &TS::TXEnabled, "ON", "OFF"),
+    Integer("PTTOffDelay", "200", &TS::PTTOffDelay, KeyRule::BelowTwentyIsSixty),
+    Integer("PTTOnDelay", "200", &TS::PTTOnDelay, KeyRule::BelowTwentyIsSixty),
+    Integer("CTSDelay", "0", &TS::CTSDelay),
+    Switch(TX, "RTSPulledUp", "DISABLED", &TS::RTSPulledUp, "ENABLED", "DISABLED"),
+    Text(S, "ASCIIDataBits", "8", &TS::ASCIIDataBits),
+    Text(S, "ASCIIParity", "NONE", &TS::ASCIIParity),
+    Text(S, "ASCIIStopBits", "1", &TS::ASCIIStopBits),
+    Text(S, "Code", "BAUDOT", &TS::Code),
+    Text(TX, "TXMode", "CONT", &TS::TXMode),
+    Text(S, "Rate", "45", &TS::Rate),
+    Text(S, "PrintShift", "OFF", &TS::PrintShift),
+    Text(S, "ASCIIEOL", "\\r\\n", &TS::ASCIIEOL, KeyRule::EmptyIsDefault),
+    Text(S, "BaudotEOL", "\\r\\n<", &TS::BaudotEOL, KeyRule::EmptyIsDefault),
+    Text(S, "BaudotSync", "<", &TS::BaudotSync, KeyRule::EmptyIsNotSaved),
+    Text(S, "QBF", "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789", &TS::QBF),
+    Text(S, "DateFormat", "dddd, mmmm d, yyyy", &TS::DateFormat),
+    Switch(S, "ZCZC", "ON", &TS::ZCZC, "ON", "OFF"),
+    Text(S, "CustomMacro", "\\r\\r\\r\\r\\r\\r\\r\\nNNNN", &TS::CustomMacro),
+    Text(TX, "Mode", "CHAR", &TS::Mode),
+    Text(TX, "USOS", "OFF", &TS::USOS),
+    Text(TX, "SYNC", "OFF", &TS::SYNC),
+    Text(TX, "ECHO", "OFF", &TS::ECHO),
+    Text(TX, "CTS", "ACTIVE", &TS::CTS),
+    Text(D, "ECHO", "Red", &TS::EchoColor),
+    Text(D, "ReceiveText", "Black", &TS::ReceiveText),
+    Text(D, "Receive", "White", &TS::Receive),
+    Text(D, "TransmitText", "Black", &TS::TransmitText),
+    Text(D, "Transmit", "White", &TS::Transmit),
+    Text(D, "TransmitHighLight", "Red", &TS::TransmitHighLight),
+    Text(D, "TransmitFont", "Arial", &TS::TransmitFont),
+    Text(D, "ReceiveFont", "Arial", &TS::ReceiveFont),
+    Text(D, "TransmitFontSize", "10", &TS::TransmitFontSize),
+    Text(D, "ReceiveFontSize", "10", &TS::ReceiveFontSize),
+    Text(D, "ToolbarDimension", "1X10", &TS::ToolbarDimension),
+    Text(D, "MainToolbar", "ON", &TS::MainToolbar),
+    Text(D, "HereISToolbar", "ON", &TS::HereISToolbar),
+    Text(D, "StatusBar", "ON", &TS::StatusBar),
+    Geometry("MainTop", "10", &WG::MainTop),
+    Geometry("MainLeft", "10", &WG::MainLeft),
+    Geometry("MainWidth", "600", &WG::MainWidth),
+    Geometry("MainHeight", "460", &WG::MainHeight),
+    Geometry("TransmitHeight", "81", &WG::TransmitHeight),
+    Geometry("HereISTop", nullptr, &WG::HereISTop),
+    Geometry("HereISLeft", nullptr, &WG::HereISLeft),
+    Port("COM1", 1),
+    Port("COM2", 2),
+    Port("COM3", 3),
+    Port("COM4", 4),
+    Port("COM5", 5),
+    Port("COM6", 6),
+    Port("COM7", 7),
+    Port("COM8", 8),
+};
+} // namespace
+
+std::span<const SettingKey> SettingKeys() { return kKeys; }
+
+std::string DefaultText(const SettingKey& key, const WindowGeometry& g)
+{
+    if (key.Default) return key.Default;
+    if (key.Port) return DefaultPortDevice(key.Port);
+    // The Here-Is bar stands against the main window's right edge, level with its top.
+    if (key.Geometry == &WindowGeometry::HereISTop) return std::to_string(g.MainTop);
+    if (key.Geometry == &WindowGeometry::HereISLeft) {
+        // Kept a number whatever the file holds, so a default never fails to convert.
+        const std::int64_t right = std::int64_t{g.MainLeft} + g.MainWidth;
+        return std::to_string(std::clamp<std::int64_t>(right, INT32_MIN, INT32_MAX));
+    }
+    return {};
+}
+
+} // namespace zorvek

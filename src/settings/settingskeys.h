@@ -1,0 +1,48 @@
+#pragma once
+// Every key the terminal loads and saves, once: the loader and the saver both walk this
+// table, so a key cannot be read from one place and written to another.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "settings/terminalsettings.h"
+
+namespace zorvek {
+
+// What happens to a value besides its conversion.
+enum class KeyRule {
+    AsRead,
+    AtLeastTwo,        // below 2 becomes 2 (the idle limit)
+    BelowTwentyIsSixty,  // a settle time below 20 ms becomes a safe 60 ms
+    EmptyIsDefault,    // an empty value loads as the default (end-of-line texts)
+    EmptyIsNotSaved,   // an empty value leaves the key in the file untouched (idle text)
+};
+
+// One key. Exactly one of the targets is set; the kind of the key follows from it.
+struct SettingKey {
+    const char* Section;
+    const char* Key;
+    // The default as the file would hold it; nullptr where it is worked out: the port
+    // devices (DefaultPortDevice) and the Here-Is bar's place (beside the main window).
+    const char* Default = nullptr;
+    std::string TerminalSettings::*Text = nullptr;
+    std::int32_t TerminalSettings::*Integer = nullptr;
+    bool TerminalSettings::*Switch = nullptr;
+    std::int32_t WindowGeometry::*Geometry = nullptr;
+    int Port = 0;               // 1..8: Ports[Port - 1]
+    const char* On = nullptr;   // switches: the one word that means true
+    const char* Off = nullptr;  // switches: the word written for false
+    KeyRule Rule = KeyRule::AsRead;
+};
+
+// Every key in the order it is saved (which also gives a new file its section order).
+// Loading walks it in the same order: its integer keys come in the order the record
+// lists them, so conversion errors are reported in that order.
+std::span<const SettingKey> SettingKeys();
+
+// The default text of a key (see SettingKey::Default); for the Here-Is place it is worked
+// out from the main window's geometry g.
+std::string DefaultText(const SettingKey& key, const WindowGeometry& g);
+
+} // namespace zorvek
