@@ -1,6 +1,7 @@
 #pragma once
 // The main window's keyboard commands as data: which key, with exactly which modifiers,
-// does what. The window's key handler only carries out the command decided here.
+// does what. The window's key handler only carries out the command decided here; the
+// switches it applies are ToggledSwitch and ToggledCode of settings/moderules.h.
 
 #include <span>
 #include <string_view>
