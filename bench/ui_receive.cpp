@@ -37,10 +37,10 @@
 
 
 #include "settings/terminalsettings.h"
-#include "ui/mainform.h"
-#include "ui/platform.h"
-#include "ui/receivepane.h"
-#include "ui/rxbuffer.h"
+#include "ui/main/mainform.h"
+#include "ui/support/platform.h"
+#include "ui/receive/receivepane.h"
+#include "ui/widgets/rxbuffer.h"
 
 namespace {
 

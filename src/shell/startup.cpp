@@ -2,13 +2,13 @@
 
 #include <QFileInfo>
 
-#include "ui/aboutform.h"
-#include "ui/asciioptform.h"
-#include "ui/fontform.h"
-#include "ui/hereistoolbar.h"
-#include "ui/mainform.h"
-#include "ui/sendfiledlg.h"
-#include "ui/textviewer.h"
+#include "ui/dialogs/aboutform.h"
+#include "ui/dialogs/asciioptform.h"
+#include "ui/dialogs/fontform.h"
+#include "ui/hereis/hereistoolbar.h"
+#include "ui/main/mainform.h"
+#include "ui/dialogs/sendfiledlg.h"
+#include "ui/dialogs/textviewer.h"
 
 namespace zorvek {
 
