@@ -34,7 +34,7 @@ TWindows CreateWindows(Platform& platform, const QString& iniFileName)
     TWindows w;
     w.MainForm = std::make_unique<TMainForm>(platform, iniFileName);
     w.MainForm->RunFormCreate();
-    w.HereIsToolBar = new THereIsToolBar(w.MainForm.get());
+    w.HereIsToolBar = new THereIsToolBar(w.MainForm.get(), QPoint(w.MainForm->GetHereISLeft(), w.MainForm->GetHereISTop()));
     w.MainForm->SetHereIsToolBar(w.HereIsToolBar);
     w.FontForm = new TFontForm(w.MainForm.get());
     w.AboutForm = new TAboutForm(w.MainForm.get());

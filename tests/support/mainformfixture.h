@@ -1,11 +1,20 @@
 #pragma once
 // A main window started on an INI file in a temporary folder, with the scripted desktop.
+// Tests reach its controls by their object names (Find) and its collaborators through
+// the window's accessors.
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +22,15 @@
 
 #include "support/fakeplatform.h"
 #include "ui/main/mainform.h"
+#include "ui/main/modecontrols.h"
+#include "ui/main/portlink.h"
+#include "ui/receive/receivepane.h"
+#include "ui/transmit/transmitpane.h"
+#include "ui/widgets/callsignsplitter.h"
+#include "ui/widgets/framepanel.h"
+#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/speedbutton.h"
+#include "ui/widgets/updown.h"
 
 namespace zorvek::testkit {
 
@@ -63,7 +81,7 @@ protected:
     QStringList CheckedRates() const
     {
         QStringList names;
-        for (QAction* a : form->RateMenuItems)
+        for (QAction* a : Find<QMenu>("Speed1")->actions())
             if (a->isChecked()) names << a->text();
         return names;
     }

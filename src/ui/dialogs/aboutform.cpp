@@ -1,11 +1,8 @@
 #include "ui/dialogs/aboutform.h"
 
-#include "ui/main/mainform.h"
-
 namespace zorvek {
 
-TAboutForm::TAboutForm(TMainForm* mainForm)
-    : QDialog(mainForm, Qt::Dialog), mainForm_(mainForm)
+TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About ZORVEK/Win"));

@@ -1,11 +1,8 @@
 #include "ui/dialogs/asciioptform.h"
 
-#include "ui/main/mainform.h"
-
 namespace zorvek {
 
-TASCIIOptForm::TASCIIOptForm(TMainForm* mainForm)
-    : QDialog(mainForm, Qt::Dialog), mainForm_(mainForm)
+TASCIIOptForm::TASCIIOptForm(QWidget* parent) : QDialog(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("ASCIIOptForm"));
     setWindowTitle(QStringLiteral("ASCII Options"));

@@ -1,11 +1,8 @@
 #include "ui/dialogs/fontform.h"
 
-#include "ui/main/mainform.h"
-
 namespace zorvek {
 
-TFontForm::TFontForm(TMainForm* mainForm)
-    : QDialog(mainForm, Qt::Dialog | Qt::WindowStaysOnTopHint), mainForm_(mainForm)
+TFontForm::TFontForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FontForm"));
     setWindowTitle(QStringLiteral("Font Configuration"));

@@ -1,11 +1,8 @@
 #include "ui/dialogs/sendfiledlg.h"
 
-#include "ui/main/mainform.h"
-
 namespace zorvek {
 
-TSendFileDlg::TSendFileDlg(TMainForm* mainForm)
-    : QDialog(mainForm, Qt::Dialog), mainForm_(mainForm)
+TSendFileDlg::TSendFileDlg(QWidget* parent) : QDialog(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("SendFileDlg"));
     setWindowTitle(QStringLiteral("Sending..."));

@@ -1,17 +1,15 @@
 #include "ui/hereis/hereistoolbar.h"
 
-#include "ui/main/mainform.h"
-
 namespace zorvek {
 
-THereIsToolBar::THereIsToolBar(TMainForm* mainForm)
-    : QWidget(mainForm, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), mainForm_(mainForm)
+THereIsToolBar::THereIsToolBar(QWidget* parent, QPoint place)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("HereIsToolBar"));
     setWindowTitle(QStringLiteral("Here-Is"));
     // The bar stands where it was left, shown or not, so its place survives a run
     // in which it stayed hidden.
-    move(mainForm->GetHereISLeft(), mainForm->GetHereISTop());
+    move(place);
 }
 
 } // namespace zorvek

@@ -1,20 +1,17 @@
-// The main window's layout: the pane area with the callsign bar between the panes, the
-// status bar, the status timer, and the handlers that keep the bar's row in place.
-#include <QAbstractButton>
-#include <QAction>
+// The main window's layout: the pane area with the callsign bar between the panes, and
+// the handlers that keep the bar's row in place.
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "transmit/panerules.h"
+#include "ui/main/mainform.h"
+#include "ui/receive/receivepane.h"
+#include "ui/support/errorbox.h"
 #include "ui/widgets/callsignsplitter.h"
 #include "ui/widgets/framepanel.h"
-#include "ui/main/mainform.h"
 #include "ui/widgets/rxbuffer.h"
 
 namespace zorvek {
@@ -23,8 +20,6 @@ namespace {
 
 constexpr int kPaneMinWidth = 475;
 constexpr int kPaneMinHeight = 50;
-constexpr int kStatusBarHeight = 22;
-constexpr int kStatusIntervalMs = 55;
 
 TRxBuffer* MakePane(const char* memoName, TFramePanel* panel)
 {
@@ -73,7 +68,8 @@ void TMainForm::BuildLayout()
     Splitter2->setStretchFactor(0, 1);
     Splitter2->setStretchFactor(1, 0);
     Splitter2->SetCanResize([this](int newSize) { return Splitter2CanResize(newSize); });
-    connect(Splitter2, &QSplitter::splitterMoved, this, [this] { Handle([this] { Splitter2Moved(); }); });
+    connect(Splitter2, &QSplitter::splitterMoved, this,
+            [this] { Guarded(platform_, this, [this] { Splitter2Moved(); }); });
     layout->addWidget(Splitter2);
     setCentralWidget(Panel1);
 
@@ -97,32 +93,6 @@ void TMainForm::BuildLayout()
         b->setEnabled(false);
     }
     Splitter2Moved();
-
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(false);
-    StatusBar->setFixedHeight(kStatusBarHeight);
-    for (int i = 0; i < 3; ++i) {
-        StatusPanels[i] = new QLabel(StatusBar);
-        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        StatusPanels[i]->setTextFormat(Qt::PlainText);
-        StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        // Placed by StatusBarResize, not by a layout, so their widths never hold the
-        // window at a minimum size.
-    }
-    StatusPanels[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setStatusBar(StatusBar);
-    StatusBar->installEventFilter(this);
-
-    TrackMouse(ReceivePanel);
-    TrackMouse(HisDeMyButton);
-    TrackMouse(DeMyButton);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kStatusIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { Handle([this] { Timer1Timer(); }); });
-    Timer1->start();
 }
 
 bool TMainForm::Splitter2CanResize(int newSize) const
@@ -145,7 +115,7 @@ void TMainForm::Splitter2Moved()
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    Handle([this] { Splitter2Moved(); });  // FormCanResize
+    Guarded(platform_, this, [this] { Splitter2Moved(); });  // FormCanResize
 }
 
 int TMainForm::TransmitPanelHeight() const { return TransmitPanel->height(); }
@@ -157,47 +127,12 @@ void TMainForm::SetTransmitPanelHeight(int height)
     TransmitPanel->resize(TransmitPanel->width(), height);
 }
 
-void TMainForm::TrackMouse(QWidget* widget)
-{
-    widget->setMouseTracking(true);
-    widget->installEventFilter(this);
-}
-
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove) {
-        if (watched == ReceivePanel)
-            Handle([this] { ReceivePanelMouseMove(); });
-        else if (watched == HisDeMyButton)
-            Handle([this] { HisDeMyButtonMouseMove(); });
-        else if (watched == DeMyButton)
-            Handle([this] { DeMyButtonMouseMove(); });
-        else if (auto* w = qobject_cast<QWidget*>(watched); w && (w == MainToolBar || MainToolBar->isAncestorOf(w)))
-            Handle([this] { TransmitMemoMouseMove(); });
-    } else if (event->type() == QEvent::Resize && watched == StatusBar) {
-        Handle([this] { StatusBarResize(); });
-    }
+    // The callsign buttons release the receive lock (HisDeMyButtonMouseMove, DeMyButtonMouseMove).
+    if (event->type() == QEvent::MouseMove && (watched == HisDeMyButton || watched == DeMyButton))
+        Guarded(platform_, this, [this] { ReleaseReceiveLock(); });
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainForm::Bind(QAction* action, std::function<void()> handler)
-{
-    connect(action, &QAction::triggered, this, [this, action, handler = std::move(handler)] {
-        // A check mark shows a setting: only the handler that applies it may move it, so
-        // the click's own toggle is taken back (a handler that fails leaves it as it was).
-        if (action->isCheckable()) action->setChecked(!action->isChecked());
-        Handle(handler);
-    });
-}
-
-void TMainForm::Bind(QAction* action, void (TMainForm::*handler)())
-{
-    Bind(action, [this, handler] { (this->*handler)(); });
-}
-
-void TMainForm::Bind(QAbstractButton* button, void (TMainForm::*handler)())
-{
-    connect(button, &QAbstractButton::clicked, this, [this, handler] { Handle([this, handler] { (this->*handler)(); }); });
 }
 
 } // namespace zorvek

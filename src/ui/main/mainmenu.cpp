@@ -1,14 +1,20 @@
-// The menu bar and the two context menus, with their exact captions (the blanks line
-// up the key names) and mnemonics. Commands whose features come with later work stay
-// visible but disabled.
+#include "ui/main/mainmenu.h"
+
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "settings/moderules.h"
-#include "ui/main/mainform.h"
-#include "ui/widgets/rxbuffer.h"
 #include "ui/dialogs/textviewer.h"
+#include "ui/main/modecontrols.h"
+#include "ui/main/portlink.h"
+#include "ui/main/statuspanel.h"
+#include "ui/receive/receivepane.h"
+#include "ui/support/binding.h"
+#include "ui/support/errorbox.h"
+#include "ui/support/platform.h"
+#include "ui/transmit/transmitpane.h"
+#include "ui/widgets/rxbuffer.h"
 
 namespace zorvek {
 
@@ -42,14 +48,20 @@ void Disable(std::initializer_list<QAction*> actions)
 
 } // namespace
 
-void TMainForm::BuildMenus()
+TMainMenu::TMainMenu(Platform& platform, QMainWindow* window) : platform_(platform), window_(window)
 {
-    MainMenu1 = new QMenuBar(this);
+    BuildMenus();
+    BuildPopups();
+}
+
+void TMainMenu::BuildMenus()
+{
+    MainMenu1 = new QMenuBar(window_);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setNativeMenuBar(false);
-    setMenuBar(MainMenu1);
+    window_->setMenuBar(MainMenu1);
 
-    File = SubMenu(this, "File", "&File");
+    File = SubMenu(window_, "File", "&File");
     SaveReceive = Item(File, "SaveReceive", "Save &Receive");
     SaveContinuous = Item(File, "SaveContinuous", "Save &Continuous");
     File->addSeparator();
@@ -61,23 +73,21 @@ void TMainForm::BuildMenus()
     Exit1 = Item(File, "Exit1", "E&xit");
     MainMenu1->addMenu(File);
 
-    Edit1 = SubMenu(this, "Edit1", "&Edit");
+    Edit1 = SubMenu(window_, "Edit1", "&Edit");
     CutMenu = Item(Edit1, "CutMenu", "Cu&t       Ctrl+X");
     CopyMenu = Item(Edit1, "CopyMenu", "&Copy    Ctrl+C");
     PasteMenu = Item(Edit1, "PasteMenu", "&Paste   Ctrl+V");
     DeleteMenu = Item(Edit1, "DeleteMenu", "&Delete  Ctrl+Del");
     MainMenu1->addMenu(Edit1);
 
-    Option1 = SubMenu(this, "Option1", "&Options");
+    Option1 = SubMenu(window_, "Option1", "&Options");
     SelectCode1 = SubMenu(Option1, "SelectCode1", "Code        (ALT-F1)");
     BaudotMenu = Item(SelectCode1, "BaudotMenu", "&Baudot", true);
     ASCIIMenu = Item(SelectCode1, "ASCIIMenu", "&ASCII", true);
     Option1->addMenu(SelectCode1);
     Speed1 = SubMenu(Option1, "Speed1", "Rate         (ALT-F2)");
-    for (int i = 0; i < kRateCount; ++i) {
+    for (int i = 0; i < kRateCount; ++i)
         RateMenuItems[i] = Item(Speed1, kRateItemNames[i], std::string(kRateTable[i]).c_str(), true);
-        Bind(RateMenuItems[i], [this, i] { RateMenuItemClick(i); });
-    }
     Option1->addMenu(Speed1);
     TXMode1 = SubMenu(Option1, "TXMode1", "TX Mode  (ALT-F7)");
     CharMenu = Item(TXMode1, "CharMenu", "&Char", true);
@@ -90,7 +100,7 @@ void TMainForm::BuildMenus()
     TXENMenu = Item(Option1, "TXENMenu", "TX EN      (ALT-F10)", true);
     MainMenu1->addMenu(Option1);
 
-    Configure1 = SubMenu(this, "Configure1", "Confi&gure");
+    Configure1 = SubMenu(window_, "Configure1", "Confi&gure");
     Fonts1 = Item(Configure1, "Fonts1", "&Fonts...   (CTRL-F)");
     Settings1 = Item(Configure1, "Settings1", "My &Call... (CTRL-M)");
     ASCII1 = Item(Configure1, "ASCII1", "&ASCII (Data/Parity)...");
@@ -100,10 +110,7 @@ void TMainForm::BuildMenus()
         const std::string name = "COM" + std::to_string(n);
         PortMenuItems[n] = Item(Port1, name.c_str(), name.c_str(), true);
     }
-    for (int n = 0; n <= kPortCount; ++n) {
-        PortMenuItems[n]->setData(n);  // the item's tag: the port number
-        Bind(PortMenuItems[n], [this, n] { PortMenuItemClick(n); });
-    }
+    for (int n = 0; n <= kPortCount; ++n) PortMenuItems[n]->setData(n);  // the item's tag: the port number
     Configure1->addMenu(Port1);
     CTS1 = SubMenu(Configure1, "CTS1", "&CTS");
     Active1 = Item(CTS1, "Active1", "&Active", true);
@@ -112,7 +119,7 @@ void TMainForm::BuildMenus()
     EchoMenu = Item(Configure1, "EchoMenu", "&Echo", true);
     MainMenu1->addMenu(Configure1);
 
-    View1 = SubMenu(this, "View1", "&View");
+    View1 = SubMenu(window_, "View1", "&View");
     ToolbarMenu = Item(View1, "ToolbarMenu", "&Tool Bar", true);
     StatusbarMenu = Item(View1, "StatusbarMenu", "&Status Bar", true);
     HereIsBarMenu = Item(View1, "HereIsBarMenu", "&Here-Is Bar    (ALT-X)", true);
@@ -123,7 +130,7 @@ void TMainForm::BuildMenus()
     ClearTX1 = Item(MainMenu1, "ClearTX1", "Clear TX  (ALT-&V)");
     I2 = Item(MainMenu1, "I2", "I");
 
-    Help1 = SubMenu(this, "Help1", "&Help");
+    Help1 = SubMenu(window_, "Help1", "&Help");
     Hotkeys1 = Item(Help1, "Hotkeys1", "&Hotkeys...");
     FeaturesMenu = Item(Help1, "FeaturesMenu", "&Features...");
     Help1->addSeparator();
@@ -132,95 +139,192 @@ void TMainForm::BuildMenus()
 
     // Dividers, and commands whose windows and features are not part of the terminal yet.
     Disable({I1, I2, LoadTX, SendFile1, Fonts1, Settings1, ASCII1, HereIsBarMenu, About1});
-    // The receive side enables these when it takes them over.
-    Disable({SaveReceive, SaveContinuous, PrintReceive1, ClearRXALTU1, ClearTX1});
-
-    Bind(SaveReceive, &TMainForm::SaveReceiveClick);
-    Bind(SaveContinuous, &TMainForm::SaveContinuousClick);
-    Bind(PrintReceive1, &TMainForm::PrintReceive1Click);
-    Bind(Exit1, &TMainForm::Exit1Click);
-    connect(Edit1, &QMenu::aboutToShow, this, [this] { Handle([this] { Edit1Click(); }); });
-    Bind(CutMenu, &TMainForm::CutMenuClick);
-    Bind(CopyMenu, &TMainForm::CopyMenuClick);
-    Bind(PasteMenu, &TMainForm::PasteMenuClick);
-    Bind(DeleteMenu, &TMainForm::DeleteMenuClick);
-    Bind(BaudotMenu, &TMainForm::BaudotMenuClick);
-    Bind(ASCIIMenu, &TMainForm::ASCIIMenuClick);
-    Bind(CharMenu, &TMainForm::CharMenuClick);
-    Bind(WordMenu, &TMainForm::WordMenuClick);
-    Bind(LineMenu, &TMainForm::LineMenuClick);
-    Bind(USOSMenu, &TMainForm::USOSMenuClick);
-    Bind(SyncMenu, &TMainForm::SyncMenuClick);
-    Bind(ASRMenu, &TMainForm::ASRMenuClick);
-    Bind(TXENMenu, &TMainForm::TXENMenuClick);
-    Bind(Active1, &TMainForm::Active1Click);
-    Bind(Ignore1, &TMainForm::Ignore1Click);
-    Bind(EchoMenu, &TMainForm::EchoMenuClick);
-    Bind(ToolbarMenu, &TMainForm::ToolbarMenuClick);
-    Bind(StatusbarMenu, &TMainForm::StatusbarMenuClick);
-    Bind(ClearRXALTU1, &TMainForm::ClearRXALTU1Click);
-    Bind(ClearTX1, &TMainForm::ClearTX1Click);
-    Bind(Hotkeys1, &TMainForm::Hotkeys1Click);
-    Bind(FeaturesMenu, &TMainForm::FeaturesMenuClick);
 }
 
-void TMainForm::BuildPopups()
+void TMainMenu::BuildPopups()
 {
-    ReceivePopup = new QMenu(this);
-    ReceivePopup->setObjectName(QStringLiteral("ReceivePopup"));
-    HisCallPopup = Item(ReceivePopup, "HisCallPopup", "&HisCall");
-    ReceivePopup->addSeparator();
-    CutPopup = Item(ReceivePopup, "CutPopup", "Cu&t");
-    CopyPopup = Item(ReceivePopup, "CopyPopup", "&Copy");
-    PastePopup = Item(ReceivePopup, "PastePopup", "&Paste");
-    DeletePopup = Item(ReceivePopup, "DeletePopup", "&Delete");
-    ReceivePopup->addSeparator();
-    SelectAllPopup = Item(ReceivePopup, "SelectAllPopup", "Select &All");
+    ReceivePopup_ = new QMenu(window_);
+    ReceivePopup_->setObjectName(QStringLiteral("ReceivePopup"));
+    HisCallPopup = Item(ReceivePopup_, "HisCallPopup", "&HisCall");
+    ReceivePopup_->addSeparator();
+    CutPopup = Item(ReceivePopup_, "CutPopup", "Cu&t");
+    CopyPopup = Item(ReceivePopup_, "CopyPopup", "&Copy");
+    PastePopup = Item(ReceivePopup_, "PastePopup", "&Paste");
+    DeletePopup = Item(ReceivePopup_, "DeletePopup", "&Delete");
+    ReceivePopup_->addSeparator();
+    SelectAllPopup = Item(ReceivePopup_, "SelectAllPopup", "Select &All");
     // The receive side's opening handler enables them by the receive pane's selection.
     Disable({HisCallPopup, CutPopup, CopyPopup, PastePopup, DeletePopup, SelectAllPopup});
-    connect(ReceivePopup, &QMenu::aboutToShow, this, [this] { Handle([this] { ReceivePopupPopup(); }); });
-    Bind(HisCallPopup, &TMainForm::HisCallPopupClick);
-    Bind(CutPopup, &TMainForm::CutPopupClick);
-    Bind(CopyPopup, &TMainForm::CopyPopupClick);
-    Bind(PastePopup, &TMainForm::PastePopupClick);
-    Bind(DeletePopup, &TMainForm::DeletePopupClick);
-    Bind(SelectAllPopup, &TMainForm::SelectAllPopupClick);
-    // Both panes open it, as operators know it.
-    for (TRxBuffer* pane : {ReceiveMemo, TransmitMemo}) {
-        pane->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(pane, &QWidget::customContextMenuRequested, this,
-                [this, pane](const QPoint& pos) { ReceivePopup->popup(pane->viewport()->mapToGlobal(pos)); });
-    }
 
-    TransmitPopUp = new QMenu(this);
-    TransmitPopUp->setObjectName(QStringLiteral("TransmitPopUp"));
-    Cut1 = Item(TransmitPopUp, "Cut1", "Cu&t");
-    Copy1 = Item(TransmitPopUp, "Copy1", "&Copy");
-    Paste1 = Item(TransmitPopUp, "Paste1", "&Paste");
-    Delete1 = Item(TransmitPopUp, "Delete1", "&Delete");
-    connect(TransmitPopUp, &QMenu::aboutToShow, this, [this] { Handle([this] { TransmitPopUpPopup(); }); });
-    Bind(Cut1, &TMainForm::Cut1Click);
-    Bind(Copy1, &TMainForm::Copy1Click);
-    Bind(Paste1, &TMainForm::Paste1Click);
-    Bind(Delete1, &TMainForm::Delete1Click);
+    TransmitPopUp_ = new QMenu(window_);
+    TransmitPopUp_->setObjectName(QStringLiteral("TransmitPopUp"));
+    Cut1 = Item(TransmitPopUp_, "Cut1", "Cu&t");
+    Copy1 = Item(TransmitPopUp_, "Copy1", "&Copy");
+    Paste1 = Item(TransmitPopUp_, "Paste1", "&Paste");
+    Delete1 = Item(TransmitPopUp_, "Delete1", "&Delete");
 }
 
-void TMainForm::SetViewers(TFeaturesForm* features, THelpForm* help)
+void TMainMenu::OnTrigger(QAction* action, std::function<void()> handler)
+{
+    BindAction(action, platform_, window_, std::move(handler));
+}
+
+void TMainMenu::Bind(const MainMenuTargets& t)
+{
+    receive_ = &t.Receive;
+    transmit_ = &t.Transmit;
+    auto onShow = [this](QMenu* menu, std::function<void()> handler) {
+        connect(menu, &QMenu::aboutToShow, this,
+                [this, run = std::move(handler)] { Guarded(platform_, window_, run); });
+    };
+
+    TReceivePane& rx = t.Receive;
+    OnTrigger(SaveReceive, [&rx] { rx.SaveReceiveClick(); });
+    OnTrigger(SaveContinuous, [&rx] { rx.SaveContinuousClick(); });
+    OnTrigger(PrintReceive1, [&rx] { rx.PrintReceive1Click(); });
+    OnTrigger(Exit1, [this] { window_->close(); });
+    onShow(Edit1, [this] { Edit1Click(); });
+    OnTrigger(CutMenu, [this] { CutMenuClick(); });
+    OnTrigger(CopyMenu, [this] { CopyMenuClick(); });
+    OnTrigger(PasteMenu, [this] { PasteMenuClick(); });
+    OnTrigger(DeleteMenu, [this] { DeleteMenuClick(); });
+
+    TModeControls& modes = t.Modes;
+    OnTrigger(BaudotMenu, [&modes] { modes.BaudotMenuClick(); });
+    OnTrigger(ASCIIMenu, [&modes] { modes.ASCIIMenuClick(); });
+    for (int i = 0; i < kRateCount; ++i) OnTrigger(RateMenuItems[i], [&modes, i] { modes.RateMenuItemClick(i); });
+    OnTrigger(CharMenu, [&modes] { modes.CharMenuClick(); });
+    OnTrigger(WordMenu, [&modes] { modes.WordMenuClick(); });
+    OnTrigger(LineMenu, [&modes] { modes.LineMenuClick(); });
+    OnTrigger(USOSMenu, [&modes] { modes.USOSMenuClick(); });
+    OnTrigger(SyncMenu, [&modes] { modes.SyncMenuClick(); });
+    OnTrigger(ASRMenu, [&modes] { modes.ASRMenuClick(); });
+    OnTrigger(TXENMenu, [&modes] { modes.TXENMenuClick(); });
+    OnTrigger(Active1, [&modes] { modes.Active1Click(); });
+    OnTrigger(Ignore1, [&modes] { modes.Ignore1Click(); });
+    OnTrigger(EchoMenu, [&modes] { modes.EchoMenuClick(); });
+    OnTrigger(ToolbarMenu, [&modes] { modes.ToolbarMenuClick(); });
+
+    TPortLink& port = t.Port;
+    for (int n = 0; n <= kPortCount; ++n) OnTrigger(PortMenuItems[n], [&port, n] { port.PortMenuItemClick(n); });
+
+    TStatusPanel& status = t.Status;
+    OnTrigger(StatusbarMenu, [&status] { status.StatusbarMenuClick(); });
+
+    OnTrigger(ClearRXALTU1, [&rx] { rx.ClearRXALTU1Click(); });
+    OnTrigger(ClearTX1, [&rx] { rx.ClearTX1Click(); });
+    OnTrigger(Hotkeys1, [this] { Hotkeys1Click(); });
+    OnTrigger(FeaturesMenu, [this] { FeaturesMenuClick(); });
+
+    onShow(ReceivePopup_, [this, &rx] { rx.ReceivePopupPopup(ReceivePopup_); });
+    OnTrigger(HisCallPopup, [&rx] { rx.HisCallPopupClick(); });
+    OnTrigger(CutPopup, [&rx] { rx.CutPopupClick(); });
+    OnTrigger(CopyPopup, [&rx] { rx.CopyPopupClick(); });
+    OnTrigger(PastePopup, [&rx] { rx.PastePopupClick(); });
+    OnTrigger(DeletePopup, [&rx] { rx.DeletePopupClick(); });
+    OnTrigger(SelectAllPopup, [&rx] { rx.SelectAllPopupClick(); });
+    // Both panes open it, as operators know it.
+    for (TRxBuffer* pane : {t.Receive.Memo(), t.Transmit.Memo()}) {
+        pane->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(pane, &QWidget::customContextMenuRequested, this,
+                [this, pane](const QPoint& pos) { ReceivePopup_->popup(pane->viewport()->mapToGlobal(pos)); });
+    }
+
+    TTransmitPane& tx = t.Transmit;
+    onShow(TransmitPopUp_, [this, &tx] { tx.TransmitPopUpPopup(TransmitPopUp_); });
+    OnTrigger(Cut1, [&tx] { tx.Cut1Click(); });
+    OnTrigger(Copy1, [&tx] { tx.Copy1Click(); });
+    OnTrigger(Paste1, [&tx] { tx.Paste1Click(); });
+    OnTrigger(Delete1, [&tx] { tx.Delete1Click(); });
+}
+
+void TMainMenu::SetViewers(TFeaturesForm* features, THelpForm* help)
 {
     FeaturesForm_ = features;
     HelpForm_ = help;
 }
 
-void TMainForm::Exit1Click() { close(); }
-
-void TMainForm::FeaturesMenuClick()
+void TMainMenu::FeaturesMenuClick()
 {
     if (FeaturesForm_ && !FeaturesForm_->isVisible()) FeaturesForm_->show();
 }
 
-void TMainForm::Hotkeys1Click()
+void TMainMenu::Hotkeys1Click()
 {
     if (HelpForm_ && !HelpForm_->isVisible()) HelpForm_->show();
 }
+
+// ---- Edit menu ---------------------------------------------------------------------------
+
+void TMainMenu::Edit1Click()
+{
+    const bool selection = transmit_->HasSelection() || receive_->HasSelection();
+    CutMenu->setEnabled(selection);
+    CopyMenu->setEnabled(selection);
+    DeleteMenu->setEnabled(selection);
+    PasteMenu->setEnabled(!platform_.clipboardText().isEmpty());
+}
+
+void TMainMenu::OnSelection(void (TTransmitPane::*onTransmit)(), void (TReceivePane::*onReceive)())
+{
+    if (transmit_->HasSelection())
+        (transmit_->*onTransmit)();
+    else if (receive_->HasSelection())
+        (receive_->*onReceive)();
+}
+
+void TMainMenu::CutMenuClick() { OnSelection(&TTransmitPane::Cut1Click, &TReceivePane::CutPopupClick); }
+void TMainMenu::CopyMenuClick() { OnSelection(&TTransmitPane::Copy1Click, &TReceivePane::CopyPopupClick); }
+void TMainMenu::DeleteMenuClick() { OnSelection(&TTransmitPane::Delete1Click, &TReceivePane::DeletePopupClick); }
+
+void TMainMenu::PasteMenuClick()
+{
+    if (transmit_->HasFocus())
+        transmit_->Paste1Click();
+    else
+        receive_->PastePopupClick();
+}
+
+// ---- check marks -------------------------------------------------------------------------
+
+void TMainMenu::CheckRate(const std::string& rate)
+{
+    for (int i = 0; i < kRateCount; ++i) RateMenuItems[i]->setChecked(kRateTable[i] == rate);
+}
+
+void TMainMenu::CheckCode(bool baudot)
+{
+    BaudotMenu->setChecked(baudot);
+    ASCIIMenu->setChecked(!baudot);
+}
+
+void TMainMenu::CheckMode(const std::string& mode)
+{
+    CharMenu->setChecked(mode == "CHAR");
+    WordMenu->setChecked(mode == "WORD");
+    LineMenu->setChecked(mode == "LINE");
+}
+
+void TMainMenu::CheckUSOS(bool on) { USOSMenu->setChecked(on); }
+void TMainMenu::CheckSync(bool on) { SyncMenu->setChecked(on); }
+void TMainMenu::CheckASR(bool on) { ASRMenu->setChecked(on); }
+void TMainMenu::CheckTXEnabled(bool on) { TXENMenu->setChecked(on); }
+
+void TMainMenu::CheckCTSMode(const std::string& cts)
+{
+    Active1->setChecked(cts == "ACTIVE");
+    Ignore1->setChecked(cts == "IGNORE");
+}
+
+void TMainMenu::CheckEcho(bool on) { EchoMenu->setChecked(on); }
+
+void TMainMenu::CheckPort(int item)
+{
+    for (int i = 0; i <= kPortCount; ++i) PortMenuItems[i]->setChecked(i == item);
+}
+
+void TMainMenu::CheckToolBar(bool on) { ToolbarMenu->setChecked(on); }
+void TMainMenu::CheckStatusBar(bool on) { StatusbarMenu->setChecked(on); }
+void TMainMenu::CheckHereIsBar(bool on) { HereIsBarMenu->setChecked(on); }
 
 } // namespace zorvek

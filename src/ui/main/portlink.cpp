@@ -1,6 +1,5 @@
-// The main window's side of the serial link: the port device with its notifications
-// bound to the Qt event loop, the pump, choosing a port and releasing it at exit.
-#include <QAction>
+#include "ui/main/portlink.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -9,8 +8,10 @@
 #include "link/portmap.h"
 #include "link/portselect.h"
 #include "settings/inifile.h"
-#include "ui/main/datareceivedevent.h"
-#include "ui/main/mainform.h"
+#include "ui/main/menumarks.h"
+#include "ui/receive/datareceivedevent.h"
+#include "ui/support/delay.h"
+#include "ui/support/errorbox.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
 
@@ -30,104 +31,133 @@ PortDevices ReadPortDevices(const std::string& iniFileName)
 
 } // namespace
 
-void TMainForm::CreateCommPort()
+TPortLink::TPortLink(Platform& platform, QWidget* window, TerminalSettings& settings, MenuMarks& marks,
+                     const MainFormSeams& seams)
+    : platform_(platform), window_(window), settings_(settings), marks_(marks), seams_(seams)
 {
-    const auto ports = ReadPortDevices(Latin1(IniFileName));
+}
+
+TPortLink::~TPortLink() { DestroyCommPort(); }
+
+void TPortLink::CreateCommPort(const std::string& iniFileName)
+{
+    const auto ports = ReadPortDevices(iniFileName);
     std::unique_ptr<SerialDriver> driver =
         seams_.MakeDriver ? seams_.MakeDriver(ports) : std::make_unique<PortMapDriver>(ports);
     CommPortEvents events;
-    // From the reader thread: queued to this window, never waited for.
-    events.DataReceived = [this](std::size_t count, std::size_t total) {
-        QCoreApplication::postEvent(this, new DataReceivedEvent(count, total));
+    // From the reader thread: queued to the receive side, never waited for. The receiver
+    // is set before any port opens and outlives the port device.
+    events.DataReceived = [receiver = receiver_](std::size_t count, std::size_t total) {
+        if (receiver) QCoreApplication::postEvent(receiver, new DataReceivedEvent(count, total));
     };
     events.PostToMain = PostToMain();
     events.ShowMessage = [this](const std::string& text) {
-        platform_.messageBox(this, QString::fromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::None,
+        platform_.messageBox(window_, FromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::None,
                              MsgButtons::Ok);
     };
-    CommPort = std::make_unique<TCommPort>(std::move(driver), std::move(events));
+    CommPort_ = std::make_unique<TCommPort>(std::move(driver), std::move(events));
 }
 
-MainThreadPost TMainForm::PostToMain()
+void TPortLink::DestroyCommPort()
 {
-    // The threads that post here are ended before the window goes (StopPump, ClosePort);
-    // routines still queued then are dropped with the window's events.
+    StopPump();
+    CommPort_.reset();
+}
+
+MainThreadPost TPortLink::PostToMain()
+{
+    // The threads that post here are ended before this object goes (StopPump, ClosePort);
+    // routines still queued then are dropped with its events.
     return [this](std::function<void()> routine) {
         QMetaObject::invokeMethod(this, std::move(routine), Qt::QueuedConnection);
     };
 }
 
-bool TMainForm::event(QEvent* event)
+std::string TPortLink::TakeReceived()
 {
-    if (event->type() == DataReceivedEvent::EventType()) {
-        const auto* e = static_cast<DataReceivedEvent*>(event);
-        Handle([this, e] { HandleDataReceived(e->Count, e->Total); });
-        return true;
-    }
-    return QMainWindow::event(event);
+    return CommPort_ && CommPort_->IsOpen() && CommPort_->ReceivedCount() > 0 ? CommPort_->TakeReceived()
+                                                                               : std::string();
 }
 
-bool TMainForm::IoCycle()
+void TPortLink::StartPump()
 {
-    // Nothing to send until the transmit engine takes over the cycle: always idle.
-    return true;
+    Pump_ = std::make_unique<IOThread>(PostToMain(), [this] { return ioCycle_ ? ioCycle_() : true; });
 }
 
-void TMainForm::StartPump()
+void TPortLink::StopPump() { zorvek::StopPump(Pump_); }
+
+void TPortLink::SuspendPump()
 {
-    Pump = std::make_unique<IOThread>(PostToMain(), [this] { return IoCycle(); });
+    if (Pump_) Pump_->Suspend();
 }
 
-void TMainForm::StopPump() { zorvek::StopPump(Pump); }
+void TPortLink::ResumePump()
+{
+    // The pump may have been replaced meanwhile; whichever runs now goes on.
+    if (Pump_) Pump_->Resume();
+}
 
-bool TMainForm::SelectPort(int n)
+bool TPortLink::SelectPort(int n)
 {
     PortSelectHooks hooks;
     hooks.StopPump = [this] { StopPump(); };
     hooks.StartPump = [this] { StartPump(); };
     hooks.CheckPortItem = [this](int item) { CheckPortMenu(item); };
     hooks.ShowError = [this](const std::string& text) {
-        platform_.messageBox(this, QString::fromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
+        platform_.messageBox(window_, FromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
                              MsgButtons::Ok);
     };
     hooks.SettleWait = SettleWait();
-    return zorvek::SelectPort(n, *CommPort, Settings.ComPort, hooks);
+    return zorvek::SelectPort(n, *CommPort_, settings_.ComPort, hooks);
 }
 
-void TMainForm::CheckPortMenu(int n)
-{
-    const int item = zorvek::CheckPortMenu(n);
-    for (int i = 0; i <= kPortCount; ++i) PortMenuItems[i]->setChecked(i == item);
-}
+void TPortLink::CheckPortMenu(int n) { marks_.CheckPort(zorvek::CheckPortMenu(n)); }
 
-void TMainForm::PortMenuItemClick(int n) { SelectPort(n); }
+void TPortLink::SettlePort() { zorvek::SettlePort(CommPort_.get(), SettleWait()); }
 
-void TMainForm::SettlePort() { zorvek::SettlePort(CommPort.get(), SettleWait()); }
-
-std::function<void(int)> TMainForm::SettleWait() const
+std::function<void(int)> TPortLink::SettleWait() const
 {
     if (seams_.SettleWait) return seams_.SettleWait;
     // A plain wait: the user interface does not run meanwhile.
     return [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 }
 
-void TMainForm::SetPortRate(std::int32_t rate)
+void TPortLink::Wait(int ms)
+{
+    if (seams_.Delay)
+        seams_.Delay(ms);
+    else
+        Delay(ms);
+}
+
+void TPortLink::SetPortRate(std::int32_t rate)
 {
     try {
-        CommPort->SetBaudRate(rate);
+        CommPort_->SetBaudRate(rate);
     } catch (const ECommError&) {
         // The rate keeps its new text even when the port refused it.
     }
 }
 
-void TMainForm::ReleasePortLines()
+void TPortLink::ApplyLineCode(const std::string& code, const LineCodeHooks& displays)
 {
-    if (!CommPort || !CommPort->IsOpen()) return;
+    LineCodeHooks hooks = displays;
+    hooks.SuspendPump = [this] { SuspendPump(); };
+    hooks.ResumePump = [this] { ResumePump(); };
+    hooks.Wait = [this](int ms) { Wait(ms); };
+    hooks.OpenChosenPort = [this] { SelectPort(settings_.ComPort); };
+    hooks.SettlePort = [this] { SettlePort(); };
+    codeSelector_.Apply(code, *CommPort_, hooks);
+}
+
+void TPortLink::ReleasePortLines()
+{
+    if (!CommPort_ || !CommPort_->IsOpen()) return;
     // Best effort: a port that fails here (a vanished adapter) must not keep the
     // operator from leaving; whatever the line can still be told, it is told.
     for (auto step : {+[](TCommPort& p) { p.SetDTRControl(false); }, +[](TCommPort& p) { p.SetRTSControl(false); }}) {
         try {
-            step(*CommPort);
+            step(*CommPort_);
         } catch (const ECommError&) {
         }
     }

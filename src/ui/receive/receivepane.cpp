@@ -8,7 +8,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "ui/receive/datareceivedevent.h"
 #include "ui/support/errorbox.h"
+#include "ui/support/hourglass.h"
 #include "ui/support/platform.h"
 #include "ui/support/qtcolor.h"
 #include "ui/widgets/rxbuffer.h"
@@ -64,6 +66,17 @@ void TReceivePane::AddReleaseControl(QWidget* control)
         area->viewport()->setMouseTracking(true);
         area->viewport()->installEventFilter(this);
     }
+}
+
+bool TReceivePane::HasSelection() const { return memo_->textCursor().hasSelection(); }
+
+bool TReceivePane::event(QEvent* event)
+{
+    if (event->type() == DataReceivedEvent::EventType()) {
+        HandleDataReceived();
+        return true;
+    }
+    return QObject::event(event);
 }
 
 void TReceivePane::HandleDataReceived()
@@ -141,7 +154,10 @@ void TReceivePane::ClearRXALTU1Click()
 
 void TReceivePane::ClearTX1Click()
 {
-    Guarded(platform_, window_, [this] { ClearTransmitSide(clearing_); });
+    Guarded(platform_, window_, [this] {
+        HourglassCursor hourglass;
+        ClearTransmitSide(clearing_);
+    });
 }
 
 bool TReceivePane::OverPanelBorder(QEvent* event) const

@@ -15,7 +15,7 @@
 #include "receive/capturefilewriter.h"
 #include "receive/continuouscapture.h"
 #include "receive/receivedisplay.h"
-#include "ui/transmit/cleartransmit.h"
+#include "transmit/cleartransmit.h"
 #include "ui/receive/receiveediting.h"
 #include "ui/receive/receivefiles.h"
 
@@ -43,7 +43,11 @@ public:
                  QWidget* panel, QWidget* window);
     ~TReceivePane() override;
 
-    // Where HandleDataReceived takes the waiting bytes from (the reader's buffer).
+    TRxBuffer* Memo() const { return memo_; }
+    bool HasSelection() const;
+
+    // Where HandleDataReceived takes the waiting bytes from (the reader's buffer). The
+    // reader's notifications arrive as DataReceivedEvent, posted to this object.
     void SetReceiveSource(std::function<std::string()> takeReceived) { takeReceived_ = std::move(takeReceived); }
     void SetHisCallEdit(QLineEdit* edit) { editing_.SetHisCallEdit(edit); }
     void SetSaveContinuousItem(QAction* item) { files_.SetSaveContinuousItem(item); }
@@ -89,6 +93,7 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -68,7 +68,9 @@ TEST_F(MainFormLifecycle, FirstStartWithoutFileWarnsNamesTheCallAndYesCreatesThe
     EXPECT_EQ(platform.messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ZORVEK-Win - CALL NOT SET"));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(form->StatusPanels[i]->text(), QStringLiteral("PANEL %1").arg(i + 1));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text(),
+                  QStringLiteral("PANEL %1").arg(i + 1));
 
     platform.answers = {MsgAnswer::Yes};
     EXPECT_TRUE(Close(*form));
@@ -120,11 +122,11 @@ TEST_F(MainFormLifecycle, ANonNumberStopsLoadingWithTheConversionErrorAndTheProg
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("'abc' is not a valid integer value"));
     EXPECT_EQ(platform.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(form->Settings.MyCall, "DL1ABC");  // read before the bad key
-    EXPECT_EQ(form->Settings.Rate, "");          // never reached
+    EXPECT_EQ(form->Settings().MyCall, "DL1ABC");  // read before the bad key
+    EXPECT_EQ(form->Settings().Rate, "");          // never reached
     // The rest of creation was skipped: no caption, no placeholder status texts.
     EXPECT_EQ(form->windowTitle(), QString());
-    EXPECT_TRUE(form->StatusPanels[0]->text().isEmpty());
+    EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text().isEmpty());
 }
 
 TEST_F(MainFormLifecycle, WindowsAreCreatedInOrderAndAMissingViewerFileEndsStartUp)
@@ -162,13 +164,13 @@ TEST_F(MainFormLifecycle, DisplaySettingsReachThePanes)
     WriteIni("[Display]\r\nReceive=Navy\r\nReceiveText=Yellow\r\nTransmit=Silver\r\nTransmitText=Maroon\r\n"
              "ReceiveFont=DejaVu Sans Mono\r\nReceiveFontSize=14\r\nTransmitFontSize=9\r\n");
     auto form = Start();
-    EXPECT_EQ(form->ReceiveMemo->palette().color(QPalette::Base), QColor(0, 0, 128));
-    EXPECT_EQ(form->ReceiveMemo->palette().color(QPalette::Text), QColor(255, 255, 0));
-    EXPECT_EQ(form->TransmitMemo->palette().color(QPalette::Base), QColor(192, 192, 192));
-    EXPECT_EQ(form->TransmitMemo->palette().color(QPalette::Text), QColor(128, 0, 0));
-    EXPECT_EQ(form->ReceiveMemo->font().family(), QStringLiteral("DejaVu Sans Mono"));
-    EXPECT_EQ(form->ReceiveMemo->font().pointSize(), 14);
-    EXPECT_EQ(form->TransmitMemo->font().pointSize(), 9);
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->palette().color(QPalette::Base), QColor(0, 0, 128));
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->palette().color(QPalette::Text), QColor(255, 255, 0));
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->palette().color(QPalette::Text), QColor(128, 0, 0));
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->font().pointSize(), 14);
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 9);
 }
 
 TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionError)
@@ -195,7 +197,7 @@ TEST_F(MainFormLifecycle, AHiddenHereIsBarKeepsItsPlaceThroughASave)
 {
     WriteIni("[Persistant]\r\nHereISTop=123\r\nHereISLeft=456\r\n");
     auto form = Start();
-    THereIsToolBar bar(form.get());
+    THereIsToolBar bar(form.get(), QPoint(form->GetHereISLeft(), form->GetHereISTop()));
     form->SetHereIsToolBar(&bar);
     EXPECT_TRUE(form->SaveSettings());
     EXPECT_EQ(Ini("Persistant", "HereISTop"), "123");

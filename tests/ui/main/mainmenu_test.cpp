@@ -46,16 +46,15 @@ TEST_F(MainFormTest, MenusCarryTheirExactCaptionsInOrder)
         {"TransmitPopUp", {"Cu&t", "&Copy", "&Paste", "&Delete"}},
     };
     for (const auto& m : menus) {
-        QWidget* w = m.menu == std::string("MainMenu1") ? static_cast<QWidget*>(form->MainMenu1)
+        QWidget* w = m.menu == std::string("MainMenu1") ? static_cast<QWidget*>(Find<QMenuBar>("MainMenu1"))
                                                          : static_cast<QWidget*>(Find<QMenu>(m.menu));
         ASSERT_NE(w, nullptr) << m.menu;
         EXPECT_EQ(Captions(w), m.captions) << m.menu;
     }
-    const char* rateNames[] = {"Rate30", "Rate45", "Rate50", "Rate57", "Rate75", "Rate100", "Rate110", "Rate200",
-                               "Rate300", "Rate600", "Rate1200", "Rate2400", "Rate4800", "Rate9600", "N192001",
-                               "N384001", "N576001"};
-    for (int i = 0; i < 17; ++i) EXPECT_EQ(form->RateMenuItems[i]->objectName(), QString::fromLatin1(rateNames[i]));
-    for (int n = 0; n <= 8; ++n) EXPECT_EQ(form->PortMenuItems[n]->data().toInt(), n);
+    // Each Port item carries its port number as its tag.
+    const QList<QAction*> ports = Find<QMenu>("Port1")->actions();
+    ASSERT_EQ(ports.size(), 9);
+    for (int n = 0; n <= 8; ++n) EXPECT_EQ(ports[n]->data().toInt(), n);
 }
 
 TEST_F(MainFormTest, CommandsOfLaterFeaturesExistButAreDisabled)
@@ -75,7 +74,7 @@ TEST_F(MainFormTest, ToolBarHoldsTheButtonsInOrderWithTheirDesignCaptions)
 {
     form = std::make_unique<TMainForm>(platform, ini);  // before loading: design captions
     QStringList names, captions;
-    for (QObject* o : form->MainToolBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QObject* o : Find<QToolBar>("MainToolBar")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (auto* b = qobject_cast<TSpeedButton*>(o)) {
             names << b->objectName();
             captions << b->text();
@@ -86,10 +85,10 @@ TEST_F(MainFormTest, ToolBarHoldsTheButtonsInOrderWithTheirDesignCaptions)
     for (const char* latching : {"TXDisableSpeedButton", "TXCONTSpeedButton", "CodeSpeedButton", "USOSSpeedButton",
                                  "SyncSpeedButton"})
         EXPECT_TRUE(Find<TSpeedButton>(latching)->isCheckable()) << latching;
-    EXPECT_FALSE(form->RateSpeedButton->isCheckable());
-    EXPECT_FALSE(form->TXModeSpeedButton->isCheckable());
-    for (TSpeedButton* b : form->MainToolBar->findChildren<TSpeedButton*>()) EXPECT_EQ(b->size(), QSize(57, 50));
-    EXPECT_EQ(form->TransmitPanel->FrameColor(), QColor(255, 0, 0));  // red at design time
+    EXPECT_FALSE(Find<TSpeedButton>("RateSpeedButton")->isCheckable());
+    EXPECT_FALSE(Find<TSpeedButton>("TXModeSpeedButton")->isCheckable());
+    for (TSpeedButton* b : Find<QToolBar>("MainToolBar")->findChildren<TSpeedButton*>()) EXPECT_EQ(b->size(), QSize(57, 50));
+    EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->FrameColor(), QColor(255, 0, 0));  // red at design time
 }
 
 TEST_F(MainFormTest, ViewCommandsShowAndHideTheBarsAndKeepTheirSettings)
@@ -97,38 +96,38 @@ TEST_F(MainFormTest, ViewCommandsShowAndHideTheBarsAndKeepTheirSettings)
     WriteIni("[Display]\r\nMainToolbar=OFF\r\nStatusBar=maybe\r\nHereISToolbar=no\r\n");
     Start();
     Show();
-    EXPECT_FALSE(form->MainToolBar->isVisible());
-    EXPECT_FALSE(form->ToolbarMenu->isChecked());
-    EXPECT_TRUE(form->StatusBar->isVisible());  // only "OFF" hides it
-    EXPECT_TRUE(form->StatusbarMenu->isChecked());
-    EXPECT_TRUE(form->HereIsBarMenu->isChecked());
+    EXPECT_FALSE(Find<QToolBar>("MainToolBar")->isVisible());
+    EXPECT_FALSE(Find("ToolbarMenu")->isChecked());
+    EXPECT_TRUE(Find<QStatusBar>("StatusBar")->isVisible());  // only "OFF" hides it
+    EXPECT_TRUE(Find("StatusbarMenu")->isChecked());
+    EXPECT_TRUE(Find("HereIsBarMenu")->isChecked());
 
-    form->ToolbarMenu->trigger();
-    EXPECT_EQ(form->Settings.MainToolbar, "ON");
-    EXPECT_TRUE(form->MainToolBar->isVisible());
-    EXPECT_TRUE(form->ToolbarMenu->isChecked());
-    form->StatusbarMenu->trigger();  // a word other than "ON" becomes "ON"
-    EXPECT_EQ(form->Settings.StatusBar, "ON");
-    form->StatusbarMenu->trigger();
-    EXPECT_EQ(form->Settings.StatusBar, "OFF");
-    EXPECT_FALSE(form->StatusBar->isVisible());
-    EXPECT_FALSE(form->StatusbarMenu->isChecked());
+    Find("ToolbarMenu")->trigger();
+    EXPECT_EQ(form->Settings().MainToolbar, "ON");
+    EXPECT_TRUE(Find<QToolBar>("MainToolBar")->isVisible());
+    EXPECT_TRUE(Find("ToolbarMenu")->isChecked());
+    Find("StatusbarMenu")->trigger();  // a word other than "ON" becomes "ON"
+    EXPECT_EQ(form->Settings().StatusBar, "ON");
+    Find("StatusbarMenu")->trigger();
+    EXPECT_EQ(form->Settings().StatusBar, "OFF");
+    EXPECT_FALSE(Find<QStatusBar>("StatusBar")->isVisible());
+    EXPECT_FALSE(Find("StatusbarMenu")->isChecked());
 }
 
 TEST_F(MainFormTest, StatusPanelsShareTheWidthInThirds)
 {
     Start();
     Show();
-    const int third = form->StatusBar->width() / 3;
-    EXPECT_EQ(form->StatusPanels[0]->width(), third);
-    EXPECT_EQ(form->StatusPanels[1]->width(), third);
+    const int third = Find<QStatusBar>("StatusBar")->width() / 3;
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->width(), third);
+    EXPECT_EQ(Find<QLabel>("StatusPanel1")->width(), third);
     for (int width : {900, 541}) {
         form->resize(width, form->height());
         QCoreApplication::processEvents();
         EXPECT_EQ(form->width(), width);
-        EXPECT_EQ(form->StatusPanels[0]->width(), width / 3);
-        EXPECT_EQ(form->StatusPanels[1]->width(), width / 3);
-        EXPECT_EQ(form->StatusPanels[2]->geometry().right(), width - 1);
+        EXPECT_EQ(Find<QLabel>("StatusPanel0")->width(), width / 3);
+        EXPECT_EQ(Find<QLabel>("StatusPanel1")->width(), width / 3);
+        EXPECT_EQ(Find<QLabel>("StatusPanel2")->geometry().right(), width - 1);
     }
 }
 

@@ -23,7 +23,7 @@ protected:
     // Drags the bar so that its top lands `dy` pixels lower (negative: higher).
     void Drag(int dy)
     {
-        QSplitterHandle* bar = form->Splitter2->Bar();
+        QSplitterHandle* bar = Find<TCallsignSplitter>("Splitter2")->Bar();
         const QPointF grab(200, 16);
         const QPointF from = bar->mapToGlobal(grab);
         const QPointF to = from + QPointF(0, dy);
@@ -42,39 +42,39 @@ TEST_F(SplitterTest, TheBarCarriesTheCallsignRowAndRefusesDragsBeyondTheLimits)
 {
     Start();
     Show();
-    QSplitterHandle* bar = form->Splitter2->Bar();
+    QSplitterHandle* bar = Find<TCallsignSplitter>("Splitter2")->Bar();
     EXPECT_EQ(bar->height(), 32);
-    EXPECT_EQ(form->HisCallLabel->parentWidget(), bar);
-    EXPECT_EQ(form->HisCallLabel->text(), QStringLiteral("HISCALL:"));
-    EXPECT_EQ(form->HisCallLabel->pos(), QPoint(10, 7));
-    EXPECT_EQ(form->HisCallEdit->geometry(), QRect(72, 4, 121, 24));
-    EXPECT_EQ(form->HisDeMyButton->geometry(), QRect(208, 2, 75, 25));
-    EXPECT_EQ(form->DeMyButton->geometry(), QRect(288, 2, 75, 25));
-    EXPECT_EQ(form->HisDeMyButton->text(), QStringLiteral("HIS DE MY"));
-    EXPECT_EQ(form->DeMyButton->text(), QStringLiteral("DE MY"));
+    EXPECT_EQ(Find<QLabel>("HisCallLabel")->parentWidget(), bar);
+    EXPECT_EQ(Find<QLabel>("HisCallLabel")->text(), QStringLiteral("HISCALL:"));
+    EXPECT_EQ(Find<QLabel>("HisCallLabel")->pos(), QPoint(10, 7));
+    EXPECT_EQ(Find<QLineEdit>("HisCallEdit")->geometry(), QRect(72, 4, 121, 24));
+    EXPECT_EQ(Find<QPushButton>("HisDeMyButton")->geometry(), QRect(208, 2, 75, 25));
+    EXPECT_EQ(Find<QPushButton>("DeMyButton")->geometry(), QRect(288, 2, 75, 25));
+    EXPECT_EQ(Find<QPushButton>("HisDeMyButton")->text(), QStringLiteral("HIS DE MY"));
+    EXPECT_EQ(Find<QPushButton>("DeMyButton")->text(), QStringLiteral("DE MY"));
 
-    const int area = form->Panel1->height();
-    const int start = form->TransmitPanel->height();
+    const int area = Find<QWidget>("Panel1")->height();
+    const int start = Find<TFramePanel>("TransmitPanel")->height();
     EXPECT_EQ(start, 81);  // "TransmitHeight" default
 
     // Up by 20: allowed, the transmit pane grows by as much.
     Drag(-20);
-    EXPECT_EQ(form->TransmitPanel->height(), start + 20);
+    EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), start + 20);
     // Far down: the transmit pane would fall below 15 % of the area.
-    const int before = form->TransmitPanel->height();
+    const int before = Find<TFramePanel>("TransmitPanel")->height();
     const int tooSmall = area * 15 / 100 - 1;
     Drag(before - tooSmall);
-    EXPECT_EQ(form->TransmitPanel->height(), before);
+    EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), before);
     // Far up: with the bar it would pass 85 % of the area.
     const int tooLarge = area * 85 / 100 - 32 + 1;
     Drag(before - tooLarge);
-    EXPECT_EQ(form->TransmitPanel->height(), before);
+    EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), before);
     EXPECT_FALSE(form->Splitter2CanResize(tooSmall));
     EXPECT_FALSE(form->Splitter2CanResize(tooLarge));
     EXPECT_TRUE(form->Splitter2CanResize(tooSmall + 2));
     EXPECT_TRUE(form->Splitter2CanResize(tooLarge - 2));
     // The row went with the bar.
-    EXPECT_EQ(form->HisCallEdit->mapTo(form.get(), QPoint(0, 0)).y(), bar->mapTo(form.get(), QPoint(0, 0)).y() + 4);
+    EXPECT_EQ(Find<QLineEdit>("HisCallEdit")->mapTo(form.get(), QPoint(0, 0)).y(), bar->mapTo(form.get(), QPoint(0, 0)).y() + 4);
 }
 
 TEST_F(MainFormTest, ResizingTheWindowKeepsTheTransmitPaneHeight)
@@ -82,10 +82,10 @@ TEST_F(MainFormTest, ResizingTheWindowKeepsTheTransmitPaneHeight)
     WriteIni("[Persistant]\r\nTransmitHeight=120\r\n");
     Start();
     Show();
-    EXPECT_EQ(form->TransmitPanel->height(), 120);
+    EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), 120);
     form->resize(form->width(), form->height() + 100);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->TransmitPanel->height(), 120);
+    EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), 120);
 }
 
 class EditTest : public MainFormTest {
@@ -103,19 +103,19 @@ protected:
 TEST_F(EditTest, CopyAndCutPutWholeCrLfLinesOnTheClipboard)
 {
     Start();
-    Select(form->TransmitMemo, QStringLiteral("ABC"), 0, 3);
-    form->Copy1->trigger();
+    Select(Find<TRxBuffer>("TransmitMemo"), QStringLiteral("ABC"), 0, 3);
+    Find("Copy1")->trigger();
     EXPECT_EQ(platform.clipboard, QStringLiteral("ABC\r\n"));
-    EXPECT_EQ(form->TransmitMemo->toPlainText(), QStringLiteral("ABC"));
+    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QStringLiteral("ABC"));
 
-    Select(form->TransmitMemo, QStringLiteral("ONE\nTWO\nTHREE"), 2, 9);
-    form->CutMenu->trigger();
+    Select(Find<TRxBuffer>("TransmitMemo"), QStringLiteral("ONE\nTWO\nTHREE"), 2, 9);
+    Find("CutMenu")->trigger();
     EXPECT_EQ(platform.clipboard, QStringLiteral("E\r\nTWO\r\nT\r\n"));
-    EXPECT_EQ(form->TransmitMemo->toPlainText(), QStringLiteral("ONHREE"));
+    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QStringLiteral("ONHREE"));
 
     // Bytes above 127 survive as Latin-1.
-    Select(form->TransmitMemo, QString::fromLatin1("\xe9t\xe9"), 0, 3);
-    form->CopyMenu->trigger();
+    Select(Find<TRxBuffer>("TransmitMemo"), QString::fromLatin1("\xe9t\xe9"), 0, 3);
+    Find("CopyMenu")->trigger();
     EXPECT_EQ(platform.clipboard, QString::fromLatin1("\xe9t\xe9\r\n"));
 }
 
@@ -123,26 +123,26 @@ TEST_F(EditTest, EditMenuEnablesBySelectionAndClipboardAndPrefersTheTransmitPane
 {
     Start();
     platform.clipboard.clear();
-    form->Edit1->aboutToShow();
-    for (QAction* a : {form->CutMenu, form->CopyMenu, form->DeleteMenu, form->PasteMenu}) EXPECT_FALSE(a->isEnabled());
+    Find<QMenu>("Edit1")->aboutToShow();
+    for (QAction* a : {Find("CutMenu"), Find("CopyMenu"), Find("DeleteMenu"), Find("PasteMenu")}) EXPECT_FALSE(a->isEnabled());
 
-    Select(form->ReceiveMemo, QStringLiteral("RX TEXT"), 0, 2);
+    Select(Find<TRxBuffer>("ReceiveMemo"), QStringLiteral("RX TEXT"), 0, 2);
     platform.clipboard = QStringLiteral("x");
-    form->Edit1->aboutToShow();
-    for (QAction* a : {form->CutMenu, form->CopyMenu, form->DeleteMenu, form->PasteMenu}) EXPECT_TRUE(a->isEnabled());
+    Find<QMenu>("Edit1")->aboutToShow();
+    for (QAction* a : {Find("CutMenu"), Find("CopyMenu"), Find("DeleteMenu"), Find("PasteMenu")}) EXPECT_TRUE(a->isEnabled());
 
-    Select(form->TransmitMemo, QStringLiteral("TX TEXT"), 3, 7);
-    form->DeleteMenu->trigger();
-    EXPECT_EQ(form->TransmitMemo->toPlainText(), QStringLiteral("TX "));
-    EXPECT_EQ(form->ReceiveMemo->toPlainText(), QStringLiteral("RX TEXT"));
+    Select(Find<TRxBuffer>("TransmitMemo"), QStringLiteral("TX TEXT"), 3, 7);
+    Find("DeleteMenu")->trigger();
+    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QStringLiteral("TX "));
+    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->toPlainText(), QStringLiteral("RX TEXT"));
 
     platform.clipboard = QStringLiteral("CQ\r\nDE");
-    form->Paste1->trigger();
-    EXPECT_EQ(form->TransmitMemo->toPlainText(), QStringLiteral("TX CQ\nDE"));
+    Find("Paste1")->trigger();
+    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QStringLiteral("TX CQ\nDE"));
 
-    form->TransmitPopUp->aboutToShow();
-    EXPECT_FALSE(form->Cut1->isEnabled());
-    EXPECT_TRUE(form->Paste1->isEnabled());
+    Find<QMenu>("TransmitPopUp")->aboutToShow();
+    EXPECT_FALSE(Find("Cut1")->isEnabled());
+    EXPECT_TRUE(Find("Paste1")->isEnabled());
 }
 
 TEST_F(MainFormTest, HelpItemsShowTheViewersOnce)
@@ -157,11 +157,11 @@ TEST_F(MainFormTest, HelpItemsShowTheViewersOnce)
     TWindows w = CreateWindows(platform, ini);
     QDir::setCurrent(cwd);
     EXPECT_FALSE(w.FeaturesForm->isVisible());
-    w.MainForm->FeaturesMenu->trigger();
+    w.MainForm->findChild<QAction*>(QStringLiteral("FeaturesMenu"))->trigger();
     EXPECT_TRUE(w.FeaturesForm->isVisible());
-    w.MainForm->Hotkeys1->trigger();
+    w.MainForm->findChild<QAction*>(QStringLiteral("Hotkeys1"))->trigger();
     EXPECT_TRUE(w.HelpForm->isVisible());
-    w.MainForm->Hotkeys1->trigger();  // already shown: nothing happens
+    w.MainForm->findChild<QAction*>(QStringLiteral("Hotkeys1"))->trigger();  // already shown: nothing happens
     EXPECT_TRUE(w.HelpForm->isVisible());
 }
 

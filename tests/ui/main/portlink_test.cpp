@@ -41,7 +41,7 @@ protected:
     QStringList CheckedPorts() const
     {
         QStringList l;
-        for (QAction* a : form->PortMenuItems)
+        for (QAction* a : Find<QMenu>("Port1")->actions())
             if (a->isChecked()) l << a->text();
         return l;
     }
@@ -64,12 +64,12 @@ TEST_F(PortTest, StartUpOpensTheSavedPortInBaudotAtTheSavedRateWithFlowControlOf
     EXPECT_FALSE(line.OutxCtsFlow);
     EXPECT_EQ(line.DtrControl, LineControl::Disable);  // on while opening, off after start-up
     EXPECT_EQ(line.RtsControl, LineControl::Disable);
-    EXPECT_EQ(form->Settings.Code, "BAUDOT");
-    EXPECT_EQ(form->CodeSpeedButton->text(), QStringLiteral("BAUDOT"));
-    EXPECT_FALSE(form->CodeSpeedButton->Down());
-    EXPECT_EQ(Checked({form->BaudotMenu, form->ASCIIMenu}), QStringList({"BaudotMenu"}));
+    EXPECT_EQ(form->Settings().Code, "BAUDOT");
+    EXPECT_EQ(Find<TSpeedButton>("CodeSpeedButton")->text(), QStringLiteral("BAUDOT"));
+    EXPECT_FALSE(Find<TSpeedButton>("CodeSpeedButton")->Down());
+    EXPECT_EQ(Checked({Find("BaudotMenu"), Find("ASCIIMenu")}), QStringList({"BaudotMenu"}));
     EXPECT_EQ(CheckedPorts(), QStringList({"COM2"}));
-    EXPECT_NE(form->Pump, nullptr);
+    EXPECT_NE(form->PortLink().Pump(), nullptr);
 }
 
 TEST_F(PortTest, RtsPulledUpKeepsRtsOnAfterStartUp)
@@ -114,25 +114,25 @@ TEST_F(PortTest, ACodeChangeReopensThePortWhileARateChangeReprogramsItInPlace)
 
     driver.ClearCalls();
     delays.clear();
-    form->CodeSpeedButton->click();
+    Find<TSpeedButton>("CodeSpeedButton")->click();
     EXPECT_EQ(Count("Close"), 1);
     EXPECT_EQ(Count("Open COM1"), 1);
-    EXPECT_EQ(form->Settings.Code, "BAUDOT");
+    EXPECT_EQ(form->Settings().Code, "BAUDOT");
     EXPECT_EQ(Line().ByteSize, 5);
     EXPECT_EQ(Line().StopBits, LineStopBits::OneAndHalf);
     EXPECT_EQ(Line().Parity, LineParity::Even);  // Baudot leaves the parity alone
     EXPECT_EQ(Line().BaudRate, 1200u);
     EXPECT_EQ(delays, std::vector<int>({10}));  // the pump's pause
-    ASSERT_NE(form->Pump, nullptr);
+    ASSERT_NE(form->PortLink().Pump(), nullptr);
 
     driver.ClearCalls();
-    form->ASCIIMenu->trigger();
+    Find("ASCIIMenu")->trigger();
     EXPECT_EQ(Count("Close"), 1);
     EXPECT_EQ(Count("Open COM1"), 1);
     EXPECT_EQ(Line().ByteSize, 7);
     EXPECT_EQ(Line().StopBits, LineStopBits::Two);
-    EXPECT_TRUE(form->CodeSpeedButton->Down());
-    EXPECT_EQ(Checked({form->BaudotMenu, form->ASCIIMenu}), QStringList({"ASCIIMenu"}));
+    EXPECT_TRUE(Find<TSpeedButton>("CodeSpeedButton")->Down());
+    EXPECT_EQ(Checked({Find("BaudotMenu"), Find("ASCIIMenu")}), QStringList({"ASCIIMenu"}));
 }
 
 TEST_F(PortTest, ACodeChosenDuringAnotherCodeChangesPauseIsTheOneThePortEndsIn)
@@ -150,14 +150,14 @@ TEST_F(PortTest, ACodeChosenDuringAnotherCodeChangesPauseIsTheOneThePortEndsIn)
     for (const auto& c : cases) {
         WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=") + c.start + "\r\n");
         Start();
-        ASSERT_EQ(form->Settings.Code, c.start);
-        duringPause = [this] { form->CodeSpeedButton->click(); };
-        form->CodeSpeedButton->click();
+        ASSERT_EQ(form->Settings().Code, c.start);
+        duringPause = [this] { Find<TSpeedButton>("CodeSpeedButton")->click(); };
+        Find<TSpeedButton>("CodeSpeedButton")->click();
 
-        EXPECT_EQ(form->Settings.Code, c.start) << c.start;
+        EXPECT_EQ(form->Settings().Code, c.start) << c.start;
         EXPECT_EQ(Line().ByteSize, c.byteSize) << c.start;
-        EXPECT_EQ(form->CodeSpeedButton->text().toStdString(), c.start);
-        EXPECT_EQ(Checked({form->BaudotMenu, form->ASCIIMenu}),
+        EXPECT_EQ(Find<TSpeedButton>("CodeSpeedButton")->text().toStdString(), c.start);
+        EXPECT_EQ(Checked({Find("BaudotMenu"), Find("ASCIIMenu")}),
                   QStringList({c.byteSize == 5 ? "BaudotMenu" : "ASCIIMenu"})) << c.start;
         form.reset();
     }
@@ -174,12 +174,12 @@ TEST_F(PortTest, APortWithoutFiveBitCharactersFallsBackToAsciiAndKeepsThePort)
     EXPECT_EQ(platform.messages[0].caption, QStringLiteral("ZORVEK-Win"));
     EXPECT_EQ(platform.messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
-    EXPECT_EQ(form->Settings.ComPort, 1);
-    EXPECT_EQ(form->Settings.Code, "ASCII");
+    EXPECT_EQ(form->Settings().ComPort, 1);
+    EXPECT_EQ(form->Settings().Code, "ASCII");
     EXPECT_TRUE(driver.IsOpen());
     EXPECT_EQ(Line().ByteSize, 8);
     EXPECT_EQ(CheckedPorts(), QStringList({"COM1"}));
-    EXPECT_EQ(Checked({form->BaudotMenu, form->ASCIIMenu}), QStringList({"ASCIIMenu"}));
+    EXPECT_EQ(Checked({Find("BaudotMenu"), Find("ASCIIMenu")}), QStringList({"ASCIIMenu"}));
 }
 
 TEST_F(PortTest, ThePortMenuMovesThePortAndReportsAPortThatWillNotOpen)
@@ -187,17 +187,17 @@ TEST_F(PortTest, ThePortMenuMovesThePortAndReportsAPortThatWillNotOpen)
     WriteIni("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\n");
     Start();
     Find("COM3")->trigger();
-    EXPECT_EQ(form->Settings.ComPort, 3);
+    EXPECT_EQ(form->Settings().ComPort, 3);
     EXPECT_EQ(CheckedPorts(), QStringList({"COM3"}));
     EXPECT_EQ(Count("Open COM3"), 1);
     EXPECT_TRUE(driver.IsOpen());
-    EXPECT_NE(form->Pump, nullptr);
+    EXPECT_NE(form->PortLink().Pump(), nullptr);
 
     // "None": no pump, nothing sent, but the port stays open for reception.
     Find("None")->trigger();
-    EXPECT_EQ(form->Settings.ComPort, 0);
+    EXPECT_EQ(form->Settings().ComPort, 0);
     EXPECT_EQ(CheckedPorts(), QStringList({"None"}));
-    EXPECT_EQ(form->Pump, nullptr);
+    EXPECT_EQ(form->PortLink().Pump(), nullptr);
     EXPECT_TRUE(driver.IsOpen());
 
     driver.FailOpen(ENOENT);
@@ -205,9 +205,9 @@ TEST_F(PortTest, ThePortMenuMovesThePortAndReportsAPortThatWillNotOpen)
     ASSERT_FALSE(platform.messages.empty());
     EXPECT_EQ(platform.messages.back().text,
               QStringLiteral("Error configuring serial port: COM7\n\nSerial Port Device can not be opened."));
-    EXPECT_EQ(form->Settings.ComPort, 0);
+    EXPECT_EQ(form->Settings().ComPort, 0);
     EXPECT_EQ(CheckedPorts(), QStringList({"None"}));
-    EXPECT_EQ(form->Pump, nullptr);
+    EXPECT_EQ(form->PortLink().Pump(), nullptr);
     EXPECT_FALSE(driver.IsOpen());
 }
 
@@ -223,12 +223,12 @@ TEST_F(PortTest, APortRefusingBaudotFromThePortMenuKeepsItsNumberAndTheMenuAsItW
     ASSERT_FALSE(platform.messages.empty());
     EXPECT_EQ(platform.messages.back().text,
               QStringLiteral("Error configuring serial port: COM2\n\nBaudot Mode not supported by Serial Port Device."));
-    EXPECT_EQ(form->Settings.ComPort, 2);
+    EXPECT_EQ(form->Settings().ComPort, 2);
     EXPECT_EQ(CheckedPorts(), QStringList({"COM1"}));
     EXPECT_FALSE(driver.IsOpen());
-    EXPECT_EQ(form->Pump, nullptr);
+    EXPECT_EQ(form->PortLink().Pump(), nullptr);
     // Switching the code to ASCII opens COM2 with ASCII framing.
-    form->ASCIIMenu->trigger();
+    Find("ASCIIMenu")->trigger();
     EXPECT_TRUE(driver.IsOpen());
     EXPECT_EQ(Line().ByteSize, 8);
     EXPECT_EQ(CheckedPorts(), QStringList({"COM2"}));
@@ -241,7 +241,7 @@ TEST_F(PortTest, AFailedWriteIsReportedInAPlainBoxAndTheBytesStayQueued)
     ASSERT_TRUE(driver.IsOpen());
     ASSERT_TRUE(platform.messages.empty());
     driver.FailWrites(EIO, 1);
-    form->CommPort->WriteText("X");
+    form->PortLink().Port().WriteText("X");
     // The writer waits on the main thread for the box; a guard keeps a hang from lasting.
     QElapsedTimer guard;
     guard.start();
@@ -252,14 +252,14 @@ TEST_F(PortTest, AFailedWriteIsReportedInAPlainBoxAndTheBytesStayQueued)
     EXPECT_EQ(platform.messages[0].caption, QStringLiteral("ZORVEK-Win"));
     EXPECT_EQ(platform.messages[0].icon, MsgIcon::None);
     EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
-    EXPECT_EQ(form->CommPort->PendingWriteCount(), 1u);
+    EXPECT_EQ(form->PortLink().Port().PendingWriteCount(), 1u);
 }
 
 TEST_F(PortTest, ExitLowersDtrAndRtsAndTheEndClosesThePort)
 {
     WriteIni("[TX Control]\r\nComPort=1\r\nRTSPulledUp=ENABLED\r\n");
     Start();
-    form->CommPort->SetDTRControl(true);
+    form->PortLink().Port().SetDTRControl(true);
     ASSERT_EQ(Line().RtsControl, LineControl::Enable);
 
     platform.answers = {MsgAnswer::Cancel};
@@ -291,13 +291,19 @@ TEST_F(PortTest, StatusShowsTheReceiveShiftAfterAStartInBaudot)
 {
     WriteIni("[TX Control]\r\nComPort=1\r\n");
     Start();
-    ASSERT_EQ(form->Settings.Code, "BAUDOT");
+    ASSERT_EQ(form->Settings().Code, "BAUDOT");
     form->RefreshStatus();
-    EXPECT_EQ(form->StatusPanels[0]->text(), QStringLiteral(" TX:  CONT OFF  |  CTS: ACTIVE OFF"));
-    EXPECT_EQ(form->StatusPanels[1]->text(), QStringLiteral(" RX Shift: LTRS      Print Shift: OFF"));
-    form->ReceiveShift = ShiftState::FIGS;
-    form->RefreshStatus();
-    EXPECT_EQ(form->StatusPanels[1]->text(), QStringLiteral(" RX Shift: FIGS      Print Shift: OFF"));
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QStringLiteral(" TX:  CONT OFF  |  CTS: ACTIVE OFF"));
+    EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), QStringLiteral(" RX Shift: LTRS      Print Shift: OFF"));
+    // A FIGS code from the line reaches the receive side, which keeps the shift the bar shows.
+    driver.Receive(std::string(1, static_cast<char>(kFigsCode)));
+    QElapsedTimer guard;
+    guard.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        form->RefreshStatus();
+    } while (Find<QLabel>("StatusPanel1")->text().contains(QStringLiteral("LTRS")) && guard.elapsed() < 5000);
+    EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), QStringLiteral(" RX Shift: FIGS      Print Shift: OFF"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "support/fakeplatform.h"
 #include "ui/main/mainform.h"
+#include "ui/main/portlink.h"
 #include "ui/widgets/speedbutton.h"
 
 namespace zorvek {
@@ -60,17 +61,17 @@ TEST_F(PortStartUp, TheSavedPortOpensInBaudotAt45WithDtrAndRtsOff)
     auto form = Start("[TX Control]\r\nComPort=3\r\n[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Ports]\r\nCOM3=" +
                       pty.Slave() + "\r\n");
     EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
-    ASSERT_TRUE(form->CommPort->IsOpen());
+    ASSERT_TRUE(form->PortLink().Port().IsOpen());
     LineSettings line;
-    ASSERT_EQ(form->CommPort->Driver().GetSettings(line), 0);
+    ASSERT_EQ(form->PortLink().Port().Driver().GetSettings(line), 0);
     EXPECT_EQ(line.BaudRate, 45u);
     EXPECT_EQ(line.ByteSize, 5);
     EXPECT_EQ(line.StopBits, LineStopBits::OneAndHalf);
     EXPECT_EQ(line.DtrControl, LineControl::Disable);
     EXPECT_EQ(line.RtsControl, LineControl::Disable);
     EXPECT_FALSE(line.OutxCtsFlow);
-    EXPECT_EQ(form->Settings.Code, "BAUDOT");
-    EXPECT_NE(form->Pump, nullptr);
+    EXPECT_EQ(form->Settings().Code, "BAUDOT");
+    EXPECT_NE(form->PortLink().Pump(), nullptr);
 }
 
 TEST_F(PortStartUp, ANonNumberComPortShowsTheConversionErrorAndAppliesNoMode)
@@ -79,14 +80,14 @@ TEST_F(PortStartUp, ANonNumberComPortShowsTheConversionErrorAndAppliesNoMode)
                       pty.Slave() + "\r\n");
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("'abc' is not a valid integer value"));
-    EXPECT_FALSE(form->CommPort->IsOpen());
-    EXPECT_EQ(form->Pump, nullptr);
+    EXPECT_FALSE(form->PortLink().Port().IsOpen());
+    EXPECT_EQ(form->PortLink().Pump(), nullptr);
     // Design captions: no mode was applied.
-    EXPECT_EQ(form->CodeSpeedButton->text(), QStringLiteral("Baudot"));
-    EXPECT_EQ(form->RateSpeedButton->text(), QStringLiteral("30"));
+    EXPECT_EQ(form->findChild<TSpeedButton*>(QStringLiteral("CodeSpeedButton"))->text(), QStringLiteral("Baudot"));
+    EXPECT_EQ(form->findChild<TSpeedButton*>(QStringLiteral("RateSpeedButton"))->text(), QStringLiteral("30"));
     // The terminal runs on: the Port menu still works.
-    form->PortMenuItems[3]->trigger();
-    EXPECT_TRUE(form->CommPort->IsOpen());
+    form->findChild<QAction*>(QStringLiteral("COM3"))->trigger();
+    EXPECT_TRUE(form->PortLink().Port().IsOpen());
 }
 
 } // namespace

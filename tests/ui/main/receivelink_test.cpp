@@ -51,7 +51,7 @@ protected:
         WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=") + code +
                  "\r\nRate=45\r\nPrintShift=OFF\r\n[Ports]\r\nCOM1=" + ::ptsname(master) + "\r\n");
         Start();
-        ASSERT_TRUE(form->CommPort->IsOpen()) << platform.messageTexts().join('|').toStdString();
+        ASSERT_TRUE(form->PortLink().Port().IsOpen()) << platform.messageTexts().join('|').toStdString();
         Show();
     }
     void FarEndSends(const std::string& bytes)
@@ -68,8 +68,8 @@ protected:
     }
     QString AwaitShown(const QString& text)
     {
-        Await([&] { return form->ReceiveMemo->toPlainText() == text; });
-        return form->ReceiveMemo->toPlainText();
+        Await([&] { return Find<TRxBuffer>("ReceiveMemo")->toPlainText() == text; });
+        return Find<TRxBuffer>("ReceiveMemo")->toPlainText();
     }
 };
 
@@ -86,7 +86,8 @@ TEST_F(ReceiveLink, BaudotFromTheLineIsShownDecoded)
     EXPECT_EQ(AwaitShown(QStringLiteral("CQ CQ DE K9XYZ ")), QStringLiteral("CQ CQ DE K9XYZ "));
     FarEndSends(codes.substr(cut));
     EXPECT_EQ(AwaitShown(QStringLiteral("CQ CQ DE K9XYZ 599\n")), QStringLiteral("CQ CQ DE K9XYZ 599\n"));
-    EXPECT_EQ(form->ReceiveShift, ShiftState::FIGS);
+    form->RefreshStatus();  // the shift kept for the next piece shows in the status bar
+    EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), QStringLiteral(" RX Shift: FIGS      Print Shift: OFF"));
 }
 
 TEST_F(ReceiveLink, AClickInThePaneHoldsTrafficUntilTheMouseMovesOverTheToolBar)
@@ -95,37 +96,37 @@ TEST_F(ReceiveLink, AClickInThePaneHoldsTrafficUntilTheMouseMovesOverTheToolBar)
     FarEndSends("QRV?\r\n");
     ASSERT_EQ(AwaitShown(QStringLiteral("QRV?\n")), QStringLiteral("QRV?\n"));
 
-    Mouse(form->ReceiveMemo->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
-    Mouse(form->ReceiveMemo->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5));
+    Mouse(Find<TRxBuffer>("ReceiveMemo")->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
+    Mouse(Find<TRxBuffer>("ReceiveMemo")->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5));
     EXPECT_TRUE(form->ReceiveLocked());
-    EXPECT_EQ(form->ReceivePanel->FrameColor(), QColor(255, 0, 0));
+    EXPECT_EQ(Find<TFramePanel>("ReceivePanel")->FrameColor(), QColor(255, 0, 0));
     FarEndSends("DE K9XYZ\r\n");
     form->ShowEchoText("TX ");
-    Await([&] { return form->ReceivePane->PendingReceiveText() == "DE K9XYZ\n"; });
-    EXPECT_EQ(form->ReceivePane->PendingReceiveText(), "DE K9XYZ\n");
-    EXPECT_EQ(form->ReceiveMemo->toPlainText(), QStringLiteral("QRV?\n"));
+    Await([&] { return form->ReceivePane().PendingReceiveText() == "DE K9XYZ\n"; });
+    EXPECT_EQ(form->ReceivePane().PendingReceiveText(), "DE K9XYZ\n");
+    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->toPlainText(), QStringLiteral("QRV?\n"));
 
-    Mouse(form->TXDisableSpeedButton, QEvent::MouseMove, QPoint(3, 3));
+    Mouse(Find<TSpeedButton>("TXDisableSpeedButton"), QEvent::MouseMove, QPoint(3, 3));
     EXPECT_FALSE(form->ReceiveLocked());
-    EXPECT_NE(form->ReceivePanel->FrameColor(), QColor(255, 0, 0));
-    EXPECT_EQ(form->ReceiveMemo->toPlainText(), QStringLiteral("QRV?\nTX DE K9XYZ\n"));
+    EXPECT_NE(Find<TFramePanel>("ReceivePanel")->FrameColor(), QColor(255, 0, 0));
+    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->toPlainText(), QStringLiteral("QRV?\nTX DE K9XYZ\n"));
 }
 
 TEST_F(ReceiveLink, TheControlsAroundThePaneReleaseTheLock)
 {
     StartOnTheLine("ASCII");
     const struct { const char* name; QWidget* control; QPoint at; } places[] = {
-        {"tool bar button", form->RateSpeedButton, {3, 3}},
-        {"transmit pane", form->TransmitMemo->viewport(), {10, 10}},
-        {"HIS DE MY", form->HisDeMyButton, {3, 3}},
-        {"DE MY", form->DeMyButton, {3, 3}},
-        {"receive border", form->ReceivePanel, {0, 0}},
+        {"tool bar button", Find<TSpeedButton>("RateSpeedButton"), {3, 3}},
+        {"transmit pane", Find<TRxBuffer>("TransmitMemo")->viewport(), {10, 10}},
+        {"HIS DE MY", Find<QPushButton>("HisDeMyButton"), {3, 3}},
+        {"DE MY", Find<QPushButton>("DeMyButton"), {3, 3}},
+        {"receive border", Find<TFramePanel>("ReceivePanel"), {0, 0}},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.name);
         form->SetReceiveLock(true);
-        Mouse(form->ReceiveMemo->viewport(), QEvent::MouseMove, QPoint(20, 20));
-        Mouse(form->ReceivePanel, QEvent::MouseMove, form->ReceiveMemo->geometry().center());
+        Mouse(Find<TRxBuffer>("ReceiveMemo")->viewport(), QEvent::MouseMove, QPoint(20, 20));
+        Mouse(Find<TFramePanel>("ReceivePanel"), QEvent::MouseMove, Find<TRxBuffer>("ReceiveMemo")->geometry().center());
         EXPECT_TRUE(form->ReceiveLocked()) << "moving over the pane itself releases nothing";
         Mouse(place.control, QEvent::MouseMove, place.at);
         EXPECT_FALSE(form->ReceiveLocked());
@@ -135,19 +136,20 @@ TEST_F(ReceiveLink, TheControlsAroundThePaneReleaseTheLock)
 TEST_F(ReceiveLink, ClearTXEmptiesTheTransmitSideAndLeavesThePumpRunning)
 {
     StartOnTheLine("ASCII");
-    ASSERT_NE(form->Pump, nullptr);
-    form->TransmitMemo->setPlainText(QStringLiteral("CQ CQ DE"));
-    form->SentPosition = 3;
-    form->ReceiveMemo->setPlainText(QStringLiteral("RX"));
+    ASSERT_NE(form->PortLink().Pump(), nullptr);
+    Find<TRxBuffer>("TransmitMemo")->setPlainText(QStringLiteral("CQ CQ DE"));
+    form->TransmitPane().SetSentPosition(3);
+    Find<TRxBuffer>("ReceiveMemo")->setPlainText(QStringLiteral("RX"));
     Find("ClearTX1")->trigger();
-    EXPECT_EQ(form->TransmitMemo->toPlainText(), QString());
-    EXPECT_EQ(form->SentPosition, 0);
-    EXPECT_EQ(form->ReceiveMemo->toPlainText(), QStringLiteral("RX"));
-    EXPECT_NE(form->Pump, nullptr);
-    EXPECT_FALSE(form->Pump->Finished());
+    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QString());
+    EXPECT_EQ(form->TransmitPane().SentPosition(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hourglass went
+    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->toPlainText(), QStringLiteral("RX"));
+    EXPECT_NE(form->PortLink().Pump(), nullptr);
+    EXPECT_FALSE(form->PortLink().Pump()->Finished());
 
     Find("ClearRXALTU1")->trigger();
-    EXPECT_EQ(form->ReceiveMemo->toPlainText(), QString());
+    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->toPlainText(), QString());
 }
 
 } // namespace

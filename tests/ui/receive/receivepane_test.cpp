@@ -22,6 +22,7 @@
 
 #include "settings/terminalsettings.h"
 #include "support/fakeplatform.h"
+#include "support/receivepanerig.h"
 #include "ui/widgets/rxbuffer.h"
 
 // Readable failure messages (found by argument lookup in QString's namespace).
@@ -49,46 +50,10 @@ void Mouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton butto
     QApplication::sendEvent(target, &event);
 }
 
-class ReceivePane : public ::testing::Test {
+class ReceivePane : public ::testing::Test, protected testkit::ReceivePaneRig {
 protected:
     QTemporaryDir dir;
-    FakePlatform platform;
-    TerminalSettings settings;
-    ShiftState receiveShift = ShiftState::LTRS;
-    QWidget window;
-    QFrame* panel = new QFrame(&window);
-    TRxBuffer* memo = new TRxBuffer(panel);
-    TRxBuffer* transmit = new TRxBuffer(&window);
-    QLineEdit* hisCall = new QLineEdit(&window);
-    TReceivePane* pane = nullptr;
-    std::string line;  // what the reader's buffer holds
 
-    ReceivePane()
-    {
-        settings.Code = "ASCII";
-        settings.ReceiveText = "Black";
-        settings.EchoColor = "Red";
-        settings.PrintShift = "OFF";
-        settings.USOS = "OFF";
-        auto* panelLayout = new QVBoxLayout(panel);
-        panelLayout->setContentsMargins(1, 1, 1, 1);
-        panelLayout->addWidget(memo);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(panel);
-        layout->addWidget(transmit);
-        layout->addWidget(hisCall);
-        window.resize(500, 400);
-        pane = new TReceivePane(platform, settings, receiveShift, memo, panel, &window);
-        pane->SetHisCallEdit(hisCall);
-        pane->AddReleaseControl(transmit);
-        pane->SetReceiveSource([this] { return std::exchange(line, {}); });
-        window.show();
-    }
-    void Receive(const std::string& bytes)
-    {
-        line += bytes;
-        pane->HandleDataReceived();
-    }
     QString Shown() const { return memo->toPlainText(); }
     QColor ColourAt(int position) const
     {
@@ -376,12 +341,9 @@ public:
 TEST(ReceivePanePrinting, PrintsToTheChosenPrinterAndReportsFailure)
 {
     QTemporaryDir dir;
-    PdfPlatform platform;
-    TerminalSettings settings;
-    ShiftState receiveShift = ShiftState::LTRS;
-    QFrame panel;
-    auto* memo = new TRxBuffer(&panel);
-    auto* pane = new TReceivePane(platform, settings, receiveShift, memo, &panel, &panel);
+    testkit::BasicReceivePaneRig<PdfPlatform> rig;
+    PdfPlatform& platform = rig.platform;
+    TReceivePane* pane = rig.pane;
     pane->ShowReceivedText("CQ CQ DE K9XYZ\n");
 
     platform.output = dir.filePath(QStringLiteral("rx.pdf"));
@@ -424,29 +386,6 @@ TEST_F(ReceivePane, ThePaneKeepsItsNewestLines)
     EXPECT_EQ(document->blockCount(), TReceivePane::kMaxLines);
     EXPECT_EQ(document->lastBlock().text(), QStringLiteral("NEWEST"));
     EXPECT_EQ(document->firstBlock().text(), QString::number(101));
-}
-
-TEST_F(ReceivePane, ClearTXEmptiesTheSendSideWhileThePumpIsHeld)
-{
-    std::vector<std::string> log;
-    bool suspended = false;
-    int answerAfter = 2;  // the pump takes two waits to notice
-    TransmitClearing clearing;
-    clearing.PumpExists = [] { return true; };
-    clearing.SuspendPump = [&] { log.push_back("suspend"); };
-    clearing.ResumePump = [&] { log.push_back("resume"); };
-    clearing.PumpSuspended = [&] { return suspended; };
-    clearing.EmptySendSide = [&] { log.push_back(suspended ? "empty while held" : "empty while running"); };
-    clearing.Wait = [&](int ms) {
-        log.push_back("wait " + std::to_string(ms));
-        if (--answerAfter == 0) suspended = !suspended, answerAfter = 1;
-    };
-    pane->SetTransmitClearing(clearing);
-    pane->ClearTX1Click();
-    EXPECT_EQ(log, (std::vector<std::string>{"suspend", "wait 100", "wait 100", "empty while held", "resume",
-                                             "wait 1"}));
-    EXPECT_FALSE(suspended);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

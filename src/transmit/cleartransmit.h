@@ -17,10 +17,13 @@ struct TransmitClearing {
     std::function<void(int milliseconds)> Wait;
 };
 
-// Shows the hourglass, suspends the pump and waits until it says so (100 ms steps),
-// empties the send side, resumes the pump and waits until it runs (1 ms steps). A pump
-// that never answers is given up on after a few seconds each way instead of hanging the
-// program. Text already with the serial writer is not withdrawn.
+// How long each wait for the pump lasts before it is given up on.
+inline constexpr int kClearGiveUpMilliseconds = 5000;
+
+// Suspends the pump and waits until it says so (100 ms steps), empties the send side,
+// resumes the pump and waits until it runs (1 ms steps). A pump that never answers is
+// given up on after a few seconds each way instead of hanging the program. Text already
+// with the serial writer is not withdrawn.
 void ClearTransmitSide(const TransmitClearing& clearing);
 
 } // namespace zorvek

@@ -1,6 +1,6 @@
 #pragma once
-// The reader's "bytes received" notification as it reaches the main window: posted to
-// the window's event queue, so notifications keep their order, carrying counts only.
+// The reader's "bytes received" notification as it reaches the receive pane: posted to
+// the pane's event queue, so notifications keep their order, carrying counts only.
 
 #include <QEvent>
 
