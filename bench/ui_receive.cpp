@@ -36,49 +36,21 @@
 #include <unistd.h>
 
 
-#include "settings/terminalsettings.h"
-#include "ui/mainform.h"
-#include "ui/platform.h"
-#include "ui/receivepane.h"
-#include "ui/rxbuffer.h"
+#include "support/fakeplatform.h"
+#include "support/receivepanerig.h"
+#include "ui/main/mainform.h"
+#include "ui/main/portlink.h"
+#include "ui/widgets/rxbuffer.h"
 
 namespace {
 
 using namespace zorvek;
 
-// The desktop is never asked anything in these runs.
-class SilentPlatform : public Platform {
-public:
-    MsgAnswer messageBox(QWidget*, const QString&, const QString&, MsgIcon, MsgButtons) override { return MsgAnswer::Ok; }
-    std::optional<QString> inputBox(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    bool printDialog(QWidget*, QPrinter*) override { return false; }
-    bool startProgram(const QString&, const QStringList&) override { return false; }
-    bool openUrl(const QUrl&) override { return false; }
-    QString clipboardText() override { return {}; }
-    void setClipboardText(const QString&) override {}
-};
-
-struct PaneWindow {
-    SilentPlatform platform;
-    TerminalSettings settings;
-    ShiftState receiveShift = ShiftState::LTRS;
-    QWidget window;
-    QWidget* panel = new QWidget(&window);
-    TRxBuffer* memo = new TRxBuffer(panel);
-    TReceivePane* pane = nullptr;
-
+// The receive pane outside the main window, on the tests' rig (nothing is ever asked).
+struct PaneWindow : testkit::ReceivePaneRig {
     PaneWindow()
     {
-        settings.Code = "ASCII";
-        settings.ReceiveText = "Black";
-        settings.EchoColor = "Red";
-        (new QVBoxLayout(panel))->addWidget(memo);
-        (new QVBoxLayout(&window))->addWidget(panel);
         window.resize(600, 460);
-        pane = new TReceivePane(platform, settings, receiveShift, memo, panel, &window);
-        window.show();
         QCoreApplication::processEvents();
     }
 };
@@ -149,12 +121,12 @@ void BM_Stream57600(benchmark::State& state)
                                "ASCIIDataBits=8\r\n[Ports]\r\nCOM1=") +
                     ::ptsname(master) + "\r\n");
         }
-        SilentPlatform platform;
+        testkit::FakePlatform platform;
         auto form = std::make_unique<TMainForm>(platform, ini);
         form->RunFormCreate();
         form->show();
         QCoreApplication::processEvents();
-        if (!form->CommPort->IsOpen()) {
+        if (!form->PortLink().Port().IsOpen()) {
             state.SkipWithError("the window did not open the pseudo-terminal");
             return;
         }
@@ -198,12 +170,13 @@ void BM_Stream57600(benchmark::State& state)
         // Let the last bytes arrive (a guard of five seconds).
         QElapsedTimer guard;
         guard.start();
-        while (static_cast<std::size_t>(form->ReceiveMemo->document()->characterCount() - 1) < expected.size() &&
+        const TRxBuffer* memo = form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"));
+        while (static_cast<std::size_t>(memo->document()->characterCount() - 1) < expected.size() &&
                guard.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         farEnd.join();
 
-        const std::string shown = form->ReceiveMemo->toPlainText().toLatin1().toStdString();
+        const std::string shown = memo->toPlainText().toLatin1().toStdString();
         std::size_t same = 0;
         while (same < shown.size() && same < expected.size() && shown[same] == expected[same]) ++same;
         state.counters["lost"] = static_cast<double>(expected.size() - same);

@@ -109,13 +109,13 @@ Panel* TForm1::addBox(QWidget* page, const QRect& geometry, bool tracked)
 }
 
 Panel* TForm1::addButton(QWidget* box, const QRect& frame, const QString& caption, Handler click,
-                         Handler move)
+                         Handler mouseMove)
 {
     auto* border = new Panel(frameColor, frame, box);
     auto* button = new Panel(buttonColor, QRect(2, 2, frame.width() - 4, frame.height() - 4), border);
     button->setCaption(caption, textColor, boldArial(15));
     connect(button, &Panel::clicked, this, click);
-    onMouseMove(button, move);
+    onMouseMove(button, mouseMove);
     return button;
 }
 

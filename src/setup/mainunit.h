@@ -37,7 +37,7 @@ private:
     void CreateParams();
     void buildPage();
     Panel* addBox(QWidget* page, const QRect& geometry, bool tracked);
-    Panel* addButton(QWidget* box, const QRect& frame, const QString& caption, Handler click, Handler move);
+    Panel* addButton(QWidget* box, const QRect& frame, const QString& caption, Handler click, Handler mouseMove);
     QLabel* addText(QWidget* box, const QString& text, int pixels, int x, int y, bool tracked);
     void onMouseMove(QWidget* widget, Handler handler);
     void highlight(Panel* button);

@@ -1,6 +1,6 @@
 #include "shell/application.h"
 
-#include "shell/errorbox.h"
+#include "ui/support/errorbox.h"
 
 namespace zorvek {
 

@@ -1,10 +1,10 @@
 // Program entry: the application object, the eight windows, the event loop. Anything
 // that escapes is shown in the application's error box; the exit code is always 0.
 #include "shell/application.h"
-#include "shell/errorbox.h"
+#include "ui/support/errorbox.h"
 #include "shell/startup.h"
-#include "ui/mainform.h"
-#include "ui/qtplatform.h"
+#include "ui/main/mainform.h"
+#include "ui/support/qtplatform.h"
 
 int main(int argc, char* argv[])
 {

@@ -2,13 +2,13 @@
 
 #include <QFileInfo>
 
-#include "ui/aboutform.h"
-#include "ui/asciioptform.h"
-#include "ui/fontform.h"
-#include "ui/hereistoolbar.h"
-#include "ui/mainform.h"
-#include "ui/sendfiledlg.h"
-#include "ui/textviewer.h"
+#include "ui/dialogs/aboutform.h"
+#include "ui/dialogs/asciioptform.h"
+#include "ui/dialogs/fontform.h"
+#include "ui/hereis/hereistoolbar.h"
+#include "ui/main/mainform.h"
+#include "ui/dialogs/sendfiledlg.h"
+#include "ui/dialogs/textviewer.h"
 
 namespace zorvek {
 
@@ -34,7 +34,7 @@ TWindows CreateWindows(Platform& platform, const QString& iniFileName)
     TWindows w;
     w.MainForm = std::make_unique<TMainForm>(platform, iniFileName);
     w.MainForm->RunFormCreate();
-    w.HereIsToolBar = new THereIsToolBar(w.MainForm.get());
+    w.HereIsToolBar = new THereIsToolBar(w.MainForm.get(), QPoint(w.MainForm->GetHereISLeft(), w.MainForm->GetHereISTop()));
     w.MainForm->SetHereIsToolBar(w.HereIsToolBar);
     w.FontForm = new TFontForm(w.MainForm.get());
     w.AboutForm = new TAboutForm(w.MainForm.get());

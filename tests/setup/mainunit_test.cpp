@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         ManualCase{"NoReaderAndManualMissingShowsNothing", false, false, true, QMessageBox::Ok, false, {}, {}},
         ManualCase{"ReaderRefusingManualShowsNothing", true, true, false, QMessageBox::Ok, false, manualOpened,
                    {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Which buttons are gray after each pointer move of one walk across the window.
 struct Step {

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "kde4-okular.desktop"},
         ListCase{"DesktopEntryForOtherType",
                  {{"usr/applications/viewer.desktop", "[Desktop Entry]\nMimeType=application/postscript;\n"}}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 } // namespace zorvek::test

@@ -1,0 +1,82 @@
+#include "ui/dialogs/textviewer.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <stdexcept>
+
+#include "ui/support/errorbox.h"
+#include "ui/support/latin1.h"
+#include "ui/support/platform.h"
+
+namespace zorvek {
+
+TTextViewer::TTextViewer(Platform& platform, const QString& objectName, const QString& title,
+                         const QString& fileName)
+    : QMainWindow(nullptr), platform_(platform), Editor_(new QTextEdit(this))
+{
+    setObjectName(objectName);
+    setWindowTitle(title);
+
+    auto* print = new QAction(QStringLiteral("&Print..."), this);
+    auto* exit = new QAction(QStringLiteral("E&xit"), this);
+    connect(print, &QAction::triggered, this, [this] { Guarded(platform_, this, [this] { Print1Click(); }); });
+    connect(exit, &QAction::triggered, this, &TTextViewer::Exit1Click);
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(print);
+    file->addSeparator();
+    file->addAction(exit);
+    QToolBar* tools = addToolBar(QStringLiteral("Print"));
+    tools->setMovable(false);
+    tools->setStyleSheet(QStringLiteral("QToolBar { border-bottom: 1px solid black; }"));
+    tools->addAction(print);
+
+    // Qt reads no RTF; the files are plain 8-bit text, shown as such.
+    QFile file_(fileName);
+    if (!file_.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Cannot open file " + Latin1(fileName));
+    QString text = QString::fromLatin1(file_.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Editor_->setPlainText(text);
+    Editor_->setFrameShape(QFrame::NoFrame);
+    Editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Editor_->setStyleSheet(QStringLiteral("QTextEdit { background: rgb(255, 255, 153); }"));
+    Editor_->setReadOnly(true);
+    setCentralWidget(Editor_);
+    resize(560, 420);
+}
+
+void TTextViewer::Print1Click()
+{
+    static const QString failed = QStringLiteral("Error Printing...\r\n Please, Check Printer Installation");
+    QPrinter printer;
+    if (!printer.isValid()) {
+        platform_.messageBox(this, failed, QString::fromLatin1(kApplicationTitle), MsgIcon::None, MsgButtons::Ok);
+        return;
+    }
+    if (!platform_.printDialog(this, &printer)) return;
+    printer.setDocName(QString());
+    Editor_->print(&printer);
+    if (printer.printerState() == QPrinter::Error)
+        platform_.messageBox(this, failed, QString::fromLatin1(kApplicationTitle), MsgIcon::None, MsgButtons::Ok);
+}
+
+void TTextViewer::Exit1Click() { hide(); }
+
+TFeaturesForm::TFeaturesForm(Platform& platform)
+    : TTextViewer(platform, QStringLiteral("FeaturesForm"), QStringLiteral("ZORVEK-Win Features"),
+                  QStringLiteral("features.dat"))
+{
+}
+
+THelpForm::THelpForm(Platform& platform)
+    : TTextViewer(platform, QStringLiteral("HelpForm"), QStringLiteral("ZORVEK-Win Help"),
+                  QStringLiteral("hotkeys.dat"))
+{
+}
+
+} // namespace zorvek

@@ -1,0 +1,309 @@
+#include "ui/main/mainform.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QScreen>
+
+#include "codes/linebreaks.h"
+#include "settings/inifile.h"
+#include "ui/hereis/hereistoolbar.h"
+#include "ui/keyboard/keytable.h"
+#include "ui/main/mainmenu.h"
+#include "ui/main/modecontrols.h"
+#include "ui/main/portlink.h"
+#include "ui/main/statuspanel.h"
+#include "ui/receive/receivepane.h"
+#include "ui/support/errorbox.h"
+#include "ui/support/latin1.h"
+#include "ui/support/platform.h"
+#include "ui/transmit/transmitpane.h"
+#include "ui/widgets/framepanel.h"
+#include "ui/widgets/panestyle.h"
+#include "ui/widgets/rxbuffer.h"
+
+// Resources of a static library are registered by hand.
+static void InitIcons() { Q_INIT_RESOURCE(icons); }
+
+namespace zorvek {
+
+TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSeams seams)
+    : QMainWindow(nullptr), platform_(platform), seams_(std::move(seams)), IniFileName_(iniFileName)
+{
+    InitIcons();
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tx-enable.svg")));
+    BuildLayout();
+    menu_ = std::make_unique<TMainMenu>(platform_, this);
+    portLink_ = std::make_unique<TPortLink>(platform_, this, settings_, *menu_, seams_);
+    modes_ = std::make_unique<TModeControls>(platform_, this, settings_, runtime_, *portLink_, *menu_);
+    status_ = std::make_unique<TStatusPanel>(platform_, this, settings_, runtime_, TransmitPanel, *menu_);
+    receivePane_ = new TReceivePane(platform_, settings_, runtime_.ReceiveShift, ReceiveMemo, ReceivePanel, this);
+    transmitPane_ = new TTransmitPane(platform_, TransmitMemo);
+    keyTable_ = new TKeyTable(platform_, this);
+    ConnectCollaborators();
+    resize(541, 341);
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::ConnectCollaborators()
+{
+    // The reader's notifications go straight to the receive pane, which takes the bytes.
+    portLink_->SetReceiver(receivePane_);
+    portLink_->SetIoCycle([this] { return IoCycle(); });
+    receivePane_->SetReceiveSource([this] { return portLink_->TakeReceived(); });
+    receivePane_->SetHisCallEdit(HisCallEdit);
+    receivePane_->SetSaveContinuousItem(menu_->SaveContinuousItem());
+    receivePane_->SetLockIndicator([this, unlocked = ReceivePanel->FrameColor()](bool locked) {
+        ReceivePanel->SetFrameColor(locked ? QColor(255, 0, 0) : unlocked);
+    });
+    auto held = std::make_shared<bool>(false);
+    TransmitClearing clearing;
+    clearing.PumpExists = [this] { return portLink_->Pump() != nullptr; };
+    clearing.SuspendPump = [this, held] { portLink_->SuspendPump(), *held = true; };
+    clearing.ResumePump = [this, held] { portLink_->ResumePump(), *held = false; };
+    clearing.PumpSuspended = [held] { return *held; };
+    clearing.EmptySendSide = [this] { transmitPane_->EmptyPane(); };
+    clearing.Wait = [this](int ms) { portLink_->Wait(ms); };
+    receivePane_->SetTransmitClearing(std::move(clearing));
+
+    // Mouse movement over the controls around the receive pane lets held text through.
+    transmitPane_->SetMouseMoveHandler([this] { ReleaseReceiveLock(); });
+    connect(modes_.get(), &TModeControls::MouseMovedOver, this,
+            [this] { Guarded(platform_, this, [this] { ReleaseReceiveLock(); }); });
+    for (QWidget* w : {static_cast<QWidget*>(HisDeMyButton), static_cast<QWidget*>(DeMyButton)}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+    keyTable_->Watch(TransmitMemo);
+
+    menu_->Bind({*modes_, *portLink_, *status_, *receivePane_, *transmitPane_});
+}
+
+void TMainForm::FormDestroy()
+{
+    // The pump stops first so no cycle touches a port that is closing; then the file
+    // lines go, then the port (which ends reader and writer).
+    portLink_->StopPump();
+    runtime_.FileLines.clear();
+    portLink_->DestroyCommPort();
+}
+
+void TMainForm::RunFormCreate()
+{
+    Guarded(platform_, this, [this] { FormCreate(); });
+}
+
+void TMainForm::FormCreate()
+{
+    portLink_->CreateCommPort(Latin1(IniFileName_));  // closed, with the device defaults
+    // The defaults hand RTS to handshaking, which would key the transmitter from the
+    // moment LoadSettings opens the port until flow control is switched off below.
+    // Recording "none" on the closed port first keeps PTT down during start-up.
+    portLink_->Port().SetHandshaking(Handshaking::None);
+    runtime_.SendingFile = false;
+    runtime_.DeadManArmed = false;
+    runtime_.TransmitShift = ShiftState::LTRS;
+    runtime_.ReceiveShift = ShiftState::LTRS;
+    settings_ = SettingsBeforeLoading();  // PTT delays 200, PrintShift "OFF", BaudotSync "<"
+    runtime_.PTTKeyed = false;
+    transmitPane_->SetSentPosition(0);
+
+    if (!QFile::exists(IniFileName_))
+        platform_.messageBox(this, QStringLiteral("Cannot open file ") + IniFileName_,
+                             QString::fromLatin1(kApplicationTitle), MsgIcon::Warning, MsgButtons::Ok);
+
+    LoadSettings();  // applying the code opens the chosen port and starts the pump
+
+    // No flow control: RTS and DTR become plain outputs, both off; then RTS stays up
+    // where the modem's PTT input is wired that way.
+    portLink_->Port().SetHandshaking(Handshaking::None);
+    portLink_->Port().SetRTSControl(settings_.RTSPulledUp);
+
+    ApplyDisplaySettings();
+    status_->ShowPlaceholders();
+
+    runtime_.RYLine.clear();
+    for (int i = 0; i < 33; ++i) runtime_.RYLine += "RY";
+    runtime_.RYLine += CRLF;
+}
+
+bool TMainForm::LoadSettings()
+{
+    const std::string ini = Latin1(IniFileName_);
+    ReadSettingsFields(ini, settings_);
+
+    // Geometry goes to the windows one key at a time, so a bad value stops right there.
+    const int top = ReadIniInteger(ini, kSectionPersistant, "MainTop", 10);
+    move(x(), top);
+    const int left = ReadIniInteger(ini, kSectionPersistant, "MainLeft", 10);
+    move(left, y());
+    resize(ReadIniInteger(ini, kSectionPersistant, "MainWidth", 600), height());
+    resize(width(), ReadIniInteger(ini, kSectionPersistant, "MainHeight", 460));
+    SetTransmitPanelHeight(ReadIniInteger(ini, kSectionPersistant, "TransmitHeight", 81));
+    settings_.HereISTop = ReadIniInteger(ini, kSectionPersistant, "HereISTop", y());
+    settings_.HereISLeft = ReadIniInteger(ini, kSectionPersistant, "HereISLeft", x() + width());
+
+    setWindowTitle(QStringLiteral("ZORVEK-Win - ") + FromLatin1(settings_.MyCall));
+
+    ApplyTXMode(settings_.TXMode);
+    ApplyRate(settings_.Rate);
+    ApplyCode(settings_.Code);
+    ApplyMode(settings_.Mode);
+    ApplyUSOS(settings_.USOS);
+    ApplySync(settings_.SYNC);
+    ApplyEcho(settings_.ECHO);
+    ApplyCTSMode(settings_.CTS);
+    ApplyTXEnabled(ReadTXEnabled(ini));
+    return true;
+}
+
+WindowGeometry TMainForm::CurrentGeometry() const
+{
+    WindowGeometry g;
+    g.MainTop = y();
+    g.MainLeft = x();
+    g.MainWidth = width();
+    g.MainHeight = height();
+    g.TransmitHeight = TransmitPanelHeight();
+    // The bar's place is saved whether or not it is shown.
+    g.HereISTop = HereIsToolBar_ ? HereIsToolBar_->y() : settings_.HereISTop;
+    g.HereISLeft = HereIsToolBar_ ? HereIsToolBar_->x() : settings_.HereISLeft;
+    return g;
+}
+
+bool TMainForm::SaveSettings()
+{
+    WriteSettings(Latin1(IniFileName_), settings_, CurrentGeometry());
+    return true;
+}
+
+void TMainForm::FormCloseQuery(bool& canClose)
+{
+    const MsgAnswer answer = platform_.messageBox(
+        this, QStringLiteral("Save Current Settings?"), QString::fromLatin1(kApplicationTitle).toUpper(),
+        MsgIcon::Question, MsgButtons::YesNoCancel);
+    if (answer == MsgAnswer::Cancel) {
+        canClose = false;
+        return;
+    }
+    portLink_->ReleasePortLines();
+    if (answer == MsgAnswer::Yes) SaveSettings();
+    canClose = true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    if (!Guarded(platform_, this, [&] { FormCloseQuery(canClose); })) canClose = false;
+    if (canClose) {
+        event->accept();
+        emit Closed();
+    } else
+        event->ignore();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        Guarded(platform_, this, [this] { FormShow(); });
+    }
+}
+
+void TMainForm::FormShow()
+{
+    // First showing is centred on the screen at the loaded size.
+    if (QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    modes_->ShowToolBar(settings_.MainToolbar != "OFF");
+    status_->ShowStatusBar(settings_.StatusBar != "OFF");
+    menu_->CheckHereIsBar(settings_.HereISToolbar != "OFF");
+    status_->StatusBarResize();
+    TransmitMemo->setFocus();
+}
+
+void TMainForm::SetViewers(TFeaturesForm* features, THelpForm* help) { menu_->SetViewers(features, help); }
+
+// ---- one-line operations -------------------------------------------------------------------
+
+void TMainForm::ApplyTXMode(const std::string& mode) { modes_->ApplyTXMode(mode); }
+void TMainForm::ApplyRate(const std::string& rate) { modes_->ApplyRate(rate); }
+void TMainForm::ApplyCode(const std::string& code) { modes_->ApplyCode(code); }
+void TMainForm::ApplyMode(const std::string& mode) { modes_->ApplyMode(mode); }
+void TMainForm::ApplyUSOS(const std::string& usos) { modes_->ApplyUSOS(usos); }
+void TMainForm::ApplySync(const std::string& sync) { modes_->ApplySync(sync); }
+void TMainForm::ApplyEcho(const std::string& echo) { modes_->ApplyEcho(echo); }
+void TMainForm::ApplyCTSMode(const std::string& cts) { modes_->ApplyCTSMode(cts); }
+void TMainForm::ApplyTXEnabled(bool enabled) { modes_->ApplyTXEnabled(enabled); }
+void TMainForm::RefreshStatus() { status_->RefreshStatus(); }
+bool TMainForm::SelectPort(int n) { return portLink_->SelectPort(n); }
+void TMainForm::SettlePort() { portLink_->SettlePort(); }
+void TMainForm::StopPump() { portLink_->StopPump(); }
+bool TMainForm::IoCycle() { return true; }
+void TMainForm::ShowReceivedText(const std::string& text) { receivePane_->ShowReceivedText(text); }
+void TMainForm::ShowEchoText(const std::string& text) { receivePane_->ShowEchoText(text); }
+void TMainForm::SetReceiveLock(bool locked) { receivePane_->SetReceiveLock(locked); }
+void TMainForm::ReleaseReceiveLock() { receivePane_->ReleaseReceiveLock(); }
+bool TMainForm::ReceiveLocked() const { return receivePane_->ReceiveLocked(); }
+
+// ---- display settings --------------------------------------------------------------------
+
+void TMainForm::ApplyDisplaySettings()
+{
+    SetReceiveColor(settings_.Receive);
+    SetTransmitColor(settings_.Transmit);
+    SetPaneColor(ReceiveMemo, QPalette::Text, settings_.ReceiveText);
+    SetPaneColor(TransmitMemo, QPalette::Text, settings_.TransmitText);
+    SetReceiveFont(settings_.ReceiveFont);
+    SetTransmitFont(settings_.TransmitFont);
+    SetReceiveFontSize(settings_.ReceiveFontSize);
+    SetTransmitFontSize(settings_.TransmitFontSize);
+}
+
+bool TMainForm::SetReceiveFont(const std::string& name)
+{
+    settings_.ReceiveFont = name;
+    SetPaneFontFamily(ReceiveMemo, name);
+    return true;
+}
+
+bool TMainForm::SetTransmitFont(const std::string& name)
+{
+    settings_.TransmitFont = name;
+    SetPaneFontFamily(TransmitMemo, name);
+    return true;
+}
+
+bool TMainForm::SetReceiveFontSize(const std::string& size)
+{
+    SetPaneFontSize(ReceiveMemo, settings_.ReceiveFontSize, size);
+    return true;
+}
+
+bool TMainForm::SetTransmitFontSize(const std::string& size)
+{
+    SetPaneFontSize(TransmitMemo, settings_.TransmitFontSize, size);
+    return true;
+}
+
+bool TMainForm::SetReceiveColor(const std::string& color)
+{
+    settings_.Receive = color;
+    SetPaneColor(ReceiveMemo, QPalette::Base, color);
+    return true;
+}
+
+bool TMainForm::SetTransmitColor(const std::string& color)
+{
+    settings_.Transmit = color;
+    SetPaneColor(TransmitMemo, QPalette::Base, color);
+    return true;
+}
+
+} // namespace zorvek

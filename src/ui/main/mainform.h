@@ -1,0 +1,183 @@
+#pragma once
+// The terminal's main window: the composition root. It owns the settings, the runtime
+// fields, the port link (port device and pump) and the collaborators that do the work:
+// menus (TMainMenu), tool bar and mode operations (TModeControls), status bar
+// (TStatusPanel), the two panes (TReceivePane, TTransmitPane) and the key table. The
+// operations the operators' documentation names keep their names here and hand over
+// in one line; start-up, loading and saving the settings and the window's layout stay.
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+#include "settings/settingsio.h"
+#include "settings/terminalsettings.h"
+#include "ui/main/mainformseams.h"
+#include "ui/main/terminalruntime.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zorvek {
+
+class Platform;
+class TCallsignSplitter;
+class TFeaturesForm;
+class TFramePanel;
+class THelpForm;
+class THereIsToolBar;
+class TKeyTable;
+class TMainMenu;
+class TModeControls;
+class TPortLink;
+class TReceivePane;
+class TRxBuffer;
+class TStatusPanel;
+class TTransmitPane;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // iniFileName: where the settings live (the program's path with ".ini").
+    TMainForm(Platform& platform, const QString& iniFileName, MainFormSeams seams = {});
+    ~TMainForm() override;  // FormDestroy
+
+    // Runs the creation handler; an exception ends it early and is shown in the error
+    // box, as for every handler. The window keeps what was set so far.
+    void RunFormCreate();
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery(bool& canClose);
+    void FormDestroy();
+
+    bool LoadSettings();
+    bool SaveSettings();
+    const TerminalSettings& Settings() const { return settings_; }
+
+    // The windows created after this one.
+    void SetHereIsToolBar(THereIsToolBar* bar) { HereIsToolBar_ = bar; }
+    void SetViewers(TFeaturesForm* features, THelpForm* help);
+
+    // ---- mode operations (TModeControls) -------------------------------------------------
+    void ApplyTXMode(const std::string& mode);
+    void ApplyRate(const std::string& rate);
+    void ApplyCode(const std::string& code);
+    void ApplyMode(const std::string& mode);
+    void ApplyUSOS(const std::string& usos);
+    void ApplySync(const std::string& sync);
+    void ApplyEcho(const std::string& echo);
+    void ApplyCTSMode(const std::string& cts);
+    void ApplyTXEnabled(bool enabled);
+
+    // ---- status bar (TStatusPanel) --------------------------------------------------------
+    void RefreshStatus();
+
+    // ---- serial link (TPortLink) ------------------------------------------------------------
+    // Chooses port n (0: none, 1..8: COMn); false after a reported device error.
+    bool SelectPort(int n);
+    void SettlePort();
+    void StopPump();
+    // One turn of the transmit cycle, run on the main thread for the pump: true when it
+    // wrote nothing. Nothing is sent until the transmit engine takes the cycle over.
+    bool IoCycle();
+
+    // ---- receive pane (TReceivePane) --------------------------------------------------------
+    // The only ways text reaches the receive pane (the I/O cycle echoes what it sends).
+    void ShowReceivedText(const std::string& text);
+    void ShowEchoText(const std::string& text);
+    void SetReceiveLock(bool locked);
+    void ReleaseReceiveLock();
+    bool ReceiveLocked() const;
+
+    // ---- splitter between the panes ----------------------------------------------------------
+    bool Splitter2CanResize(int newSize) const;
+    void Splitter2Moved();
+    int TransmitPanelHeight() const;
+    void SetTransmitPanelHeight(int height);
+    WindowGeometry CurrentGeometry() const;
+
+    // ---- settings accessors for the font dialog and the Here-Is bar ---------------------
+    std::string GetReceiveFont() const { return settings_.ReceiveFont; }
+    bool SetReceiveFont(const std::string& name);
+    std::string GetTransmitFont() const { return settings_.TransmitFont; }
+    bool SetTransmitFont(const std::string& name);
+    std::string GetReceiveFontSize() const { return settings_.ReceiveFontSize; }
+    bool SetReceiveFontSize(const std::string& size);
+    std::string GetTransmitFontSize() const { return settings_.TransmitFontSize; }
+    bool SetTransmitFontSize(const std::string& size);
+    std::string GetReceiveColor() const { return settings_.Receive; }
+    bool SetReceiveColor(const std::string& color);
+    std::string GetTransmitColor() const { return settings_.Transmit; }
+    bool SetTransmitColor(const std::string& color);
+    std::string GetReceiveTextColor() const { return settings_.ReceiveText; }
+    bool SetReceiveTextColor(const std::string& color) { settings_.ReceiveText = color; return true; }
+    std::string GetTransmitTextColor() const { return settings_.TransmitText; }
+    bool SetTransmitTextColor(const std::string& color) { settings_.TransmitText = color; return true; }
+    std::string GetTransmitHighLightColor() const { return settings_.TransmitHighLight; }
+    bool SetTransmitHighLightColor(const std::string& color) { settings_.TransmitHighLight = color; return true; }
+    std::string GetEchoColor() const { return settings_.EchoColor; }
+    bool SetEchoColor(const std::string& color) { settings_.EchoColor = color; return true; }
+    std::string GetToolbarDimension() const { return settings_.ToolbarDimension; }
+    bool SetToolbarDimension(const std::string& d) { settings_.ToolbarDimension = d; return true; }
+    int GetHereISLeft() const { return settings_.HereISLeft; }
+    int GetHereISTop() const { return settings_.HereISTop; }
+
+    // ---- the collaborators, for the start-up wiring and the window's tests -------------
+    TPortLink& PortLink() { return *portLink_; }
+    TModeControls& ModeControls() { return *modes_; }
+    TStatusPanel& StatusPanel() { return *status_; }
+    TMainMenu& Menu() { return *menu_; }
+    TReceivePane& ReceivePane() { return *receivePane_; }
+    TTransmitPane& TransmitPane() { return *transmitPane_; }
+    TKeyTable& KeyTable() { return *keyTable_; }
+
+signals:
+    // The operator closed the window (the exit question allowed it).
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void ConnectCollaborators();
+    void ApplyDisplaySettings();
+
+    Platform& platform_;
+    MainFormSeams seams_;
+    QString IniFileName_;
+    TerminalSettings settings_;
+    TerminalRuntime runtime_;
+
+    // The layout (mainlayout.cpp): pane area, callsign row on the bar between the panes.
+    QWidget* Panel1 = nullptr;
+    TCallsignSplitter* Splitter2 = nullptr;
+    TFramePanel* ReceivePanel = nullptr;
+    TRxBuffer* ReceiveMemo = nullptr;
+    TFramePanel* TransmitPanel = nullptr;
+    TRxBuffer* TransmitMemo = nullptr;
+    QLabel* HisCallLabel = nullptr;
+    QLineEdit* HisCallEdit = nullptr;
+    QPushButton* HisDeMyButton = nullptr;
+    QPushButton* DeMyButton = nullptr;
+
+    // Collaborators. The panes and the key table are Qt children of their widgets.
+    std::unique_ptr<TMainMenu> menu_;
+    std::unique_ptr<TPortLink> portLink_;
+    std::unique_ptr<TModeControls> modes_;
+    std::unique_ptr<TStatusPanel> status_;
+    TReceivePane* receivePane_ = nullptr;
+    TTransmitPane* transmitPane_ = nullptr;
+    TKeyTable* keyTable_ = nullptr;
+
+    THereIsToolBar* HereIsToolBar_ = nullptr;
+    bool shown_ = false;
+};
+
+} // namespace zorvek

@@ -1,0 +1,138 @@
+// The main window's layout: the pane area with the callsign bar between the panes, and
+// the handlers that keep the bar's row in place.
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "transmit/panerules.h"
+#include "ui/main/mainform.h"
+#include "ui/receive/receivepane.h"
+#include "ui/support/errorbox.h"
+#include "ui/widgets/callsignsplitter.h"
+#include "ui/widgets/framepanel.h"
+#include "ui/widgets/rxbuffer.h"
+
+namespace zorvek {
+
+namespace {
+
+constexpr int kPaneMinWidth = 475;
+constexpr int kPaneMinHeight = 50;
+
+TRxBuffer* MakePane(const char* memoName, TFramePanel* panel)
+{
+    panel->setMinimumSize(kPaneMinWidth, kPaneMinHeight);
+    auto* memo = new TRxBuffer(panel);
+    memo->setObjectName(QString::fromLatin1(memoName));
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    panel->SetContent(memo);
+    return memo;
+}
+
+QFont BoldFont(const QWidget* w, int points)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    if (points > 0) f.setPointSize(points);
+    return f;
+}
+
+} // namespace
+
+void TMainForm::BuildLayout()
+{
+    QFont formFont = font();
+    formFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                          QStringLiteral("DejaVu Sans")});
+    formFont.setPointSize(8);
+    setFont(formFont);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* layout = new QVBoxLayout(Panel1);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    Splitter2 = new TCallsignSplitter(QStringLiteral("Splitter2"), Panel1);
+    Splitter2->setMinimumWidth(kPaneMinWidth);
+    ReceivePanel = new TFramePanel(QStringLiteral("ReceivePanel"), palette().color(QPalette::Mid), Splitter2);
+    ReceiveMemo = MakePane("ReceiveMemo", ReceivePanel);
+    // The frame is red until the first status refresh shows the transmit state.
+    TransmitPanel = new TFramePanel(QStringLiteral("TransmitPanel"), QColor(255, 0, 0), Splitter2);
+    TransmitMemo = MakePane("TransmitMemo", TransmitPanel);
+    Splitter2->addWidget(ReceivePanel);
+    Splitter2->addWidget(TransmitPanel);
+    // A resized window grows the receive pane; the transmit pane keeps its height.
+    Splitter2->setStretchFactor(0, 1);
+    Splitter2->setStretchFactor(1, 0);
+    Splitter2->SetCanResize([this](int newSize) { return Splitter2CanResize(newSize); });
+    connect(Splitter2, &QSplitter::splitterMoved, this,
+            [this] { Guarded(platform_, this, [this] { Splitter2Moved(); }); });
+    layout->addWidget(Splitter2);
+    setCentralWidget(Panel1);
+
+    QWidget* bar = Splitter2->Bar();
+    HisCallLabel = new QLabel(QStringLiteral("HISCALL:"), bar);
+    HisCallLabel->setObjectName(QStringLiteral("HisCallLabel"));
+    HisCallLabel->setFont(BoldFont(this, 9));
+    HisCallLabel->adjustSize();
+    HisCallEdit = new QLineEdit(bar);
+    HisCallEdit->setObjectName(QStringLiteral("HisCallEdit"));
+    HisCallEdit->setFixedSize(121, 24);
+    HisDeMyButton = new QPushButton(QStringLiteral("HIS DE MY"), bar);
+    HisDeMyButton->setObjectName(QStringLiteral("HisDeMyButton"));
+    DeMyButton = new QPushButton(QStringLiteral("DE MY"), bar);
+    DeMyButton->setObjectName(QStringLiteral("DeMyButton"));
+    for (QPushButton* b : {HisDeMyButton, DeMyButton}) {
+        b->setFixedSize(75, 25);
+        b->setFont(BoldFont(this, 0));
+        b->setFocusPolicy(Qt::NoFocus);
+        // The callsign macros arrive with their own commands.
+        b->setEnabled(false);
+    }
+    Splitter2Moved();
+}
+
+bool TMainForm::Splitter2CanResize(int newSize) const
+{
+    return TransmitSizeAllowed(Panel1->height(), newSize, Splitter2->handleWidth());
+}
+
+void TMainForm::Splitter2Moved()
+{
+    // The row rides on the bar: offsets from the bar's top.
+    HisCallLabel->move(10, 7);
+    HisCallEdit->move(72, 4);
+    HisDeMyButton->move(208, 2);
+    DeMyButton->move(288, 2);
+    for (QWidget* w : {static_cast<QWidget*>(HisCallLabel), static_cast<QWidget*>(HisCallEdit),
+                       static_cast<QWidget*>(HisDeMyButton), static_cast<QWidget*>(DeMyButton)})
+        w->update();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Guarded(platform_, this, [this] { Splitter2Moved(); });  // FormCanResize
+}
+
+int TMainForm::TransmitPanelHeight() const { return TransmitPanel->height(); }
+
+void TMainForm::SetTransmitPanelHeight(int height)
+{
+    const int total = Splitter2->height() > 0 ? Splitter2->height() : this->height();
+    Splitter2->setSizes({std::max(0, total - height - Splitter2->handleWidth()), height});
+    TransmitPanel->resize(TransmitPanel->width(), height);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The callsign buttons release the receive lock (HisDeMyButtonMouseMove, DeMyButtonMouseMove).
+    if (event->type() == QEvent::MouseMove && (watched == HisDeMyButton || watched == DeMyButton))
+        Guarded(platform_, this, [this] { ReleaseReceiveLock(); });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace zorvek

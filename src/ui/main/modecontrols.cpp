@@ -1,0 +1,310 @@
+#include "ui/main/modecontrols.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLayout>
+#include <QMainWindow>
+#include <QToolBar>
+
+#include "settings/moderules.h"
+#include "settings/terminalsettings.h"
+#include "ui/main/menumarks.h"
+#include "ui/main/portlink.h"
+#include "ui/main/terminalruntime.h"
+#include "ui/support/binding.h"
+#include "ui/support/errorbox.h"
+#include "ui/support/latin1.h"
+#include "ui/widgets/speedbutton.h"
+#include "ui/widgets/updown.h"
+
+namespace zorvek {
+
+namespace {
+
+QWidget* Gap(int width, QWidget* parent)
+{
+    auto* gap = new QWidget(parent);
+    gap->setFixedSize(width, 1);
+    return gap;
+}
+
+QWidget* Divider(const char* name, QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    line->setLineWidth(1);
+    line->setFixedSize(2, 50);
+    return line;
+}
+
+QIcon Picture(const char* name) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))); }
+
+// An ON/OFF button shows the switch as caption and pressed state; the word stays as read.
+bool ShowSwitch(TSpeedButton* button, const std::string& value)
+{
+    const bool on = value == "ON";
+    button->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    button->SetDown(on);
+    return on;
+}
+
+} // namespace
+
+TModeControls::TModeControls(Platform& platform, QMainWindow* window, TerminalSettings& settings,
+                             TerminalRuntime& runtime, TPortLink& port, MenuMarks& marks)
+    : platform_(platform), window_(window), settings_(settings), runtime_(runtime), port_(port), marks_(marks)
+{
+    BuildToolBar(window);
+}
+
+// The tool bar: TX group, line group (code, rate with its arrows), USOS and SYNC, with
+// sunken dividers between the groups.
+void TModeControls::BuildToolBar(QMainWindow* window)
+{
+    MainToolBar = new QToolBar(QStringLiteral("MainToolBar"), window);
+    MainToolBar->setObjectName(QStringLiteral("MainToolBar"));
+    MainToolBar->setMovable(false);
+    MainToolBar->setFloatable(false);
+    MainToolBar->toggleViewAction()->setVisible(false);
+    MainToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    MainToolBar->layout()->setSpacing(0);
+    MainToolBar->layout()->setContentsMargins(1, 1, 1, 1);
+    window->addToolBar(Qt::TopToolBarArea, MainToolBar);
+
+    using Place = TSpeedButton::CaptionPlace;
+    auto button = [this](const char* name, const char* caption, Place place, bool latching, const char* picture) {
+        auto* b = new TSpeedButton(QString::fromLatin1(name), QString::fromLatin1(caption), place, latching, MainToolBar);
+        b->setIcon(Picture(picture));
+        return b;
+    };
+    ContImage1 = Picture("cont-idle");
+    ContImage2 = Picture("cont-keyed");
+    TXDisableSpeedButton = button("TXDisableSpeedButton", "TX DIS", Place::Below, true, "tx-enable");
+    TXCONTSpeedButton = button("TXCONTSpeedButton", "CONT", Place::Below, true, "cont-idle");
+    TXCONTSpeedButton->setIcon(ContImage1);
+    TXModeSpeedButton = button("TXModeSpeedButton", "CHAR", Place::Below, false, "tx-mode");
+    QWidget* panel8 = Divider("Panel8", MainToolBar);
+    CodeSpeedButton = button("CodeSpeedButton", "Baudot", Place::Above, true, "code");
+    RateSpeedButton = button("RateSpeedButton", "30", Place::Above, false, "rate");
+    RateUpDown = new TUpDown(QStringLiteral("RateUpDown"), -1, kRateCount, MainToolBar);
+    QWidget* panel9 = Divider("Panel9", MainToolBar);
+    USOSSpeedButton = button("USOSSpeedButton", "OFF", Place::Above, true, "usos");
+    SyncSpeedButton = button("SyncSpeedButton", "OFF", Place::Above, true, "sync");
+
+    const std::initializer_list<QWidget*> row = {
+        Gap(5, MainToolBar), TXDisableSpeedButton, Gap(5, MainToolBar), TXCONTSpeedButton,
+        Gap(5, MainToolBar), TXModeSpeedButton, Gap(7, MainToolBar), panel8, Gap(7, MainToolBar),
+        CodeSpeedButton, Gap(5, MainToolBar), RateSpeedButton, RateUpDown, Gap(7, MainToolBar),
+        panel9, Gap(7, MainToolBar), USOSSpeedButton, Gap(5, MainToolBar), SyncSpeedButton};
+    for (QWidget* w : row) MainToolBar->addWidget(w);
+
+    auto bind = [this](TSpeedButton* b, void (TModeControls::*handler)()) {
+        BindButton(b, platform_, window_, [this, handler] { (this->*handler)(); });
+    };
+    bind(TXDisableSpeedButton, &TModeControls::TXDisableSpeedButtonClick);
+    bind(TXCONTSpeedButton, &TModeControls::TXCONTSpeedButtonClick);
+    bind(TXModeSpeedButton, &TModeControls::TXModeSpeedButtonClick);
+    bind(CodeSpeedButton, &TModeControls::CodeSpeedButtonClick);
+    bind(RateSpeedButton, &TModeControls::RateSpeedButtonClick);
+    connect(RateUpDown, &TUpDown::Clicked, this, [this] { Guarded(platform_, window_, [this] { RateUpDownClick(); }); });
+    bind(USOSSpeedButton, &TModeControls::USOSSpeedButtonClick);
+    bind(SyncSpeedButton, &TModeControls::SyncSpeedButtonClick);
+
+    // Moving over the bar releases the receive pane's lock.
+    QList<QWidget*> watched = MainToolBar->findChildren<QWidget*>();
+    watched << MainToolBar;
+    for (QWidget* w : watched) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+}
+
+bool TModeControls::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove) emit MouseMovedOver();
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- rate ------------------------------------------------------------------------------
+
+void TModeControls::ApplyRate(const std::string& rate)
+{
+    const RateChoice choice = ChooseRate(rate);
+    settings_.Rate = choice.Rate;
+    RateNumber_ = choice.RateNumber;
+    if (choice.Index >= 0) RateUpDown->SetPosition(choice.Index);
+    RateSpeedButton->setText(QString::number(RateNumber_));
+    port_.SetPortRate(RateNumber_);
+    marks_.CheckRate(settings_.Rate);
+    port_.SettlePort();
+}
+
+void TModeControls::RateUpDownClick()
+{
+    RateUpDown->SetPosition(WrapRatePosition(RateUpDown->Position()));
+    ApplyRate(std::string(kRateTable[RateUpDown->Position()]));
+}
+
+void TModeControls::RateSpeedButtonClick()
+{
+    RateUpDown->SetPosition(WrapRatePosition(RateUpDown->Position() + 1));
+    ApplyRate(std::string(kRateTable[RateUpDown->Position()]));
+}
+
+void TModeControls::RateMenuItemClick(int index)
+{
+    RateUpDown->SetPosition(index);
+    ApplyRate(std::string(kRateTable[RateUpDown->Position()]));
+}
+
+// ---- code ------------------------------------------------------------------------------
+
+void TModeControls::CodeSpeedButtonClick()
+{
+    settings_.Code = ToggledCode(settings_.Code);
+    ApplyCode(settings_.Code);
+}
+
+void TModeControls::BaudotMenuClick()
+{
+    settings_.Code = "BAUDOT";
+    ApplyCode(settings_.Code);
+}
+
+void TModeControls::ASCIIMenuClick()
+{
+    settings_.Code = "ASCII";
+    ApplyCode(settings_.Code);
+}
+
+void TModeControls::ApplyCode(const std::string& code)
+{
+    LineCodeHooks displays;
+    displays.ReadSettings = [this] {
+        return LineCodeSettings{settings_.Rate, settings_.ASCIIDataBits, settings_.ASCIIParity,
+                                settings_.ASCIIStopBits};
+    };
+    displays.ShowCaption = [this](const std::string& caption) { CodeSpeedButton->setText(FromLatin1(caption)); };
+    displays.ShowCode = [this](bool baudot) { ShowCode(baudot); };
+    displays.FellBackToAscii = [this] { settings_.Code = "ASCII"; };
+    port_.ApplyLineCode(code, displays);
+}
+
+void TModeControls::ShowCode(bool baudot)
+{
+    marks_.CheckCode(baudot);
+    CodeSpeedButton->SetDown(!baudot);
+}
+
+// ---- transmit mode -----------------------------------------------------------------------
+
+void TModeControls::ApplyMode(const std::string& mode)
+{
+    settings_.Mode = NormalisedMode(mode);
+    TXModeSpeedButton->setText(FromLatin1(settings_.Mode));
+    marks_.CheckMode(settings_.Mode);
+}
+
+void TModeControls::TXModeSpeedButtonClick()
+{
+    const std::string next = NextMode(Latin1(TXModeSpeedButton->text()));
+    if (!next.empty()) ApplyMode(next);
+}
+
+void TModeControls::CharMenuClick()
+{
+    settings_.Mode = "CHAR";
+    ApplyMode(settings_.Mode);
+}
+
+void TModeControls::WordMenuClick()
+{
+    settings_.Mode = "WORD";
+    ApplyMode(settings_.Mode);
+}
+
+void TModeControls::LineMenuClick()
+{
+    settings_.Mode = "LINE";
+    ApplyMode(settings_.Mode);
+}
+
+// ---- USOS, SYNC, echo ----------------------------------------------------------------------
+
+void TModeControls::ApplyUSOS(const std::string& usos) { marks_.CheckUSOS(ShowSwitch(USOSSpeedButton, usos)); }
+
+void TModeControls::ApplySync(const std::string& sync) { marks_.CheckSync(ShowSwitch(SyncSpeedButton, sync)); }
+
+void TModeControls::USOSSpeedButtonClick()
+{
+    settings_.USOS = ToggledSwitch(settings_.USOS);
+    ApplyUSOS(settings_.USOS);
+}
+
+void TModeControls::SyncSpeedButtonClick()
+{
+    settings_.SYNC = ToggledSwitch(settings_.SYNC);
+    ApplySync(settings_.SYNC);
+}
+
+void TModeControls::ApplyEcho(const std::string& echo)
+{
+    settings_.ECHO = NormalisedEcho(echo);
+    marks_.CheckEcho(settings_.ECHO == "ON");
+}
+
+void TModeControls::EchoMenuClick() { ApplyEcho(ToggledSwitch(settings_.ECHO)); }
+
+// ---- keying, transmit enable and CTS mode --------------------------------------------------
+// Only the settings and their displays: keying the transmitter comes with the transmit
+// engine.
+
+void TModeControls::ApplyTXMode(const std::string& mode)
+{
+    settings_.TXMode = mode;
+    const bool asr = mode == "ASR";
+    TXCONTSpeedButton->SetDown(asr);
+    marks_.CheckASR(asr);
+    TXCONTSpeedButton->setText(FromLatin1(mode));
+}
+
+void TModeControls::TXCONTSpeedButtonClick()
+{
+    settings_.TXMode = ToggledKeying(settings_.TXMode);
+    ApplyTXMode(settings_.TXMode);
+}
+
+void TModeControls::ApplyTXEnabled(bool enabled)
+{
+    settings_.TXEnabled = enabled;
+    TXDisableSpeedButton->setText(enabled ? QStringLiteral("TX EN") : QStringLiteral("TX DIS"));
+    TXDisableSpeedButton->SetDown(enabled);
+    marks_.CheckTXEnabled(enabled);
+    runtime_.DeadManArmed = false;
+}
+
+void TModeControls::TXDisableSpeedButtonClick() { ApplyTXEnabled(!settings_.TXEnabled); }
+
+void TModeControls::ApplyCTSMode(const std::string& cts)
+{
+    if (cts != "ACTIVE" && cts != "IGNORE") return;
+    settings_.CTS = cts;
+    marks_.CheckCTSMode(cts);
+}
+
+// ---- view --------------------------------------------------------------------------------
+
+void TModeControls::ShowToolBar(bool on)
+{
+    MainToolBar->setVisible(on);
+    marks_.CheckToolBar(on);
+}
+
+void TModeControls::ToolbarMenuClick()
+{
+    settings_.MainToolbar = ToggledSwitch(settings_.MainToolbar);
+    ShowToolBar(settings_.MainToolbar == "ON");
+}
+
+} // namespace zorvek

@@ -1,0 +1,167 @@
+#include "ui/main/portlink.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <thread>
+
+#include "link/portmap.h"
+#include "link/portselect.h"
+#include "settings/inifile.h"
+#include "ui/main/menumarks.h"
+#include "ui/receive/datareceivedevent.h"
+#include "ui/support/delay.h"
+#include "ui/support/errorbox.h"
+#include "ui/support/latin1.h"
+#include "ui/support/platform.h"
+
+namespace zorvek {
+
+namespace {
+
+// COM1..COM8 as section "Ports" names them; the device is created before the settings
+// are loaded, and this is the one section it needs.
+PortDevices ReadPortDevices(const std::string& iniFileName)
+{
+    PortDevices ports;
+    for (int n = 1; n <= kPortCount; ++n)
+        ports[n - 1] = GetStringFromIniFile(iniFileName, kSectionPorts, "COM" + std::to_string(n), DefaultPortDevice(n));
+    return ports;
+}
+
+} // namespace
+
+TPortLink::TPortLink(Platform& platform, QWidget* window, TerminalSettings& settings, MenuMarks& marks,
+                     const MainFormSeams& seams)
+    : platform_(platform), window_(window), settings_(settings), marks_(marks), seams_(seams)
+{
+}
+
+TPortLink::~TPortLink() { DestroyCommPort(); }
+
+void TPortLink::CreateCommPort(const std::string& iniFileName)
+{
+    const auto ports = ReadPortDevices(iniFileName);
+    std::unique_ptr<SerialDriver> driver =
+        seams_.MakeDriver ? seams_.MakeDriver(ports) : std::make_unique<PortMapDriver>(ports);
+    CommPortEvents events;
+    // From the reader thread: queued to the receive side, never waited for. The receiver
+    // is set before any port opens and outlives the port device.
+    events.DataReceived = [receiver = receiver_](std::size_t count, std::size_t total) {
+        if (receiver) QCoreApplication::postEvent(receiver, new DataReceivedEvent(count, total));
+    };
+    events.PostToMain = PostToMain();
+    events.ShowMessage = [this](const std::string& text) {
+        platform_.messageBox(window_, FromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::None,
+                             MsgButtons::Ok);
+    };
+    CommPort_ = std::make_unique<TCommPort>(std::move(driver), std::move(events));
+}
+
+void TPortLink::DestroyCommPort()
+{
+    StopPump();
+    CommPort_.reset();
+}
+
+MainThreadPost TPortLink::PostToMain()
+{
+    // The threads that post here are ended before this object goes (StopPump, ClosePort);
+    // routines still queued then are dropped with its events.
+    return [this](std::function<void()> routine) {
+        QMetaObject::invokeMethod(this, std::move(routine), Qt::QueuedConnection);
+    };
+}
+
+std::string TPortLink::TakeReceived()
+{
+    return CommPort_ && CommPort_->IsOpen() && CommPort_->ReceivedCount() > 0 ? CommPort_->TakeReceived()
+                                                                               : std::string();
+}
+
+void TPortLink::StartPump()
+{
+    Pump_ = std::make_unique<IOThread>(PostToMain(), [this] { return ioCycle_ ? ioCycle_() : true; });
+}
+
+void TPortLink::StopPump() { zorvek::StopPump(Pump_); }
+
+void TPortLink::SuspendPump()
+{
+    if (Pump_) Pump_->Suspend();
+}
+
+void TPortLink::ResumePump()
+{
+    // The pump may have been replaced meanwhile; whichever runs now goes on.
+    if (Pump_) Pump_->Resume();
+}
+
+bool TPortLink::SelectPort(int n)
+{
+    PortSelectHooks hooks;
+    hooks.StopPump = [this] { StopPump(); };
+    hooks.StartPump = [this] { StartPump(); };
+    hooks.CheckPortItem = [this](int item) { CheckPortMenu(item); };
+    hooks.ShowError = [this](const std::string& text) {
+        platform_.messageBox(window_, FromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
+                             MsgButtons::Ok);
+    };
+    hooks.SettleWait = SettleWait();
+    return zorvek::SelectPort(n, *CommPort_, settings_.ComPort, hooks);
+}
+
+void TPortLink::CheckPortMenu(int n) { marks_.CheckPort(zorvek::CheckPortMenu(n)); }
+
+void TPortLink::SettlePort() { zorvek::SettlePort(CommPort_.get(), SettleWait()); }
+
+std::function<void(int)> TPortLink::SettleWait() const
+{
+    if (seams_.SettleWait) return seams_.SettleWait;
+    // A plain wait: the user interface does not run meanwhile.
+    return [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+}
+
+void TPortLink::Wait(int ms)
+{
+    if (seams_.Delay)
+        seams_.Delay(ms);
+    else
+        Delay(ms);
+}
+
+void TPortLink::SetPortRate(std::int32_t rate)
+{
+    try {
+        CommPort_->SetBaudRate(rate);
+    } catch (const ECommError&) {
+        // The rate keeps its new text even when the port refused it.
+    }
+}
+
+void TPortLink::ApplyLineCode(const std::string& code, const LineCodeHooks& displays)
+{
+    LineCodeHooks hooks = displays;
+    hooks.SuspendPump = [this] { SuspendPump(); };
+    hooks.ResumePump = [this] { ResumePump(); };
+    hooks.Wait = [this](int ms) { Wait(ms); };
+    hooks.OpenChosenPort = [this] { SelectPort(settings_.ComPort); };
+    hooks.SettlePort = [this] { SettlePort(); };
+    codeSelector_.Apply(code, *CommPort_, hooks);
+}
+
+void TPortLink::ReleasePortLines()
+{
+    if (!CommPort_ || !CommPort_->IsOpen()) return;
+    // Best effort: a port that fails here (a vanished adapter) must not keep the
+    // operator from leaving; whatever the line can still be told, it is told.
+    for (auto step : {+[](TCommPort& p) { p.SetDTRControl(false); }, +[](TCommPort& p) { p.SetRTSControl(false); }}) {
+        try {
+            step(*CommPort_);
+        } catch (const ECommError&) {
+        }
+    }
+    SettlePort();
+}
+
+} // namespace zorvek

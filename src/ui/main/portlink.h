@@ -1,0 +1,90 @@
+#pragma once
+// The main window's side of the serial link: the port device with its notifications
+// bound to the Qt event loop, the pump, choosing a port, settling it and releasing its
+// lines at exit. The reader's "bytes received" notification is posted straight to the
+// receive side; the pump's requests and the writer's error box are queued to this
+// object on the main thread, whose waits the core can cancel.
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "link/commport.h"
+#include "link/iothread.h"
+#include "link/linecode.h"
+#include "ui/main/mainformseams.h"
+
+class QWidget;
+
+namespace zorvek {
+
+class MenuMarks;
+class Platform;
+struct TerminalSettings;
+
+class TPortLink : public QObject {
+    Q_OBJECT
+public:
+    // window: parent of the message boxes. settings.ComPort follows the chosen port.
+    TPortLink(Platform& platform, QWidget* window, TerminalSettings& settings, MenuMarks& marks,
+              const MainFormSeams& seams);
+    ~TPortLink() override;
+
+    // Creates the port device, closed, on the devices section "Ports" of the INI file names.
+    void CreateCommPort(const std::string& iniFileName);
+    // Ends the pump, then the port device (which ends reader and writer).
+    void DestroyCommPort();
+    TCommPort& Port() { return *CommPort_; }
+    const TCommPort& Port() const { return *CommPort_; }
+    bool HasPort() const { return CommPort_ != nullptr; }
+    // The pump while one runs, else null.
+    const IOThread* Pump() const { return Pump_.get(); }
+
+    // Where the reader's notifications are posted (a DataReceivedEvent); set before a
+    // port opens. Null: nowhere.
+    void SetReceiver(QObject* receiver) { receiver_ = receiver; }
+    // Every byte waiting in the reader's buffer; empty without an open port.
+    std::string TakeReceived();
+    // The cycle the pump asks the main thread to run: true when it wrote nothing.
+    void SetIoCycle(std::function<bool()> ioCycle) { ioCycle_ = std::move(ioCycle); }
+
+    // Chooses port n (0: none, 1..8: COMn); false after a reported device error.
+    bool SelectPort(int n);
+    void CheckPortMenu(int n);
+    void PortMenuItemClick(int n) { SelectPort(n); }
+    void SettlePort();
+    void StartPump();
+    void StopPump();
+    // Hold and release the pump (Clear TX, code changes); no-ops without one.
+    void SuspendPump();
+    void ResumePump();
+    // The rate keeps its new text even when the port refuses it.
+    void SetPortRate(std::int32_t rate);
+    // Applies a line code ("BAUDOT" or "ASCII") with its framing; read is asked for the
+    // settings at the moment they are needed; fellBack runs when Baudot cannot be had.
+    void ApplyLineCode(const std::string& code, const LineCodeHooks& displays);
+    // DTR and RTS off and settle, best effort: a failing port must not keep the operator in.
+    void ReleasePortLines();
+    // The main thread's wait that keeps handling events (Delay, or the tests' own).
+    void Wait(int ms);
+    std::function<void(int)> SettleWait() const;
+
+private:
+    MainThreadPost PostToMain();
+
+    Platform& platform_;
+    QWidget* window_;
+    TerminalSettings& settings_;
+    MenuMarks& marks_;
+    const MainFormSeams& seams_;
+    QObject* receiver_ = nullptr;
+    std::function<bool()> ioCycle_;
+    LineCodeSelector codeSelector_;
+    // Declared last: destroyed first, while what their callbacks use still exists.
+    std::unique_ptr<TCommPort> CommPort_;
+    std::unique_ptr<IOThread> Pump_;
+};
+
+} // namespace zorvek

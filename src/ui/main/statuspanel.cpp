@@ -1,0 +1,106 @@
+#include "ui/main/statuspanel.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "codes/clock.h"
+#include "codes/clocktext.h"
+#include "settings/moderules.h"
+#include "settings/terminalsettings.h"
+#include "transmit/statustext.h"
+#include "ui/main/menumarks.h"
+#include "ui/main/terminalruntime.h"
+#include "ui/support/errorbox.h"
+#include "ui/support/latin1.h"
+#include "ui/widgets/framepanel.h"
+
+namespace zorvek {
+
+namespace {
+
+constexpr int kStatusBarHeight = 22;
+
+} // namespace
+
+TStatusPanel::TStatusPanel(Platform& platform, QMainWindow* window, TerminalSettings& settings,
+                           const TerminalRuntime& runtime, TFramePanel* transmitPanel, MenuMarks& marks)
+    : platform_(platform),
+      window_(window),
+      settings_(settings),
+      runtime_(runtime),
+      transmitPanel_(transmitPanel),
+      marks_(marks),
+      clock_(&SystemClock::Instance())
+{
+    StatusBar = new QStatusBar(window);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    StatusBar->setFixedHeight(kStatusBarHeight);
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] = new QLabel(StatusBar);
+        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        StatusPanels[i]->setTextFormat(Qt::PlainText);
+        StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // Placed by StatusBarResize, not by a layout, so their widths never hold the
+        // window at a minimum size.
+    }
+    StatusPanels[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    window->setStatusBar(StatusBar);
+    StatusBar->installEventFilter(this);
+
+    Timer1 = new QTimer(window);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded(platform_, window_, [this] { Timer1Timer(); }); });
+    Timer1->start();
+}
+
+void TStatusPanel::RefreshStatus()
+{
+    const TransmitStatus tx{settings_.TXMode, settings_.TXEnabled, runtime_.PTTKeyed, settings_.CTS, runtime_.CTSSeen};
+    StatusPanels[0]->setText(FromLatin1(TransmitStatusText(tx)));
+    StatusPanels[1]->setText(FromLatin1(
+        ShiftStatusText(settings_.Code, runtime_.ReceiveShift == ShiftState::LTRS, settings_.PrintShift)));
+    StatusPanels[2]->setText(FromLatin1(ClockStatusText(UtcTimeText(*clock_))));
+    const Rgb frame = TransmitFrameColor(settings_.TXMode, settings_.TXEnabled, runtime_.PTTKeyed);
+    transmitPanel_->SetFrameColor(QColor(frame.r, frame.g, frame.b));  // repaints on change only
+}
+
+void TStatusPanel::ShowPlaceholders()
+{
+    for (int i = 0; i < 3; ++i) StatusPanels[i]->setText(QStringLiteral("PANEL %1").arg(i + 1));
+}
+
+void TStatusPanel::StatusBarResize()
+{
+    // Thirds of the bar; the right panel also takes what the division leaves over.
+    const int third = StatusBar->width() / 3;
+    const int height = StatusBar->height();
+    StatusPanels[0]->setGeometry(0, 0, third, height);
+    StatusPanels[1]->setGeometry(third, 0, third, height);
+    StatusPanels[2]->setGeometry(2 * third, 0, StatusBar->width() - 2 * third, height);
+}
+
+bool TStatusPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == StatusBar)
+        Guarded(platform_, window_, [this] { StatusBarResize(); });
+    return QObject::eventFilter(watched, event);
+}
+
+void TStatusPanel::ShowStatusBar(bool on)
+{
+    StatusBar->setVisible(on);
+    marks_.CheckStatusBar(on);
+}
+
+void TStatusPanel::StatusbarMenuClick()
+{
+    settings_.StatusBar = ToggledSwitch(settings_.StatusBar);
+    ShowStatusBar(settings_.StatusBar == "ON");
+}
+
+} // namespace zorvek

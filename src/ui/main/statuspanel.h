@@ -1,0 +1,58 @@
+#pragma once
+// The status bar: three panels (transmit state, receive shift, UTC clock) refreshed every
+// 55 ms, which also paints the transmit frame in the colour of the keying state.
+
+#include <QObject>
+
+class QLabel;
+class QMainWindow;
+class QStatusBar;
+class QTimer;
+
+namespace zorvek {
+
+class Clock;
+class MenuMarks;
+class Platform;
+class TFramePanel;
+struct TerminalRuntime;
+struct TerminalSettings;
+
+class TStatusPanel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kIntervalMs = 55;
+
+    // Builds the bar into the window and starts the timer. transmitPanel: whose frame
+    // shows the keying state.
+    TStatusPanel(Platform& platform, QMainWindow* window, TerminalSettings& settings, const TerminalRuntime& runtime,
+                 TFramePanel* transmitPanel, MenuMarks& marks);
+
+    // Where the UTC clock reads the time (tests fix it).
+    void SetClock(const Clock& clock) { clock_ = &clock; }
+    void RefreshStatus();
+    void Timer1Timer() { RefreshStatus(); }
+    // The design-time texts "PANEL 1" .. "PANEL 3".
+    void ShowPlaceholders();
+    void StatusBarResize();
+    // View > Status Bar.
+    void ShowStatusBar(bool on);
+    void StatusbarMenuClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Platform& platform_;
+    QMainWindow* window_;
+    TerminalSettings& settings_;
+    const TerminalRuntime& runtime_;
+    TFramePanel* transmitPanel_;
+    MenuMarks& marks_;
+    const Clock* clock_;
+    QStatusBar* StatusBar;
+    QLabel* StatusPanels[3];
+    QTimer* Timer1;
+};
+
+} // namespace zorvek

@@ -1,0 +1,212 @@
+#include "ui/receive/receivepane.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "ui/receive/datareceivedevent.h"
+#include "ui/support/errorbox.h"
+#include "ui/support/hourglass.h"
+#include "ui/support/platform.h"
+#include "ui/support/qtcolor.h"
+#include "ui/widgets/rxbuffer.h"
+
+namespace zorvek {
+
+TReceivePane::TReceivePane(Platform& platform, const TerminalSettings& settings, ShiftState& receiveShift,
+                           TRxBuffer* memo, QWidget* panel, QWidget* window)
+    : QObject(memo),
+      platform_(platform),
+      memo_(memo),
+      viewport_(memo->viewport()),
+      scrollBar_(memo->verticalScrollBar()),
+      panel_(panel),
+      window_(window),
+      display_(settings, receiveShift, *this, capture_),
+      editing_(platform, memo),
+      files_(platform, memo, capture_, window)
+{
+    memo_->setMaximumBlockCount(kMaxLines);
+    memo_->installEventFilter(this);
+    viewport_->installEventFilter(this);
+    // The pane takes its own mouse movement, so it never reaches the panel around it.
+    viewport_->setMouseTracking(true);
+    scrollBar_->installEventFilter(this);
+    if (panel_) {
+        panel_->setMouseTracking(true);
+        panel_->installEventFilter(this);
+    }
+    capture_.OnWriteFailed = [this](const std::string& message) { ReportCaptureFailure(message); };
+}
+
+TReceivePane::~TReceivePane() = default;
+
+void TReceivePane::SetReceivePopup(QMenu* popup)
+{
+    popup_ = popup;
+    memo_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(memo_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (!popup_) return;
+        ReceivePopupPopup(popup_);
+        popup_->popup(memo_->viewport()->mapToGlobal(pos));
+    }, Qt::UniqueConnection);
+}
+
+void TReceivePane::AddReleaseControl(QWidget* control)
+{
+    if (!control) return;
+    control->setMouseTracking(true);
+    control->installEventFilter(this);
+    // A scroll area (the transmit pane) gets its mouse movement in its viewport.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
+        area->viewport()->setMouseTracking(true);
+        area->viewport()->installEventFilter(this);
+    }
+}
+
+bool TReceivePane::HasSelection() const { return memo_->textCursor().hasSelection(); }
+
+bool TReceivePane::event(QEvent* event)
+{
+    if (event->type() == DataReceivedEvent::EventType()) {
+        HandleDataReceived();
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void TReceivePane::HandleDataReceived()
+{
+    if (!takeReceived_) return;
+    Guarded(platform_, window_, [this] { display_.ShowReceivedBytes(takeReceived_()); });
+}
+
+// One edit at the document's end: nothing in it depends on how much the pane holds.
+void TReceivePane::AppendToPane(std::string_view text, Rgb color, Rgb typingColor)
+{
+    QTextCursor cursor(memo_->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!text.empty()) {
+        QTextCharFormat format;
+        format.setForeground(ToQColor(color));
+        cursor.insertText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), format);
+    }
+    memo_->setTextCursor(cursor);
+    QTextCharFormat typing;
+    typing.setForeground(ToQColor(typingColor));
+    memo_->setCurrentCharFormat(typing);
+    memo_->ensureCursorVisible();
+}
+
+void TReceivePane::SetLockIndicator(std::function<void(bool)> indicator)
+{
+    lockIndicator_ = std::move(indicator);
+    ShowReceiveLock(ReceiveLocked());
+}
+
+void TReceivePane::ShowReceiveLock(bool locked)
+{
+    if (lockIndicator_) {
+        lockIndicator_(locked);
+        return;
+    }
+    if (!panel_) return;
+    QPalette palette = panel_->palette();
+    palette.setColor(QPalette::Window, locked ? QColor(255, 0, 0) : palette.color(QPalette::Button));
+    panel_->setAutoFillBackground(true);
+    panel_->setPalette(palette);
+}
+
+void TReceivePane::ReportCaptureFailure(const std::string& message)
+{
+    // Shown after the display step has finished, so no step waits on the operator.
+    const QString text = QStringLiteral("Continuous save: ") + QString::fromLocal8Bit(message.c_str()) +
+                         QStringLiteral("\n\nThe received text is kept and written to the file as soon as it "
+                                        "can be written again.");
+    QMetaObject::invokeMethod(this, [this, text] {
+        platform_.messageBox(window_, text, QString::fromLatin1(kApplicationTitle), MsgIcon::Warning, MsgButtons::Ok);
+    }, Qt::QueuedConnection);
+}
+
+void TReceivePane::SaveReceiveClick()
+{
+    Guarded(platform_, window_, [this] { files_.SaveReceiveClick(); });
+}
+
+void TReceivePane::SaveContinuousClick()
+{
+    Guarded(platform_, window_, [this] { files_.SaveContinuousClick(); });
+}
+
+void TReceivePane::PrintReceive1Click()
+{
+    Guarded(platform_, window_, [this] { files_.PrintReceive1Click(); });
+}
+
+void TReceivePane::ClearRXALTU1Click()
+{
+    if (!memo_->document()->isEmpty()) memo_->clear();
+}
+
+void TReceivePane::ClearTX1Click()
+{
+    Guarded(platform_, window_, [this] {
+        HourglassCursor hourglass;
+        ClearTransmitSide(clearing_);
+    });
+}
+
+bool TReceivePane::OverPanelBorder(QEvent* event) const
+{
+    if (event->type() != QEvent::MouseMove) return false;
+    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return !memo_->geometry().contains(pos);
+}
+
+bool TReceivePane::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    // Only pointers are compared: the filter also sees the events of widgets being destroyed.
+    if (watched == viewport_) {
+        if (type == QEvent::MouseButtonPress) {
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            if (button == Qt::LeftButton || button == Qt::RightButton) SetReceiveLock(true);
+        } else if (type == QEvent::Wheel) {
+            SetReceiveLock(true);
+        } else if (type == QEvent::MouseButtonDblClick && !redispatching_) {
+            // The pane selects the word first; the callsign rule widens it afterwards.
+            redispatching_ = true;
+            QCoreApplication::sendEvent(watched, event);
+            redispatching_ = false;
+            ReceiveMemoDblClick();
+            return true;
+        }
+        return false;
+    }
+    if (watched == scrollBar_) {
+        if (type == QEvent::MouseButtonPress || type == QEvent::Wheel) SetReceiveLock(true);
+        return false;
+    }
+    if (watched == memo_) {
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyPress) return ReceiveMemoKeyDown(key->key(), key->modifiers());
+        // Ctrl+C and Ctrl+X are the pane's, even where a menu item has the same keys.
+        if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_C || key->key() == Qt::Key_X))
+            event->accept();
+        return false;
+    }
+    if (watched == panel_) {
+        // Movement over the pane itself reaches the panel too; only the border counts.
+        if (OverPanelBorder(event)) ReleaseReceiveLock();
+        return false;
+    }
+    if (type == QEvent::MouseMove || type == QEvent::Enter || type == QEvent::HoverMove) ReleaseReceiveLock();
+    return false;
+}
+
+} // namespace zorvek

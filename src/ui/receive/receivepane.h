@@ -1,0 +1,124 @@
+#pragma once
+// The receive pane's behaviour: decoded traffic and echo appended in their colours, the
+// receive lock (a click or scroll in the pane holds new text back, mouse movement over
+// the controls around it lets it through), saving, continuous capture, printing,
+// clearing and the pane's editing commands. The main window owns the widgets and hands
+// the events here; the decisions live in the receive core.
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "codes/baudot.h"
+#include "receive/capturefilewriter.h"
+#include "receive/continuouscapture.h"
+#include "receive/receivedisplay.h"
+#include "transmit/cleartransmit.h"
+#include "ui/receive/receiveediting.h"
+#include "ui/receive/receivefiles.h"
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QWidget;
+
+namespace zorvek {
+
+class Platform;
+class TRxBuffer;
+struct TerminalSettings;
+
+class TReceivePane : public QObject, private ReceivePaneView {
+    Q_OBJECT
+public:
+    // The pane keeps at most this many lines; the oldest go first. Capture keeps everything.
+    static constexpr int kMaxLines = 50000;
+
+    // memo: ReceiveMemo; panel: ReceivePanel, whose border releases the lock and shows it;
+    // window: parent of dialogs and message boxes. settings are read at every step;
+    // receiveShift is the main window's ReceiveShift.
+    TReceivePane(Platform& platform, const TerminalSettings& settings, ShiftState& receiveShift, TRxBuffer* memo,
+                 QWidget* panel, QWidget* window);
+    ~TReceivePane() override;
+
+    TRxBuffer* Memo() const { return memo_; }
+    bool HasSelection() const;
+
+    // Where HandleDataReceived takes the waiting bytes from (the reader's buffer). The
+    // reader's notifications arrive as DataReceivedEvent, posted to this object.
+    void SetReceiveSource(std::function<std::string()> takeReceived) { takeReceived_ = std::move(takeReceived); }
+    void SetHisCallEdit(QLineEdit* edit) { editing_.SetHisCallEdit(edit); }
+    void SetSaveContinuousItem(QAction* item) { files_.SetSaveContinuousItem(item); }
+    // The context menu of the pane; its items are enabled as it opens.
+    void SetReceivePopup(QMenu* popup);
+    void SetTransmitClearing(TransmitClearing clearing) { clearing_ = std::move(clearing); }
+    // How the lock is shown; without one the panel's background turns red.
+    void SetLockIndicator(std::function<void(bool locked)> indicator);
+    // Mouse movement over this control releases the lock (the tool bar and its controls,
+    // the transmit pane, the callsign buttons). The panel's own border does so already.
+    void AddReleaseControl(QWidget* control);
+
+    // The reader's notification: takes every waiting byte, decodes and shows it.
+    void HandleDataReceived();
+    void ShowReceivedText(const std::string& text) { display_.ShowReceivedText(text); }
+    void ShowEchoText(const std::string& text) { display_.ShowEchoText(text); }
+    void SetReceiveLock(bool locked) { display_.SetReceiveLock(locked); }
+    void ReleaseReceiveLock() { display_.ReleaseReceiveLock(); }
+    bool ReceiveLocked() const { return display_.ReceiveLocked(); }
+    // Text held back by the lock.
+    const std::string& PendingReceiveText() const { return display_.PendingReceiveText(); }
+    const std::string& PendingEchoText() const { return display_.PendingEchoText(); }
+
+    ContinuousCapture& Capture() { return capture_; }
+
+    // Menu handlers; file and printer errors are shown in message boxes.
+    void SaveReceiveClick();
+    void SaveContinuousClick();
+    void PrintReceive1Click();
+    void ClearRXALTU1Click();
+    void ClearTX1Click();
+    void ReceivePopupPopup(QMenu* popup) { editing_.ReceivePopupPopup(popup); }
+    void HisCallPopupClick() { editing_.HisCallPopupClick(); }
+    void CutPopupClick() { editing_.CutPopupClick(); }
+    void CopyPopupClick() { editing_.CopyPopupClick(); }
+    void PastePopupClick() { editing_.PastePopupClick(); }
+    void DeletePopupClick() { editing_.DeletePopupClick(); }
+    void SelectAllPopupClick() { editing_.SelectAllPopupClick(); }
+    void ReceiveMemoDblClick() { editing_.ReceiveMemoDblClick(); }
+    bool ReceiveMemoKeyDown(int key, Qt::KeyboardModifiers modifiers)
+    {
+        return editing_.ReceiveMemoKeyDown(key, modifiers);
+    }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AppendToPane(std::string_view text, Rgb color, Rgb typingColor) override;
+    void ShowReceiveLock(bool locked) override;
+    void ReportCaptureFailure(const std::string& message);
+    bool OverPanelBorder(QEvent* event) const;
+
+    Platform& platform_;
+    TRxBuffer* memo_;
+    QWidget* viewport_;
+    QWidget* scrollBar_;
+    QWidget* panel_;
+    std::function<void(bool)> lockIndicator_;
+    QWidget* window_;
+    std::function<std::string()> takeReceived_;
+    QMenu* popup_ = nullptr;
+    TransmitClearing clearing_;
+    bool redispatching_ = false;
+
+    DiskCaptureFileWriter writer_;
+    ContinuousCapture capture_{writer_};
+    ReceiveDisplay display_;
+    TReceiveEditing editing_;
+    TReceiveFiles files_;
+};
+
+} // namespace zorvek

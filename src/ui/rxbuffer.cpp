@@ -1,1 +1,0 @@
-#include "ui/rxbuffer.h"

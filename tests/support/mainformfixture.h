@@ -1,0 +1,90 @@
+#pragma once
+// A main window started on an INI file in a temporary folder, with the scripted desktop.
+// Tests reach its controls by their object names (Find) and its collaborators through
+// the window's accessors.
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "support/fakeplatform.h"
+#include "ui/main/mainform.h"
+#include "ui/main/modecontrols.h"
+#include "ui/main/portlink.h"
+#include "ui/receive/receivepane.h"
+#include "ui/transmit/transmitpane.h"
+#include "ui/widgets/callsignsplitter.h"
+#include "ui/widgets/framepanel.h"
+#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/speedbutton.h"
+#include "ui/widgets/updown.h"
+
+namespace zorvek::testkit {
+
+class MainFormTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
+    FakePlatform platform;
+    // The main thread's waits are recorded, not waited.
+    std::vector<int> delays;
+    std::vector<int> settleWaits;
+    MainFormSeams seams{{}, [this](int ms) { delays.push_back(ms); }, [this](int ms) { settleWaits.push_back(ms); }};
+    std::unique_ptr<TMainForm> form;
+
+    void WriteIni(const QByteArray& text)
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    // Without a file the start-up warns; tests that do not care start from an empty one.
+    virtual void Start()
+    {
+        if (!QFile::exists(ini)) WriteIni("");
+        form = std::make_unique<TMainForm>(platform, ini, seams);
+        form->RunFormCreate();
+    }
+    void Show()
+    {
+        form->show();
+        QCoreApplication::processEvents();
+    }
+    template <class T = QAction>
+    T* Find(const char* name) const
+    {
+        T* found = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // The check marks of a group of menu items, as names of the checked ones.
+    static QStringList Checked(std::initializer_list<QAction*> items)
+    {
+        QStringList names;
+        for (QAction* a : items)
+            if (a->isChecked()) names << a->objectName();
+        return names;
+    }
+    QStringList CheckedRates() const
+    {
+        QStringList names;
+        for (QAction* a : Find<QMenu>("Speed1")->actions())
+            if (a->isChecked()) names << a->text();
+        return names;
+    }
+};
+
+} // namespace zorvek::testkit

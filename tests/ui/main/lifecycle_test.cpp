@@ -1,0 +1,208 @@
+// Start-up and exit of the main window against real INI files in a temporary folder.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "settings/convert.h"
+#include "settings/inifile.h"
+#include "shell/startup.h"
+#include "support/fakeplatform.h"
+#include "ui/dialogs/aboutform.h"
+#include "ui/dialogs/asciioptform.h"
+#include "ui/dialogs/fontform.h"
+#include "ui/hereis/hereistoolbar.h"
+#include "ui/main/mainform.h"
+#include "ui/widgets/rxbuffer.h"
+#include "ui/dialogs/sendfiledlg.h"
+#include "ui/dialogs/textviewer.h"
+
+namespace zorvek {
+namespace {
+
+using testkit::FakePlatform;
+
+class MainFormLifecycle : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
+    FakePlatform platform;
+
+    void WriteIni(const QByteArray& text)
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    std::unique_ptr<TMainForm> Start()
+    {
+        auto form = std::make_unique<TMainForm>(platform, ini);
+        form->RunFormCreate();
+        return form;
+    }
+    std::string Ini(const char* section, const char* key)
+    {
+        return GetStringFromIniFile(ini.toStdString(), section, key, "<missing>");
+    }
+    // Closes through the window system's path and returns whether the window agreed.
+    static bool Close(TMainForm& form)
+    {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(&form, &event);
+        return event.isAccepted();
+    }
+};
+
+TEST_F(MainFormLifecycle, FirstStartWithoutFileWarnsNamesTheCallAndYesCreatesTheFile)
+{
+    auto form = Start();
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages[0].text, QStringLiteral("Cannot open file ") + ini);
+    EXPECT_EQ(platform.messages[0].caption, QStringLiteral("ZORVEK-Win"));
+    EXPECT_EQ(platform.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ZORVEK-Win - CALL NOT SET"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text(),
+                  QStringLiteral("PANEL %1").arg(i + 1));
+
+    platform.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(Close(*form));
+    const testkit::ShownMessage& question = platform.messages.back();
+    EXPECT_EQ(question.text, QStringLiteral("Save Current Settings?"));
+    EXPECT_EQ(question.caption, QStringLiteral("ZORVEK-WIN"));
+    EXPECT_EQ(question.buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(question.icon, MsgIcon::Question);
+    EXPECT_EQ(Ini("Settings", "MyCall"), "CALL NOT SET");
+    for (const char* key : {"MainTop", "MainLeft", "MainWidth", "MainHeight", "TransmitHeight", "HereISTop", "HereISLeft"})
+        EXPECT_NE(Ini("Persistant", key), "<missing>") << key;
+    EXPECT_EQ(Ini("TX Control", "ECHO"), "OFF");
+    EXPECT_EQ(Ini("Display", "ECHO"), "Red");
+    EXPECT_EQ(Ini("Ports", "COM1"), "/dev/ttyS0");
+    // No port can be open, so Baudot falls back to ASCII and is saved so.
+    EXPECT_EQ(Ini("Settings", "Code"), "ASCII");
+}
+
+TEST_F(MainFormLifecycle, NoClosesWithoutWritingAndCancelKeepsRunning)
+{
+    auto form = Start();
+    platform.answers = {MsgAnswer::Cancel};
+    EXPECT_FALSE(Close(*form));
+    EXPECT_FALSE(QFile::exists(ini));
+
+    platform.answers = {MsgAnswer::No};
+    EXPECT_TRUE(Close(*form));
+    EXPECT_FALSE(QFile::exists(ini));
+}
+
+TEST_F(MainFormLifecycle, LoadedValuesAreNormalisedWhenAppliedAndSavedSo)
+{
+    WriteIni("[Settings]\r\nMyCall=DL1ABC\r\nRate=46\r\nCode=BAUDOT\r\n"
+             "[TX Control]\r\nComPort=0\r\nMode=char\r\nECHO=on\r\n");
+    auto form = Start();
+    EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ZORVEK-Win - DL1ABC"));
+    EXPECT_TRUE(Close(*form));  // the fake answers Yes
+    EXPECT_EQ(Ini("Settings", "Rate"), "45");
+    EXPECT_EQ(Ini("Settings", "Code"), "ASCII");
+    EXPECT_EQ(Ini("TX Control", "Mode"), "CHAR");
+    EXPECT_EQ(Ini("TX Control", "ECHO"), "OFF");
+}
+
+TEST_F(MainFormLifecycle, ANonNumberStopsLoadingWithTheConversionErrorAndTheProgramRunsOn)
+{
+    WriteIni("[Settings]\r\nMyCall=DL1ABC\r\nRate=300\r\n[TX Control]\r\nComPort=abc\r\n");
+    auto form = Start();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, QStringLiteral("'abc' is not a valid integer value"));
+    EXPECT_EQ(platform.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(form->Settings().MyCall, "DL1ABC");  // read before the bad key
+    EXPECT_EQ(form->Settings().Rate, "");          // never reached
+    // The rest of creation was skipped: no caption, no placeholder status texts.
+    EXPECT_EQ(form->windowTitle(), QString());
+    EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text().isEmpty());
+}
+
+TEST_F(MainFormLifecycle, WindowsAreCreatedInOrderAndAMissingViewerFileEndsStartUp)
+{
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_THROW(CreateWindows(platform, ini), std::runtime_error);
+
+    for (const char* name : {"features.dat", "hotkeys.dat"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("F1  Help\r\n");
+    }
+    TWindows w = CreateWindows(platform, ini);
+    ASSERT_TRUE(w.MainForm && w.FeaturesForm && w.HelpForm);
+    EXPECT_EQ(w.FontForm->windowTitle(), QStringLiteral("Font Configuration"));
+    EXPECT_EQ(w.AboutForm->windowTitle(), QStringLiteral("About ZORVEK/Win"));
+    EXPECT_EQ(w.SendFileDlg->windowTitle(), QStringLiteral("Sending..."));
+    EXPECT_EQ(w.ASCIIOptForm->windowTitle(), QStringLiteral("ASCII Options"));
+    EXPECT_EQ(w.FeaturesForm->windowTitle(), QStringLiteral("ZORVEK-Win Features"));
+    EXPECT_EQ(w.HelpForm->windowTitle(), QStringLiteral("ZORVEK-Win Help"));
+    EXPECT_EQ(w.HelpForm->Editor()->toPlainText(), QStringLiteral("F1  Help\n"));
+    EXPECT_TRUE(w.HelpForm->Editor()->isReadOnly());
+    QDir::setCurrent(cwd);
+}
+
+} // namespace
+} // namespace zorvek
+
+namespace zorvek {
+namespace {
+
+TEST_F(MainFormLifecycle, DisplaySettingsReachThePanes)
+{
+    WriteIni("[Display]\r\nReceive=Navy\r\nReceiveText=Yellow\r\nTransmit=Silver\r\nTransmitText=Maroon\r\n"
+             "ReceiveFont=DejaVu Sans Mono\r\nReceiveFontSize=14\r\nTransmitFontSize=9\r\n");
+    auto form = Start();
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->palette().color(QPalette::Base), QColor(0, 0, 128));
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->palette().color(QPalette::Text), QColor(255, 255, 0));
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->palette().color(QPalette::Text), QColor(128, 0, 0));
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->font().pointSize(), 14);
+    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 9);
+}
+
+TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionError)
+{
+    WriteIni("[Display]\r\nReceiveFontSize=big\r\n");
+    auto form = Start();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, QStringLiteral("'big' is not a valid integer value"));
+
+    // The setters store the text as given, then convert it.
+    for (auto set : {&TMainForm::SetReceiveFontSize, &TMainForm::SetTransmitFontSize})
+        EXPECT_THROW((form.get()->*set)("huge"), EConvertError);
+    EXPECT_EQ(form->GetReceiveFontSize(), "huge");
+    EXPECT_EQ(form->GetTransmitFontSize(), "huge");
+}
+
+} // namespace
+} // namespace zorvek
+
+namespace zorvek {
+namespace {
+
+TEST_F(MainFormLifecycle, AHiddenHereIsBarKeepsItsPlaceThroughASave)
+{
+    WriteIni("[Persistant]\r\nHereISTop=123\r\nHereISLeft=456\r\n");
+    auto form = Start();
+    THereIsToolBar bar(form.get(), QPoint(form->GetHereISLeft(), form->GetHereISTop()));
+    form->SetHereIsToolBar(&bar);
+    EXPECT_TRUE(form->SaveSettings());
+    EXPECT_EQ(Ini("Persistant", "HereISTop"), "123");
+    EXPECT_EQ(Ini("Persistant", "HereISLeft"), "456");
+}
+
+} // namespace
+} // namespace zorvek

@@ -1,0 +1,310 @@
+// The main window on a scripted serial driver: start-up opens the saved port with the
+// saved code and rate, code and rate changes reach the port, the Port menu, and exit.
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "link/portmap.h"
+#include "settings/inifile.h"
+#include "support/forwardingdriver.h"
+#include "support/mainformfixture.h"
+#include "ui/widgets/speedbutton.h"
+
+namespace zorvek {
+namespace {
+
+using testkit::ScriptedDriver;
+
+class PortTest : public testkit::MainFormTest {
+protected:
+    ScriptedDriver driver;
+    PortDevices portsSeen;
+
+    PortTest()
+    {
+        seams.MakeDriver = [this](const PortDevices& ports) {
+            portsSeen = ports;
+            return std::make_unique<testkit::ForwardingDriver>(driver);
+        };
+    }
+    // The window goes before the driver it runs on.
+    ~PortTest() override { form.reset(); }
+    LineSettings Line() const { return driver.Current(); }
+    int Count(const std::string& call) const
+    {
+        const auto calls = driver.Calls();
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+    }
+    QStringList CheckedPorts() const
+    {
+        QStringList l;
+        for (QAction* a : Find<QMenu>("Port1")->actions())
+            if (a->isChecked()) l << a->text();
+        return l;
+    }
+};
+
+TEST_F(PortTest, StartUpOpensTheSavedPortInBaudotAtTheSavedRateWithFlowControlOff)
+{
+    WriteIni("[TX Control]\r\nComPort=2\r\n[Settings]\r\nCode=BAUDOT\r\nRate=50\r\n[Ports]\r\nCOM2=loop\r\n");
+    Start();
+    EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
+    EXPECT_EQ(portsSeen[1], "loop");
+    EXPECT_EQ(portsSeen[0], "/dev/ttyS0");
+    ASSERT_TRUE(driver.IsOpen());
+    EXPECT_EQ(Count("Open COM2"), 1);  // opened once, in Baudot framing straight away
+    const LineSettings line = Line();
+    EXPECT_EQ(line.BaudRate, 50u);
+    EXPECT_EQ(line.ByteSize, 5);
+    EXPECT_EQ(line.StopBits, LineStopBits::OneAndHalf);
+    EXPECT_EQ(line.Parity, LineParity::None);
+    EXPECT_FALSE(line.OutxCtsFlow);
+    EXPECT_EQ(line.DtrControl, LineControl::Disable);  // on while opening, off after start-up
+    EXPECT_EQ(line.RtsControl, LineControl::Disable);
+    EXPECT_EQ(form->Settings().Code, "BAUDOT");
+    EXPECT_EQ(Find<TSpeedButton>("CodeSpeedButton")->text(), QStringLiteral("BAUDOT"));
+    EXPECT_FALSE(Find<TSpeedButton>("CodeSpeedButton")->Down());
+    EXPECT_EQ(Checked({Find("BaudotMenu"), Find("ASCIIMenu")}), QStringList({"BaudotMenu"}));
+    EXPECT_EQ(CheckedPorts(), QStringList({"COM2"}));
+    EXPECT_NE(form->PortLink().Pump(), nullptr);
+}
+
+TEST_F(PortTest, RtsPulledUpKeepsRtsOnAfterStartUp)
+{
+    WriteIni("[TX Control]\r\nComPort=1\r\nRTSPulledUp=ENABLED\r\nTXEnabled=OFF\r\n");
+    Start();
+    EXPECT_EQ(Line().RtsControl, LineControl::Enable);
+    EXPECT_EQ(Line().DtrControl, LineControl::Disable);
+}
+
+TEST_F(PortTest, StartUpNeverRaisesRtsWhenNothingAsksForIt)
+{
+    // Every line record the port is given passes here; none may key the transmitter.
+    std::vector<LineControl> rtsSeen;
+    driver.Refuse([&](const LineSettings& s) {
+        rtsSeen.push_back(s.RtsControl);
+        return false;
+    });
+    WriteIni("[TX Control]\r\nComPort=1\r\nTXEnabled=OFF\r\n[Settings]\r\nCode=BAUDOT\r\n");
+    Start();
+    ASSERT_TRUE(driver.IsOpen());
+    ASSERT_FALSE(rtsSeen.empty());
+    for (LineControl rts : rtsSeen) EXPECT_EQ(rts, LineControl::Disable);
+}
+
+TEST_F(PortTest, ACodeChangeReopensThePortWhileARateChangeReprogramsItInPlace)
+{
+    WriteIni("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\nRate=300\r\n"
+             "ASCIIDataBits=7\r\nASCIIParity=EVEN\r\nASCIIStopBits=2\r\n");
+    Start();
+    ASSERT_TRUE(driver.IsOpen());
+    EXPECT_EQ(Line().ByteSize, 7);
+    EXPECT_EQ(Line().Parity, LineParity::Even);
+    EXPECT_EQ(Line().StopBits, LineStopBits::Two);
+    EXPECT_EQ(Line().BaudRate, 300u);
+
+    driver.ClearCalls();
+    Find("Rate1200")->trigger();
+    EXPECT_EQ(Line().BaudRate, 1200u);
+    EXPECT_EQ(Count("Close"), 0);
+    EXPECT_EQ(Count("Open COM1"), 0);
+
+    driver.ClearCalls();
+    delays.clear();
+    Find<TSpeedButton>("CodeSpeedButton")->click();
+    EXPECT_EQ(Count("Close"), 1);
+    EXPECT_EQ(Count("Open COM1"), 1);
+    EXPECT_EQ(form->Settings().Code, "BAUDOT");
+    EXPECT_EQ(Line().ByteSize, 5);
+    EXPECT_EQ(Line().StopBits, LineStopBits::OneAndHalf);
+    EXPECT_EQ(Line().Parity, LineParity::Even);  // Baudot leaves the parity alone
+    EXPECT_EQ(Line().BaudRate, 1200u);
+    EXPECT_EQ(delays, std::vector<int>({10}));  // the pump's pause
+    ASSERT_NE(form->PortLink().Pump(), nullptr);
+
+    driver.ClearCalls();
+    Find("ASCIIMenu")->trigger();
+    EXPECT_EQ(Count("Close"), 1);
+    EXPECT_EQ(Count("Open COM1"), 1);
+    EXPECT_EQ(Line().ByteSize, 7);
+    EXPECT_EQ(Line().StopBits, LineStopBits::Two);
+    EXPECT_TRUE(Find<TSpeedButton>("CodeSpeedButton")->Down());
+    EXPECT_EQ(Checked({Find("BaudotMenu"), Find("ASCIIMenu")}), QStringList({"ASCIIMenu"}));
+}
+
+TEST_F(PortTest, ACodeChosenDuringAnotherCodeChangesPauseIsTheOneThePortEndsIn)
+{
+    // A second click queued while the window was busy runs inside the first one's pause,
+    // where events are handled.
+    std::function<void()> duringPause;
+    seams.Delay = [&duringPause](int) {
+        if (auto nested = std::exchange(duringPause, {})) nested();
+    };
+    const struct {
+        const char* start;
+        int byteSize;
+    } cases[] = {{"ASCII", 8}, {"BAUDOT", 5}};
+    for (const auto& c : cases) {
+        WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=") + c.start + "\r\n");
+        Start();
+        ASSERT_EQ(form->Settings().Code, c.start);
+        duringPause = [this] { Find<TSpeedButton>("CodeSpeedButton")->click(); };
+        Find<TSpeedButton>("CodeSpeedButton")->click();
+
+        EXPECT_EQ(form->Settings().Code, c.start) << c.start;
+        EXPECT_EQ(Line().ByteSize, c.byteSize) << c.start;
+        EXPECT_EQ(Find<TSpeedButton>("CodeSpeedButton")->text().toStdString(), c.start);
+        EXPECT_EQ(Checked({Find("BaudotMenu"), Find("ASCIIMenu")}),
+                  QStringList({c.byteSize == 5 ? "BaudotMenu" : "ASCIIMenu"})) << c.start;
+        form.reset();
+    }
+}
+
+TEST_F(PortTest, APortWithoutFiveBitCharactersFallsBackToAsciiAndKeepsThePort)
+{
+    driver.Refuse([](const LineSettings& s) { return s.ByteSize == 5; });
+    WriteIni("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=BAUDOT\r\n");
+    Start();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              QStringLiteral("Error configuring serial port: COM1\n\nBaudot Mode not supported by Serial Port Device."));
+    EXPECT_EQ(platform.messages[0].caption, QStringLiteral("ZORVEK-Win"));
+    EXPECT_EQ(platform.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(form->Settings().ComPort, 1);
+    EXPECT_EQ(form->Settings().Code, "ASCII");
+    EXPECT_TRUE(driver.IsOpen());
+    EXPECT_EQ(Line().ByteSize, 8);
+    EXPECT_EQ(CheckedPorts(), QStringList({"COM1"}));
+    EXPECT_EQ(Checked({Find("BaudotMenu"), Find("ASCIIMenu")}), QStringList({"ASCIIMenu"}));
+}
+
+TEST_F(PortTest, ThePortMenuMovesThePortAndReportsAPortThatWillNotOpen)
+{
+    WriteIni("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\n");
+    Start();
+    Find("COM3")->trigger();
+    EXPECT_EQ(form->Settings().ComPort, 3);
+    EXPECT_EQ(CheckedPorts(), QStringList({"COM3"}));
+    EXPECT_EQ(Count("Open COM3"), 1);
+    EXPECT_TRUE(driver.IsOpen());
+    EXPECT_NE(form->PortLink().Pump(), nullptr);
+
+    // "None": no pump, nothing sent, but the port stays open for reception.
+    Find("None")->trigger();
+    EXPECT_EQ(form->Settings().ComPort, 0);
+    EXPECT_EQ(CheckedPorts(), QStringList({"None"}));
+    EXPECT_EQ(form->PortLink().Pump(), nullptr);
+    EXPECT_TRUE(driver.IsOpen());
+
+    driver.FailOpen(ENOENT);
+    Find("COM7")->trigger();
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages.back().text,
+              QStringLiteral("Error configuring serial port: COM7\n\nSerial Port Device can not be opened."));
+    EXPECT_EQ(form->Settings().ComPort, 0);
+    EXPECT_EQ(CheckedPorts(), QStringList({"None"}));
+    EXPECT_EQ(form->PortLink().Pump(), nullptr);
+    EXPECT_FALSE(driver.IsOpen());
+}
+
+TEST_F(PortTest, APortRefusingBaudotFromThePortMenuKeepsItsNumberAndTheMenuAsItWas)
+{
+    WriteIni("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=BAUDOT\r\n");
+    Start();
+    ASSERT_EQ(CheckedPorts(), QStringList({"COM1"}));
+    // COM1 still takes its DTR drop; the port opened next cannot do 5-bit characters.
+    int fiveBitRecords = 0;
+    driver.Refuse([&fiveBitRecords](const LineSettings& s) { return s.ByteSize == 5 && ++fiveBitRecords > 1; });
+    Find("COM2")->trigger();
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages.back().text,
+              QStringLiteral("Error configuring serial port: COM2\n\nBaudot Mode not supported by Serial Port Device."));
+    EXPECT_EQ(form->Settings().ComPort, 2);
+    EXPECT_EQ(CheckedPorts(), QStringList({"COM1"}));
+    EXPECT_FALSE(driver.IsOpen());
+    EXPECT_EQ(form->PortLink().Pump(), nullptr);
+    // Switching the code to ASCII opens COM2 with ASCII framing.
+    Find("ASCIIMenu")->trigger();
+    EXPECT_TRUE(driver.IsOpen());
+    EXPECT_EQ(Line().ByteSize, 8);
+    EXPECT_EQ(CheckedPorts(), QStringList({"COM2"}));
+}
+
+TEST_F(PortTest, AFailedWriteIsReportedInAPlainBoxAndTheBytesStayQueued)
+{
+    WriteIni("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\n");
+    Start();
+    ASSERT_TRUE(driver.IsOpen());
+    ASSERT_TRUE(platform.messages.empty());
+    driver.FailWrites(EIO, 1);
+    form->PortLink().Port().WriteText("X");
+    // The writer waits on the main thread for the box; a guard keeps a hang from lasting.
+    QElapsedTimer guard;
+    guard.start();
+    while (platform.messages.empty() && guard.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, QStringLiteral("writefile error : %1").arg(EIO));
+    EXPECT_EQ(platform.messages[0].caption, QStringLiteral("ZORVEK-Win"));
+    EXPECT_EQ(platform.messages[0].icon, MsgIcon::None);
+    EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(form->PortLink().Port().PendingWriteCount(), 1u);
+}
+
+TEST_F(PortTest, ExitLowersDtrAndRtsAndTheEndClosesThePort)
+{
+    WriteIni("[TX Control]\r\nComPort=1\r\nRTSPulledUp=ENABLED\r\n");
+    Start();
+    form->PortLink().Port().SetDTRControl(true);
+    ASSERT_EQ(Line().RtsControl, LineControl::Enable);
+
+    platform.answers = {MsgAnswer::Cancel};
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(Line().RtsControl, LineControl::Enable);  // Cancel touches nothing
+
+    platform.answers = {MsgAnswer::No};
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(Line().DtrControl, LineControl::Disable);
+    EXPECT_EQ(Line().RtsControl, LineControl::Disable);
+    EXPECT_TRUE(driver.IsOpen());  // until the window is destroyed
+
+    form.reset();
+    EXPECT_FALSE(driver.IsOpen());
+    EXPECT_EQ(Count("Close"), 1);
+}
+
+TEST_F(PortTest, APortThatFailsAtExitDoesNotKeepTheOperatorIn)
+{
+    WriteIni("[TX Control]\r\nComPort=1\r\n");
+    Start();
+    driver.Refuse([](const LineSettings&) { return true; });
+    platform.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(GetStringFromIniFile(ini.toStdString(), "TX Control", "ComPort", ""), "1");
+}
+
+TEST_F(PortTest, StatusShowsTheReceiveShiftAfterAStartInBaudot)
+{
+    WriteIni("[TX Control]\r\nComPort=1\r\n");
+    Start();
+    ASSERT_EQ(form->Settings().Code, "BAUDOT");
+    form->RefreshStatus();
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QStringLiteral(" TX:  CONT OFF  |  CTS: ACTIVE OFF"));
+    EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), QStringLiteral(" RX Shift: LTRS      Print Shift: OFF"));
+    // A FIGS code from the line reaches the receive side, which keeps the shift the bar shows.
+    driver.Receive(std::string(1, static_cast<char>(kFigsCode)));
+    QElapsedTimer guard;
+    guard.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        form->RefreshStatus();
+    } while (Find<QLabel>("StatusPanel1")->text().contains(QStringLiteral("LTRS")) && guard.elapsed() < 5000);
+    EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), QStringLiteral(" RX Shift: FIGS      Print Shift: OFF"));
+}
+
+} // namespace
+} // namespace zorvek

@@ -1,0 +1,94 @@
+// Start-up on a real line: a pseudo-terminal stands in for the modem's serial port.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/fakeplatform.h"
+#include "ui/main/mainform.h"
+#include "ui/main/portlink.h"
+#include "ui/widgets/speedbutton.h"
+
+namespace zorvek {
+namespace {
+
+// The master side of a pseudo-terminal, held for the test; the port opens the slave.
+class PseudoTerminal {
+public:
+    PseudoTerminal()
+    {
+        fd_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (fd_ >= 0 && grantpt(fd_) == 0 && unlockpt(fd_) == 0) slave_ = ptsname(fd_);
+    }
+    ~PseudoTerminal()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    const std::string& Slave() const { return slave_; }
+
+private:
+    int fd_ = -1;
+    std::string slave_;
+};
+
+class PortStartUp : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
+    testkit::FakePlatform platform;
+    PseudoTerminal pty;
+
+    std::unique_ptr<TMainForm> Start(const std::string& iniText)
+    {
+        QFile f(ini);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(iniText));
+        f.close();
+        MainFormSeams seams;
+        seams.Delay = [](int) {};
+        auto form = std::make_unique<TMainForm>(platform, ini, seams);
+        form->RunFormCreate();
+        return form;
+    }
+};
+
+TEST_F(PortStartUp, TheSavedPortOpensInBaudotAt45WithDtrAndRtsOff)
+{
+    ASSERT_FALSE(pty.Slave().empty());
+    auto form = Start("[TX Control]\r\nComPort=3\r\n[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Ports]\r\nCOM3=" +
+                      pty.Slave() + "\r\n");
+    EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(form->PortLink().Port().IsOpen());
+    LineSettings line;
+    ASSERT_EQ(form->PortLink().Port().Driver().GetSettings(line), 0);
+    EXPECT_EQ(line.BaudRate, 45u);
+    EXPECT_EQ(line.ByteSize, 5);
+    EXPECT_EQ(line.StopBits, LineStopBits::OneAndHalf);
+    EXPECT_EQ(line.DtrControl, LineControl::Disable);
+    EXPECT_EQ(line.RtsControl, LineControl::Disable);
+    EXPECT_FALSE(line.OutxCtsFlow);
+    EXPECT_EQ(form->Settings().Code, "BAUDOT");
+    EXPECT_NE(form->PortLink().Pump(), nullptr);
+}
+
+TEST_F(PortStartUp, ANonNumberComPortShowsTheConversionErrorAndAppliesNoMode)
+{
+    auto form = Start("[TX Control]\r\nComPort=abc\r\n[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Ports]\r\nCOM3=" +
+                      pty.Slave() + "\r\n");
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, QStringLiteral("'abc' is not a valid integer value"));
+    EXPECT_FALSE(form->PortLink().Port().IsOpen());
+    EXPECT_EQ(form->PortLink().Pump(), nullptr);
+    // Design captions: no mode was applied.
+    EXPECT_EQ(form->findChild<TSpeedButton*>(QStringLiteral("CodeSpeedButton"))->text(), QStringLiteral("Baudot"));
+    EXPECT_EQ(form->findChild<TSpeedButton*>(QStringLiteral("RateSpeedButton"))->text(), QStringLiteral("30"));
+    // The terminal runs on: the Port menu still works.
+    form->findChild<QAction*>(QStringLiteral("COM3"))->trigger();
+    EXPECT_TRUE(form->PortLink().Port().IsOpen());
+}
+
+} // namespace
+} // namespace zorvek

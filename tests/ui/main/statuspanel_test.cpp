@@ -1,0 +1,107 @@
+// The status bar's texts and the transmit frame colour after a refresh.
+#include "ui/main/statuspanel.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "codes/clock.h"
+#include "settings/terminalsettings.h"
+#include "support/mainformfixture.h"
+#include "ui/main/mainmenu.h"
+#include "ui/main/terminalruntime.h"
+#include "ui/widgets/framepanel.h"
+
+namespace zorvek {
+namespace {
+
+using testkit::MainFormTest;
+
+class FixedClock : public Clock {
+public:
+    std::chrono::local_seconds LocalNow() const override
+    {
+        using namespace std::chrono;
+        return local_days{2011y / November / 21} + 14h + 5min + 9s;
+    }
+    int TimeZoneBiasMinutes() const override { return -60; }
+};
+
+// The panel in a window of its own, on settings and runtime fields the test sets.
+class StatusPanelTest : public ::testing::Test {
+protected:
+    testkit::FakePlatform platform;
+    QMainWindow window;
+    TerminalSettings settings;
+    TerminalRuntime runtime;
+    FixedClock clock;
+    TMainMenu menu{platform, &window};
+    TFramePanel* transmitPanel = new TFramePanel(QStringLiteral("TransmitPanel"), QColor(255, 0, 0), &window);
+    TStatusPanel status{platform, &window, settings, runtime, transmitPanel, menu};
+
+    StatusPanelTest()
+    {
+        settings.Code = "ASCII";
+        settings.TXMode = "CONT";
+        settings.TXEnabled = false;
+        settings.CTS = "ACTIVE";
+        settings.PrintShift = "OFF";
+        status.SetClock(clock);
+    }
+    QString Panel(int i) const
+    {
+        return window.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text();
+    }
+};
+
+TEST_F(StatusPanelTest, PanelsShowTransmitStateShiftAndUtcClock)
+{
+    status.ShowPlaceholders();
+    EXPECT_EQ(Panel(1), QStringLiteral("PANEL 2"));
+    status.RefreshStatus();
+    EXPECT_EQ(Panel(0), QStringLiteral(" TX:  CONT OFF  |  CTS: ACTIVE OFF"));
+    EXPECT_EQ(Panel(1), QString());  // ASCII has no shift
+    EXPECT_EQ(Panel(2), QStringLiteral("13:05:09 UTC   "));
+
+    settings.CTS = "IGNORE";
+    settings.TXMode = "ASR";
+    settings.TXEnabled = true;
+    runtime.PTTKeyed = true;
+    status.RefreshStatus();
+    EXPECT_EQ(Panel(0), QStringLiteral(" TX:  ASR  ON   |  CTS: IGNORE"));
+}
+
+TEST_F(StatusPanelTest, TransmitFrameColourFollowsKeyingEnableAndKeyed)
+{
+    const QColor lime(0, 255, 0), yellow(255, 255, 0), red(255, 0, 0);
+    const struct { const char* keying; bool enabled, keyed; QColor color; } cases[] = {
+        {"ASR", true, true, lime},   {"ASR", true, false, yellow}, {"ASR", false, true, red},
+        {"CONT", true, false, lime}, {"CONT", false, true, red},   {"ASR", true, false, yellow},
+    };
+    for (const auto& c : cases) {
+        settings.TXMode = c.keying;
+        settings.TXEnabled = c.enabled;
+        runtime.PTTKeyed = c.keyed;
+        status.RefreshStatus();
+        EXPECT_EQ(transmitPanel->FrameColor(), c.color) << c.keying << " " << c.enabled << " " << c.keyed;
+    }
+}
+
+TEST_F(MainFormTest, TheTimerRefreshesTheStatusEvery55Ms)
+{
+    Start();
+    auto* timer = Find<QTimer>("Timer1");
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 55);
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QStringLiteral("PANEL 1"));
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);  // one tick
+    EXPECT_TRUE(Find<QLabel>("StatusPanel0")->text().startsWith(QStringLiteral(" TX: ")));
+    // The window's settings reach the panel: enabling TX shows on the next tick.
+    EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->FrameColor(), QColor(255, 0, 0));
+    form->ApplyTXEnabled(true);
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->FrameColor(), QColor(0, 255, 0));
+}
+
+} // namespace
+} // namespace zorvek

@@ -1,0 +1,392 @@
+// The receive pane with real widgets (offscreen), real files in a temporary folder and a
+// scripted desktop.
+#include "ui/receive/receivepane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/terminalsettings.h"
+#include "support/fakeplatform.h"
+#include "support/receivepanerig.h"
+#include "ui/widgets/rxbuffer.h"
+
+// Readable failure messages (found by argument lookup in QString's namespace).
+static void PrintTo(const QString& s, std::ostream* os) { *os << ::testing::PrintToString(s.toStdString()); }
+
+namespace zorvek {
+namespace {
+
+using testkit::FakePlatform;
+
+QByteArray ReadFile(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll();
+}
+
+void Mouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
+                                         ? Qt::MouseButtons(Qt::NoButton)
+                                         : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+class ReceivePane : public ::testing::Test, protected testkit::ReceivePaneRig {
+protected:
+    QTemporaryDir dir;
+
+    QString Shown() const { return memo->toPlainText(); }
+    QColor ColourAt(int position) const
+    {
+        QTextCursor c(memo->document());
+        c.setPosition(position + 1);  // the format of the character before the cursor
+        return c.charFormat().foreground().color();
+    }
+    bool BorderIsRed() const { return panel->palette().color(QPalette::Window) == QColor(255, 0, 0); }
+    void StartCapture(const QString& file, MsgAnswer numbered)
+    {
+        platform.fileNames = {file};
+        platform.answers = {numbered};
+        pane->SaveContinuousClick();
+    }
+    void Select(int from, int to)
+    {
+        QTextCursor c(memo->document());
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        memo->setTextCursor(c);
+    }
+    bool Key(int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(memo, &event);
+        return event.isAccepted();
+    }
+    QPoint PointOf(int position) const
+    {
+        QTextCursor c(memo->document());
+        c.setPosition(position);
+        return memo->cursorRect(c).center() + QPoint(2, 0);
+    }
+    void DoubleClick(QPoint at)
+    {
+        QWidget* viewport = memo->viewport();
+        Mouse(viewport, QEvent::MouseButtonPress, at);
+        Mouse(viewport, QEvent::MouseButtonRelease, at);
+        Mouse(viewport, QEvent::MouseButtonDblClick, at);
+        Mouse(viewport, QEvent::MouseButtonRelease, at);
+    }
+};
+
+TEST_F(ReceivePane, AsciiCRLFGivesTwoLinesInTheReceiveColour)
+{
+    settings.ReceiveText = "Navy";
+    Receive("A\r\nB");
+    EXPECT_EQ(Shown(), QStringLiteral("A\nB"));
+    EXPECT_EQ(memo->document()->blockCount(), 2);
+    EXPECT_EQ(ColourAt(0), QColor(0, 0, 128));
+    EXPECT_EQ(memo->textCursor().position(), 3);  // the caret waits at the end
+}
+
+TEST_F(ReceivePane, ControlAndHighBytesAreCapturedButNotShown)
+{
+    const QString file = dir.filePath(QStringLiteral("cap.txt"));
+    StartCapture(file, MsgAnswer::No);
+    Receive("X\a\t\x80\xe9\xffY\n");
+    EXPECT_EQ(Shown(), QStringLiteral("XY\n"));
+    EXPECT_EQ(ReadFile(file), QByteArray("X\a\t\x80\xe9\xffY\r\n"));
+}
+
+TEST_F(ReceivePane, ALeftClickHoldsTextUntilTheMouseMovesOverTheTransmitPane)
+{
+    Receive("OLD ");
+    Mouse(memo->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
+    Mouse(memo->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5));
+    EXPECT_TRUE(pane->ReceiveLocked());
+    EXPECT_TRUE(BorderIsRed());
+
+    Receive("RX");
+    pane->ShowEchoText("TX");
+    EXPECT_EQ(Shown(), QStringLiteral("OLD "));
+
+    Mouse(transmit->viewport(), QEvent::MouseMove, QPoint(10, 10));
+    EXPECT_FALSE(pane->ReceiveLocked());
+    EXPECT_FALSE(BorderIsRed());
+    EXPECT_EQ(Shown(), QStringLiteral("OLD TXRX"));  // held echo first
+    EXPECT_EQ(ColourAt(4), QColor(255, 0, 0));
+    EXPECT_EQ(ColourAt(6), QColor(0, 0, 0));
+}
+
+TEST_F(ReceivePane, RightClickAndTheScrollBarLockButOwnScrollingDoesNot)
+{
+    std::string many;
+    for (int i = 0; i < 200; ++i) many += "LINE " + std::to_string(i) + "\n";
+    Receive(many);
+    EXPECT_FALSE(pane->ReceiveLocked());
+    EXPECT_GT(memo->verticalScrollBar()->value(), 0);  // kept scrolled to the end
+
+    Mouse(memo->viewport(), QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton);
+    EXPECT_TRUE(pane->ReceiveLocked());
+    pane->ReleaseReceiveLock();
+
+    Mouse(memo->verticalScrollBar(), QEvent::MouseButtonPress, QPoint(3, 3));
+    EXPECT_TRUE(pane->ReceiveLocked());
+    pane->ReleaseReceiveLock();
+
+    QWheelEvent wheel(QPointF(5, 5), memo->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(memo->viewport(), &wheel);
+    EXPECT_TRUE(pane->ReceiveLocked());
+}
+
+TEST_F(ReceivePane, ThePanelsBorderReleasesButThePaneInsideItDoesNot)
+{
+    pane->SetReceiveLock(true);
+    Mouse(memo->viewport(), QEvent::MouseMove, QPoint(20, 20));  // the pane's own movement
+    EXPECT_TRUE(pane->ReceiveLocked());
+    Mouse(panel, QEvent::MouseMove, memo->geometry().center());
+    EXPECT_TRUE(pane->ReceiveLocked());
+    Mouse(panel, QEvent::MouseMove, QPoint(0, 0));
+    EXPECT_FALSE(pane->ReceiveLocked());
+}
+
+TEST_F(ReceivePane, AnIndicatorOfItsOwnShowsTheLockInsteadOfThePanel)
+{
+    std::vector<bool> shown;
+    pane->SetLockIndicator([&](bool locked) { shown.push_back(locked); });
+    Mouse(memo->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
+    Mouse(transmit->viewport(), QEvent::MouseMove, QPoint(5, 5));
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(BorderIsRed());
+}
+
+TEST_F(ReceivePane, DoubleClickTakesTheWholeCallsign)
+{
+    const struct { const char* text; const char* word; const char* call; } cases[] = {
+        {"CQ DE DL1ABC/P K\n", "ABC", "DL1ABC/P"},
+        {"CQ DE W1-AW\nK", "AW", "W1-AW"},
+        {"QRZ? de K9XYZ", "XYZ", "K9XYZ"},  // at the very end of the text
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        pane->ClearRXALTU1Click();
+        hisCall->clear();
+        pane->ShowReceivedText(c.text);
+        const int at = Shown().indexOf(QString::fromLatin1(c.word));
+        DoubleClick(PointOf(at + 1));
+        EXPECT_EQ(hisCall->text(), QString::fromLatin1(c.call));
+        EXPECT_EQ(memo->textCursor().selectedText(), QString::fromLatin1(c.call));
+        pane->ReleaseReceiveLock();
+    }
+}
+
+TEST_F(ReceivePane, CtrlCAndCtrlXPutLinesWithCRLFOnTheClipboard)
+{
+    pane->ShowReceivedText("ABC\nDEF");
+    Select(0, 3);
+    EXPECT_TRUE(Key(Qt::Key_C, Qt::ControlModifier));
+    EXPECT_EQ(platform.clipboard, QStringLiteral("ABC\r\n"));
+
+    Select(1, 6);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(platform.clipboard, QStringLiteral("BC\r\nDE\r\n"));
+
+    Select(2, 2);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(platform.clipboard, QString());
+
+    Select(4, 7);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(platform.clipboard, QStringLiteral("DEF\r\n"));
+    EXPECT_EQ(Shown(), QStringLiteral("ABC\n"));
+
+    Select(0, 3);
+    Key(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));  // other keys are the pane's: typing replaces the selection
+    EXPECT_EQ(Shown(), QStringLiteral("a\n"));
+}
+
+TEST_F(ReceivePane, TheContextMenuEnablesWhatCanBeDone)
+{
+    QMenu popup;
+    std::map<QString, QAction*> items;
+    for (const char* name : {"HisCallPopup", "CutPopup", "CopyPopup", "PastePopup", "DeletePopup", "SelectAllPopup"}) {
+        QAction* item = popup.addAction(QString::fromLatin1(name));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setEnabled(false);
+        items[item->objectName()] = item;
+    }
+    pane->ShowReceivedText("cq de dl1abc");
+    pane->ReceivePopupPopup(&popup);
+    for (const char* name : {"HisCallPopup", "CutPopup", "CopyPopup", "DeletePopup", "PastePopup"})
+        EXPECT_FALSE(items[QString::fromLatin1(name)]->isEnabled()) << name;
+    EXPECT_TRUE(items[QStringLiteral("SelectAllPopup")]->isEnabled());
+
+    Select(6, 12);
+    platform.clipboard = QStringLiteral("X");
+    pane->ReceivePopupPopup(&popup);
+    for (const char* name : {"HisCallPopup", "CutPopup", "CopyPopup", "DeletePopup", "PastePopup"})
+        EXPECT_TRUE(items[QString::fromLatin1(name)]->isEnabled()) << name;
+
+    pane->HisCallPopupClick();
+    EXPECT_EQ(hisCall->text(), QStringLiteral("DL1ABC"));
+    pane->DeletePopupClick();
+    pane->PastePopupClick();
+    EXPECT_EQ(Shown(), QStringLiteral("cq de X"));
+    pane->SelectAllPopupClick();
+    EXPECT_EQ(memo->textCursor().selectedText(), QStringLiteral("cq de X"));
+}
+
+TEST_F(ReceivePane, SaveReceiveWritesCRLFLines)
+{
+    const QString file = dir.filePath(QStringLiteral("rx.txt"));
+    pane->ShowReceivedText("A\nB");
+    platform.fileNames = {file};
+    pane->SaveReceiveClick();
+    EXPECT_EQ(ReadFile(file), QByteArray("A\r\nB\r\n"));
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_EQ(platform.fileDialogs[0].caption, QStringLiteral("Save ZORVEK-WIN Receive As"));
+    EXPECT_EQ(platform.fileDialogs[0].filter, QStringLiteral("Text files (*.txt)"));
+    EXPECT_EQ(platform.fileDialogs[0].dir, QCoreApplication::applicationDirPath());
+
+    pane->SaveReceiveClick();  // cancelled: nothing happens
+    EXPECT_TRUE(platform.messages.empty());
+
+    const QString bad = dir.filePath(QStringLiteral("missing/rx.txt"));
+    platform.fileNames = {bad};
+    pane->SaveReceiveClick();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].text.contains(bad)) << platform.messages[0].text.toStdString();
+}
+
+TEST_F(ReceivePane, SaveContinuousAsksForNumberedFilesAndToggles)
+{
+    QAction item(QStringLiteral("Save &Continuous"));
+    pane->SetSaveContinuousItem(&item);
+    pane->SaveContinuousClick();  // cancelled: nothing asked, nothing changes
+    EXPECT_TRUE(platform.messages.empty());
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_EQ(platform.fileDialogs[0].caption, QStringLiteral("Save ZORVEK-WIN Receive Continuous As"));
+    EXPECT_EQ(platform.fileDialogs[0].filter, QStringLiteral("Text files (*.txt)"));
+    EXPECT_FALSE(pane->Capture().ContinuousSaving());
+
+    StartCapture(dir.filePath(QStringLiteral("net")), MsgAnswer::Yes);
+    EXPECT_EQ(item.text(), QStringLiteral("Stop Continuous"));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].caption, QStringLiteral("Auto-Increment Save?"));
+    EXPECT_EQ(platform.messages[0].text,
+              QStringLiteral("Auto-Increment the file name upon receipt of NNNN? \n\nExample: <filename>(000).txt\n\n"));
+    EXPECT_EQ(platform.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(platform.messages[0].icon, MsgIcon::None);
+    // A name typed without extension gets the dialog's default one.
+    EXPECT_EQ(pane->Capture().CaptureFileName(), dir.filePath(QStringLiteral("net(000).txt")).toStdString());
+
+    Receive("ZCZC AB12\nMSG NNNN\nZCZC CD34\n");
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("net(000).txt"))), QByteArray("ZCZC AB12\r\nMSG NNNN\r\n"));
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("net(001).txt"))), QByteArray("ZCZC CD34\r\n"));
+
+    pane->SaveContinuousClick();
+    EXPECT_FALSE(pane->Capture().ContinuousSaving());
+    EXPECT_EQ(item.text(), QStringLiteral("Save Continuous"));
+}
+
+TEST_F(ReceivePane, AnUnwritableCaptureFileIsReportedOnceAndTextIsShownOnce)
+{
+    const QString file = dir.filePath(QStringLiteral("cap.txt"));
+    StartCapture(file, MsgAnswer::No);
+    platform.messages.clear();
+    QDir().mkdir(file);
+    Receive("ONE ");
+    Receive("TWO ");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].text.contains(file)) << platform.messages[0].text.toStdString();
+    EXPECT_EQ(Shown(), QStringLiteral("ONE TWO "));
+
+    QDir().rmdir(file);
+    Receive("THREE");
+    EXPECT_EQ(ReadFile(file), QByteArray("ONE TWO THREE\r\n"));
+    EXPECT_EQ(Shown(), QStringLiteral("ONE TWO THREE"));
+}
+
+class PdfPlatform : public FakePlatform {
+public:
+    QString output;
+    bool printDialog(QWidget*, QPrinter* printer) override
+    {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(output);
+        return printAccepted;
+    }
+};
+
+TEST(ReceivePanePrinting, PrintsToTheChosenPrinterAndReportsFailure)
+{
+    QTemporaryDir dir;
+    testkit::BasicReceivePaneRig<PdfPlatform> rig;
+    PdfPlatform& platform = rig.platform;
+    TReceivePane* pane = rig.pane;
+    pane->ShowReceivedText("CQ CQ DE K9XYZ\n");
+
+    platform.output = dir.filePath(QStringLiteral("rx.pdf"));
+    pane->PrintReceive1Click();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_GT(QFileInfo(platform.output).size(), 0);
+
+    platform.output = dir.filePath(QStringLiteral("missing/rx.pdf"));
+    pane->PrintReceive1Click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, QStringLiteral("Error Printing...\r\n Please, Check Printer Installation"));
+    EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(platform.messages[0].icon, MsgIcon::None);
+
+    platform.printAccepted = false;
+    platform.output = dir.filePath(QStringLiteral("cancelled.pdf"));
+    pane->PrintReceive1Click();
+    EXPECT_FALSE(QFileInfo::exists(platform.output));
+    EXPECT_EQ(platform.messages.size(), 1u);
+}
+
+TEST_F(ReceivePane, ClearRXEmptiesThePaneButKeepsHeldText)
+{
+    Receive("SHOWN");
+    pane->SetReceiveLock(true);
+    Receive("HELD");
+    pane->ClearRXALTU1Click();
+    EXPECT_EQ(Shown(), QString());
+    pane->ReleaseReceiveLock();
+    EXPECT_EQ(Shown(), QStringLiteral("HELD"));
+}
+
+TEST_F(ReceivePane, ThePaneKeepsItsNewestLines)
+{
+    std::string many;
+    for (int i = 0; i < TReceivePane::kMaxLines + 100; ++i) many += std::to_string(i) + "\n";
+    Receive(many);
+    Receive("NEWEST");
+    const QTextDocument* document = memo->document();
+    EXPECT_EQ(document->blockCount(), TReceivePane::kMaxLines);
+    EXPECT_EQ(document->lastBlock().text(), QStringLiteral("NEWEST"));
+    EXPECT_EQ(document->firstBlock().text(), QString::number(101));
+}
+
+} // namespace
+} // namespace zorvek
