@@ -19,6 +19,12 @@ struct ShownMessage {
     MsgButtons buttons;
 };
 
+struct ShownInputBox {
+    QString caption;
+    QString prompt;
+    QString value;
+};
+
 struct ShownFileDialog {
     QString caption;
     QString dir;
@@ -35,6 +41,7 @@ public:
     bool startSucceeds = true;
 
     std::vector<ShownMessage> messages;
+    std::vector<ShownInputBox> inputBoxes;
     std::vector<ShownFileDialog> fileDialogs;
     std::vector<std::pair<QString, QStringList>> started;
     std::vector<QUrl> opened;
@@ -52,8 +59,10 @@ public:
         return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes
                                                                                   : MsgAnswer::Ok;
     }
-    std::optional<QString> inputBox(QWidget*, const QString&, const QString&, const QString&) override
+    std::optional<QString> inputBox(QWidget*, const QString& caption, const QString& prompt,
+                                    const QString& value) override
     {
+        inputBoxes.push_back({caption, prompt, value});
         std::optional<QString> v;
         if (!inputs.empty()) {
             v.swap(inputs.front());

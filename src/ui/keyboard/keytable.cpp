@@ -1,52 +1,127 @@
 #include "ui/keyboard/keytable.h"
 
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QWidget>
 
+#include <algorithm>
+
+#include "transmit/paneinsert.h"
+#include "ui/keyboard/keycommands.h"
 #include "ui/support/errorbox.h"
 
 namespace zorvek {
 
-namespace {
-
-// Keypad keys count as their plain keys.
-int Modifiers(Qt::KeyboardModifiers modifiers) { return static_cast<int>(modifiers & ~Qt::KeypadModifier); }
-
-} // namespace
-
-TKeyTable::TKeyTable(Platform& platform, QWidget* window) : QObject(window), platform_(platform), window_(window) {}
-
-void TKeyTable::Bind(int key, Qt::KeyboardModifiers modifiers, Command command)
+TKeyTable::TKeyTable(Platform& platform, QWidget* window, KeyCommands& commands)
+    : QObject(window), platform_(platform), window_(window), commands_(&commands)
 {
-    commands_[{key, Modifiers(modifiers)}] = std::move(command);
 }
 
-bool TKeyTable::Holds(int key, Qt::KeyboardModifiers modifiers) const
+void TKeyTable::SetTransmitPane(QPlainTextEdit* pane, std::function<int()> sentPosition)
 {
-    return commands_.count({key, Modifiers(modifiers)}) > 0;
-}
-
-bool TKeyTable::KeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
-    const auto found = commands_.find({key, Modifiers(modifiers)});
-    if (found == commands_.end()) return false;
-    Guarded(platform_, window_, found->second);
-    return true;
+    pane_ = pane;
+    sentPosition_ = std::move(sentPosition);
 }
 
 void TKeyTable::Watch(QWidget* widget) { widget->installEventFilter(this); }
 
+Key TKeyTable::KeyOf(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return Key::Letter(static_cast<char>('A' + (qtKey - Qt::Key_A)));
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return Key::Function(1 + (qtKey - Qt::Key_F1));
+    if (qtKey == Qt::Key_Escape) return Key::Escape();
+    return Key::Other();
+}
+
+Modifiers TKeyTable::ModifiersOf(Qt::KeyboardModifiers modifiers)
+{
+    Modifiers m;
+    m.Shift = modifiers.testFlag(Qt::ShiftModifier);
+    m.Ctrl = modifiers.testFlag(Qt::ControlModifier);
+    m.Alt = modifiers.testFlag(Qt::AltModifier);
+    m.Meta = modifiers.testFlag(Qt::MetaModifier);
+    return m;
+}
+
+bool TKeyTable::KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    const KeyOutcome outcome = DecideKey(KeyOf(qtKey), ModifiersOf(modifiers));
+    Guarded(platform_, window_, [&] {
+        KeepCaretOutOfSentText();
+        Carry(outcome);
+    });
+    // Escape has done its work; no widget should see it as well.
+    return outcome.Route != KeyRoute::PassOn || outcome.ReleaseTransmitter;
+}
+
+void TKeyTable::KeepCaretOutOfSentText()
+{
+    if (!pane_ || !sentPosition_) return;
+    QTextCursor cursor = pane_->textCursor();
+    const int length = pane_->document()->characterCount() - 1;
+    const int sent = std::max(0, sentPosition_());
+    const auto moved = CaretOutOfSentText(static_cast<std::size_t>(cursor.anchor()),
+                                          static_cast<std::size_t>(cursor.position()),
+                                          static_cast<std::size_t>(sent), static_cast<std::size_t>(length));
+    if (!moved) return;
+    cursor.setPosition(static_cast<int>(*moved));
+    pane_->setTextCursor(cursor);
+}
+
+void TKeyTable::Carry(const KeyOutcome& outcome)
+{
+    KeyCommands& c = *commands_;
+    if (outcome.ReleaseTransmitter) c.ReleaseTransmitter();
+    switch (outcome.Command) {
+    case KeyCommand::None: break;
+    case KeyCommand::InsertMacros: c.InsertMacroText(c.ExpandMacros(outcome.Macros)); break;
+    case KeyCommand::InsertHisCall: {
+        const std::string call = c.ExpandMacros(outcome.Macros);
+        if (call.empty())
+            c.FocusHisCall();
+        else
+            c.InsertMacroText(call);
+        break;
+    }
+    case KeyCommand::ReceiveLetters: c.SetReceiveFigures(false); break;
+    case KeyCommand::ReceiveFigures: c.SetReceiveFigures(true); break;
+    case KeyCommand::SwitchPrintShift: c.SwitchPrintShift(); break;
+    case KeyCommand::ClearReceivePane: c.ClearReceivePane(); break;
+    case KeyCommand::ClearTransmitPane: c.ClearTransmitPane(); break;
+    case KeyCommand::SwitchHereIsBar: c.SwitchHereIsBar(); break;
+    case KeyCommand::ShowHotkeys: c.ShowHotkeys(); break;
+    case KeyCommand::EnterMyCall: c.EnterMyCall(); break;
+    case KeyCommand::ChooseFonts: c.ChooseFonts(); break;
+    case KeyCommand::SwitchCode: c.SwitchCode(); break;
+    case KeyCommand::NextRate: c.NextRate(); break;
+    case KeyCommand::SwitchUSOS: c.SwitchUSOS(); break;
+    case KeyCommand::NextTXMode: c.NextTXMode(); break;
+    case KeyCommand::SwitchSync: c.SwitchSync(); break;
+    case KeyCommand::SwitchKeying: c.SwitchKeying(); break;
+    case KeyCommand::SwitchTXEnabled: c.SwitchTXEnabled(); break;
+    case KeyCommand::InsertHereIs: c.InsertHereIs(outcome.HereIs); break;
+    }
+}
+
 bool TKeyTable::eventFilter(QObject*, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
-        // A key of the table wins over a menu shortcut with the same keys.
+        // A key the table takes wins over any menu shortcut or mnemonic with the same keys;
+        // the key press that follows comes here.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (Holds(key->key(), key->modifiers())) event->accept();
+        const KeyOutcome outcome = DecideKey(KeyOf(key->key()), ModifiersOf(key->modifiers()));
+        if (outcome.Route == KeyRoute::Stop) {
+            event->accept();
+            return true;
+        }
         return false;
     }
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    return KeyDown(key->key(), key->modifiers());
+    if (!KeyDown(key->key(), key->modifiers())) return false;
+    event->accept();
+    return true;
 }
 
 } // namespace zorvek

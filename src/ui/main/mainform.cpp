@@ -41,7 +41,7 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     status_ = std::make_unique<TStatusPanel>(platform_, this, settings_, runtime_, TransmitPanel, *menu_);
     receivePane_ = new TReceivePane(platform_, settings_, runtime_.ReceiveShift, ReceiveMemo, ReceivePanel, this);
     transmitPane_ = new TTransmitPane(platform_, TransmitMemo);
-    keyTable_ = new TKeyTable(platform_, this);
+    keyTable_ = new TKeyTable(platform_, this, *this);
     ConnectCollaborators();
     resize(541, 341);
 }
@@ -77,7 +77,7 @@ void TMainForm::ConnectCollaborators()
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
-    keyTable_->Watch(TransmitMemo);
+    ConnectKeyboard();
 
     menu_->Bind({*modes_, *portLink_, *status_, *receivePane_, *transmitPane_});
 }

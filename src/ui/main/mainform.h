@@ -11,11 +11,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "settings/settingsio.h"
 #include "settings/terminalsettings.h"
 #include "ui/main/mainformseams.h"
 #include "ui/main/terminalruntime.h"
+#include "ui/keyboard/keycommands.h"
 
 class QLabel;
 class QLineEdit;
@@ -38,7 +40,7 @@ class TRxBuffer;
 class TStatusPanel;
 class TTransmitPane;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public KeyCommands {
     Q_OBJECT
 public:
     // iniFileName: where the settings live (the program's path with ".ini").
@@ -91,6 +93,17 @@ public:
     void SetReceiveLock(bool locked);
     void ReleaseReceiveLock();
     bool ReceiveLocked() const;
+
+    // ---- keyboard, macros and the callsign row (mainkeys.cpp) ---------------------------
+    // The expansion of one "%" code with the settings, the HisCall box and the clock of now.
+    std::string ExpandMacro(std::string_view text);
+    std::string ExpandMacros(std::string_view codes) override;
+    void InsertMacroText(const std::string& text) override;
+    void InsertHereIs(int entry) override;
+    void HisDeMyButtonClick();
+    void DeMyButtonClick();
+    // My Call: asks for the own callsign; it reaches the INI file only when settings are saved.
+    void EnterMyCall() override;
 
     // ---- splitter between the panes ----------------------------------------------------------
     bool Splitter2CanResize(int newSize) const;
@@ -145,6 +158,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // KeyCommands: the rest of the key table's commands.
+    void FocusHisCall() override;
+    void SetReceiveFigures(bool figures) override;
+    void SwitchPrintShift() override;
+    void ClearReceivePane() override;
+    void ClearTransmitPane() override;
+    void SwitchHereIsBar() override;
+    void ShowHotkeys() override;
+    void ChooseFonts() override;
+    void SwitchCode() override;
+    void NextRate() override;
+    void SwitchUSOS() override;
+    void NextTXMode() override;
+    void SwitchSync() override;
+    void SwitchKeying() override;
+    void SwitchTXEnabled() override;
+    void ReleaseTransmitter() override;
+    void ConnectKeyboard();
+
     void BuildLayout();
     void ConnectCollaborators();
     void ApplyDisplaySettings();

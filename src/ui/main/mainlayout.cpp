@@ -89,8 +89,6 @@ void TMainForm::BuildLayout()
         b->setFixedSize(75, 25);
         b->setFont(BoldFont(this, 0));
         b->setFocusPolicy(Qt::NoFocus);
-        // The callsign macros arrive with their own commands.
-        b->setEnabled(false);
     }
     Splitter2Moved();
 }

@@ -138,7 +138,7 @@ void TMainMenu::BuildMenus()
     MainMenu1->addMenu(Help1);
 
     // Dividers, and commands whose windows and features are not part of the terminal yet.
-    Disable({I1, I2, LoadTX, SendFile1, Fonts1, Settings1, ASCII1, HereIsBarMenu, About1});
+    Disable({I1, I2, LoadTX, SendFile1, Fonts1, ASCII1, HereIsBarMenu, About1});
 }
 
 void TMainMenu::BuildPopups()

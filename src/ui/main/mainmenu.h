@@ -47,6 +47,8 @@ public:
     void Bind(const MainMenuTargets& targets);
     // The windows of the Help menu, created after the main window.
     void SetViewers(TFeaturesForm* features, THelpForm* help);
+    // My Call... (Settings1), run by the window that keeps the callsign.
+    void BindMyCall(std::function<void()> handler) { OnTrigger(Settings1, std::move(handler)); }
 
     QMenu* ReceivePopup() const { return ReceivePopup_; }
     QMenu* TransmitPopUp() const { return TransmitPopUp_; }

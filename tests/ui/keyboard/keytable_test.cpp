@@ -1,58 +1,328 @@
-// The key-down table: a bound key runs its command and is used up; others pass on.
+// The main window's keyboard: real key presses into the window, first against a recorder
+// of the key table's commands (which key with which modifiers does what, and how far the
+// key travels), then through the window's own commands for the wiring.
 #include "ui/keyboard/keytable.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <gtest/gtest.h>
+#include <QMenu>
+#include <QMenuBar>
+#include <QKeySequence>
+#include <QTest>
+#include <QTextCursor>
 
-#include <stdexcept>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "support/fakeplatform.h"
+#include "settings/inifile.h"
+#include "support/mainformfixture.h"
+#include "ui/keyboard/keycommands.h"
 
 namespace zorvek {
 namespace {
 
-class KeyTableTest : public ::testing::Test {
-protected:
-    testkit::FakePlatform platform;
-    QWidget window;
-    QLineEdit* field = new QLineEdit(&window);
-    TKeyTable table{platform, &window};
+using testkit::MainFormTest;
 
-    KeyTableTest() { table.Watch(field); }
-    bool Press(int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
+// Writes down each command; the expansion of a code list is the list in angle brackets,
+// and "%C" (the empty HisCall box) expands to nothing.
+class RecordedCommands : public KeyCommands {
+public:
+    std::vector<std::string> done;
+
+    std::string ExpandMacros(std::string_view codes) override
     {
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(field, &event);
-        return event.isAccepted();
+        return codes == "%C" ? std::string() : "<" + std::string(codes) + ">";
+    }
+    void InsertMacroText(const std::string& text) override { done.push_back("insert " + text); }
+    void FocusHisCall() override { done.push_back("focus HisCall"); }
+    void SetReceiveFigures(bool figures) override { done.push_back(figures ? "FIGS" : "LTRS"); }
+    void SwitchPrintShift() override { done.push_back("PrintShift"); }
+    void ClearReceivePane() override { done.push_back("clear RX"); }
+    void ClearTransmitPane() override { done.push_back("clear TX"); }
+    void SwitchHereIsBar() override { done.push_back("Here-Is bar"); }
+    void ShowHotkeys() override { done.push_back("hotkeys"); }
+    void EnterMyCall() override { done.push_back("My Call"); }
+    void ChooseFonts() override { done.push_back("fonts"); }
+    void SwitchCode() override { done.push_back("code"); }
+    void NextRate() override { done.push_back("rate"); }
+    void SwitchUSOS() override { done.push_back("USOS"); }
+    void NextTXMode() override { done.push_back("TX mode"); }
+    void SwitchSync() override { done.push_back("sync"); }
+    void SwitchKeying() override { done.push_back("keying"); }
+    void SwitchTXEnabled() override { done.push_back("TX enabled"); }
+    void InsertHereIs(int entry) override { done.push_back("Here-Is " + std::to_string(entry)); }
+    void ReleaseTransmitter() override { done.push_back("release"); }
+};
+
+class KeyboardTest : public MainFormTest {
+protected:
+    TRxBuffer* pane = nullptr;
+
+    void StartWithCall(const char* myCall)
+    {
+        WriteIni(QByteArray("[Settings]\nMyCall=") + myCall + "\n");
+        Start();
+        Show();
+        QApplication::setActiveWindow(form.get());
+        pane = Find<TRxBuffer>("TransmitMemo");
+        pane->setFocus();
+    }
+    // A key as the operator presses it: shortcut check, press, release, to the focused control.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QTest::keyClick(target, key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    std::string PaneText() const { return pane->toPlainText().toStdString(); }
+    void SetPane(const QString& text, int anchor, int position)
+    {
+        pane->setPlainText(text);
+        QTextCursor cursor = pane->textCursor();
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        pane->setTextCursor(cursor);
     }
 };
 
-TEST_F(KeyTableTest, ABoundKeyRunsItsCommandAndDoesNotReachTheWidget)
+TEST_F(KeyboardTest, EachKeyWithExactlyItsModifiersRunsItsCommandAndGoesNoFurther)
 {
-    int runs = 0;
-    table.Bind(Qt::Key_F1, Qt::AltModifier, [&] { ++runs; });
-    Press(Qt::Key_F1, Qt::AltModifier);
-    EXPECT_EQ(runs, 1);
-    Press(Qt::Key_F1, Qt::NoModifier);  // other modifiers: another key
-    EXPECT_EQ(runs, 1);
-
-    table.Bind(Qt::Key_A, Qt::NoModifier, [&] { runs += 10; });
-    Press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    Press(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
-    EXPECT_EQ(runs, 11);
-    EXPECT_EQ(field->text(), QStringLiteral("b"));
+    StartWithCall("K9XYZ");
+    RecordedCommands recorder;
+    form->KeyTable().SetCommands(recorder);
+    const Qt::KeyboardModifiers none = Qt::NoModifier, alt = Qt::AltModifier, ctrl = Qt::ControlModifier,
+                                shift = Qt::ShiftModifier;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {Qt::Key_I, alt, {"insert <%I>"}},
+        {Qt::Key_I, alt | Qt::KeypadModifier, {"insert <%I>"}},
+        {Qt::Key_I, alt | shift, {}},
+        {Qt::Key_Q, alt, {"insert <%Q>"}},
+        {Qt::Key_S, alt, {"insert <%S>"}},
+        {Qt::Key_T, alt, {"insert <%T>"}},
+        {Qt::Key_D, alt, {"insert <%D>"}},
+        {Qt::Key_W, alt, {"insert <%W>"}},
+        {Qt::Key_Z, alt, {"insert <%Z>"}},
+        {Qt::Key_R, alt, {"insert <%R>"}},
+        {Qt::Key_Y, alt, {"insert <%Y>"}},
+        {Qt::Key_B, alt, {"insert <%T%D>"}},
+        {Qt::Key_M, alt, {"insert <%M>"}},
+        {Qt::Key_C, alt, {"focus HisCall"}},
+        {Qt::Key_L, alt, {"LTRS"}},
+        {Qt::Key_F, alt, {"FIGS"}},
+        {Qt::Key_P, alt, {"PrintShift"}},
+        {Qt::Key_U, alt, {"clear RX"}},
+        {Qt::Key_V, alt, {"clear TX"}},
+        {Qt::Key_X, alt, {"Here-Is bar"}},
+        {Qt::Key_H, alt, {"hotkeys"}},
+        {Qt::Key_J, alt, {}},
+        {Qt::Key_M, ctrl, {"My Call"}},
+        {Qt::Key_M, ctrl | shift, {}},
+        {Qt::Key_F, ctrl, {"fonts"}},
+        {Qt::Key_F1, alt, {"code"}},
+        {Qt::Key_F2, alt, {"rate"}},
+        {Qt::Key_F3, alt, {"USOS"}},
+        {Qt::Key_F4, alt, {}},
+        {Qt::Key_F5, alt, {}},
+        {Qt::Key_F6, alt, {"Here-Is 6"}},
+        {Qt::Key_F7, alt, {"TX mode"}},
+        {Qt::Key_F8, alt, {"sync"}},
+        {Qt::Key_F9, alt, {"keying"}},
+        {Qt::Key_F10, alt, {"TX enabled"}},
+        {Qt::Key_F1, none, {"Here-Is 1"}},
+        {Qt::Key_F1, shift, {"Here-Is 1"}},
+        {Qt::Key_F5, ctrl, {"Here-Is 5"}},
+        {Qt::Key_F9, alt | shift, {"Here-Is 9"}},
+        {Qt::Key_F10, none, {"Here-Is 10"}},
+        {Qt::Key_Escape, none, {"release"}},
+        {Qt::Key_Escape, shift, {"release"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        recorder.done.clear();
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(recorder.done, c.expected);
+        EXPECT_EQ(PaneText(), "") << "the key was typed into the pane";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+        EXPECT_EQ(form->menuBar()->activeAction(), nullptr) << "the menu bar was activated";
+        EXPECT_TRUE(form->isVisible());
+        QApplication::setActiveWindow(form.get());
+        pane->setFocus();
+    }
+    EXPECT_TRUE(platform.messages.empty()) << "nothing asked to close the window";
+    recorder.done.clear();
+    Press(Qt::Key_A, Qt::NoModifier);
+    EXPECT_TRUE(recorder.done.empty());
+    EXPECT_EQ(PaneText(), "a") << "other keys are typed as usual";
 }
 
-TEST_F(KeyTableTest, AFailingCommandIsShownInTheErrorBox)
+TEST_F(KeyboardTest, AltIInsertsTheOwnCallAtTheCaretAndAltShiftIInsertsNothing)
 {
-    table.Bind(Qt::Key_F2, Qt::NoModifier, [] { throw std::runtime_error("no port"); });
-    EXPECT_TRUE(table.KeyDown(Qt::Key_F2, Qt::NoModifier));
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, QStringLiteral("no port"));
-    EXPECT_EQ(platform.messages[0].icon, MsgIcon::Error);
-    EXPECT_FALSE(table.KeyDown(Qt::Key_F3, Qt::NoModifier));
+    StartWithCall("K9XYZ");
+    Press(Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(PaneText(), "DE K9XYZ ");
+    Press(Qt::Key_I, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(PaneText(), "DE K9XYZ ");
+}
+
+TEST_F(KeyboardTest, AHotKeyGoesInFrontOfTheSelectionAndLeavesTheCaretBeforeIt)
+{
+    StartWithCall("K9XYZ");
+    SetPane(QStringLiteral("QRV? OVER"), 5, 9);
+    Press(Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(PaneText(), "QRV? DE K9XYZ OVER");
+    EXPECT_EQ(pane->textCursor().position(), 5);
+    EXPECT_FALSE(pane->textCursor().hasSelection());
+}
+
+TEST_F(KeyboardTest, FunctionAndAltKeysOpenNoMenuAndAltF4KeepsTheWindow)
+{
+    StartWithCall("K9XYZ");
+    for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        Press(Qt::Key_F10, m);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(form->menuBar()->activeAction(), nullptr);
+    }
+    for (Qt::Key letter : {Qt::Key_F, Qt::Key_V, Qt::Key_H}) {
+        Press(letter, Qt::AltModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    Press(Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(platform.messages.empty()) << "no exit question";
+}
+
+TEST_F(KeyboardTest, EscapeReleasesTheTransmitterAndShowsTxDis)
+{
+    StartWithCall("K9XYZ");
+    form->ApplyTXEnabled(true);
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(form->Settings().TXEnabled);
+    EXPECT_EQ(Find<TSpeedButton>("TXDisableSpeedButton")->text(), QStringLiteral("TX DIS"));
+}
+
+TEST_F(KeyboardTest, AKeyPressedInsideSentTextLandsAtTheEnd)
+{
+    StartWithCall("K9XYZ");
+    SetPane(QStringLiteral("RYRY DE"), 2, 2);
+    form->TransmitPane().SetSentPosition(4);
+    QTest::keyClicks(pane, QStringLiteral("X"));
+    EXPECT_EQ(PaneText(), "RYRY DEX");
+    // Behind the sent text the caret stays where it is.
+    SetPane(QStringLiteral("RYRY DE"), 5, 5);
+    QTest::keyClicks(pane, QStringLiteral("X"));
+    EXPECT_EQ(PaneText(), "RYRY XDE");
+}
+
+TEST_F(KeyboardTest, AltVClearsThePaneAndTheSentPositionThenWaits)
+{
+    StartWithCall("K9XYZ");
+    SetPane(QStringLiteral("RYRY"), 4, 4);
+    form->TransmitPane().SetSentPosition(2);
+    delays.clear();
+    Press(Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(PaneText(), "");
+    EXPECT_EQ(form->TransmitPane().SentPosition(), 0);
+    EXPECT_EQ(delays, std::vector<int>{kClearTransmitDelayMs});
+}
+
+TEST_F(KeyboardTest, AltCTakesTheBoxOrGoesToItWhenEmpty)
+{
+    StartWithCall("K9XYZ");
+    auto* box = Find<QLineEdit>("HisCallEdit");
+    Press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(PaneText(), "");
+    EXPECT_EQ(QApplication::focusWidget(), box);
+
+    // Typed letters become capitals; Enter goes back to the pane and enters nothing.
+    QTest::keyClicks(box, QStringLiteral("w1aw/p"));
+    EXPECT_EQ(box->text(), QStringLiteral("W1AW/P"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), pane);
+    EXPECT_EQ(PaneText(), "");
+    Press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(PaneText(), "W1AW/P");
+}
+
+TEST_F(KeyboardTest, AltPTwiceGivesThePrintShiftBack)
+{
+    StartWithCall("K9XYZ");
+    const std::string first = form->Settings().PrintShift;
+    Press(Qt::Key_P, Qt::AltModifier);
+    EXPECT_NE(form->Settings().PrintShift, first);
+    Press(Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(form->Settings().PrintShift, first);
+}
+
+TEST_F(KeyboardTest, CallsignButtonsReplaceTheSelection)
+{
+    StartWithCall("K9XYZ");
+    auto* hisDeMy = Find<QPushButton>("HisDeMyButton");
+    auto* deMy = Find<QPushButton>("DeMyButton");
+    ASSERT_TRUE(hisDeMy->isEnabled());
+    ASSERT_TRUE(deMy->isEnabled());
+
+    SetPane(QStringLiteral("CQ xxx K"), 3, 6);
+    Find<QLineEdit>("HisCallEdit")->setText(QStringLiteral("W1AW"));
+    hisDeMy->click();
+    EXPECT_EQ(PaneText(), "CQ W1AW DE K9XYZ K");
+    EXPECT_EQ(pane->textCursor().position(), 16);
+
+    SetPane(QString(), 0, 0);
+    Find<QLineEdit>("HisCallEdit")->clear();
+    hisDeMy->click();
+    EXPECT_EQ(PaneText(), " DE K9XYZ");
+    deMy->click();
+    EXPECT_EQ(PaneText(), " DE K9XYZDE K9XYZ");
+}
+
+TEST_F(KeyboardTest, MyCallAsksAndTakesTheCallInCapitalsButSavesItOnlyAtExit)
+{
+    StartWithCall("K9XYZ");
+    const struct {
+        const char* name;
+        std::optional<QString> answer;
+        const char* expected;
+    } cases[] = {
+        {"new call", QStringLiteral("dl1abc"), "DL1ABC"},
+        {"empty answer", QString(), "DL1ABC"},
+        {"cancelled", std::nullopt, "DL1ABC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.inputBoxes.clear();
+        platform.inputs.push_back(c.answer);
+        Press(Qt::Key_M, Qt::ControlModifier);
+        ASSERT_EQ(platform.inputBoxes.size(), 1u);
+        EXPECT_EQ(platform.inputBoxes[0].caption, QStringLiteral("ZORVEK-WIN"));
+        EXPECT_EQ(platform.inputBoxes[0].prompt, QStringLiteral("Enter new callsign"));
+        EXPECT_EQ(form->Settings().MyCall, c.expected);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("ZORVEK-Win - ") + QString::fromLatin1(c.expected));
+    }
+    // The menu item asks the same box.
+    QAction* item = Find("Settings1");
+    ASSERT_TRUE(item->isEnabled());
+    platform.inputs.push_back(QStringLiteral("k9xyz"));
+    item->trigger();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ZORVEK-Win - K9XYZ"));
+
+    EXPECT_EQ(GetStringFromIniFile(ini.toStdString(), kSectionSettings, "MyCall", ""), "K9XYZ");
+    platform.inputs.push_back(QStringLiteral("w1aw"));
+    item->trigger();
+    EXPECT_EQ(GetStringFromIniFile(ini.toStdString(), kSectionSettings, "MyCall", ""), "K9XYZ") << "written before exit";
+    form->SaveSettings();
+    EXPECT_EQ(GetStringFromIniFile(ini.toStdString(), kSectionSettings, "MyCall", ""), "W1AW");
+}
+
+TEST_F(KeyboardTest, ACancelledBoxStillStoresTheCallInCapitals)
+{
+    StartWithCall("k9xyz");
+    platform.inputs.push_back(std::nullopt);
+    Press(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(form->Settings().MyCall, "K9XYZ");
 }
 
 } // namespace

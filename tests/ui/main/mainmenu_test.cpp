@@ -60,13 +60,13 @@ TEST_F(MainFormTest, MenusCarryTheirExactCaptionsInOrder)
 TEST_F(MainFormTest, CommandsOfLaterFeaturesExistButAreDisabled)
 {
     Start();
-    for (const char* name : {"LoadTX", "SendFile1", "Fonts1", "Settings1", "ASCII1", "HereIsBarMenu", "About1", "I1",
+    for (const char* name : {"LoadTX", "SendFile1", "Fonts1", "ASCII1", "HereIsBarMenu", "About1", "I1",
                              "I2"})
         EXPECT_FALSE(Find(name)->isEnabled()) << name;
     for (const char* name : {"Exit1", "BaudotMenu", "ASCIIMenu", "CharMenu", "USOSMenu", "SyncMenu", "ASRMenu",
                              "TXENMenu", "None", "COM1", "Active1", "EchoMenu", "ToolbarMenu", "StatusbarMenu",
                              "Hotkeys1", "FeaturesMenu", "SaveReceive", "SaveContinuous", "PrintReceive1",
-                             "ClearRXALTU1", "ClearTX1"})
+                             "ClearRXALTU1", "ClearTX1", "Settings1"})
         EXPECT_TRUE(Find(name)->isEnabled()) << name;
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// Carries a PaneInsertion (transmit/paneinsert.h) out on a pane widget. The pane holds one
+// break per line; the CR LF of a macro's text becomes that break.
+
+#include <string_view>
+
+#include "transmit/paneinsert.h"
+
+class QPlainTextEdit;
+
+namespace zorvek {
+
+// A hot key's text in front of the selection (MacroInsertion).
+void InsertMacroIntoPane(QPlainTextEdit* pane, std::string_view text);
+// A callsign button's text in place of the selection (ButtonInsertion).
+void InsertButtonIntoPane(QPlainTextEdit* pane, std::string_view text);
+
+} // namespace zorvek
