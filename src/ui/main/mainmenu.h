@@ -47,6 +47,8 @@ public:
     void Bind(const MainMenuTargets& targets);
     // The windows of the Help menu, created after the main window.
     void SetViewers(TFeaturesForm* features, THelpForm* help);
+    // Binds and enables Fonts..., ASCII (Data/Parity)... and About... once their dialogs exist.
+    void SetDialogCommands(std::function<void()> fonts, std::function<void()> ascii, std::function<void()> about);
 
     QMenu* ReceivePopup() const { return ReceivePopup_; }
     QMenu* TransmitPopUp() const { return TransmitPopUp_; }
