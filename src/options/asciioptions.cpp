@@ -3,30 +3,25 @@
 #include <algorithm>
 
 #include "link/commport.h"
+#include "link/linecode.h"
 
 namespace zorvek {
 
 AsciiOptions AsciiOptionsFrom(const TerminalSettings& s) { return {s.ASCIIDataBits, s.ASCIIParity, s.ASCIIStopBits}; }
 
-int AsciiDataBits(std::string_view word) { return word == "7" ? 7 : 8; }
+// The words mean what they mean when the code switches to ASCII: one rule, the line code's.
+int AsciiDataBits(std::string_view word) { return AsciiFraming(word, {}, {}).ByteSize; }
 
-std::optional<LineParity> AsciiParity(std::string_view word)
-{
-    if (word == "NONE") return LineParity::None;
-    if (word == "EVEN") return LineParity::Even;
-    if (word == "ODD") return LineParity::Odd;
-    if (word == "MARK") return LineParity::Mark;
-    if (word == "SPACE") return LineParity::Space;
-    return std::nullopt;
-}
+std::optional<LineParity> AsciiParity(std::string_view word) { return AsciiFraming({}, word, {}).Parity; }
 
-LineStopBits AsciiStopBits(std::string_view word) { return word == "2" ? LineStopBits::Two : LineStopBits::One; }
+LineStopBits AsciiStopBits(std::string_view word) { return AsciiFraming({}, {}, word).StopBits; }
 
 void ApplyAsciiFraming(TCommPort& port, const AsciiOptions& options)
 {
-    port.SetByteSize(AsciiDataBits(options.DataBits));
-    if (const auto parity = AsciiParity(options.Parity)) port.SetParity(*parity);
-    port.SetStopBits(AsciiStopBits(options.StopBits));
+    const LineFraming framing = AsciiFraming(options.DataBits, options.Parity, options.StopBits);
+    port.SetByteSize(framing.ByteSize);
+    if (framing.Parity) port.SetParity(*framing.Parity);
+    port.SetStopBits(framing.StopBits);
 }
 
 namespace {

@@ -36,13 +36,14 @@ TWindows CreateWindows(Platform& platform, const QString& iniFileName)
     w.MainForm->RunFormCreate();
     w.HereIsToolBar = new THereIsToolBar(w.MainForm.get(), QPoint(w.MainForm->GetHereISLeft(), w.MainForm->GetHereISTop()));
     w.MainForm->SetHereIsToolBar(w.HereIsToolBar);
-    w.FontForm = new TFontForm(w.MainForm.get());
-    w.AboutForm = new TAboutForm(w.MainForm.get());
+    w.FontForm = new TFontForm(platform, w.MainForm.get());
+    w.AboutForm = new TAboutForm(platform, w.MainForm.get());
     w.SendFileDlg = new TSendFileDlg(w.MainForm.get());
     w.FeaturesForm = std::make_unique<TFeaturesForm>(platform);
     w.ASCIIOptForm = new TASCIIOptForm(w.MainForm.get());
     w.HelpForm = std::make_unique<THelpForm>(platform);
     w.MainForm->SetViewers(w.FeaturesForm.get(), w.HelpForm.get());
+    w.MainForm->SetDialogs(w.FontForm, w.AboutForm, w.ASCIIOptForm);
     return w;
 }
 

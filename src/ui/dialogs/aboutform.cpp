@@ -1,11 +1,121 @@
 #include "ui/dialogs/aboutform.h"
 
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "codes/versiontext.h"
+#include "ui/support/errorbox.h"
+#include "ui/support/hourglass.h"
+#include "ui/support/latin1.h"
+#include "ui/support/platform.h"
+
 namespace zorvek {
 
-TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent, Qt::Dialog)
+namespace {
+
+QLabel* Line(QWidget* parent, const char* name, const QString& text, int points, bool bold = true)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont f(QStringLiteral("Arial"), points);
+    f.setBold(bold);
+    label->setFont(f);
+    return label;
+}
+
+} // namespace
+
+TAboutForm::TAboutForm(Platform& platform, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      platform_(platform)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About ZORVEK/Win"));
+    setFixedSize(268, 165);
+
+    auto* iconPanel = new QFrame(this);
+    iconPanel->setObjectName(QStringLiteral("Panel1"));
+    iconPanel->setFixedSize(57, 105);
+    iconPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    iconPanel->setLineWidth(2);
+    iconPanel->setAutoFillBackground(true);
+    QPalette navy = iconPanel->palette();
+    navy.setColor(QPalette::Window, QColor(0, 0, 128));
+    iconPanel->setPalette(navy);
+    auto* icon = new QLabel(iconPanel);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    auto* iconLayout = new QVBoxLayout(iconPanel);
+    iconLayout->addWidget(icon, 0, Qt::AlignCenter);
+
+    auto* name = Line(this, "ProductName", QStringLiteral("ZORVEK/Win"), 16);
+    Version_ = Line(this, "Version", QString(), 11);
+    auto* notice = Line(this, "Copyright", QStringLiteral("RTTY and ASCII terminal"), 11);
+    auto* maker = Line(this, "Label6", QStringLiteral("Ostrel Communications Corp."), 11);
+    Label7_ = Line(this, "Label7", QString::fromLatin1(kMakerWebAddress), 9, false);
+    QFont linkFont = Label7_->font();
+    linkFont.setItalic(true);
+    linkFont.setUnderline(true);
+    Label7_->setFont(linkFont);
+    Label7_->setStyleSheet(QStringLiteral("color: blue;"));
+    // The pointing hand over the link; the box and the maker's name keep the arrow.
+    Label7_->setCursor(Qt::PointingHandCursor);
+    Label7_->installEventFilter(this);
+
+    auto* bevel = new QFrame(this);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* texts = new QVBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(Version_), static_cast<QWidget*>(notice),
+                       static_cast<QWidget*>(maker), static_cast<QWidget*>(Label7_)})
+        texts->addWidget(w);
+    auto* top = new QHBoxLayout;
+    top->addWidget(iconPanel, 0, Qt::AlignTop);
+    top->addLayout(texts);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(bevel);
+    all->addWidget(ok, 0, Qt::AlignHCenter);
+}
+
+void TAboutForm::showEvent(QShowEvent* event)
+{
+    Version_->setText(FromLatin1(VersionText(ProgramVersion())));
+    QDialog::showEvent(event);
+}
+
+bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label7_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Label7Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutForm::Label7Click()
+{
+    bool opened = false;
+    {
+        const HourglassCursor wait;  // puts the previous pointer back when it ends
+        opened = platform_.openUrl(QUrl(QString::fromLatin1(kMakerWebAddress)));
+    }
+    if (!opened)
+        platform_.messageBox(this, QStringLiteral("Could not open the Ostrel Communications Corp. Website"),
+                             QString::fromLatin1(kApplicationTitle), MsgIcon::None, MsgButtons::Ok);
 }
 
 } // namespace zorvek

@@ -5,15 +5,46 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QTextEdit>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolBar>
 
 #include <stdexcept>
 
+#include "codes/richtext.h"
 #include "ui/support/errorbox.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
 
 namespace zorvek {
+
+void ShowRichText(QTextDocument& document, const RichText& text)
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    const QFont base = document.defaultFont();
+    bool first = true;
+    for (const RichParagraph& paragraph : text.Paragraphs) {
+        if (!first) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        first = false;
+        for (const RichRun& run : paragraph.Runs) {
+            QTextCharFormat format;
+            format.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
+            // Half points, as the file counts them; 0 keeps the viewer's size.
+            if (run.HalfPoints > 0) format.setFontPointSize(run.HalfPoints / 2.0);
+            else format.setFontPointSize(base.pointSizeF() > 0 ? base.pointSizeF() : 10.0);
+            cursor.insertText(FromLatin1(run.Text), format);
+        }
+    }
+    if (text.Truncated) {
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        QTextCharFormat note;
+        note.setFontItalic(true);
+        cursor.insertText(QStringLiteral("(The file is too large; the rest is not shown.)"), note);
+    }
+}
 
 TTextViewer::TTextViewer(Platform& platform, const QString& objectName, const QString& title,
                          const QString& fileName)
@@ -35,13 +66,12 @@ TTextViewer::TTextViewer(Platform& platform, const QString& objectName, const QS
     tools->setStyleSheet(QStringLiteral("QToolBar { border-bottom: 1px solid black; }"));
     tools->addAction(print);
 
-    // Qt reads no RTF; the files are plain 8-bit text, shown as such.
     QFile file_(fileName);
     if (!file_.open(QIODevice::ReadOnly))
         throw std::runtime_error("Cannot open file " + Latin1(fileName));
-    QString text = QString::fromLatin1(file_.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Editor_->setPlainText(text);
+    // Our own reader: Qt reads no RTF, and a huge or broken file must not hang the window.
+    const QByteArray bytes = file_.readAll();
+    ShowRichText(*Editor_->document(), ReadRichText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
     Editor_->setFrameShape(QFrame::NoFrame);
     Editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor_->setStyleSheet(QStringLiteral("QTextEdit { background: rgb(255, 255, 153); }"));

@@ -4,11 +4,17 @@
 
 #include <QMainWindow>
 
+class QTextDocument;
 class QTextEdit;
 
 namespace zorvek {
 
 class Platform;
+struct RichText;
+
+// Lays the paragraphs of `text` into `document`: bold and size per run; a note at the
+// end when the reader stopped at a limit.
+void ShowRichText(QTextDocument& document, const RichText& text);
 
 class TTextViewer : public QMainWindow {
     Q_OBJECT

@@ -27,7 +27,10 @@ namespace zorvek {
 
 class Platform;
 class TCallsignSplitter;
+class TAboutForm;
+class TASCIIOptForm;
 class TFeaturesForm;
+class TFontForm;
 class TFramePanel;
 class THelpForm;
 class THereIsToolBar;
@@ -62,6 +65,15 @@ public:
     // The windows created after this one.
     void SetHereIsToolBar(THereIsToolBar* bar) { HereIsToolBar_ = bar; }
     void SetViewers(TFeaturesForm* features, THelpForm* help);
+    // The three dialogs the Configure and Help menus open; their items work from then on.
+    void SetDialogs(TFontForm* fonts, TAboutForm* about, TASCIIOptForm* ascii);
+
+    // ---- dialogs (mainformdialogs.cpp) ------------------------------------------------------
+    // Fonts...: shows the font dialog modally on the settings; it hands over to the setters.
+    void Fonts1Click();
+    // ASCII (Data/Parity)...: OK stores the three texts and, in ASCII, programs the port.
+    void ASCII1Click();
+    void About1Click();
 
     // ---- mode operations (TModeControls) -------------------------------------------------
     void ApplyTXMode(const std::string& mode);
@@ -209,6 +221,9 @@ private:
     TKeyTable* keyTable_ = nullptr;
 
     THereIsToolBar* HereIsToolBar_ = nullptr;
+    TFontForm* FontForm_ = nullptr;
+    TAboutForm* AboutForm_ = nullptr;
+    TASCIIOptForm* ASCIIOptForm_ = nullptr;
     bool shown_ = false;
 };
 

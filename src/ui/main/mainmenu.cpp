@@ -244,6 +244,15 @@ void TMainMenu::SetViewers(TFeaturesForm* features, THelpForm* help)
     HelpForm_ = help;
 }
 
+void TMainMenu::SetDialogCommands(std::function<void()> fonts, std::function<void()> ascii,
+                                  std::function<void()> about)
+{
+    OnTrigger(Fonts1, std::move(fonts));
+    OnTrigger(ASCII1, std::move(ascii));
+    OnTrigger(About1, std::move(about));
+    for (QAction* a : {Fonts1, ASCII1, About1}) a->setEnabled(true);
+}
+
 void TMainMenu::FeaturesMenuClick()
 {
     if (FeaturesForm_ && !FeaturesForm_->isVisible()) FeaturesForm_->show();

@@ -49,6 +49,8 @@ public:
     void SetViewers(TFeaturesForm* features, THelpForm* help);
     // My Call... (Settings1), run by the window that keeps the callsign.
     void BindMyCall(std::function<void()> handler) { OnTrigger(Settings1, std::move(handler)); }
+    // Binds and enables Fonts..., ASCII (Data/Parity)... and About... once their dialogs exist.
+    void SetDialogCommands(std::function<void()> fonts, std::function<void()> ascii, std::function<void()> about);
 
     QMenu* ReceivePopup() const { return ReceivePopup_; }
     QMenu* TransmitPopUp() const { return TransmitPopUp_; }

@@ -148,7 +148,7 @@ TEST_F(MainFormLifecycle, WindowsAreCreatedInOrderAndAMissingViewerFileEndsStart
     EXPECT_EQ(w.ASCIIOptForm->windowTitle(), QStringLiteral("ASCII Options"));
     EXPECT_EQ(w.FeaturesForm->windowTitle(), QStringLiteral("ZORVEK-Win Features"));
     EXPECT_EQ(w.HelpForm->windowTitle(), QStringLiteral("ZORVEK-Win Help"));
-    EXPECT_EQ(w.HelpForm->Editor()->toPlainText(), QStringLiteral("F1  Help\n"));
+    EXPECT_EQ(w.HelpForm->Editor()->toPlainText(), QStringLiteral("F1  Help"));
     EXPECT_TRUE(w.HelpForm->Editor()->isReadOnly());
     QDir::setCurrent(cwd);
 }

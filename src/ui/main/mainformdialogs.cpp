@@ -1,0 +1,77 @@
+// The main window's side of the three dialogs: each is shown with the settings' texts and
+// what it hands back goes through the same setters and core decisions as everything else.
+#include "ui/main/mainform.h"
+
+#include "options/asciioptions.h"
+#include "options/fontchoices.h"
+#include "ui/dialogs/aboutform.h"
+#include "ui/dialogs/asciioptform.h"
+#include "ui/dialogs/fontform.h"
+#include "ui/main/mainmenu.h"
+#include "ui/main/portlink.h"
+
+namespace zorvek {
+
+namespace {
+
+// The font dialog's hand-over, onto the window's settings accessors.
+class MainFormFontTarget : public FontSettingsTarget {
+public:
+    explicit MainFormFontTarget(TMainForm& form) : form_(form) {}
+    void Set(FontBox box, const std::string& text) override
+    {
+        switch (box) {
+        case FontBox::ReceiveFont: form_.SetReceiveFont(text); break;
+        case FontBox::ReceiveText: form_.SetReceiveTextColor(text); break;
+        case FontBox::ReceiveSize: form_.SetReceiveFontSize(text); break;
+        case FontBox::EchoColor: form_.SetEchoColor(text); break;
+        case FontBox::ReceiveColor: form_.SetReceiveColor(text); break;
+        case FontBox::TransmitFont: form_.SetTransmitFont(text); break;
+        case FontBox::TransmitText: form_.SetTransmitTextColor(text); break;
+        case FontBox::TransmitSize: form_.SetTransmitFontSize(text); break;
+        case FontBox::HighLight: form_.SetTransmitHighLightColor(text); break;
+        case FontBox::TransmitColor: form_.SetTransmitColor(text); break;
+        }
+    }
+
+private:
+    TMainForm& form_;
+};
+
+} // namespace
+
+void TMainForm::SetDialogs(TFontForm* fonts, TAboutForm* about, TASCIIOptForm* ascii)
+{
+    FontForm_ = fonts;
+    AboutForm_ = about;
+    ASCIIOptForm_ = ascii;
+    menu_->SetDialogCommands([this] { Fonts1Click(); }, [this] { ASCII1Click(); }, [this] { About1Click(); });
+}
+
+void TMainForm::Fonts1Click()
+{
+    if (!FontForm_) return;
+    MainFormFontTarget target(*this);
+    FontForm_->Execute(FontChoicesFrom(settings_), target);
+}
+
+void TMainForm::ASCII1Click()
+{
+    if (!ASCIIOptForm_) return;
+    const std::optional<AsciiOptions> chosen = ASCIIOptForm_->Execute(AsciiOptionsFrom(settings_));
+    if (!chosen) return;
+    if (portLink_->HasPort()) {
+        ConfirmAsciiOptions(settings_, *chosen, portLink_->Port());
+    } else {
+        settings_.ASCIIDataBits = chosen->DataBits;
+        settings_.ASCIIParity = chosen->Parity;
+        settings_.ASCIIStopBits = chosen->StopBits;
+    }
+}
+
+void TMainForm::About1Click()
+{
+    if (AboutForm_) AboutForm_->exec();
+}
+
+} // namespace zorvek

@@ -1,0 +1,173 @@
+// The font and colour dialog on a real main window: typed colour names, the two preview
+// size ranges, Apply / OK / Cancel / Esc and the conversion error that stops the hand-over.
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
+
+#include "support/mainformfixture.h"
+#include "ui/dialogs/fontform.h"
+
+namespace zorvek {
+namespace {
+
+class FontFormTest : public testkit::MainFormTest {
+protected:
+    TFontForm* dialog = nullptr;
+
+    void Start() override
+    {
+        testkit::MainFormTest::Start();
+        dialog = new TFontForm(platform, form.get());
+        form->SetDialogs(dialog, nullptr, nullptr);
+    }
+    // Opens the dialog from the menu and runs `act` while it is shown modally; the dialog
+    // is closed afterwards if `act` left it open.
+    void WhileOpen(const std::function<void()>& act)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, dialog, [&] {
+            ran = true;
+            act();
+            if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+        });
+        Find("Fonts1")->trigger();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+    void Type(FontBox box, const char* text)
+    {
+        QLineEdit* edit = dialog->Box(box)->lineEdit();
+        edit->selectAll();
+        edit->insert(QString::fromLatin1(text));
+    }
+    QColor Background(const char* panel) const
+    {
+        return dialog->findChild<QWidget*>(QString::fromLatin1(panel))->palette().color(QPalette::Window);
+    }
+    int Points(const char* label) const { return dialog->findChild<QWidget*>(QString::fromLatin1(label))->font().pointSize(); }
+    QColor ReceivePaneBackground() const { return Find<TRxBuffer>("ReceiveMemo")->palette().color(QPalette::Base); }
+    void Click(const char* button) { dialog->findChild<QPushButton*>(QString::fromLatin1(button))->click(); }
+};
+
+TEST_F(FontFormTest, ColourNamesAreExactAndCaseSensitiveInPreviewAndPane)
+{
+    const struct {
+        const char* typed;
+        QColor expected;
+    } cases[] = {{"red", QColor(0, 0, 0)}, {"Red", QColor(255, 0, 0)}, {"Navy", QColor(0, 0, 128)}};
+    Start();
+    for (const auto& c : cases) {
+        WhileOpen([&] {
+            Type(FontBox::ReceiveColor, c.typed);
+            EXPECT_EQ(Background("ReceivePreview"), c.expected) << c.typed;
+            Click("ApplyBtn");
+            // Applied at once, with the dialog still open.
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(ReceivePaneBackground(), c.expected) << c.typed;
+        });
+        EXPECT_EQ(form->GetReceiveColor(), c.typed);
+    }
+}
+
+TEST_F(FontFormTest, EachPreviewTakesOnlySizesWithinItsOwnRange)
+{
+    const struct {
+        const char* typed;
+        int receive;   // the receive preview's size after typing into ReceiveSize
+        int transmit;  // the transmit preview's size after typing into TransmitSize
+    } cases[] = {{"1", 1, 10}, {"200", 200, 10}, {"199", 199, 199}, {"2", 2, 2}, {"0", 10, 10},
+                 {"201", 10, 10}, {"big", 10, 10}, {"", 10, 10}};
+    Start();
+    for (const auto& c : cases) {
+        WhileOpen([&] {
+            Type(FontBox::ReceiveSize, c.typed);
+            Type(FontBox::TransmitSize, c.typed);
+            EXPECT_EQ(Points("ReceiveTextlabel"), c.receive) << c.typed;
+            EXPECT_EQ(Points("EchoText"), c.receive) << c.typed;
+            EXPECT_EQ(Points("TransmitTextLabel"), c.transmit) << c.typed;
+            EXPECT_EQ(Points("HighLightLabel"), c.transmit) << c.typed;
+        });
+        EXPECT_EQ(form->GetReceiveFontSize(), "10") << "the preview touches no setting";
+    }
+}
+
+TEST_F(FontFormTest, EscClosesWithoutChangingAnySetting)
+{
+    Start();
+    const TerminalSettings before = form->Settings();
+    WhileOpen([&] {
+        Type(FontBox::ReceiveColor, "Navy");
+        Type(FontBox::TransmitSize, "14");
+        Type(FontBox::EchoColor, "Lime");
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(dialog, &esc);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    EXPECT_EQ(form->Settings(), before);
+    EXPECT_EQ(ReceivePaneBackground(), QColor(255, 255, 255));
+}
+
+TEST_F(FontFormTest, CancelAfterApplyKeepsTheAppliedValuesAndTheyAreSaved)
+{
+    Start();
+    WhileOpen([&] {
+        Type(FontBox::ReceiveColor, "Navy");
+        Type(FontBox::ReceiveText, "Lime");
+        Click("ApplyBtn");
+        Type(FontBox::ReceiveColor, "Olive");  // not handed over
+        Click("Button1");
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    EXPECT_EQ(form->GetReceiveColor(), "Navy");
+    EXPECT_EQ(form->GetReceiveTextColor(), "Lime");
+    EXPECT_EQ(ReceivePaneBackground(), QColor(0, 0, 128));
+    // The next opening shows the settings again, not what was typed and dropped.
+    WhileOpen([&] { EXPECT_EQ(dialog->Box(FontBox::ReceiveColor)->currentText(), QStringLiteral("Navy")); });
+
+    ASSERT_TRUE(form->SaveSettings());
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("Receive=Navy")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ReceiveText=Lime")) << text.toStdString();
+}
+
+TEST_F(FontFormTest, OkWithASizeThatIsNoNumberStopsThereAndStaysOpen)
+{
+    Start();
+    WhileOpen([&] {
+        Type(FontBox::ReceiveColor, "Navy");   // step 5: applied
+        Type(FontBox::ReceiveSize, "big");     // step 9: stops
+        Type(FontBox::TransmitSize, "14");     // step 10: never reached
+        Click("OKBtn");
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, QStringLiteral("'big' is not a valid integer value"));
+    });
+    EXPECT_EQ(form->GetReceiveColor(), "Navy");
+    EXPECT_EQ(ReceivePaneBackground(), QColor(0, 0, 128));
+    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->font().pointSize(), 10) << "the pane keeps its size";
+    EXPECT_EQ(form->GetTransmitFontSize(), "10");
+}
+
+TEST_F(FontFormTest, OkHandsEverythingOverAndCloses)
+{
+    Start();
+    WhileOpen([&] {
+        Type(FontBox::TransmitColor, "Silver");
+        Type(FontBox::TransmitSize, "14");
+        Type(FontBox::HighLight, "Blue");
+        Click("OKBtn");
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
+    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->font().pointSize(), 14);
+    EXPECT_EQ(form->GetTransmitHighLightColor(), "Blue");
+}
+
+} // namespace
+} // namespace zorvek
