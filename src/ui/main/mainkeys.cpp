@@ -125,8 +125,7 @@ void TMainForm::SwitchHereIsBar()
 }
 
 void TMainForm::ShowHotkeys() { menu_->Hotkeys1Click(); }
-// The font dialog is not part of the window yet.
-void TMainForm::ChooseFonts() {}
+void TMainForm::ChooseFonts() { Fonts1Click(); }
 void TMainForm::SwitchCode() { ApplyCode(ToggledCode(settings_.Code)); }
 void TMainForm::NextRate() { modes_->RateSpeedButtonClick(); }
 void TMainForm::SwitchUSOS() { modes_->USOSSpeedButtonClick(); }
