@@ -114,6 +114,7 @@ Panel* TForm1::addButton(QWidget* box, const QRect& frame, const QString& captio
     auto* border = new Panel(frameColor, frame, box);
     auto* button = new Panel(buttonColor, QRect(2, 2, frame.width() - 4, frame.height() - 4), border);
     button->setCaption(caption, textColor, boldArial(15));
+    button->makeButton();
     connect(button, &Panel::clicked, this, click);
     onMouseMove(button, mouseMove);
     return button;

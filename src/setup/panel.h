@@ -17,6 +17,14 @@ public:
     QString caption() const { return caption_; }
     void setCaption(const QString& caption, const QColor& textColor, const QFont& font);
 
+    // Makes the panel a button for the keyboard and assistive tools: Tab reaches it,
+    // Enter or Space presses it, and it is a named push button with a press action. The
+    // focus mark shows only while the keyboard brought the focus, so the picture stays as
+    // it was for the mouse.
+    void makeButton();
+    bool isButton() const { return button_; }
+    bool showsFocusMark() const { return focusMark_; }
+
 signals:
     void clicked();
 
@@ -24,12 +32,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QColor color_;
     QString caption_;
     QColor textColor_;
     bool pressed_ = false;
+    bool button_ = false;
+    bool focusMark_ = false;
 };
 
 } // namespace zorvek
