@@ -9,7 +9,7 @@ all: build
 
 # Installs the Debian packages only when something the build needs is missing.
 deps:
-	@if ! command -v cmake >/dev/null || ! test -d /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets -a -d /usr/include/gtest -a -d /usr/include/benchmark; then \
+	@if ! command -v cmake >/dev/null || ! command -v dpkg-shlibdeps >/dev/null || ! test -d /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets -a -d /usr/include/gtest -a -d /usr/include/benchmark; then \
 	  scripts/install-deps; fi
 
 configure: deps
