@@ -1,15 +1,15 @@
-# Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make disc`.
+# Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make disc`, `make package`.
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench disc clean
+.PHONY: all deps configure build run test test-package bench disc package clean
 
 all: build
 
 # Installs the Debian packages only when something the build needs is missing.
 deps:
-	@if ! command -v cmake >/dev/null || ! test -d /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets -a -d /usr/include/gtest -a -d /usr/include/benchmark; then \
+	@if ! command -v cmake >/dev/null || ! command -v dpkg-shlibdeps >/dev/null || ! test -d /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets -a -d /usr/include/gtest -a -d /usr/include/benchmark; then \
 	  scripts/install-deps; fi
 
 configure: deps
@@ -22,14 +22,22 @@ build: configure
 run: build
 	cd $(BUILD) && ./zorvek
 
+# The package test builds and unpacks the .deb; it has a target of its own.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE package
+
+test-package: build
+	cd $(BUILD) && ctest --output-on-failure -L package
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
 
 disc: build
 	cmake --build $(BUILD) --target disc
+
+# The Debian package, in $(BUILD)/package/ (needs dpkg-dev for the library dependencies).
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,91 @@
+// The built terminal started as a user would from a shell, without any display: --help and
+// --version must answer before Qt looks for one, and a bad command line is refused.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "codes/commandline.h"
+#include "support/tempdir.h"
+
+namespace zorvek {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;  // -1: ended by a signal (an abort for want of a display, say)
+    std::string out, err;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Outcome RunProgram(const std::vector<std::string>& args)
+{
+    testkit::TempDir dir;
+    const std::string out = dir.File("out"), err = dir.File("err");
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv{const_cast<char*>(ZORVEK_PROGRAM)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // No DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM: a QApplication would abort here.
+    const std::string home = "HOME=" + dir.path().string();
+    char* env[] = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>(home.c_str()), nullptr};
+
+    Outcome o;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, ZORVEK_PROGRAM, &files, nullptr, argv.data(), env);
+    posix_spawn_file_actions_destroy(&files);
+    EXPECT_EQ(spawned, 0) << ZORVEK_PROGRAM;
+    if (spawned != 0) return o;
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status)) o.exitCode = WEXITSTATUS(status);
+    o.out = ReadFile(out);
+    o.err = ReadFile(err);
+    return o;
+}
+
+TEST(BuiltProgram, AnswersHelpAndVersionWithoutADisplay)
+{
+    const Outcome version = RunProgram({"--version"});
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out, VersionOutput());
+    EXPECT_EQ(version.err, "");
+
+    const Outcome help = RunProgram({"--help"});
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_EQ(help.out, HelpText("zorvek"));
+    EXPECT_EQ(help.err, "");
+}
+
+TEST(BuiltProgram, RefusesWhatItDoesNotKnowWithCode2)
+{
+    const struct { std::vector<std::string> args; const char* said; } cases[] = {
+        {{"--frobnicate"}, "zorvek: unknown option '--frobnicate'\n"},
+        {{"capture.txt"}, "zorvek: unexpected argument 'capture.txt'"},
+        {{"-platform", "offscreen", "-x"}, "zorvek: unknown option '-x'\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = RunProgram(c.args);
+        EXPECT_EQ(o.exitCode, 2) << c.said;
+        EXPECT_EQ(o.out, "") << c.said;
+        EXPECT_EQ(o.err.rfind(c.said, 0), 0u) << o.err;
+        EXPECT_NE(o.err.find("Try 'zorvek --help'"), std::string::npos) << o.err;
+    }
+}
+
+} // namespace
+} // namespace zorvek

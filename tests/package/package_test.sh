@@ -1,0 +1,73 @@
+#!/bin/sh
+# Builds the Debian package, checks what it holds and what it asks for, unpacks it into a
+# scratch root and runs the installed program from there (its libraries are the system's).
+# Also assembles the distribution folder and checks its manual and reader installer.
+# Usage: package_test.sh CMAKE BUILD_DIR DEB
+set -u
+cmake=$1 build=$2 deb=$3
+root=$(mktemp -d) || exit 1
+trap 'rm -rf "$root"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+rm -f "$deb"
+"$cmake" --build "$build" --target package >"$root/build.log" 2>&1 || { cat "$root/build.log"; echo "FAIL: make package"; exit 1; }
+[ -f "$deb" ] || { echo "FAIL: no package at $deb"; ls "$(dirname "$deb")"; exit 1; }
+
+contents=$(dpkg-deb -c "$deb") || exit 1
+for path in ./usr/bin/zorvek ./usr/lib/zorvek/Setup \
+    ./usr/share/zorvek/features.dat ./usr/share/zorvek/hotkeys.dat \
+    ./usr/share/doc/zorvek/ZORVEK-WIN.pdf ./usr/share/applications/zorvek.desktop \
+    ./usr/share/icons/hicolor/scalable/apps/zorvek.svg ./usr/share/man/man1/zorvek.1.gz; do
+    printf '%s\n' "$contents" | awk '{print $NF}' | grep -qx -- "$path" || fail "the package lacks $path"
+done
+printf '%s\n' "$contents" | grep -q -- '-rwxr-xr-x .* \./usr/bin/zorvek$' || fail "/usr/bin/zorvek is not executable"
+
+# Dependencies come from the shared libraries the programs link.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libqt6widgets6 libstdc++6; do
+    printf '%s\n' "$depends" | grep -q "\\b$lib\\b" || fail "Depends lacks $lib: $depends"
+done
+
+dpkg-deb -x "$deb" "$root/fs" || exit 1
+program=$root/fs/usr/bin/zorvek
+# No run path into the build folder: the libraries must be found where the system keeps them.
+if readelf -d "$program" | grep -Eq 'RPATH|RUNPATH'; then
+    fail "the installed program carries a run path: $(readelf -d "$program" | grep -E 'RPATH|RUNPATH')"
+fi
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LD_LIBRARY_PATH "$program" --version)
+status=$?
+[ $status -eq 0 ] || fail "--version from the scratch root ended with $status"
+expected=$("$build/zorvek" --version)
+[ "$version" = "$expected" ] || fail "--version says '$version', the build says '$expected'"
+case $version in *"Version "*) ;; *) fail "--version printed '$version'" ;; esac
+gzip -dc "$root/fs/usr/share/man/man1/zorvek.1.gz" | grep -q '^\.SH OPTIONS' || fail "the man page has no OPTIONS"
+grep -q '^Exec=zorvek$' "$root/fs/usr/share/applications/zorvek.desktop" || fail "the desktop entry does not start zorvek"
+
+# Installed under a prefix it cannot write: the settings go to the user's configuration folder,
+# which start-up creates. The program runs until it is ended.
+mkdir "$root/home" "$root/cwd"
+(cd "$root/cwd" && exec env -u DISPLAY -u WAYLAND_DISPLAY HOME="$root/home" XDG_CONFIG_HOME="$root/home/cfg" \
+    QT_QPA_PLATFORM=offscreen "$program" >"$root/run.log" 2>&1) &
+pid=$!
+tries=0
+while [ ! -d "$root/home/cfg/zorvek" ] && [ $tries -lt 100 ] && kill -0 $pid 2>/dev/null; do
+    sleep 0.1
+    tries=$((tries + 1))
+done
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+# Even where the scratch bin/ is writable (as root), an installed program keeps settings per user.
+[ -d "$root/home/cfg/zorvek" ] || fail "the installed program did not prepare \$XDG_CONFIG_HOME/zorvek ($(cat "$root/run.log"))"
+
+# The distribution folder: the manual and the reader installer that Setup starts.
+"$cmake" --build "$build" --target disc >"$root/disc.log" 2>&1 || { cat "$root/disc.log"; fail "make disc"; }
+[ -x "$build/disc/ACR4/Acrobat.exe" ] || fail "the disc lacks ACR4/Acrobat.exe"
+[ -s "$build/disc/MANUAL/ZORVEK-WIN.pdf" ] || fail "the disc lacks MANUAL/ZORVEK-WIN.pdf"
+
+[ $failures -eq 0 ] && echo "package: $deb passed"
+exit $((failures > 0))
