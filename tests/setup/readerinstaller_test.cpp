@@ -111,7 +111,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderInstaller, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& testCase) { return std::string(testCase.param.what); });
 
 } // namespace
 } // namespace zorvek::test
