@@ -234,7 +234,7 @@ TEST_F(PortTest, APortRefusingBaudotFromThePortMenuKeepsItsNumberAndTheMenuAsItW
     EXPECT_EQ(CheckedPorts(), QStringList({"COM2"}));
 }
 
-TEST_F(PortTest, AFailedWriteIsReportedInAPlainBoxAndTheBytesStayQueued)
+TEST_F(PortTest, AFailedWriteIsReportedInAPlainBoxAndTheBytesGoOutOnTheRetry)
 {
     WriteIni("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\n");
     Start();
@@ -252,7 +252,12 @@ TEST_F(PortTest, AFailedWriteIsReportedInAPlainBoxAndTheBytesStayQueued)
     EXPECT_EQ(platform.messages[0].caption, QStringLiteral("ZORVEK-Win"));
     EXPECT_EQ(platform.messages[0].icon, MsgIcon::None);
     EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
-    EXPECT_EQ(form->PortLink().Port().PendingWriteCount(), 1u);
+    // The writer keeps the bytes and tries again on its own after a pause: nothing is lost.
+    guard.restart();
+    while (driver.Written() != "X" && guard.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(driver.Written(), "X");
+    EXPECT_EQ(platform.messages.size(), 1u);
 }
 
 TEST_F(PortTest, ExitLowersDtrAndRtsAndTheEndClosesThePort)
