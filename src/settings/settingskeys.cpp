@@ -99,6 +99,8 @@ constexpr std::array kKeys = {
     Port("COM6", 6),
     Port("COM7", 7),
     Port("COM8", 8),
+    // Never written while empty, so a file without the section is saved without it.
+    Text(kSectionKeying, "PTT", "", &TS::Ptt, KeyRule::EmptyIsNotSaved),
 };
 } // namespace
 

@@ -16,6 +16,8 @@ inline constexpr const char* kSectionDisplay = "Display";
 inline constexpr const char* kSectionPersistant = "Persistant";
 // COM1..COM8 to device names; not part of the original record, ours on Linux.
 inline constexpr const char* kSectionPorts = "Ports";
+// Where the transmitter is keyed (key "PTT"); ours too, so files without it stay valid.
+inline constexpr const char* kSectionKeying = "Keying";
 
 inline constexpr int kPortCount = 8;
 
@@ -66,6 +68,8 @@ struct TerminalSettings {
 
     // Device behind COM1..COM8 (index 0 is COM1); "loop" is the loopback plug.
     std::array<std::string, kPortCount> Ports;
+    // "Keying" / "PTT" as read; empty when the file has no such key (keying on RTS).
+    std::string Ptt;
 
     bool operator==(const TerminalSettings&) const = default;
 };

@@ -5,10 +5,11 @@
 
 #include "codes/commandline.h"
 #include "shell/application.h"
-#include "ui/support/errorbox.h"
 #include "shell/installplaces.h"
+#include "shell/signalexit.h"
 #include "shell/startup.h"
 #include "ui/main/mainform.h"
+#include "ui/support/errorbox.h"
 #include "ui/support/qtplatform.h"
 
 int main(int argc, char* argv[])
@@ -18,6 +19,8 @@ int main(int argc, char* argv[])
     if (const auto exitCode = AnswerCommandLine(argc, argv, stdout, stderr)) return *exitCode;
     QtPlatform platform;
     TApplication app(argc, argv, platform);
+    // Installed before the port opens: a signal during start-up waits in the pipe.
+    TSignalExit signalExit;
     Guarded(platform, nullptr, [&] {
         TWindows windows;
         {
@@ -25,8 +28,20 @@ int main(int argc, char* argv[])
             windows = CreateWindows(platform, SettingsFilePath());
         }
         QObject::connect(windows.MainForm.get(), &TMainForm::Closed, &app, &QCoreApplication::quit);
-        windows.MainForm->show();
-        TApplication::exec();
+        // A signal ends the program with the transmitter released and the settings unsaved.
+        // exit(), not quit(): quit() closes the windows first, which asks to save.
+        QObject::connect(&signalExit, &TSignalExit::Received, &app, [&windows] {
+            windows.MainForm->ReleaseTransmitterForExit();
+            QCoreApplication::exit(0);
+        });
+        // A signal that came while the windows were made (a start-up wait runs the event
+        // loop) ends the program before its loop starts: exec() would forget the exit.
+        if (!signalExit.Pending()) {
+            windows.MainForm->show();
+            TApplication::exec();
+        }
+        // Whatever the loops did while they unwound, the transmitter rests when we leave.
+        if (signalExit.Pending()) windows.MainForm->ReleaseTransmitterForExit();
     });
     return 0;
 }

@@ -66,7 +66,8 @@ TEST_F(SettingsIoTest, EveryKeyLoadsFromItsSectionAndIsSavedBackThere)
         std::filesystem::remove(saved);
         ASSERT_TRUE(SaveSettingsFile(saved, s, last.Geometry).Written);
         for (const SettingKey& other : SettingKeys()) {
-            const std::string expected = &other == &k ? value : DefaultText(other, last.Geometry);
+            std::string expected = &other == &k ? value : DefaultText(other, last.Geometry);
+            if (expected.empty() && other.Rule == KeyRule::EmptyIsNotSaved) expected = "<missing>";
             EXPECT_EQ(GetStringFromIniFile(saved, other.Section, other.Key, "<missing>"), expected)
                 << "file holding " << k.Section << "/" << k.Key << ": " << other.Section << "/" << other.Key;
         }
@@ -299,6 +300,8 @@ TEST_F(SettingsIoTest, SavesEveryKeyInOrderInItsSection)
     ASSERT_TRUE(WriteSettings(ini, Load(), WindowGeometry{}));
     decltype(SectionsAndKeys("")) expected;
     for (const SettingKey& k : SettingKeys()) {
+        // [Keying] stays out of a file that never named a keying output.
+        if (k.Rule == KeyRule::EmptyIsNotSaved && DefaultText(k, WindowGeometry{}).empty()) continue;
         auto section = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == k.Section; });
         if (section == expected.end()) section = expected.insert(expected.end(), {k.Section, {}});
         section->second.push_back(k.Key);

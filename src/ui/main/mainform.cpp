@@ -5,9 +5,17 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 
 #include "codes/linebreaks.h"
 #include "settings/inifile.h"
+#include "transmit/commportline.h"
+#include "transmit/iocycle.h"
+#include "transmit/keyingconfig.h"
+#include "transmit/macros.h"
+#include "transmit/pttfactory.h"
+#include "codes/clock.h"
+#include "ui/main/keyingoutput.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/keyboard/keytable.h"
 #include "ui/main/mainmenu.h"
@@ -42,6 +50,15 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     receivePane_ = new TReceivePane(platform_, settings_, runtime_.ReceiveShift, ReceiveMemo, ReceivePanel, this);
     transmitPane_ = new TTransmitPane(platform_, TransmitMemo);
     keyTable_ = new TKeyTable(platform_, this, *this);
+    keying_ = std::make_unique<TKeyingOutput>();
+    DeadManTimer = new QTimer(this);
+    DeadManTimer->setObjectName(QStringLiteral("DeadManTimer"));
+    DeadManTimer->setInterval(Transmitter::kDeadManIntervalMs);
+    connect(DeadManTimer, &QTimer::timeout, this, [this] {
+        Guarded(platform_, this, [this] {
+            if (transmitter_) transmitter_->DeadManTimerTimer();
+        });
+    });
     ConnectCollaborators();
     resize(541, 341);
 }
@@ -70,6 +87,12 @@ void TMainForm::ConnectCollaborators()
     receivePane_->SetTransmitClearing(std::move(clearing));
 
     // Mouse movement over the controls around the receive pane lets held text through.
+    transmitPane_->Bind(settings_, runtime_.Transmit);
+    portLink_->SetHangUpHandler([this] {
+        // The connection of a network port dropped: the keying shows released, reported once.
+        if (transmitter_) transmitter_->LineUsable();
+        status_->RefreshStatus();
+    });
     transmitPane_->SetMouseMoveHandler([this] { ReleaseReceiveLock(); });
     connect(modes_.get(), &TModeControls::MouseMovedOver, this,
             [this] { Guarded(platform_, this, [this] { ReleaseReceiveLock(); }); });
@@ -87,8 +110,97 @@ void TMainForm::FormDestroy()
     // The pump stops first so no cycle touches a port that is closing; then the file
     // lines go, then the port (which ends reader and writer).
     portLink_->StopPump();
-    runtime_.FileLines.clear();
+    if (DeadManTimer) DeadManTimer->stop();
+    runtime_.Transmit.FileLines.clear();
+    runtime_.Transmit.SendingFile = false;
     portLink_->DestroyCommPort();
+}
+
+void TMainForm::ReleaseTransmitterForExit()
+{
+    // The pump stops before the lines go to rest, so no cycle keys again in between.
+    if (transmitter_)
+        transmitter_->ReleaseForExit([this] { portLink_->StopPump(); });
+    else
+        portLink_->StopPump();
+    if (DeadManTimer) DeadManTimer->stop();
+    portLink_->ReleasePortLines(keying_->RtsRestsHigh());
+}
+
+TransmitterDisplays TMainForm::MakeTransmitterDisplays()
+{
+    TransmitterDisplays d;
+    d.ShowTXEnabled = [this](bool on) { modes_->ShowTXEnabled(on); };
+    d.ShowContPicture = [this](bool keyed) { modes_->ShowContPicture(keyed); };
+    d.ApplyTXMode = [this](const std::string& mode) {
+        modes_->ApplyTXMode(mode);
+        if (const auto keyed = transmitter_->ContPictureKeyed()) modes_->ShowContPicture(*keyed);
+        status_->RefreshStatus();
+    };
+    d.ShowCTSMode = [this](const std::string& cts) { modes_->ShowCTSMode(cts); };
+    d.EnableDeadManTimer = [this](bool on) {
+        if (on)
+            DeadManTimer->start();
+        else
+            DeadManTimer->stop();
+    };
+    d.ShowMessage = [this](const std::string& text) {
+        platform_.messageBox(this, FromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
+                             MsgButtons::Ok);
+    };
+    d.ShowError = [this](const std::string& text) { ShowErrorBox(platform_, this, FromLatin1(text)); };
+    d.StatusUpdate = [this] { status_->RefreshStatus(); };
+    return d;
+}
+
+void TMainForm::CreateTransmitter()
+{
+    TCommPort& port = portLink_->Port();
+    keying_->Use(std::make_unique<LinePtt>(port, PttLine::Rts));
+    txLine_ = std::make_unique<CommPortLine>(port, portLink_->SettleWait());
+    auto delay = [this](int ms) { portLink_->Wait(ms); };
+    transmitter_ = std::make_unique<Transmitter>(settings_, runtime_.Transmit, *keying_, *txLine_, delay,
+                                                 MakeTransmitterDisplays());
+    CycleHooks hooks;
+    hooks.ShowEchoText = [this](const std::string& text) { receivePane_->ShowEchoText(text); };
+    hooks.ExpandMacro = [this](const std::string& code) { return ExpandMacro(code); };
+    cycle_ = std::make_unique<TransmitCycle>(settings_, runtime_.Transmit, *transmitter_, *txLine_, *transmitPane_,
+                                             delay, std::move(hooks));
+    modes_->SetTransmitter(transmitter_.get());
+}
+
+void TMainForm::UseKeyingSetting()
+{
+    if (!portLink_->HasPort()) return;
+    const PttSetting setting = ParsePttSetting(settings_.Ptt).value_or(PttSetting{});
+    // The old output lets go before another takes over.
+    if (runtime_.Transmit.PTTApplied) {
+        try {
+            keying_->SetKeyed(false);
+        } catch (const ECommError&) {
+        }
+        runtime_.Transmit.PTTApplied = false;
+        runtime_.Transmit.PTTKeyed = false;
+    }
+    auto lost = [this] {
+        // From rigctld's watching thread: the main thread shows the keying released.
+        QMetaObject::invokeMethod(this, [this] { Guarded(platform_, this, [this] { KeyingLost(); }); },
+                                  Qt::QueuedConnection);
+    };
+    keying_->Use(MakePttOutput(setting, portLink_->Port(), lost));
+}
+
+void TMainForm::KeyingLost()
+{
+    const bool wasKeyed = runtime_.Transmit.PTTApplied || runtime_.Transmit.PTTKeyed;
+    runtime_.Transmit.PTTKeyed = false;
+    runtime_.Transmit.PTTApplied = false;
+    if (transmitter_)
+        if (const auto keyed = transmitter_->ContPictureKeyed()) modes_->ShowContPicture(*keyed);
+    status_->RefreshStatus();
+    ShowErrorBox(platform_, this,
+                 wasKeyed ? QStringLiteral("The connection to rigctld was lost: the transmitter is released.")
+                          : QStringLiteral("The connection to rigctld was lost."));
 }
 
 void TMainForm::RunFormCreate()
@@ -103,13 +215,10 @@ void TMainForm::FormCreate()
     // moment LoadSettings opens the port until flow control is switched off below.
     // Recording "none" on the closed port first keeps PTT down during start-up.
     portLink_->Port().SetHandshaking(Handshaking::None);
-    runtime_.SendingFile = false;
-    runtime_.DeadManArmed = false;
-    runtime_.TransmitShift = ShiftState::LTRS;
+    CreateTransmitter();
+    runtime_.Transmit = TransmitState{};  // nothing keyed, sent or waiting; shift LTRS
     runtime_.ReceiveShift = ShiftState::LTRS;
     settings_ = SettingsBeforeLoading();  // PTT delays 200, PrintShift "OFF", BaudotSync "<"
-    runtime_.PTTKeyed = false;
-    transmitPane_->SetSentPosition(0);
 
     if (!QFile::exists(IniFileName_))
         platform_.messageBox(this, QStringLiteral("Cannot open file ") + IniFileName_,
@@ -120,7 +229,15 @@ void TMainForm::FormCreate()
     // No flow control: RTS and DTR become plain outputs, both off; then RTS stays up
     // where the modem's PTT input is wired that way.
     portLink_->Port().SetHandshaking(Handshaking::None);
-    portLink_->Port().SetRTSControl(settings_.RTSPulledUp);
+    portLink_->Port().SetRTSControl(settings_.RTSPulledUp || keying_->RtsRestsHigh());
+    // The keying output at rest (DTR low, an inverted RTS high), then keyed again when the
+    // loaded settings had keyed it (CONT with TX enabled).
+    try {
+        if (!settings_.RTSPulledUp) keying_->SetKeyed(false);
+    } catch (const ECommError&) {
+        // A failing output shows when the transmitter next keys.
+    }
+    transmitter_->BringOutputInStep();
 
     ApplyDisplaySettings();
     status_->ShowPlaceholders();
@@ -134,6 +251,7 @@ bool TMainForm::LoadSettings()
 {
     const std::string ini = Latin1(IniFileName_);
     ReadSettingsFields(ini, settings_);
+    UseKeyingSetting();
 
     // Geometry goes to the windows one key at a time, so a bad value stops right there.
     const int top = ReadIniInteger(ini, kSectionPersistant, "MainTop", 10);
@@ -189,7 +307,7 @@ void TMainForm::FormCloseQuery(bool& canClose)
         canClose = false;
         return;
     }
-    portLink_->ReleasePortLines();
+    ReleaseTransmitterForExit();
     if (answer == MsgAnswer::Yes) SaveSettings();
     canClose = true;
 }
@@ -245,7 +363,9 @@ void TMainForm::RefreshStatus() { status_->RefreshStatus(); }
 bool TMainForm::SelectPort(int n) { return portLink_->SelectPort(n); }
 void TMainForm::SettlePort() { portLink_->SettlePort(); }
 void TMainForm::StopPump() { portLink_->StopPump(); }
-bool TMainForm::IoCycle() { return true; }
+bool TMainForm::IoCycle() { return cycle_ ? cycle_->IoCycle() : true; }
+void TMainForm::TXDisableSpeedButtonClick() { modes_->TXDisableSpeedButtonClick(); }
+void TMainForm::TXCONTSpeedButtonClick() { modes_->TXCONTSpeedButtonClick(); }
 void TMainForm::ShowReceivedText(const std::string& text) { receivePane_->ShowReceivedText(text); }
 void TMainForm::ShowEchoText(const std::string& text) { receivePane_->ShowEchoText(text); }
 void TMainForm::SetReceiveLock(bool locked) { receivePane_->SetReceiveLock(locked); }

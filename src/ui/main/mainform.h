@@ -15,11 +15,13 @@
 
 #include "settings/settingsio.h"
 #include "settings/terminalsettings.h"
+#include "transmit/transmitter.h"
 #include "ui/main/mainformseams.h"
 #include "ui/main/terminalruntime.h"
 #include "ui/keyboard/keycommands.h"
 
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QPushButton;
 
@@ -42,6 +44,10 @@ class TReceivePane;
 class TRxBuffer;
 class TStatusPanel;
 class TTransmitPane;
+class CommPortLine;
+class TKeyingOutput;
+class TransmitCycle;
+class Transmitter;
 
 class TMainForm : public QMainWindow, public KeyCommands {
     Q_OBJECT
@@ -57,6 +63,10 @@ public:
     void FormShow();
     void FormCloseQuery(bool& canClose);
     void FormDestroy();
+
+    // Stops the pump and releases the transmitter, then rests the port's lines: the exit
+    // steps. A signal that ends the program runs them without saving the settings.
+    void ReleaseTransmitterForExit();
 
     bool LoadSettings();
     bool SaveSettings();
@@ -95,8 +105,11 @@ public:
     void SettlePort();
     void StopPump();
     // One turn of the transmit cycle, run on the main thread for the pump: true when it
-    // wrote nothing. Nothing is sent until the transmit engine takes the cycle over.
+    // wrote nothing.
     bool IoCycle();
+    // TX EN / TX DIS and the CONT/ASR toggle as the buttons and menu items do them.
+    void TXDisableSpeedButtonClick();
+    void TXCONTSpeedButtonClick();
 
     // ---- receive pane (TReceivePane) --------------------------------------------------------
     // The only ways text reaches the receive pane (the I/O cycle echoes what it sends).
@@ -158,6 +171,10 @@ public:
     TReceivePane& ReceivePane() { return *receivePane_; }
     TTransmitPane& TransmitPane() { return *transmitPane_; }
     TKeyTable& KeyTable() { return *keyTable_; }
+    // The keying; null before FormCreate made the port.
+    Transmitter* TransmitterPtr() { return transmitter_.get(); }
+    const TransmitState& TransmitStateOf() const { return runtime_.Transmit; }
+    TransmitState& TransmitStateOf() { return runtime_.Transmit; }
 
 signals:
     // The operator closed the window (the exit question allowed it).
@@ -192,6 +209,10 @@ private:
     void BuildLayout();
     void ConnectCollaborators();
     void ApplyDisplaySettings();
+    void CreateTransmitter();
+    void UseKeyingSetting();
+    TransmitterDisplays MakeTransmitterDisplays();
+    void KeyingLost();
 
     Platform& platform_;
     MainFormSeams seams_;
@@ -219,6 +240,13 @@ private:
     TReceivePane* receivePane_ = nullptr;
     TTransmitPane* transmitPane_ = nullptr;
     TKeyTable* keyTable_ = nullptr;
+
+    // The transmit engine: made with the port in FormCreate.
+    std::unique_ptr<TKeyingOutput> keying_;
+    std::unique_ptr<CommPortLine> txLine_;
+    std::unique_ptr<Transmitter> transmitter_;
+    std::unique_ptr<TransmitCycle> cycle_;
+    QTimer* DeadManTimer = nullptr;
 
     THereIsToolBar* HereIsToolBar_ = nullptr;
     TFontForm* FontForm_ = nullptr;

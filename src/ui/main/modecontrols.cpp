@@ -8,6 +8,7 @@
 
 #include "settings/moderules.h"
 #include "settings/terminalsettings.h"
+#include "transmit/transmitter.h"
 #include "ui/main/menumarks.h"
 #include "ui/main/portlink.h"
 #include "ui/main/terminalruntime.h"
@@ -257,8 +258,7 @@ void TModeControls::ApplyEcho(const std::string& echo)
 void TModeControls::EchoMenuClick() { ApplyEcho(ToggledSwitch(settings_.ECHO)); }
 
 // ---- keying, transmit enable and CTS mode --------------------------------------------------
-// Only the settings and their displays: keying the transmitter comes with the transmit
-// engine.
+// The transmitter keys; these show its state. Before it exists only the settings change.
 
 void TModeControls::ApplyTXMode(const std::string& mode)
 {
@@ -267,30 +267,52 @@ void TModeControls::ApplyTXMode(const std::string& mode)
     TXCONTSpeedButton->SetDown(asr);
     marks_.CheckASR(asr);
     TXCONTSpeedButton->setText(FromLatin1(mode));
+    if (mode == "CONT") ShowContPicture(false);
 }
+
+void TModeControls::ShowContPicture(bool keyed) { TXCONTSpeedButton->setIcon(keyed ? ContImage2 : ContImage1); }
 
 void TModeControls::TXCONTSpeedButtonClick()
 {
+    if (transmitter_) {
+        transmitter_->ToggleTXMode();
+        return;
+    }
     settings_.TXMode = ToggledKeying(settings_.TXMode);
     ApplyTXMode(settings_.TXMode);
 }
 
-void TModeControls::ApplyTXEnabled(bool enabled)
+void TModeControls::ShowTXEnabled(bool enabled)
 {
-    settings_.TXEnabled = enabled;
     TXDisableSpeedButton->setText(enabled ? QStringLiteral("TX EN") : QStringLiteral("TX DIS"));
     TXDisableSpeedButton->SetDown(enabled);
     marks_.CheckTXEnabled(enabled);
-    runtime_.DeadManArmed = false;
+}
+
+void TModeControls::ApplyTXEnabled(bool enabled)
+{
+    if (transmitter_) {
+        transmitter_->ApplyTXEnabled(enabled);
+        return;
+    }
+    settings_.TXEnabled = enabled;
+    ShowTXEnabled(enabled);
+    runtime_.Transmit.DeadManArmed = false;
 }
 
 void TModeControls::TXDisableSpeedButtonClick() { ApplyTXEnabled(!settings_.TXEnabled); }
 
+void TModeControls::ShowCTSMode(const std::string& cts) { marks_.CheckCTSMode(cts); }
+
 void TModeControls::ApplyCTSMode(const std::string& cts)
 {
+    if (transmitter_) {
+        transmitter_->ApplyCTSMode(cts);
+        return;
+    }
     if (cts != "ACTIVE" && cts != "IGNORE") return;
     settings_.CTS = cts;
-    marks_.CheckCTSMode(cts);
+    ShowCTSMode(cts);
 }
 
 // ---- view --------------------------------------------------------------------------------

@@ -19,6 +19,7 @@ class Platform;
 class TPortLink;
 class TSpeedButton;
 class TUpDown;
+class Transmitter;
 struct TerminalRuntime;
 struct TerminalSettings;
 
@@ -38,6 +39,11 @@ public:
     void ApplyEcho(const std::string& echo);
     void ApplyCTSMode(const std::string& cts);
     void ApplyTXEnabled(bool enabled);
+    // The keying operations go to the transmitter once it exists; its displays come back here.
+    void SetTransmitter(Transmitter* transmitter) { transmitter_ = transmitter; }
+    void ShowTXEnabled(bool enabled);
+    void ShowContPicture(bool keyed);
+    void ShowCTSMode(const std::string& cts);
     // The rate the port runs at, as a number.
     std::int32_t RateNumber() const { return RateNumber_; }
 
@@ -85,6 +91,7 @@ private:
     TerminalRuntime& runtime_;
     TPortLink& port_;
     MenuMarks& marks_;
+    Transmitter* transmitter_ = nullptr;
     std::int32_t RateNumber_ = 45;
 
     QToolBar* MainToolBar = nullptr;

@@ -42,8 +42,19 @@ TPortLink::~TPortLink() { DestroyCommPort(); }
 void TPortLink::CreateCommPort(const std::string& iniFileName)
 {
     const auto ports = ReadPortDevices(iniFileName);
-    std::unique_ptr<SerialDriver> driver =
-        seams_.MakeDriver ? seams_.MakeDriver(ports) : std::make_unique<PortMapDriver>(ports);
+    std::unique_ptr<SerialDriver> driver;
+    if (seams_.MakeDriver) {
+        driver = seams_.MakeDriver(ports);
+    } else {
+        auto map = std::make_unique<PortMapDriver>(ports);
+        // From the driver's receiving thread: the main thread shows the keying released.
+        map->SetHangUpNotify([post = PostToMain(), this] {
+            post([this] {
+                if (hangUp_) Guarded(platform_, window_, hangUp_);
+            });
+        });
+        driver = std::move(map);
+    }
     CommPortEvents events;
     // From the reader thread: queued to the receive side, never waited for. The receiver
     // is set before any port opens and outlives the port device.
@@ -150,16 +161,18 @@ void TPortLink::ApplyLineCode(const std::string& code, const LineCodeHooks& disp
     codeSelector_.Apply(code, *CommPort_, hooks);
 }
 
-void TPortLink::ReleasePortLines()
+void TPortLink::ReleasePortLines(bool rtsRestsHigh)
 {
     if (!CommPort_ || !CommPort_->IsOpen()) return;
     // Best effort: a port that fails here (a vanished adapter) must not keep the
     // operator from leaving; whatever the line can still be told, it is told.
-    for (auto step : {+[](TCommPort& p) { p.SetDTRControl(false); }, +[](TCommPort& p) { p.SetRTSControl(false); }}) {
-        try {
-            step(*CommPort_);
-        } catch (const ECommError&) {
-        }
+    try {
+        CommPort_->SetDTRControl(false);
+    } catch (const ECommError&) {
+    }
+    try {
+        CommPort_->SetRTSControl(rtsRestsHigh);
+    } catch (const ECommError&) {
     }
     SettlePort();
 }

@@ -65,8 +65,11 @@ public:
     // Applies a line code ("BAUDOT" or "ASCII") with its framing; read is asked for the
     // settings at the moment they are needed; fellBack runs when Baudot cannot be had.
     void ApplyLineCode(const std::string& code, const LineCodeHooks& displays);
-    // DTR and RTS off and settle, best effort: a failing port must not keep the operator in.
-    void ReleasePortLines();
+    // DTR and RTS at rest and settle, best effort: a failing port must not keep the operator
+    // in. RTS stays up where the keying rests on a high RTS.
+    void ReleasePortLines(bool rtsRestsHigh = false);
+    // Runs on the main thread when a network port's connection drops.
+    void SetHangUpHandler(std::function<void()> handler) { hangUp_ = std::move(handler); }
     // The main thread's wait that keeps handling events (Delay, or the tests' own).
     void Wait(int ms);
     std::function<void(int)> SettleWait() const;
@@ -81,6 +84,7 @@ private:
     const MainFormSeams& seams_;
     QObject* receiver_ = nullptr;
     std::function<bool()> ioCycle_;
+    std::function<void()> hangUp_;
     LineCodeSelector codeSelector_;
     // Declared last: destroyed first, while what their callbacks use still exists.
     std::unique_ptr<TCommPort> CommPort_;

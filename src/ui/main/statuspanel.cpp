@@ -60,12 +60,12 @@ TStatusPanel::TStatusPanel(Platform& platform, QMainWindow* window, TerminalSett
 
 void TStatusPanel::RefreshStatus()
 {
-    const TransmitStatus tx{settings_.TXMode, settings_.TXEnabled, runtime_.PTTKeyed, settings_.CTS, runtime_.CTSSeen};
+    const TransmitStatus tx{settings_.TXMode, settings_.TXEnabled, runtime_.Transmit.PTTApplied, settings_.CTS, runtime_.Transmit.CTSSeen};
     StatusPanels[0]->setText(FromLatin1(TransmitStatusText(tx)));
     StatusPanels[1]->setText(FromLatin1(
         ShiftStatusText(settings_.Code, runtime_.ReceiveShift == ShiftState::LTRS, settings_.PrintShift)));
     StatusPanels[2]->setText(FromLatin1(ClockStatusText(UtcTimeText(*clock_))));
-    const Rgb frame = TransmitFrameColor(settings_.TXMode, settings_.TXEnabled, runtime_.PTTKeyed);
+    const Rgb frame = TransmitFrameColor(settings_.TXMode, settings_.TXEnabled, runtime_.Transmit.PTTApplied);
     transmitPanel_->SetFrameColor(QColor(frame.r, frame.g, frame.b));  // repaints on change only
 }
 

@@ -2,12 +2,19 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 
+#include "settings/terminalsettings.h"
 #include "transmit/panerules.h"
+#include "transmit/transmitstate.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
+#include "ui/support/qtcolor.h"
 #include "ui/widgets/rxbuffer.h"
 
 namespace zorvek {
@@ -20,13 +27,6 @@ std::string SelectedBytes(const TRxBuffer* pane)
     QString text = pane->textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
     return Latin1(text);
-}
-
-void DeleteSelection(TRxBuffer* pane)
-{
-    QTextCursor cursor = pane->textCursor();
-    cursor.removeSelectedText();
-    pane->setTextCursor(cursor);
 }
 
 void SetEnabled(QMenu* menu, const char* name, bool enabled)
@@ -45,6 +45,26 @@ TTransmitPane::TTransmitPane(Platform& platform, TRxBuffer* memo)
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
+    // An undo could bring back or change text already sent: the pane keeps no history.
+    memo_->setUndoRedoEnabled(false);
+    connect(memo_, &TRxBuffer::cursorPositionChanged, this, [this] { KeepCaretOutOfSentPart(); });
+}
+
+void TTransmitPane::Bind(const TerminalSettings& settings, TransmitState& state)
+{
+    settings_ = &settings;
+    state_ = &state;
+    state_->SentPosition = SentPosition_;
+}
+
+int TTransmitPane::SentPosition() const { return state_ ? state_->SentPosition : SentPosition_; }
+
+void TTransmitPane::SetSentPosition(int position)
+{
+    if (state_)
+        state_->SentPosition = position;
+    else
+        SentPosition_ = position;
 }
 
 bool TTransmitPane::HasSelection() const { return memo_->textCursor().hasSelection(); }
@@ -55,33 +75,103 @@ void TTransmitPane::TransmitPopUpPopup(QMenu* popup)
 {
     if (!popup) return;
     const bool selection = HasSelection();
-    SetEnabled(popup, "Cut1", selection);
+    SetEnabled(popup, "Cut1", selection && EditAllowed(TransmitEditKey::Delete));
     SetEnabled(popup, "Copy1", selection);
-    SetEnabled(popup, "Delete1", selection);
-    SetEnabled(popup, "Paste1", !platform_.clipboardText().isEmpty());
+    SetEnabled(popup, "Delete1", selection && EditAllowed(TransmitEditKey::Delete));
+    SetEnabled(popup, "Paste1", !platform_.clipboardText().isEmpty() && EditAllowed(TransmitEditKey::Character));
 }
 
 void TTransmitPane::Copy1Click() { platform_.setClipboardText(FromLatin1(ClipboardText(SelectedBytes(memo_)))); }
 
 void TTransmitPane::Cut1Click()
 {
+    if (!EditAllowed(TransmitEditKey::Delete)) return;
     Copy1Click();
-    DeleteSelection(memo_);
+    memo_->textCursor().removeSelectedText();
 }
 
-void TTransmitPane::Paste1Click() { memo_->insertPlainText(platform_.clipboardText()); }
+void TTransmitPane::Paste1Click()
+{
+    if (EditAllowed(TransmitEditKey::Character)) memo_->insertPlainText(platform_.clipboardText());
+}
 
-void TTransmitPane::Delete1Click() { DeleteSelection(memo_); }
+void TTransmitPane::Delete1Click()
+{
+    if (EditAllowed(TransmitEditKey::Delete)) memo_->textCursor().removeSelectedText();
+}
 
 void TTransmitPane::EmptyPane()
 {
-    SentPosition_ = 0;
+    if (state_)
+        state_->ClearSendBuffer();
+    else
+        SentPosition_ = 0;
     memo_->clear();
 }
 
 void TTransmitPane::TransmitMemoMouseMove()
 {
     if (mouseMove_) mouseMove_();
+}
+
+// ---- edits -------------------------------------------------------------------------------
+
+PaneSelection TTransmitPane::Selection() const
+{
+    const QTextCursor c = memo_->textCursor();
+    return {c.selectionStart(), c.selectionEnd()};
+}
+
+void TTransmitPane::Select(PaneSelection selection)
+{
+    // Keeps the direction the operator selected in: the anchor stays where it was.
+    const QTextCursor old = memo_->textCursor();
+    QTextCursor c(memo_->document());
+    const bool backwards = old.position() < old.anchor();
+    c.setPosition(backwards ? selection.end : selection.start);
+    c.setPosition(backwards ? selection.start : selection.end, QTextCursor::KeepAnchor);
+    memo_->setTextCursor(c);
+}
+
+bool TTransmitPane::EditAllowed(TransmitEditKey key) const
+{
+    if (!state_) return true;
+    return TransmitEditAllowed(Latin1(memo_->toPlainText()), state_->SentPosition, Selection(), key);
+}
+
+void TTransmitPane::KeepCaretOutOfSentPart()
+{
+    if (ownChange_ || !settings_ || !state_) return;
+    if (!CaretMustLeaveSentPart(settings_->TXEnabled, state_->SentPosition, Selection().start)) return;
+    ownChange_ = true;
+    memo_->moveCursor(QTextCursor::End);
+    ownChange_ = false;
+}
+
+bool TTransmitPane::TransmitMemoKeyPress(QKeyEvent* key)
+{
+    if (!settings_ || !state_) return false;
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+        return !EditAllowed(TransmitEditKey::Backspace);
+    case Qt::Key_Delete:
+        return !EditAllowed(TransmitEditKey::Delete);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !EditAllowed(TransmitEditKey::Character);
+    default:
+        break;
+    }
+    const QString text = key->text();
+    if (text.size() != 1 || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const QChar typed = text.at(0);
+    if (typed.unicode() > 0xff || typed.unicode() < 0x20) return false;
+    if (!EditAllowed(TransmitEditKey::Character)) return true;
+    const char entered = TransmitKeyPress(settings_->Code, static_cast<char>(typed.unicode()));
+    if (entered == 0) return true;  // outside the code: nothing is entered
+    if (entered == static_cast<char>(typed.unicode())) return false;
+    memo_->insertPlainText(QString(QChar(static_cast<unsigned char>(entered))));
+    return true;
 }
 
 bool TTransmitPane::eventFilter(QObject* watched, QEvent* event)
@@ -91,7 +181,59 @@ bool TTransmitPane::eventFilter(QObject* watched, QEvent* event)
     if ((watched == memo_ || watched == viewport_) &&
         (type == QEvent::MouseMove || type == QEvent::Enter || type == QEvent::HoverMove))
         TransmitMemoMouseMove();
+    if (watched == memo_ && type == QEvent::KeyPress) return TransmitMemoKeyPress(static_cast<QKeyEvent*>(event));
     return false;
+}
+
+// ---- the engine's source -------------------------------------------------------------------
+
+bool TTransmitPane::IsEmpty() const { return memo_->document()->isEmpty(); }
+
+std::string TTransmitPane::FirstLine() const { return Latin1(memo_->document()->firstBlock().text()); }
+
+bool TTransmitPane::PaneHasCompleteLine() const { return memo_->document()->blockCount() > 1; }
+
+void TTransmitPane::MarkTaken(int position)
+{
+    const QTextBlock first = memo_->document()->firstBlock();
+    if (position < 0 || position >= first.length() - 1) return;
+    // The program's own change: no handler of the pane runs, and the operator's caret
+    // and selection stay (moving past the taken character when they stood at it).
+    const PaneSelection before = Selection();
+    const QSignalBlocker blocker(memo_);
+    ownChange_ = true;
+    QTextCursor c(memo_->document());
+    c.setPosition(first.position() + position);
+    c.setPosition(first.position() + position + 1, QTextCursor::KeepAnchor);
+    QTextCharFormat colour;  // colour only: the font stays
+    colour.setForeground(QColorFromName(settings_ ? settings_->TransmitHighLight : std::string("Red")));
+    c.mergeCharFormat(colour);
+    const PaneSelection after = settings_ && settings_->TXEnabled ? SelectionAfterTake(before, position) : before;
+    if (after != before) Select(after);
+    if (!HasSelection()) {
+        // What is typed next starts unsent, in the text colour.
+        QTextCharFormat plain;
+        plain.setForeground(memo_->palette().color(QPalette::Text));
+        memo_->mergeCurrentCharFormat(plain);
+    }
+    ownChange_ = false;
+}
+
+void TTransmitPane::RemoveSentLine()
+{
+    const QTextBlock first = memo_->document()->firstBlock();
+    const int lineLength = first.length() - 1;
+    const int textLength = memo_->document()->characterCount() - 1;
+    const PaneSelection kept = SelectionAfterRemove(Selection(), textLength, lineLength);
+    const QSignalBlocker blocker(memo_);
+    ownChange_ = true;
+    QTextCursor c(memo_->document());
+    c.setPosition(0);
+    c.setPosition(std::min(first.length(), textLength), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    // The next line starts in the text colour, whatever the removed line ended in.
+    Select(kept);
+    ownChange_ = false;
 }
 
 } // namespace zorvek

@@ -1,26 +1,38 @@
 #pragma once
 // The transmit pane's behaviour, built like the receive pane: the main window owns the
-// widget (TransmitMemo) and hands its events here. For now: the pane's own edit commands
-// (Cut, Copy, Paste, Delete: copy and cut put whole CR LF lines on the clipboard), how
-// far it has been sent, and mouse movement over it, which releases the receive lock.
-// Typing, the transmit modes and taking characters for sending arrive with the transmit
-// engine and live here too.
+// widget (TransmitMemo) and hands its events here. It is the transmit engine's source
+// (TransmitSource): the first line is what goes out, taken characters turn the highlight
+// colour one at a time, and a sent line is removed with caret and selection kept. It also
+// guards the text already taken against edits, keeps the caret out of the sent part while
+// TX is enabled, filters Baudot typing, and holds the pane's own edit commands (Cut,
+// Copy, Paste, Delete: copy and cut put whole CR LF lines on the clipboard).
 
 #include <QObject>
 
 #include <functional>
+#include <string>
 
+#include "transmit/paneedits.h"
+#include "transmit/transmitsource.h"
+
+class QKeyEvent;
 class QMenu;
 
 namespace zorvek {
 
 class Platform;
 class TRxBuffer;
+struct TerminalSettings;
+struct TransmitState;
 
-class TTransmitPane : public QObject {
+class TTransmitPane : public QObject, public TransmitSource {
     Q_OBJECT
 public:
     TTransmitPane(Platform& platform, TRxBuffer* memo);
+
+    // The settings (code, TX enable, highlight colour) and the engine's state the pane
+    // follows; both outlive the pane. Without them the pane is a plain editor.
+    void Bind(const TerminalSettings& settings, TransmitState& state);
 
     TRxBuffer* Memo() const { return memo_; }
     bool HasSelection() const;
@@ -33,24 +45,41 @@ public:
     void Paste1Click();
     void Delete1Click();
 
-    // Characters of the pane already taken for sending.
-    int SentPosition() const { return SentPosition_; }
-    void SetSentPosition(int position) { SentPosition_ = position; }
-    // Clear TX's part of the pane: empty, nothing sent.
+    // Characters of the pane's first line already taken for sending.
+    int SentPosition() const;
+    void SetSentPosition(int position);
+    // Clear TX's part of the pane: empty, nothing sent and nothing waiting to be sent.
     void EmptyPane();
 
     // What mouse movement over the pane does (the main window releases the receive lock).
     void SetMouseMoveHandler(std::function<void()> handler) { mouseMove_ = std::move(handler); }
     void TransmitMemoMouseMove();
 
+    // TransmitSource
+    bool IsEmpty() const override;
+    std::string FirstLine() const override;
+    bool PaneHasCompleteLine() const override;
+    void MarkTaken(int position) override;
+    void RemoveSentLine() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True when the key press was handled here (refused or entered in its place).
+    bool TransmitMemoKeyPress(QKeyEvent* key);
+    bool EditAllowed(TransmitEditKey key) const;
+    PaneSelection Selection() const;
+    void Select(PaneSelection selection);
+    void KeepCaretOutOfSentPart();
+
     Platform& platform_;
     TRxBuffer* memo_;
     QWidget* viewport_;
-    int SentPosition_ = 0;
+    const TerminalSettings* settings_ = nullptr;
+    TransmitState* state_ = nullptr;
+    int SentPosition_ = 0;  // while unbound
+    bool ownChange_ = false;
     std::function<void()> mouseMove_;
 };
 

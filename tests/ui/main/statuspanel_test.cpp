@@ -66,7 +66,7 @@ TEST_F(StatusPanelTest, PanelsShowTransmitStateShiftAndUtcClock)
     settings.CTS = "IGNORE";
     settings.TXMode = "ASR";
     settings.TXEnabled = true;
-    runtime.PTTKeyed = true;
+    runtime.Transmit.PTTApplied = true;
     status.RefreshStatus();
     EXPECT_EQ(Panel(0), QStringLiteral(" TX:  ASR  ON   |  CTS: IGNORE"));
 }
@@ -81,7 +81,7 @@ TEST_F(StatusPanelTest, TransmitFrameColourFollowsKeyingEnableAndKeyed)
     for (const auto& c : cases) {
         settings.TXMode = c.keying;
         settings.TXEnabled = c.enabled;
-        runtime.PTTKeyed = c.keyed;
+        runtime.Transmit.PTTApplied = c.keyed;
         status.RefreshStatus();
         EXPECT_EQ(transmitPanel->FrameColor(), c.color) << c.keying << " " << c.enabled << " " << c.keyed;
     }

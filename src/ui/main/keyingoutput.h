@@ -1,0 +1,34 @@
+#pragma once
+// The transmitter's keying output as the settings choose it ([Keying] PTT). The transmitter
+// holds this one object for the whole run; loading the settings puts the chosen output in
+// place behind it.
+
+#include <memory>
+
+#include "transmit/lineptt.h"
+#include "transmit/pttoutput.h"
+
+namespace zorvek {
+
+class TKeyingOutput final : public PttOutput {
+public:
+    void Use(std::unique_ptr<PttOutput> output)
+    {
+        output_ = std::move(output);
+        const auto* line = dynamic_cast<const LinePtt*>(output_.get());
+        rtsRestsHigh_ = line && line->ReleasedLevel();
+    }
+    bool HasOutput() const { return output_ != nullptr; }
+    void SetKeyed(bool keyed) override
+    {
+        if (output_) output_->SetKeyed(keyed);
+    }
+    // RTS stays up while released (an inverted RTS keying): nothing may lower it.
+    bool RtsRestsHigh() const { return rtsRestsHigh_; }
+
+private:
+    std::unique_ptr<PttOutput> output_;
+    bool rtsRestsHigh_ = false;
+};
+
+} // namespace zorvek

@@ -1,0 +1,157 @@
+// The real program, started on an INI file that keys the transmitter at once (CONT with
+// TX enabled, COM1 a pseudo-terminal), ended by SIGTERM, SIGINT or SIGHUP: it must leave
+// with code 0, the keying released and the INI file as it was (a signal is no "save").
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "link/netaddress.h"
+#include "support/childprocess.h"
+
+extern char** environ;
+
+namespace zorvek {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class SignalExit : public ::testing::TestWithParam<int> {
+protected:
+    QTemporaryDir dir;
+    int master = -1;
+    pid_t pid = -1;
+    testkit::ChildProcess rigctld;
+    int rigPort = 0;
+
+    void SetUp() override
+    {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/zorvek");
+        if (!QFile::exists(program)) GTEST_SKIP() << "the program is not built next to the tests";
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) GTEST_SKIP() << "no pseudo-terminals";
+        // The INI file is the program's path with ".ini": the program runs as a copy here.
+        ASSERT_TRUE(QFile::copy(program, dir.filePath(QStringLiteral("zorvek"))));
+        const std::string rig = testkit::FindProgram("rigctld");
+        if (!rig.empty()) {
+            rigPort = testkit::FreeTcpPort();
+            ASSERT_TRUE(rigctld.Start({rig, "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(rigPort), "-P", "RIG"}));
+            ASSERT_TRUE(rigctld.AwaitListening(rigPort));
+        }
+    }
+    void TearDown() override
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0) ::close(master);
+    }
+    // The radio's PTT as rigctld tells another client.
+    std::string RadioPtt() const
+    {
+        int fd = -1;
+        if (ConnectTcp({"127.0.0.1", std::to_string(rigPort)}, 2000, fd) != 0) return "no rigctld";
+        [[maybe_unused]] auto n = ::send(fd, "t\n", 2, MSG_NOSIGNAL);
+        std::string answer;
+        while (answer.find('\n') == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0) break;
+            char buffer[64];
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0) break;
+            answer.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(fd);
+        return answer.substr(0, answer.find('\n'));
+    }
+    // Waits for the first bytes at the far end: the program runs and transmits.
+    bool AwaitTransmission()
+    {
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < until) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0) {
+                char buffer[64];
+                if (::read(master, buffer, sizeof buffer) > 0) return true;
+            }
+        }
+        return false;
+    }
+    // The exit status, or -1 when the program did not end in time.
+    int AwaitExit()
+    {
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < until) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            // Drain the far end, so the program's writer never blocks on a full line.
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                char buffer[256];
+                [[maybe_unused]] auto n = ::read(master, buffer, sizeof buffer);
+            }
+        }
+        return -1;
+    }
+};
+
+TEST_P(SignalExit, ReleasesTheTransmitterAndEndsWithoutSaving)
+{
+    QByteArray ini = QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\nCTS=IGNORE\r\n"
+                                "PTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=ASCII\r\nRate=9600\r\n"
+                                "MyCall=K9XYZ\r\n[Ports]\r\nCOM1=") +
+                     ::ptsname(master) + "\r\n";
+    if (rigPort) ini += "[Keying]\r\nPTT=rigctld://127.0.0.1:" + QByteArray::number(rigPort) + "\r\n";
+    const QString iniPath = dir.filePath(QStringLiteral("zorvek.ini"));
+    {
+        QFile f(iniPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+    }
+    const std::string program = dir.filePath(QStringLiteral("zorvek")).toStdString();
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
+    if (rigPort) {
+        ASSERT_EQ(RadioPtt(), "1") << "keyed through the radio's CAT interface";
+    }
+
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    EXPECT_EQ(AwaitExit(), 0);
+    if (rigPort) {
+        EXPECT_EQ(RadioPtt(), "0") << "the transmitter was left keyed";
+    }
+    QFile f(iniPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ini);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalExit, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+} // namespace
+} // namespace zorvek

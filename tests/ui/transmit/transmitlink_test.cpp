@@ -1,0 +1,182 @@
+// The transmit path of the running main window: what is typed into the transmit pane goes
+// out through the cycle, the keying and the port. Through the loopback plug the receive
+// pane shows it back decoded; through a pseudo-terminal the test is the far station and
+// reads the bytes on the line.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "codes/baudotencoder.h"
+#include "support/mainformfixture.h"
+#include "transmit/transmitstate.h"
+#include "ui/receive/receivepane.h"
+#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/speedbutton.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace zorvek {
+namespace {
+
+class TransmitLink : public testkit::MainFormTest {
+protected:
+    int master = -1;
+
+    void SetUp() override
+    {
+        // Real waits: the keying's delays and the writer's pace are part of what is tested.
+        seams.Delay = {};
+    }
+    void TearDown() override
+    {
+        form.reset();
+        if (master >= 0) ::close(master);
+    }
+    // Starts on COM1 = `device`, TX enabled in CONT, CHAR mode, no echo.
+    void StartOn(const std::string& device, const char* code, const char* rate, const char* sync = "OFF")
+    {
+        WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nMode=CHAR\r\nECHO=OFF\r\n"
+                            "CTS=IGNORE\r\nSYNC=") +
+                 sync + "\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=" + code + "\r\nRate=" + rate +
+                 "\r\nPrintShift=OFF\r\n[Ports]\r\nCOM1=" + QByteArray::fromStdString(device) + "\r\n");
+        Start();
+        ASSERT_TRUE(form->PortLink().Port().IsOpen()) << platform.messageTexts().join('|').toStdString();
+        Show();
+    }
+    bool OpenPty()
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        return master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0;
+    }
+    // Key presses into the transmit pane, as the keyboard gives them.
+    void Type(const std::string& text)
+    {
+        TRxBuffer* memo = Find<TRxBuffer>("TransmitMemo");
+        for (char c : text) {
+            const bool enter = c == '\n';
+            const int key = enter ? Qt::Key_Return : (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            const QString typed = enter ? QStringLiteral("\r") : QString(QChar(c));
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+            QApplication::sendEvent(memo, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+            QApplication::sendEvent(memo, &release);
+        }
+    }
+    // Handles events until `done` (10 s at most, a guard against a hang).
+    template <class Done>
+    bool Await(Done done)
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (!done()) {
+            if (guard.elapsed() > 10000) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+    // Bytes at the far end until `count` arrived (or the deadline), events served meanwhile.
+    std::string FarEndReads(std::size_t count, bool skipIdle = false)
+    {
+        std::string got;
+        Await([&] {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0) {
+                char buffer[256];
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                for (ssize_t i = 0; i < n; ++i)
+                    if (!(skipIdle && buffer[i] == 0)) got += buffer[i];
+            }
+            return got.size() >= count;
+        });
+        return got;
+    }
+};
+
+TEST_F(TransmitLink, BaudotTypedInCharModeComesBackDecodedThroughTheLoopPlug)
+{
+    StartOn("loop", "BAUDOT", "300");
+    ASSERT_TRUE(form->TransmitStateOf().PTTApplied) << "CONT with TX enabled keys at start-up";
+    Type("cq cq de k9xyz 599");
+    // Lower case was entered as capitals, as Baudot has them.
+    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QStringLiteral("CQ CQ DE K9XYZ 599"));
+    const QString sent = QStringLiteral("CQ CQ DE K9XYZ 599");
+    EXPECT_TRUE(Await([&] { return Find<TRxBuffer>("ReceiveMemo")->toPlainText().contains(sent); }))
+        << Find<TRxBuffer>("ReceiveMemo")->toPlainText().toStdString();
+    EXPECT_EQ(form->TransmitStateOf().SentPosition, sent.size());
+    // Every taken character shows in the highlight colour (red by default), the font kept.
+    const QTextBlock line = Find<TRxBuffer>("TransmitMemo")->document()->firstBlock();
+    for (auto it = line.begin(); !it.atEnd(); ++it) {
+        EXPECT_EQ(it.fragment().charFormat().foreground().color(), QColor(255, 0, 0)) << it.fragment().text().toStdString();
+        EXPECT_FALSE(it.fragment().charFormat().hasProperty(QTextFormat::FontFamilies));
+    }
+}
+
+TEST_F(TransmitLink, TXDisableReleasesAndSendingResumesWhereItStopped)
+{
+    StartOn("loop", "ASCII", "9600");
+    Find<TSpeedButton>("TXDisableSpeedButton")->click();
+    EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
+    EXPECT_FALSE(form->PortLink().Port().IsRTSOn());
+    EXPECT_EQ(Find<TSpeedButton>("TXDisableSpeedButton")->text(), QStringLiteral("TX DIS"));
+    Type("RYRY");
+    // Nothing goes out while TX is disabled: the line stays quiet for some character times.
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(form->TransmitStateOf().SentPosition, 0);
+    Find<TSpeedButton>("TXDisableSpeedButton")->click();
+    EXPECT_TRUE(form->TransmitStateOf().PTTApplied);
+    EXPECT_TRUE(Await([&] { return Find<TRxBuffer>("ReceiveMemo")->toPlainText().contains(QStringLiteral("RYRY")); }));
+}
+
+TEST_F(TransmitLink, BackspaceOverSentTextIsIgnored)
+{
+    StartOn("loop", "ASCII", "9600");
+    Type("AB");
+    ASSERT_TRUE(Await([&] { return form->TransmitStateOf().SentPosition == 2; }));
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    QApplication::sendEvent(Find<TRxBuffer>("TransmitMemo"), &backspace);
+    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QStringLiteral("AB"));
+}
+
+TEST_F(TransmitLink, ClearTXEmptiesTheSendSide)
+{
+    StartOn("loop", "ASCII", "9600");
+    Type("AB");
+    ASSERT_TRUE(Await([&] { return form->TransmitStateOf().SentPosition == 2; }));
+    form->ReceivePane().ClearTX1Click();
+    EXPECT_TRUE(Find<TRxBuffer>("TransmitMemo")->toPlainText().isEmpty());
+    EXPECT_EQ(form->TransmitStateOf().SentPosition, 0);
+    EXPECT_TRUE(form->TransmitStateOf().SendBuffer.empty());
+}
+
+TEST_F(TransmitLink, BaudotCodesWithTheirShiftsReachTheFarEnd)
+{
+    if (!OpenPty()) GTEST_SKIP() << "no pseudo-terminals here";
+    StartOn(::ptsname(master), "BAUDOT", "45");
+    Type("K9XYZ 599");
+    BaudotEncoder reference;
+    const std::string expected = reference.EncodeTransmitText("K9XYZ 599");
+    EXPECT_EQ(FarEndReads(expected.size()), expected);
+}
+
+TEST_F(TransmitLink, AsciiLinesEndInCarriageReturnLineFeed)
+{
+    if (!OpenPty()) GTEST_SKIP() << "no pseudo-terminals here";
+    StartOn(::ptsname(master), "ASCII", "9600");
+    Type("CQ DE K9XYZ\nK");
+    // The line goes out when it is complete; the break is sent as the EOL text.
+    EXPECT_EQ(FarEndReads(14), "CQ DE K9XYZ\r\nK");
+    EXPECT_TRUE(Await([&] { return Find<TRxBuffer>("TransmitMemo")->toPlainText() == QStringLiteral("K"); }))
+        << "the sent line is removed";
+}
+
+} // namespace
+} // namespace zorvek
