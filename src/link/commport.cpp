@@ -55,7 +55,8 @@ void TCommPort::OpenPort()
         health_ = std::make_shared<LineHealth>();
         reader_ = std::make_unique<TReadThread>(*driver_, events_.DataReceived, health_.get());
         driver_->SetEventMask(kEventRxChar);
-        writer_ = std::make_unique<TWriteThread>(*driver_, events_.PostToMain, events_.ShowMessage, health_.get());
+        writer_ = std::make_unique<TWriteThread>(*driver_, events_.PostToMain, events_.ShowMessage, health_.get(),
+                                                 writerDrained_);
     } catch (...) {
         // Threads could not start: leave the port closed, as any failed open does.
         reader_.reset();

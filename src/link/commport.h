@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ public:
     TCommPort(const TCommPort&) = delete;
     TCommPort& operator=(const TCommPort&) = delete;
 
+    // Called from the writer thread each time its queue has gone out; takes effect at
+    // the next opening.
+    void SetWriterDrainedNotify(std::function<void()> notify) { writerDrained_ = std::move(notify); }
     void SetPortNumber(int n);                // raises 6 when open
     void OpenPort();                          // raises 8, 14, 15, 16, 17
     void ClosePort();                         // never raises
@@ -72,6 +76,7 @@ private:
 
     std::unique_ptr<SerialDriver> driver_;
     CommPortEvents events_;
+    std::function<void()> writerDrained_;
     bool open_ = false;
     CommTimeouts timeouts_;  // all 0: no read or write ever times out
     std::string deviceName_ = "COM1";

@@ -67,6 +67,10 @@ void TPortLink::CreateCommPort(const std::string& iniFileName)
                              MsgButtons::Ok);
     };
     CommPort_ = std::make_unique<TCommPort>(std::move(driver), std::move(events));
+    CommPort_->SetWriterDrainedNotify([this] {
+        std::lock_guard lock(wakeMutex_);
+        if (wakePump_) wakePump_();
+    });
 }
 
 void TPortLink::DestroyCommPort()
@@ -93,9 +97,18 @@ std::string TPortLink::TakeReceived()
 void TPortLink::StartPump()
 {
     Pump_ = std::make_unique<IOThread>(PostToMain(), [this] { return ioCycle_ ? ioCycle_() : true; });
+    std::lock_guard lock(wakeMutex_);
+    wakePump_ = Pump_->Waker();
 }
 
-void TPortLink::StopPump() { zorvek::StopPump(Pump_); }
+void TPortLink::StopPump()
+{
+    {
+        std::lock_guard lock(wakeMutex_);
+        wakePump_ = nullptr;
+    }
+    zorvek::StopPump(Pump_);
+}
 
 void TPortLink::SuspendPump()
 {

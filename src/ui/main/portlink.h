@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "link/commport.h"
@@ -87,6 +88,10 @@ private:
     std::function<void()> hangUp_;
     LineCodeSelector codeSelector_;
     // Declared last: destroyed first, while what their callbacks use still exists.
+    // The writer wakes the pump through this; set while a pump runs. Before the port, so
+    // the writer thread has ended before it goes.
+    std::mutex wakeMutex_;
+    std::function<void()> wakePump_;
     std::unique_ptr<TCommPort> CommPort_;
     std::unique_ptr<IOThread> Pump_;
 };
