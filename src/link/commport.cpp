@@ -147,6 +147,11 @@ void TCommPort::SetDTRControl(bool on)
                  [on](LineSettings& s) { s.DtrControl = on ? LineControl::Enable : LineControl::Disable; });
 }
 
+void TCommPort::SetHangUpOnClose(bool on)
+{
+    ApplySetting(ceHandshaking, [on](LineSettings& s) { s.HangUpOnClose = on; });
+}
+
 bool TCommPort::IsRTSOn() const
 {
     return settings_.RtsControl == LineControl::Enable;

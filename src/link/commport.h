@@ -48,6 +48,7 @@ public:
     void SetHandshaking(Handshaking mode);    // raises 19
     void SetRTSControl(bool on);              // raises 20
     void SetDTRControl(bool on);              // raises 21
+    void SetHangUpOnClose(bool on);           // raises 19
     bool IsRTSOn() const;                     // the stored setting; never raises
     bool IsCTSOn();                           // raises 7
 

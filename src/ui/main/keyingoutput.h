@@ -17,6 +17,7 @@ public:
         output_ = std::move(output);
         const auto* line = dynamic_cast<const LinePtt*>(output_.get());
         rtsRestsHigh_ = line && line->ReleasedLevel();
+        dtrKeys_ = line && line->Line() == PttLine::Dtr;
     }
     bool HasOutput() const { return output_ != nullptr; }
     void SetKeyed(bool keyed) override
@@ -25,10 +26,12 @@ public:
     }
     // RTS stays up while released (an inverted RTS keying): nothing may lower it.
     bool RtsRestsHigh() const { return rtsRestsHigh_; }
+    bool DtrKeys() const { return dtrKeys_; }
 
 private:
     std::unique_ptr<PttOutput> output_;
     bool rtsRestsHigh_ = false;
+    bool dtrKeys_ = false;
 };
 
 } // namespace zorvek

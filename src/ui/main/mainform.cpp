@@ -51,6 +51,7 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     transmitPane_ = new TTransmitPane(platform_, TransmitMemo);
     keyTable_ = new TKeyTable(platform_, this, *this);
     keying_ = std::make_unique<TKeyingOutput>();
+    portLink_->SetDtrKeysQuery([this] { return keying_->DtrKeys(); });
     DeadManTimer = new QTimer(this);
     DeadManTimer->setObjectName(QStringLiteral("DeadManTimer"));
     DeadManTimer->setInterval(Transmitter::kDeadManIntervalMs);
@@ -188,6 +189,13 @@ void TMainForm::UseKeyingSetting()
                                   Qt::QueuedConnection);
     };
     keying_->Use(MakePttOutput(setting, portLink_->Port(), lost));
+    // An inverted input keys on a low RTS: the kernel's drop of the lines at close would
+    // key it after the program ended.
+    try {
+        portLink_->Port().SetHangUpOnClose(!keying_->RtsRestsHigh());
+    } catch (const ECommError&) {
+        // The port failing here shows when it is next used.
+    }
 }
 
 void TMainForm::KeyingLost()

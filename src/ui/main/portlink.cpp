@@ -132,6 +132,7 @@ bool TPortLink::SelectPort(int n)
                              MsgButtons::Ok);
     };
     hooks.SettleWait = SettleWait();
+    hooks.DtrKeys = dtrKeys_;
     return zorvek::SelectPort(n, *CommPort_, settings_.ComPort, hooks);
 }
 

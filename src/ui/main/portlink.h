@@ -69,6 +69,8 @@ public:
     // DTR and RTS at rest and settle, best effort: a failing port must not keep the operator
     // in. RTS stays up where the keying rests on a high RTS.
     void ReleasePortLines(bool rtsRestsHigh = false);
+    // Asked at each port change: DTR is the keying line and belongs to the transmitter.
+    void SetDtrKeysQuery(std::function<bool()> query) { dtrKeys_ = std::move(query); }
     // Runs on the main thread when a network port's connection drops.
     void SetHangUpHandler(std::function<void()> handler) { hangUp_ = std::move(handler); }
     // The main thread's wait that keeps handling events (Delay, or the tests' own).
@@ -90,6 +92,7 @@ private:
     // Declared last: destroyed first, while what their callbacks use still exists.
     // The writer wakes the pump through this; set while a pump runs. Before the port, so
     // the writer thread has ended before it goes.
+    std::function<bool()> dtrKeys_;
     std::mutex wakeMutex_;
     std::function<void()> wakePump_;
     std::unique_ptr<TCommPort> CommPort_;
