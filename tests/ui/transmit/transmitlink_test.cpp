@@ -11,6 +11,8 @@
 #include <string>
 
 #include "codes/baudotencoder.h"
+#include "link/loopdriver.h"
+#include "link/portmap.h"
 #include "support/mainformfixture.h"
 #include "transmit/transmitstate.h"
 #include "ui/receive/receivepane.h"
@@ -39,16 +41,32 @@ protected:
         form.reset();
         if (master >= 0) ::close(master);
     }
-    // Starts on COM1 = `device`, TX enabled in CONT, CHAR mode, no echo.
-    void StartOn(const std::string& device, const char* code, const char* rate, const char* sync = "OFF")
+    // Starts on COM1 = `device`, TX enabled in `txMode` (CONT unless told), CHAR mode, no echo;
+    // `more` is added to the file as it stands.
+    void StartOn(const std::string& device, const char* code, const char* rate, const char* sync = "OFF",
+                 const char* txMode = "CONT", const QByteArray& more = {})
     {
-        WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nMode=CHAR\r\nECHO=OFF\r\n"
-                            "CTS=IGNORE\r\nSYNC=") +
+        WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=") + txMode +
+                 "\r\nTXEnabled=ON\r\nMode=CHAR\r\nECHO=OFF\r\n"
+                 "CTS=IGNORE\r\nSYNC=" +
                  sync + "\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=" + code + "\r\nRate=" + rate +
-                 "\r\nPrintShift=OFF\r\n[Ports]\r\nCOM1=" + QByteArray::fromStdString(device) + "\r\n");
+                 "\r\nPrintShift=OFF\r\n[Ports]\r\nCOM1=" + QByteArray::fromStdString(device) + "\r\n" + more);
         Start();
         ASSERT_TRUE(form->PortLink().Port().IsOpen()) << platform.messageTexts().join('|').toStdString();
         Show();
+    }
+    const LoopDriver& Plug() { return static_cast<PortMapDriver&>(form->PortLink().Port().Driver()).Loop(); }
+    void PressKey(int key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(Find<TRxBuffer>("TransmitMemo"), &press);
+    }
+    // Serves events for `ms` (the line keeps running meanwhile).
+    static void Serve(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     bool OpenPty()
     {
@@ -176,6 +194,78 @@ TEST_F(TransmitLink, AsciiLinesEndInCarriageReturnLineFeed)
     EXPECT_EQ(FarEndReads(14), "CQ DE K9XYZ\r\nK");
     EXPECT_TRUE(Await([&] { return Find<TRxBuffer>("TransmitMemo")->toPlainText() == QStringLiteral("K"); }))
         << "the sent line is removed";
+}
+
+// Escape is the operator's way off the air: it releases at once, whatever is queued.
+TEST_F(TransmitLink, EscapeWhileKeyedDropsRtsAndShowsTXDisabled)
+{
+    StartOn("loop", "ASCII", "300");
+    ASSERT_TRUE(Plug().RtsRecord().back().on);
+    Type("RYRYRYRYRYRY");
+    ASSERT_TRUE(Await([&] { return form->TransmitStateOf().SentPosition > 0; }));
+    PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
+    EXPECT_FALSE(form->TransmitStateOf().PTTKeyed);
+    EXPECT_FALSE(Plug().RtsRecord().back().on);
+    EXPECT_EQ(Find<TSpeedButton>("TXDisableSpeedButton")->text(), QStringLiteral("TX DIS"));
+    // And it stays off while the rest of the text waits.
+    Serve(150);
+    EXPECT_FALSE(Plug().RtsRecord().back().on);
+}
+
+// ASR keys for the text and lets go after it: RTS is up PTTOnDelay before the first start
+// bit, and falls only once the last stop bit has left and PTTOffDelay has passed.
+TEST_F(TransmitLink, AsrKeyingFramesTheCharactersOnTheLine)
+{
+    StartOn("loop", "ASCII", "300", "OFF", "ASR", "[Keying]\r\nPTT=RTS\r\n");
+    EXPECT_FALSE(form->TransmitStateOf().PTTApplied) << "ASR waits for text";
+    // Keyed while the pane holds text: the line ended, it goes and the pane empties.
+    Type("RYRY\n");
+    ASSERT_TRUE(Await([&] {
+        const auto rts = Plug().RtsRecord();
+        return rts.size() >= 2 && !rts.back().on;
+    })) << "RTS changes " << Plug().RtsRecord().size() << ", last " << Plug().RtsRecord().back().on << ", sent "
+        << form->TransmitStateOf().SentPosition << ", keyed " << form->TransmitStateOf().PTTApplied;
+    const auto rts = Plug().RtsRecord();
+    const auto keyed = std::find_if(rts.begin(), rts.end(), [](const auto& c) { return c.on; });
+    ASSERT_NE(keyed, rts.end());
+    const auto line = Plug().LineRecord();
+    ASSERT_EQ(line.size(), 6u) << "RYRY and the line's end";
+    using std::chrono::milliseconds;
+    EXPECT_GE(line.front().start - keyed->at, milliseconds(20)) << "PTTOnDelay before the first start bit";
+    EXPECT_GE(rts.back().at - line.back().end, milliseconds(20)) << "the last character and PTTOffDelay first";
+    EXPECT_EQ(std::count_if(rts.begin(), rts.end(), [](const auto& c) { return c.on; }), 1) << "keyed once";
+}
+
+// Where a low RTS keys the transmitter, leaving puts RTS up, whatever it was.
+TEST_F(TransmitLink, LeavingWithAnInvertedKeyingLeavesRtsUp)
+{
+    StartOn("loop", "ASCII", "9600", "OFF", "CONT", "[Keying]\r\nPTT=RTS-INVERTED\r\n");
+    ASSERT_TRUE(form->TransmitStateOf().PTTApplied);
+    EXPECT_FALSE(Plug().RtsRecord().back().on) << "keyed: RTS low";
+    form->ReleaseTransmitterForExit();
+    EXPECT_TRUE(Plug().RtsRecord().back().on);
+    EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
+}
+
+// The far end of the line goes away while keyed (an adapter pulled out): the displays say
+// "not keyed", the error is told once, and nothing spins.
+TEST_F(TransmitLink, AVanishedLineWhileKeyedIsShownReleasedAndReportedOnce)
+{
+    if (!OpenPty()) GTEST_SKIP() << "no pseudo-terminals here";
+    StartOn(::ptsname(master), "ASCII", "9600");
+    ASSERT_TRUE(form->TransmitStateOf().PTTApplied);
+    Type("CQ CQ");
+    ASSERT_EQ(FarEndReads(5), "CQ CQ");
+    ::close(master);
+    master = -1;
+    Type(" DE K9XYZ");
+    EXPECT_TRUE(Await([&] { return !form->TransmitStateOf().PTTApplied; }));
+    Serve(600);  // the writer's retries and more cycles: still one report
+    EXPECT_FALSE(form->TransmitStateOf().PTTKeyed);
+    EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(Find<TRxBuffer>("TransmitMemo")->toPlainText().endsWith(QStringLiteral("DE K9XYZ")))
+        << "what was not sent stays in the pane";
 }
 
 } // namespace
