@@ -14,6 +14,7 @@
 #include "link/loopdriver.h"
 #include "link/portmap.h"
 #include "support/mainformfixture.h"
+#include "support/ser2netserver.h"
 #include "transmit/transmitstate.h"
 #include "ui/receive/receivepane.h"
 #include "ui/widgets/rxbuffer.h"
@@ -266,6 +267,27 @@ TEST_F(TransmitLink, AVanishedLineWhileKeyedIsShownReleasedAndReportedOnce)
     EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
     EXPECT_TRUE(Find<TRxBuffer>("TransmitMemo")->toPlainText().endsWith(QStringLiteral("DE K9XYZ")))
         << "what was not sent stays in the pane";
+}
+
+// A terminal unit on another machine: its server goes away while the transmitter is keyed.
+// As with a vanished adapter: shown released, told once, and the program keeps running.
+TEST_F(TransmitLink, ALostNetworkPortWhileKeyedIsShownReleasedAndReportedOnce)
+{
+    if (!testkit::Ser2NetServer::Installed()) GTEST_SKIP() << "ser2net is not installed";
+    testkit::Ser2NetServer remote;
+    std::string error;
+    ASSERT_TRUE(remote.Start(error)) << error;
+    master = ::dup(remote.master);
+    StartOn(remote.address, "ASCII", "9600");
+    ASSERT_TRUE(form->TransmitStateOf().PTTApplied);
+    Type("CQ");
+    ASSERT_EQ(FarEndReads(2), "CQ");
+    remote.server.Kill();
+    Type(" DE K9XYZ");
+    EXPECT_TRUE(Await([&] { return !form->TransmitStateOf().PTTApplied; }));
+    Serve(600);
+    EXPECT_FALSE(form->TransmitStateOf().PTTKeyed);
+    EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
 }
 
 } // namespace
