@@ -20,6 +20,7 @@ public:
         dtrKeys_ = line && line->Line() == PttLine::Dtr;
     }
     bool HasOutput() const { return output_ != nullptr; }
+    bool FailureReported() const override { return output_ && output_->FailureReported(); }
     void SetKeyed(bool keyed) override
     {
         if (output_) output_->SetKeyed(keyed);

@@ -290,5 +290,26 @@ TEST_F(TransmitLink, ALostNetworkPortWhileKeyedIsShownReleasedAndReportedOnce)
     EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
 }
 
+// Keying through the radio's CAT interface: rigctld goes away while the transmitter is keyed
+// in CONT. Shown released, told once; the cycles that follow do not repeat the report.
+TEST_F(TransmitLink, ALostRigctldWhileKeyedIsShownReleasedAndReportedOnce)
+{
+    const std::string program = testkit::FindProgram("rigctld");
+    if (program.empty()) GTEST_SKIP() << "rigctld is not installed";
+    testkit::ChildProcess rigctld;
+    const int tcpPort = testkit::FreeTcpPort();
+    ASSERT_TRUE(rigctld.Start({program, "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(tcpPort), "-P", "RIG"}));
+    ASSERT_TRUE(rigctld.AwaitListening(tcpPort));
+    StartOn("loop", "ASCII", "9600", "OFF", "CONT",
+            "[Keying]\r\nPTT=rigctld://127.0.0.1:" + QByteArray::number(tcpPort) + "\r\n");
+    ASSERT_TRUE(form->TransmitStateOf().PTTApplied) << platform.messageTexts().join('|').toStdString();
+    EXPECT_FALSE(Plug().RtsRecord().empty() ? false : Plug().RtsRecord().back().on) << "RTS is not the keying";
+    rigctld.Kill();
+    EXPECT_TRUE(Await([&] { return !form->TransmitStateOf().PTTApplied; }));
+    Serve(600);
+    EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
+    EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
+}
+
 } // namespace
 } // namespace zorvek
