@@ -104,6 +104,7 @@ void TMainForm::ConnectCollaborators()
     ConnectKeyboard();
 
     menu_->Bind({*modes_, *portLink_, *status_, *receivePane_, *transmitPane_});
+    menu_->SetManualCommand([this] { OpenManual(); });
 }
 
 void TMainForm::FormDestroy()

@@ -84,6 +84,8 @@ public:
     // ASCII (Data/Parity)...: OK stores the three texts and, in ASCII, programs the port.
     void ASCII1Click();
     void About1Click();
+    // Help > Operator's Manual: the PDF in the desktop's reader.
+    void OpenManual();
 
     // ---- mode operations (TModeControls) -------------------------------------------------
     void ApplyTXMode(const std::string& mode);

@@ -131,6 +131,7 @@ void TMainMenu::BuildMenus()
     I2 = Item(MainMenu1, "I2", "I");
 
     Help1 = SubMenu(window_, "Help1", "&Help");
+    Manual1 = Item(Help1, "Manual1", "Operator's &Manual...");
     Hotkeys1 = Item(Help1, "Hotkeys1", "&Hotkeys...");
     FeaturesMenu = Item(Help1, "FeaturesMenu", "&Features...");
     Help1->addSeparator();
@@ -252,6 +253,8 @@ void TMainMenu::SetDialogCommands(std::function<void()> fonts, std::function<voi
     OnTrigger(About1, std::move(about));
     for (QAction* a : {Fonts1, ASCII1, About1}) a->setEnabled(true);
 }
+
+void TMainMenu::SetManualCommand(std::function<void()> open) { OnTrigger(Manual1, std::move(open)); }
 
 void TMainMenu::FeaturesMenuClick()
 {

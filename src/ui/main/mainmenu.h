@@ -51,6 +51,7 @@ public:
     void BindMyCall(std::function<void()> handler) { OnTrigger(Settings1, std::move(handler)); }
     // Binds and enables Fonts..., ASCII (Data/Parity)... and About... once their dialogs exist.
     void SetDialogCommands(std::function<void()> fonts, std::function<void()> ascii, std::function<void()> about);
+    void SetManualCommand(std::function<void()> open);
 
     QMenu* ReceivePopup() const { return ReceivePopup_; }
     QMenu* TransmitPopUp() const { return TransmitPopUp_; }
@@ -141,6 +142,7 @@ private:
     QAction* ClearTX1 = nullptr;
     QAction* I2 = nullptr;
     QMenu* Help1 = nullptr;
+    QAction* Manual1 = nullptr;
     QAction* Hotkeys1 = nullptr;
     QAction* FeaturesMenu = nullptr;
     QAction* About1 = nullptr;
