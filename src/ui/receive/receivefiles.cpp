@@ -46,8 +46,11 @@ void TReceiveFiles::SaveReceiveClick()
 void TReceiveFiles::SaveContinuousClick()
 {
     if (capture_.ContinuousSaving()) {
-        capture_.Stop();
+        const std::string unwritten = capture_.Stop();
         if (SaveContinuous_) SaveContinuous_->setText(QStringLiteral("Save Continuous"));
+        if (!unwritten.empty())
+            platform_.messageBox(window_, QString::fromLocal8Bit(unwritten.c_str()),
+                                 QString::fromLatin1(kApplicationTitle), MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
     QString name =

@@ -115,18 +115,49 @@ TEST_F(MainFormLifecycle, LoadedValuesAreNormalisedWhenAppliedAndSavedSo)
     EXPECT_EQ(Ini("TX Control", "ECHO"), "OFF");
 }
 
-TEST_F(MainFormLifecycle, ANonNumberStopsLoadingWithTheConversionErrorAndTheProgramRunsOn)
+TEST_F(MainFormLifecycle, EachNonNumberTakesItsDefaultWithItsErrorAndTheRestLoadsAndIsSavedBack)
 {
-    WriteIni("[Settings]\r\nMyCall=DL1ABC\r\nRate=300\r\n[TX Control]\r\nComPort=abc\r\n");
+    WriteIni("[Settings]\r\nMyCall=DL1ABC\r\nRate=75\r\n[TX Control]\r\nComPort=abc\r\nIdleCountMax=7\r\n"
+             "PTTOnDelay=9x\r\n[Display]\r\nReceive=Navy\r\n");
     auto form = Start();
-    ASSERT_EQ(platform.messages.size(), 1u);
+    ASSERT_EQ(platform.messages.size(), 2u) << platform.messageTexts().join('|').toStdString();
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("'abc' is not a valid integer value"));
     EXPECT_EQ(platform.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(form->Settings().MyCall, "DL1ABC");  // read before the bad key
-    EXPECT_EQ(form->Settings().Rate, "");          // never reached
-    // The rest of creation was skipped: no caption, no placeholder status texts.
-    EXPECT_EQ(form->windowTitle(), QString());
-    EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text().isEmpty());
+    EXPECT_EQ(platform.messages[1].text, QStringLiteral("'9x' is not a valid integer value"));
+    EXPECT_EQ(form->Settings().MyCall, "DL1ABC");
+    EXPECT_EQ(form->Settings().Rate, "75");
+    EXPECT_EQ(form->Settings().ComPort, 0);
+    EXPECT_EQ(form->Settings().PTTOnDelay, 200);
+    EXPECT_EQ(form->Settings().IdleCountMax, 7);
+    // Creation ran to its end.
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ZORVEK-Win - DL1ABC"));
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("PANEL 1"));
+
+    // Yes at exit writes back what the file held, the bad values as their defaults.
+    platform.messages.clear();
+    EXPECT_TRUE(Close(*form));
+    EXPECT_EQ(platform.messages.size(), 1u) << "only the question";
+    EXPECT_EQ(Ini("Settings", "Rate"), "75");
+    EXPECT_EQ(Ini("TX Control", "IdleCountMax"), "7");
+    EXPECT_EQ(Ini("TX Control", "ComPort"), "0");
+    EXPECT_EQ(Ini("TX Control", "PTTOnDelay"), "200");
+    EXPECT_EQ(Ini("Display", "Receive"), "Navy");
+}
+
+TEST_F(MainFormLifecycle, ASaveThatFailsIsToldOnceAtExitNamingTheFile)
+{
+    WriteIni("[Settings]\r\nMyCall=DL1ABC\r\n");
+    auto form = Start();
+    ASSERT_TRUE(platform.messages.empty());
+    // The file turns into a folder: it can be neither read nor replaced.
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkdir(ini));
+    platform.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(Close(*form));
+    ASSERT_EQ(platform.messages.size(), 2u) << platform.messageTexts().join('|').toStdString();
+    EXPECT_EQ(platform.messages[1].icon, MsgIcon::Warning);
+    EXPECT_TRUE(platform.messages[1].text.contains(ini)) << platform.messages[1].text.toStdString();
+    EXPECT_FALSE(form->SaveSettings());
 }
 
 TEST_F(MainFormLifecycle, WindowsAreCreatedInOrderAndAMissingViewerFileEndsStartUp)

@@ -327,6 +327,33 @@ TEST_F(ReceivePane, AnUnwritableCaptureFileIsReportedOnceAndTextIsShownOnce)
     EXPECT_EQ(Shown(), QStringLiteral("ONE TWO THREE"));
 }
 
+// Stopping tries the file once more: what still cannot be written is told once, naming the
+// file; what can be written is written without a word.
+TEST_F(ReceivePane, StoppingACaptureTellsOnceWhatCouldNotBeWritten)
+{
+    for (const bool stillBlocked : {true, false}) {
+        const QString file = dir.filePath(stillBlocked ? QStringLiteral("blocked.txt") : QStringLiteral("freed.txt"));
+        StartCapture(file, MsgAnswer::No);
+        QDir().mkdir(file);
+        Receive("KEEP ME");
+        QCoreApplication::processEvents();
+        platform.messages.clear();
+        if (!stillBlocked) QDir().rmdir(file);
+
+        pane->SaveContinuousClick();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(pane->Capture().ContinuousSaving());
+        if (stillBlocked) {
+            ASSERT_EQ(platform.messages.size(), 1u);
+            EXPECT_TRUE(platform.messages[0].text.contains(file)) << platform.messages[0].text.toStdString();
+            EXPECT_EQ(platform.messages[0].icon, MsgIcon::Warning);
+        } else {
+            EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
+            EXPECT_EQ(ReadFile(file), QByteArray("KEEP ME\r\n"));
+        }
+    }
+}
+
 class PdfPlatform : public FakePlatform {
 public:
     QString output;
