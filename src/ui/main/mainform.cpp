@@ -310,6 +310,8 @@ void TMainForm::FormCloseQuery(bool& canClose)
         return;
     }
     ReleaseTransmitterForExit();
+    // What the capture still holds goes to its file now, or the operator hears it could not.
+    receivePane_->StopCapture();
     if (answer == MsgAnswer::Yes) SaveSettings();
     canClose = true;
 }

@@ -43,14 +43,20 @@ void TReceiveFiles::SaveReceiveClick()
     WriteTextFile(FileSystemName(name), Latin1(memo_->toPlainText()));
 }
 
+void TReceiveFiles::StopCapture()
+{
+    if (!capture_.ContinuousSaving()) return;
+    const std::string unwritten = capture_.Stop();
+    if (SaveContinuous_) SaveContinuous_->setText(QStringLiteral("Save Continuous"));
+    if (!unwritten.empty())
+        platform_.messageBox(window_, QString::fromLocal8Bit(unwritten.c_str()), QString::fromLatin1(kApplicationTitle),
+                             MsgIcon::Warning, MsgButtons::Ok);
+}
+
 void TReceiveFiles::SaveContinuousClick()
 {
     if (capture_.ContinuousSaving()) {
-        const std::string unwritten = capture_.Stop();
-        if (SaveContinuous_) SaveContinuous_->setText(QStringLiteral("Save Continuous"));
-        if (!unwritten.empty())
-            platform_.messageBox(window_, QString::fromLocal8Bit(unwritten.c_str()),
-                                 QString::fromLatin1(kApplicationTitle), MsgIcon::Warning, MsgButtons::Ok);
+        StopCapture();
         return;
     }
     QString name =

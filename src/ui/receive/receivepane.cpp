@@ -142,6 +142,11 @@ void TReceivePane::SaveContinuousClick()
     Guarded(platform_, window_, [this] { files_.SaveContinuousClick(); });
 }
 
+void TReceivePane::StopCapture()
+{
+    Guarded(platform_, window_, [this] { files_.StopCapture(); });
+}
+
 void TReceivePane::PrintReceive1Click()
 {
     Guarded(platform_, window_, [this] { files_.PrintReceive1Click(); });

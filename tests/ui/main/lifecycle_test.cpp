@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "receive/continuouscapture.h"
 #include "settings/convert.h"
 #include "settings/inifile.h"
 #include "shell/startup.h"
@@ -19,6 +20,7 @@
 #include "ui/dialogs/fontform.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/main/mainform.h"
+#include "ui/receive/receivepane.h"
 #include "ui/widgets/rxbuffer.h"
 #include "ui/dialogs/sendfiledlg.h"
 #include "ui/dialogs/textviewer.h"
@@ -158,6 +160,41 @@ TEST_F(MainFormLifecycle, ASaveThatFailsIsToldOnceAtExitNamingTheFile)
     EXPECT_EQ(platform.messages[1].icon, MsgIcon::Warning);
     EXPECT_TRUE(platform.messages[1].text.contains(ini)) << platform.messages[1].text.toStdString();
     EXPECT_FALSE(form->SaveSettings());
+}
+
+// Exit tries a running capture's file once more: nothing it holds goes without a word.
+TEST_F(MainFormLifecycle, ExitWritesWhatACaptureStillHoldsOrSaysItCouldNot)
+{
+    for (const bool stillBlocked : {true, false}) {
+        WriteIni("[Settings]\r\nMyCall=DL1ABC\r\n");
+        auto form = Start();
+        const QString file = dir.filePath(stillBlocked ? QStringLiteral("blocked.txt") : QStringLiteral("freed.txt"));
+        platform.fileNames = {file};
+        platform.answers = {MsgAnswer::No};  // one file, not numbered
+        form->ReceivePane().SaveContinuousClick();
+        ASSERT_TRUE(form->ReceivePane().Capture().ContinuousSaving());
+        ASSERT_TRUE(QDir().mkdir(file));  // the capture file cannot be written
+        form->ReceivePane().ShowReceivedText("LAST WORDS\r\n");
+        QCoreApplication::processEvents();
+        if (!stillBlocked) {
+            ASSERT_TRUE(QDir().rmdir(file));
+        }
+        platform.messages.clear();
+
+        platform.answers = {MsgAnswer::No};  // do not save the settings
+        EXPECT_TRUE(Close(*form));
+        EXPECT_FALSE(form->ReceivePane().Capture().ContinuousSaving());
+        const QStringList texts = platform.messageTexts();
+        if (stillBlocked) {
+            ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+            EXPECT_TRUE(texts[1].contains(file)) << texts[1].toStdString();
+        } else {
+            EXPECT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll(), QByteArray("LAST WORDS\r\n"));
+        }
+    }
 }
 
 TEST_F(MainFormLifecycle, WindowsAreCreatedInOrderAndAMissingViewerFileEndsStartUp)
