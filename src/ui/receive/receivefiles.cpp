@@ -40,7 +40,7 @@ void TReceiveFiles::SaveReceiveClick()
 {
     const QString name = platform_.saveFileName(window_, DialogTitle("Receive As"), ProgramFolder(), kTextFilter);
     if (name.isEmpty()) return;
-    WriteTextFile(FileSystemName(name), Latin1(memo_->toPlainText()));
+    WriteTextFile(FileSystemName(name), Latin1(memo_->LineText()));
 }
 
 void TReceiveFiles::StopCapture()
