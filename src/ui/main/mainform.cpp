@@ -8,7 +8,9 @@
 #include <QTimer>
 
 #include "codes/linebreaks.h"
+#include "settings/convert.h"
 #include "settings/inifile.h"
+#include "settings/settingskeys.h"
 #include "transmit/commportline.h"
 #include "transmit/iocycle.h"
 #include "transmit/keyingconfig.h"
@@ -386,8 +388,19 @@ void TMainForm::ApplyDisplaySettings()
     SetPaneColor(TransmitMemo, QPalette::Text, settings_.TransmitText);
     SetReceiveFont(settings_.ReceiveFont);
     SetTransmitFont(settings_.TransmitFont);
-    SetReceiveFontSize(settings_.ReceiveFontSize);
-    SetTransmitFontSize(settings_.TransmitFontSize);
+    // A size that is no number is reported and takes its default; the rest of start-up
+    // goes on, so a save afterwards writes a size the next start can read.
+    const auto applySize = [this](bool (TMainForm::*set)(const std::string&), std::string TerminalSettings::*field) {
+        try {
+            (this->*set)(settings_.*field);
+        } catch (const EConvertError& e) {
+            ShowErrorBox(platform_, this, FromLatin1(e.what()));
+            for (const SettingKey& k : SettingKeys())
+                if (k.Text == field) (this->*set)(k.Default);
+        }
+    };
+    applySize(&TMainForm::SetReceiveFontSize, &TerminalSettings::ReceiveFontSize);
+    applySize(&TMainForm::SetTransmitFontSize, &TerminalSettings::TransmitFontSize);
 }
 
 bool TMainForm::SetReceiveFont(const std::string& name)

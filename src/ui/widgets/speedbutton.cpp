@@ -17,7 +17,8 @@ namespace {
 class SpeedButtonAccessible : public QAccessibleWidget {
 public:
     explicit SpeedButtonAccessible(TSpeedButton* button)
-        : QAccessibleWidget(button, button->isCheckable() ? QAccessible::CheckBox : QAccessible::Button)
+        // A button; a latching one adds the checkable state, which AT-SPI shows as a toggle button.
+        : QAccessibleWidget(button, QAccessible::Button)
     {
     }
 

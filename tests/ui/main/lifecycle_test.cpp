@@ -241,12 +241,23 @@ TEST_F(MainFormLifecycle, DisplaySettingsReachThePanes)
     EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 9);
 }
 
-TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionError)
+TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionErrorAndTakesItsDefault)
 {
-    WriteIni("[Display]\r\nReceiveFontSize=big\r\n");
+    WriteIni("[Display]\r\nReceiveFontSize=big\r\nTransmitFontSize=14\r\n");
     auto form = Start();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("'big' is not a valid integer value"));
+    // The rest of start-up ran: the other size, the status texts, the RY line.
+    EXPECT_EQ(form->GetReceiveFontSize(), "10");
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("ReceiveMemo"))->font().pointSize(), 10);
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 14);
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("PANEL 1"));
+    platform.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(Close(*form));
+    EXPECT_EQ(Ini("Display", "ReceiveFontSize"), "10");
+    EXPECT_EQ(Ini("Display", "TransmitFontSize"), "14");
+    form = Start();
+    EXPECT_EQ(platform.messages.size(), 2u) << "only the question at exit";
 
     // The setters store the text as given, then convert it.
     for (auto set : {&TMainForm::SetReceiveFontSize, &TMainForm::SetTransmitFontSize})
