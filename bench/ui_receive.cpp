@@ -206,7 +206,7 @@ void BM_Stream57600(benchmark::State& state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         farEnd.join();
 
-        const std::string shown = memo->toPlainText().toLatin1().toStdString();
+        const std::string shown = memo->LineText().toLatin1().toStdString();
         std::size_t same = 0;
         while (same < shown.size() && same < expected.size() && shown[same] == expected[same]) ++same;
         state.counters["lost"] = static_cast<double>(expected.size() - same);
