@@ -51,7 +51,7 @@ TEST(Keying, APttOnDelayOfFiveInTheIniFileWaitsSixtyMilliseconds)
     const std::string ini = dir.File("zorvek.ini");
     testkit::WriteBytes(ini, "[TX Control]\r\nPTTOnDelay=5\r\nPTTOffDelay=7\r\n");
     TerminalSettings loaded = SettingsBeforeLoading();
-    ReadSettingsFields(ini, loaded);
+    LoadSettingsFile(ini, loaded);
     loaded.TXMode = "CONT";
     TransmitRig rig(loaded);
     rig.transmitter->ApplyTXEnabled(true);

@@ -7,7 +7,6 @@
 
 #include "link/portmap.h"
 #include "link/portselect.h"
-#include "settings/inifile.h"
 #include "ui/main/menumarks.h"
 #include "ui/receive/datareceivedevent.h"
 #include "ui/support/delay.h"
@@ -17,20 +16,6 @@
 
 namespace zorvek {
 
-namespace {
-
-// COM1..COM8 as section "Ports" names them; the device is created before the settings
-// are loaded, and this is the one section it needs.
-PortDevices ReadPortDevices(const std::string& iniFileName)
-{
-    PortDevices ports;
-    for (int n = 1; n <= kPortCount; ++n)
-        ports[n - 1] = GetStringFromIniFile(iniFileName, kSectionPorts, "COM" + std::to_string(n), DefaultPortDevice(n));
-    return ports;
-}
-
-} // namespace
-
 TPortLink::TPortLink(Platform& platform, QWidget* window, TerminalSettings& settings, MenuMarks& marks,
                      const MainFormSeams& seams)
     : platform_(platform), window_(window), settings_(settings), marks_(marks), seams_(seams)
@@ -39,9 +24,9 @@ TPortLink::TPortLink(Platform& platform, QWidget* window, TerminalSettings& sett
 
 TPortLink::~TPortLink() { DestroyCommPort(); }
 
-void TPortLink::CreateCommPort(const std::string& iniFileName)
+void TPortLink::CreateCommPort()
 {
-    const auto ports = ReadPortDevices(iniFileName);
+    const PortDevices ports = settings_.Ports;
     std::unique_ptr<SerialDriver> driver;
     if (seams_.MakeDriver) {
         driver = seams_.MakeDriver(ports);

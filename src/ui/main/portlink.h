@@ -33,8 +33,8 @@ public:
               const MainFormSeams& seams);
     ~TPortLink() override;
 
-    // Creates the port device, closed, on the devices section "Ports" of the INI file names.
-    void CreateCommPort(const std::string& iniFileName);
+    // Creates the port device, closed, on the devices the settings name (section "Ports").
+    void CreateCommPort();
     // Ends the pump, then the port device (which ends reader and writer).
     void DestroyCommPort();
     TCommPort& Port() { return *CommPort_; }
