@@ -20,7 +20,7 @@
 #include "link/loopdriver.h"
 #include "transmit/commportline.h"
 #include "transmit/iocycle.h"
-#include "transmit/rtspttoutput.h"
+#include "transmit/lineptt.h"
 
 using namespace zorvek;
 using Clock = std::chrono::steady_clock;
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     TextPane pane(text);
     const DelayFunc delay = [&loop](int ms) { loop.RunUntil(Clock::now() + std::chrono::milliseconds(ms)); };
     CommPortLine line(port, [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
-    RtsPttOutput ptt(port);
+    LinePtt ptt(port, PttLine::Rts);
     Transmitter transmitter(settings, state, ptt, line, delay, {});
     TransmitCycle cycle(settings, state, transmitter, line, pane, delay, {});
 

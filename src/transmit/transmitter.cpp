@@ -66,7 +66,7 @@ std::optional<bool> Transmitter::ContPictureKeyed() const
 
 bool Transmitter::OnAir() const
 {
-    return settings_.RTSPulledUp || state_.PTTApplied;
+    return settings_.RTSPulledUp || (state_.PTTApplied && !keyingWait_);
 }
 
 bool Transmitter::WaitForWriter()
@@ -89,8 +89,10 @@ bool Transmitter::SetPTT(bool on)
     state_.PTTApplied = on;
     if (on) {
         if (!Output(true)) return true;
+        keyingWait_ = true;
         line_.Settle();
         if (delay_) delay_(settings_.PTTOnDelay);
+        keyingWait_ = false;
     } else {
         // The last character goes out whole before the transmitter drops; only a writer
         // that cannot finish has its bytes discarded, so they never go out unkeyed later.

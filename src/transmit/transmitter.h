@@ -75,7 +75,8 @@ public:
     // without waits. The window lowers DTR and settles the port afterwards.
     void ReleaseForExit(const std::function<void()>& stopPump);
 
-    // The output is keyed as far as this program drives it.
+    // The output is keyed as far as this program drives it, and its PTTOnDelay has passed:
+    // a cycle served inside that wait sends nothing yet.
     bool OnAir() const;
     // The CONT button's picture: keyed or not in ASR, not keyed in CONT, none otherwise.
     std::optional<bool> ContPictureKeyed() const;
@@ -98,6 +99,7 @@ private:
     TransmitLine& line_;
     DelayFunc delay_;
     TransmitterDisplays displays_;
+    bool keyingWait_ = false;  // inside SetPTT(true)'s settle and PTTOnDelay
 };
 
 } // namespace zorvek

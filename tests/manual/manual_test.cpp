@@ -46,4 +46,13 @@ TEST_F(ManualPdf, CarriesTheTitleOfSetupsButton)
     EXPECT_TRUE(manual_.text.startsWith(QStringLiteral("ZORVEK-Win Operation"))) << manual_.text.left(200).toStdString();
 }
 
+// Every picture the chapters show was drawn by the build: a missing one would stand in the
+// text as "[Picture: ...]".
+TEST_F(ManualPdf, ShowsEveryPictureItRefersTo)
+{
+    ASSERT_FALSE(manual_.text.isEmpty()) << manual_.error.toStdString();
+    const qsizetype missing = manual_.text.indexOf(QStringLiteral("[Picture:"));
+    EXPECT_EQ(missing, -1) << manual_.text.mid(missing, 80).toStdString();
+}
+
 } // namespace

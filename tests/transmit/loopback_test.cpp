@@ -12,7 +12,7 @@
 #include "link/loopdriver.h"
 #include "transmit/commportline.h"
 #include "transmit/iocycle.h"
-#include "transmit/rtspttoutput.h"
+#include "transmit/lineptt.h"
 #include "transmitrig.h"
 
 namespace zorvek {
@@ -49,7 +49,7 @@ TEST_P(LoopbackTransmit, TypedTextComesBackWithTheKeyingAroundIt)
     TransmitState state;
     FakePane pane;
     CommPortLine line(port, [](int ms) { RealDelay(ms); });
-    RtsPttOutput ptt(port);
+    LinePtt ptt(port, PttLine::Rts);
     Transmitter transmitter(settings, state, ptt, line, RealDelay, {});
     TransmitCycle cycle(settings, state, transmitter, line, pane, RealDelay, {});
 

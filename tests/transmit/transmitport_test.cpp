@@ -13,7 +13,7 @@
 #include "support/scripteddriver.h"
 #include "transmit/commportline.h"
 #include "transmit/iocycle.h"
-#include "transmit/rtspttoutput.h"
+#include "transmit/lineptt.h"
 #include "transmitrig.h"
 
 // Last: <termios.h> defines ECHO, the name of a settings field.
@@ -42,7 +42,7 @@ public:
     explicit PortEngine(std::unique_ptr<SerialDriver> driver)
         : port(std::move(driver), CommPortEvents{{}, mainThread.Poster(),
                                                  [this](const std::string& t) { writerMessages.push_back(t); }}),
-          line(port, [](int) {}), ptt(port)
+          line(port, [](int) {}), ptt(port, PttLine::Rts)
     {
         settings.PTTOnDelay = settings.PTTOffDelay = 20;
         TransmitterDisplays displays;
@@ -76,7 +76,7 @@ public:
     FakePane pane;
     TCommPort port;
     CommPortLine line;
-    RtsPttOutput ptt;
+    LinePtt ptt;
     std::unique_ptr<Transmitter> transmitter;
     std::unique_ptr<TransmitCycle> cycle;
 };

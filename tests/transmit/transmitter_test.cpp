@@ -349,6 +349,33 @@ TEST(StartUp, TheOutputIsRaisedAgainWhenTheLoadedSettingsKeyedIt)
     EXPECT_EQ(rig.delays, std::vector<int>{200}) << "with the keying wait, before anything is sent";
 }
 
+// The pump's cycles are served inside SetPTT's waits. In CONT the keying comes from TX EN,
+// outside any cycle: a cycle inside PTTOnDelay must not put a character (or an idle byte)
+// on the line before the transmitter has come up.
+TEST(Keying, NothingGoesOutDuringThePttOnDelay)
+{
+    for (const char* sync : {"OFF", "ON"}) {
+        TransmitRig rig(With([&](TerminalSettings& s) { s.SYNC = sync; }));
+        rig.pane.Type("A");
+        std::string wireDuringDelay = "unset";
+        rig.At(100, [&] {
+            rig.cycle->IoCycle();
+            wireDuringDelay = rig.link.wire + rig.link.queue;
+        });
+        rig.transmitter->ApplyTXEnabled(true);
+        EXPECT_EQ(wireDuringDelay, "") << "SYNC " << sync;
+        rig.RunDry();
+        EXPECT_NE(rig.link.wire.find('A'), std::string::npos) << "SYNC " << sync << ": sent once keyed";
+        const auto keyed = rig.link.TimesOf("RTS on");
+        ASSERT_EQ(keyed.size(), 1u);
+        for (const auto& e : rig.link.events) {
+            if (e.what.rfind("write", 0) == 0) {
+                EXPECT_GE(e.at, keyed[0] + 200) << "SYNC " << sync;
+            }
+        }
+    }
+}
+
 TEST(StartUp, NothingIsRaisedWhenNothingWasKeyed)
 {
     TransmitRig rig(With([](TerminalSettings& s) { s.TXMode = "ASR"; }));

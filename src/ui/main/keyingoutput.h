@@ -18,6 +18,7 @@ public:
         const auto* line = dynamic_cast<const LinePtt*>(output_.get());
         rtsRestsHigh_ = line && line->ReleasedLevel();
         dtrKeys_ = line && line->Line() == PttLine::Dtr;
+        rtsKeys_ = line && line->Line() != PttLine::Dtr;
     }
     bool HasOutput() const { return output_ != nullptr; }
     bool FailureReported() const override { return output_ && output_->FailureReported(); }
@@ -28,11 +29,13 @@ public:
     // RTS stays up while released (an inverted RTS keying): nothing may lower it.
     bool RtsRestsHigh() const { return rtsRestsHigh_; }
     bool DtrKeys() const { return dtrKeys_; }
+    bool RtsKeys() const { return rtsKeys_; }
 
 private:
     std::unique_ptr<PttOutput> output_;
     bool rtsRestsHigh_ = false;
     bool dtrKeys_ = false;
+    bool rtsKeys_ = false;
 };
 
 } // namespace zorvek

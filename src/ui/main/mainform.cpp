@@ -230,18 +230,21 @@ void TMainForm::FormCreate()
 
     LoadSettings();  // creates the port device; applying the code opens the chosen port and starts the pump
 
-    // No flow control: RTS and DTR become plain outputs, both off; then RTS stays up
-    // where the modem's PTT input is wired that way.
-    portLink_->Port().SetHandshaking(Handshaking::None);
-    portLink_->Port().SetRTSControl(settings_.RTSPulledUp || keying_->RtsRestsHigh());
-    // The keying output at rest (DTR low, an inverted RTS high), then keyed again when the
-    // loaded settings had keyed it (CONT with TX enabled).
+    // Flow control has been off since the port device was made, so RTS and DTR are plain
+    // outputs: both go to rest (off; RTS up where the modem's PTT input is wired that way,
+    // or an inverted keying rests high). A transmitter the loaded settings keyed (CONT with
+    // TX enabled) keeps its keying line as it is: lowering it and keying again would drop
+    // the transmitter for a moment while its idle characters already run.
+    const bool keyed = runtime_.Transmit.PTTApplied && !settings_.RTSPulledUp;
     try {
-        if (!settings_.RTSPulledUp) keying_->SetKeyed(false);
+        if (!(keyed && keying_->DtrKeys())) portLink_->Port().SetDTRControl(false);
+        if (!(keyed && keying_->RtsKeys()))
+            portLink_->Port().SetRTSControl(settings_.RTSPulledUp || keying_->RtsRestsHigh());
+        if (!keyed && !settings_.RTSPulledUp) keying_->SetKeyed(false);
     } catch (const ECommError&) {
         // A failing output shows when the transmitter next keys.
     }
-    transmitter_->BringOutputInStep();
+    if (settings_.RTSPulledUp) transmitter_->BringOutputInStep();
 
     ApplyDisplaySettings();
     status_->ShowPlaceholders();

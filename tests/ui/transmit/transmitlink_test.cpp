@@ -244,8 +244,9 @@ TEST_F(TransmitLink, LeavingWithAnInvertedKeyingLeavesRtsUp)
 {
     StartOn("loop", "ASCII", "9600", "OFF", "CONT", "[Keying]\r\nPTT=RTS-INVERTED\r\n");
     ASSERT_TRUE(form->TransmitStateOf().PTTApplied);
-    EXPECT_FALSE(Plug().RtsRecord().back().on) << "keyed: RTS low";
+    EXPECT_FALSE(form->PortLink().Port().IsRTSOn()) << "keyed: RTS low";
     form->ReleaseTransmitterForExit();
+    ASSERT_FALSE(Plug().RtsRecord().empty());
     EXPECT_TRUE(Plug().RtsRecord().back().on);
     EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
 }
