@@ -51,6 +51,8 @@ THereIsToolBar::THereIsToolBar(Platform& platform, HereIsHost& host, QWidget* pa
     Panel1 = new QWidget(Client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAutoFillBackground(true);
+    // Its own role: a child otherwise paints with its parent's (the button face).
+    Panel1->setBackgroundRole(QPalette::Window);
     QPalette navy = Panel1->palette();
     navy.setColor(QPalette::Window, QColor(0, 0, 128));
     Panel1->setPalette(navy);

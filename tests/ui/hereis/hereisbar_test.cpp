@@ -279,6 +279,8 @@ TEST_F(HereIsBarTest, TheTimerShowsTheBarAndXHidesItForTheNextStart)
     StartWith("[Display]\r\nHereISToolbar=ON\r\nToolbarDimension=2X5\r\n");
     ASSERT_TRUE(Await([&] { return bar->isVisible(); })) << "the start-up timer shows it";
     EXPECT_EQ(bar->ClientSize(), QSize(150, 136));
+    QWidget* strip = bar->findChild<QWidget*>(QStringLiteral("Panel1"));
+    EXPECT_EQ(strip->palette().color(strip->backgroundRole()), QColor(0, 0, 128));
     Find<QPushButton>("Button1")->click();
     EXPECT_FALSE(bar->isVisible());
     EXPECT_FALSE(Find("HereIsBarMenu")->isChecked());
