@@ -64,7 +64,12 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     resize(541, 341);
 }
 
-TMainForm::~TMainForm() { FormDestroy(); }
+TMainForm::~TMainForm()
+{
+    // The bar reports its hiding to this window: it goes while the window is still whole.
+    delete HereIsToolBar_.data();
+    FormDestroy();
+}
 
 void TMainForm::ConnectCollaborators()
 {

@@ -7,6 +7,7 @@
 // in one line; start-up, loading and saving the settings and the window's layout stay.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -272,8 +273,9 @@ private:
     std::unique_ptr<TransmitCycle> cycle_;
     QTimer* DeadManTimer = nullptr;
 
-    THereIsToolBar* HereIsToolBar_ = nullptr;
-    TSendFileDlg* SendFileDlg_ = nullptr;
+    // Children of this window, given after it was made; a test may delete them first.
+    QPointer<THereIsToolBar> HereIsToolBar_;
+    QPointer<TSendFileDlg> SendFileDlg_;
     TFontForm* FontForm_ = nullptr;
     TAboutForm* AboutForm_ = nullptr;
     TASCIIOptForm* ASCIIOptForm_ = nullptr;
