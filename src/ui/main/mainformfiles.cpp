@@ -122,8 +122,8 @@ void TMainForm::SetSendFileDlg(TSendFileDlg* dialog)
 void TMainForm::SendFile1Click()
 {
     if (!SendFileDlg_) return;
-    const QString chosen = platform_.openFileName(this, QString(), QStringLiteral("*.txt"),
-                                                  QStringLiteral("Text files (*.txt *.TXT);;All files (*)"));
+    // No title, filter or folder of its own: the name box offers "*.txt".
+    const QString chosen = platform_.openFileName(this, QString(), QStringLiteral("*.txt"), QString());
     if (chosen.isEmpty()) return;
     const std::string path = QFile::encodeName(chosen).toStdString();
     const QString shownName = QFile::decodeName(FileNameOnly(path).c_str());

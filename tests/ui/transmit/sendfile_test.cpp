@@ -101,6 +101,10 @@ TEST_F(SendFileLink, EveryLineGoesOutWithTheEndOfLineAndTheButtonEndsAsDone)
         EXPECT_EQ(FarEndReads(c.line.size(), true), c.line);
     }
     EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
+    ASSERT_FALSE(platform.fileDialogs.empty());
+    EXPECT_EQ(platform.fileDialogs[0].caption, QString());
+    EXPECT_EQ(platform.fileDialogs[0].dir, QStringLiteral("*.txt"));
+    EXPECT_EQ(platform.fileDialogs[0].filter, QString());
 }
 
 TEST_F(SendFileLink, BytesThatAreNoTextGoOutAsTheyAre)
