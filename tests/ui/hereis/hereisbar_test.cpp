@@ -113,6 +113,17 @@ TEST_F(HereIsBarTest, TheTextReplacesTheSelectionAndEveryPressCounts)
     pane->setTextCursor(c);
     Press(2, Qt::LeftButton);
     EXPECT_EQ(pane->toPlainText(), QStringLiteral("CQ RYRY\n DE"));
+    // An empty file inserts nothing, so it does not replace a selection by nothing either.
+    WriteFile("two.txt", "");
+    pane->setPlainText(QStringLiteral("CQ XX DE"));
+    c = pane->textCursor();
+    c.setPosition(3);
+    c.setPosition(5, QTextCursor::KeepAnchor);
+    pane->setTextCursor(c);
+    Press(2, Qt::LeftButton);
+    EXPECT_EQ(pane->toPlainText(), QStringLiteral("CQ XX DE"));
+    EXPECT_EQ(pane->textCursor().selectedText(), QStringLiteral("XX"));
+    WriteFile("two.txt", "RYRY");
     // A double click: press, release, the second press (as a double click), release.
     pane->clear();
     Press(2, Qt::LeftButton);
