@@ -163,7 +163,7 @@ void THereIsToolBar::Panel1MouseDown(Qt::MouseButton button)
         QWindow* window = windowHandle();
         if (!window || !window->startSystemMove()) {
             drag_ = Drag::Move;
-            dragStart_ = QCursor::pos();
+            dragStart_ = pressAt_;
             dragGeometry_ = geometry();
             grabMouse();
         }
@@ -297,6 +297,7 @@ bool THereIsToolBar::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (watched == Panel1 && type == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        pressAt_ = mouse->globalPosition().toPoint();
         Guarded(platform_, this, [&] { Panel1MouseDown(mouse->button()); });
         return true;
     }

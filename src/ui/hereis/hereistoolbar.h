@@ -101,6 +101,7 @@ private:
     enum class Drag { None, Move, Resize };
     Drag drag_ = Drag::None;
     Qt::Edges dragEdges_;
+    QPoint pressAt_;  // screen point of the last press on the title strip
     QPoint dragStart_;
     QRect dragGeometry_;
 };

@@ -340,3 +340,41 @@ TEST_F(HereIsBarTest, FunctionKeysInsertTheirEntriesWhileTheBarIsHidden)
 
 } // namespace
 } // namespace zorvek
+
+namespace zorvek {
+namespace {
+
+// Where the window system does not move or resize the bar itself (the offscreen platform
+// of the tests), the bar follows the mouse on its own.
+TEST_F(HereIsBarTest, TheStripDragsTheBarAndTheFrameResizesIt)
+{
+    StartWith("[Display]\r\nHereISToolbar=OFF\r\nToolbarDimension=5X2\r\n[Persistant]\r\nHereISLeft=100\r\nHereISTop=100\r\n");
+    form->ShowHereIsBar(true);
+    ASSERT_EQ(bar->pos(), QPoint(100, 100));
+    auto send = [](QWidget* to, QEvent::Type type, QPoint local, Qt::MouseButton button) {
+        const QPointF at(local);
+        QMouseEvent e(type, at, to->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
+                      Qt::NoModifier);
+        QApplication::sendEvent(to, &e);
+    };
+    QWidget* strip = bar->findChild<QWidget*>(QStringLiteral("Panel1"));
+    send(strip, QEvent::MouseButtonPress, {50, 5}, Qt::LeftButton);
+    send(bar, QEvent::MouseMove, bar->mapFromGlobal(strip->mapToGlobal(QPoint(80, 25))), Qt::NoButton);
+    send(bar, QEvent::MouseButtonRelease, bar->mapFromGlobal(strip->mapToGlobal(QPoint(80, 25))), Qt::LeftButton);
+    EXPECT_EQ(bar->pos(), QPoint(130, 120));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // The bottom right corner dragged to a tall narrow shape: one column.
+    const QPoint corner(bar->width() - 1, bar->height() - 1);
+    send(bar, QEvent::MouseButtonPress, corner, Qt::LeftButton);
+    send(bar, QEvent::MouseMove, corner + QPoint(100 - 375, 250 - 65), Qt::NoButton);
+    send(bar, QEvent::MouseButtonRelease, corner + QPoint(100 - 375, 250 - 65), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->Dimension(), "1X10");
+    EXPECT_EQ(bar->ClientSize(), QSize(74, 256));
+    EXPECT_EQ(form->GetToolbarDimension(), "1X10");
+}
+
+} // namespace
+} // namespace zorvek
