@@ -38,7 +38,7 @@ public:
         zorvek::TerminalSettings s = zorvek::SettingsBeforeLoading();
         zorvek::LoadSettingsFile(file_, s);  // every default
         s.MyCall = "W1AW";
-        if (!zorvek::WriteSettings(file_, s, zorvek::WindowGeometry{})) std::abort();
+        if (!zorvek::SaveSettingsFile(file_, s, zorvek::WindowGeometry{}).Failure.empty()) std::abort();
     }
     ~BigIni()
     {

@@ -5,6 +5,11 @@
 // pending events (layout, painting on the offscreen screen) handled after each step, as
 // the running window does. The goal is a ratio close to 1 between the two.
 //
+// BM_AppendToEndlessLine: steps of 64 characters that never end a line (a station ending
+// its lines with CR alone), appended to a pane whose last line already holds 0 or 20,000
+// characters, painted after each step; beside it (lineFeed:1) the same steps each ending
+// its line. The goal is a ratio close to 1 among all four.
+//
 // BM_Stream57600: the far station sends ASCII text at the pace of 57600 bit/s (5760
 // characters a second) into a pseudo-terminal for ZORVEK_STREAM_SECONDS (60 by default);
 // the running main window has it open as COM1 and shows it in its receive pane while the
@@ -78,6 +83,31 @@ void BM_AppendStep(benchmark::State& state)
     state.counters["paneChars"] = static_cast<double>(w.memo->document()->characterCount());
 }
 BENCHMARK(BM_AppendStep)->ArgNames({"prefill", "paint"})->ArgsProduct({{0, 1'000'000}, {0, 1}})->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+void BM_AppendToEndlessLine(benchmark::State& state)
+{
+    PaneWindow w;
+    const auto prefill = static_cast<std::size_t>(state.range(0));
+    if (prefill > 0) {
+        std::string text;
+        while (text.size() < prefill) text += "RY CQ DE W1AW ";
+        text.resize(prefill);
+        w.pane->ShowReceivedText(text);
+        QCoreApplication::processEvents();
+    }
+    std::string step(64, 'R');
+    if (state.range(1) != 0) step.back() = '\n';
+    for (auto _ : state) {
+        w.pane->ShowReceivedText(step);
+        QCoreApplication::processEvents();
+    }
+    state.counters["paneChars"] = static_cast<double>(w.memo->document()->characterCount());
+}
+BENCHMARK(BM_AppendToEndlessLine)
+    ->ArgNames({"prefill", "lineFeed"})
+    ->ArgsProduct({{0, 20'000}, {0, 1}})
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 double ThreadCpuSeconds()
 {
@@ -176,7 +206,7 @@ void BM_Stream57600(benchmark::State& state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         farEnd.join();
 
-        const std::string shown = memo->toPlainText().toLatin1().toStdString();
+        const std::string shown = memo->LineText().toLatin1().toStdString();
         std::size_t same = 0;
         while (same < shown.size() && same < expected.size() && shown[same] == expected[same]) ++same;
         state.counters["lost"] = static_cast<double>(expected.size() - same);

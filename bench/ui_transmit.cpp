@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -79,7 +80,11 @@ struct TransmitWindow {
     // Reads what the far end has; serves the window's events while waiting up to `ms`.
     std::size_t Drain(int ms)
     {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+        // Blocks like the program's own loop would: a spinning wait would be counted as
+        // the window's CPU.
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
         std::size_t total = 0;
         pollfd p{master, POLLIN, 0};
         while (::poll(&p, 1, 0) > 0) {

@@ -41,6 +41,13 @@ std::string InstalledDataFolder(const std::string& programDir)
     return Join(ParentOf(programDir), "share/zorvek");
 }
 
+std::vector<std::string> ManualCandidates(const std::string& programDir)
+{
+    const std::string dir = WithoutTrailingSlashes(programDir);
+    return {Join(dir, kManualFile), Join(dir, std::string("MANUAL/") + kManualFile),
+            Join(ParentOf(dir), std::string("share/doc/zorvek/") + kManualFile)};
+}
+
 std::vector<std::string> DataFolderCandidates(const std::string& currentDir, const std::string& programDir)
 {
     std::vector<std::string> folders;

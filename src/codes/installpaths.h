@@ -23,6 +23,13 @@ std::vector<std::string> DataFolderCandidates(const std::string& currentDir, con
 std::string ChooseDataFolder(const std::string& currentDir, const std::string& programDir,
                              const std::function<bool(const std::string& folder)>& holdsViewerFiles);
 
+// The operator's manual, under the name Setup opens from the distribution folder.
+inline constexpr const char* kManualFile = "ZORVEK-WIN.pdf";
+
+// Where the manual may be, first found wins: beside the program (the build folder), in
+// MANUAL/ beside it (the distribution folder), then <prefix>/share/doc/zorvek (installed).
+std::vector<std::string> ManualCandidates(const std::string& programDir);
+
 struct IniPlaceInputs {
     std::string ProgramPath;       // absolute path of the running program
     bool ProgramDirWritable = false;

@@ -55,7 +55,8 @@ void TCommPort::OpenPort()
         health_ = std::make_shared<LineHealth>();
         reader_ = std::make_unique<TReadThread>(*driver_, events_.DataReceived, health_.get());
         driver_->SetEventMask(kEventRxChar);
-        writer_ = std::make_unique<TWriteThread>(*driver_, events_.PostToMain, events_.ShowMessage, health_.get());
+        writer_ = std::make_unique<TWriteThread>(*driver_, events_.PostToMain, events_.ShowMessage, health_.get(),
+                                                 writerDrained_);
     } catch (...) {
         // Threads could not start: leave the port closed, as any failed open does.
         reader_.reset();
@@ -144,6 +145,11 @@ void TCommPort::SetDTRControl(bool on)
 {
     ApplySetting(ceDTRControl,
                  [on](LineSettings& s) { s.DtrControl = on ? LineControl::Enable : LineControl::Disable; });
+}
+
+void TCommPort::SetHangUpOnClose(bool on)
+{
+    ApplySetting(ceHandshaking, [on](LineSettings& s) { s.HangUpOnClose = on; });
 }
 
 bool TCommPort::IsRTSOn() const

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ public:
     TCommPort(const TCommPort&) = delete;
     TCommPort& operator=(const TCommPort&) = delete;
 
+    // Called from the writer thread each time its queue has gone out; takes effect at
+    // the next opening.
+    void SetWriterDrainedNotify(std::function<void()> notify) { writerDrained_ = std::move(notify); }
     void SetPortNumber(int n);                // raises 6 when open
     void OpenPort();                          // raises 8, 14, 15, 16, 17
     void ClosePort();                         // never raises
@@ -44,6 +48,7 @@ public:
     void SetHandshaking(Handshaking mode);    // raises 19
     void SetRTSControl(bool on);              // raises 20
     void SetDTRControl(bool on);              // raises 21
+    void SetHangUpOnClose(bool on);           // raises 19
     bool IsRTSOn() const;                     // the stored setting; never raises
     bool IsCTSOn();                           // raises 7
 
@@ -72,6 +77,7 @@ private:
 
     std::unique_ptr<SerialDriver> driver_;
     CommPortEvents events_;
+    std::function<void()> writerDrained_;
     bool open_ = false;
     CommTimeouts timeouts_;  // all 0: no read or write ever times out
     std::string deviceName_ = "COM1";

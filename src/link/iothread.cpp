@@ -21,6 +21,7 @@ struct IOThread::State {
     std::condition_variable changed;
     bool terminated = false;
     bool suspended = false;
+    bool woken = false;  // since the last cycle began
 };
 
 IOThread::IOThread(MainThreadPost post, IoCycleFunc ioCycle, PumpSleepFunc idleSleep)
@@ -70,6 +71,17 @@ void IOThread::Terminate()
     state_->mainThread.Cancel();
 }
 
+std::function<void()> IOThread::Waker() const
+{
+    return [state = state_] {
+        {
+            std::lock_guard lock(state->mutex);
+            state->woken = true;
+        }
+        state->changed.notify_all();
+    };
+}
+
 bool IOThread::Finished() const
 {
     return state_->finished;
@@ -87,6 +99,7 @@ void IOThread::Body(const std::shared_ptr<State>& state)
                 std::unique_lock lock(state->mutex);
                 state->changed.wait(lock, [&] { return state->terminated || !state->suspended; });
                 if (state->terminated) break;
+                state->woken = false;
             }
             auto outcome = std::make_shared<Outcome>();
             const bool served = state->mainThread.Run([state, outcome] {
@@ -106,7 +119,7 @@ void IOThread::Body(const std::shared_ptr<State>& state)
             } else {
                 std::unique_lock lock(state->mutex);
                 state->changed.wait_for(lock, std::chrono::milliseconds(kIdleSleepMs),
-                                        [&] { return state->terminated; });
+                                        [&] { return state->terminated || state->woken; });
             }
         }
     } catch (...) {

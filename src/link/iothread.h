@@ -1,6 +1,6 @@
 #pragma once
 // The pump: asks the main thread, over and over, to run one I/O cycle and waits for it;
-// after a cycle that wrote nothing it sleeps 10 ms first.
+// after a cycle that wrote nothing it sleeps 10 ms first, unless woken.
 
 #include <atomic>
 #include <condition_variable>
@@ -40,6 +40,10 @@ public:
     void Terminate();
     // True once the body has ended: terminated, or a cycle threw.
     bool Finished() const;
+    // Cuts the idle pause short, from any thread, also when called while the cycle runs:
+    // the writer calls it when a character has left, so fast lines are not held to one
+    // character per pause. Stays callable after this object has gone.
+    std::function<void()> Waker() const;
 
 private:
     struct State;

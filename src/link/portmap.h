@@ -37,6 +37,8 @@ public:
     // Told once when a remote port's connection drops (see Rfc2217Driver); local devices
     // show a hang-up only through failing reads and writes.
     void SetHangUpNotify(std::function<void()> notify) { remote_.SetHangUpNotify(std::move(notify)); }
+    // The loopback plug, for what it recorded of the line.
+    const LoopDriver& Loop() const { return loop_; }
     // The device of the current (or last) opening.
     const std::string& Device() const { return device_; }
 

@@ -33,11 +33,12 @@ bool SelectPort(int n, TCommPort& port, std::int32_t& comPort, const PortSelectH
         Call(hooks.CheckPortItem, CheckPortMenu(0));
         return true;
     }
+    const bool dtrKeys = hooks.DtrKeys && hooks.DtrKeys();
     if (port.IsOpen()) {
         // A vanished adapter refuses DTR off; it must still be closed, or choosing the
         // port again after replugging it would fail the same way for ever.
         try {
-            port.SetDTRControl(false);
+            if (!dtrKeys) port.SetDTRControl(false);
         } catch (const ECommError&) {
         }
         port.ClosePort();
@@ -56,7 +57,7 @@ bool SelectPort(int n, TCommPort& port, std::int32_t& comPort, const PortSelectH
     }
     // Any other failure reaches the caller: going on would start a pump and check the
     // menu item of a port that did not open.
-    port.SetDTRControl(true);
+    if (!dtrKeys) port.SetDTRControl(true);
     Call(hooks.StartPump);
     Call(hooks.CheckPortItem, CheckPortMenu(n));
     return true;

@@ -17,6 +17,9 @@ struct PortSelectHooks {
     std::function<void(int item)> CheckPortItem;  // check item CheckPortMenu(n) chose
     std::function<void(const std::string& text)> ShowError;  // title caption, exclamation, OK
     std::function<void(int ms)> SettleWait;       // SettlePort's wait
+    // True where DTR keys the transmitter: then DTR is the keying's, and the port change
+    // neither lowers nor raises it (the stored setting carries the keying over).
+    std::function<bool()> DtrKeys;
 };
 
 // The Port menu item to check for port n: n for 1..8, 0 ("None") for anything else.

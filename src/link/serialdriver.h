@@ -29,6 +29,9 @@ struct LineSettings {
     LineControl RtsControl = LineControl::Handshake;
     bool ErrorChar = false;     // replace bytes received with parity errors
     bool AbortOnError = false;
+    // The kernel drops RTS and DTR at the last close (HUPCL). Off only where a low RTS keys
+    // the transmitter (an inverted keying input): there the drop would key it.
+    bool HangUpOnClose = true;
 
     bool operator==(const LineSettings&) const = default;
 };

@@ -42,10 +42,11 @@ int ApplyLine(int fd, const LineSettings& s)
     t.c_cc[VTIME] = 0;
 
     t.c_cflag &= ~static_cast<tcflag_t>(CBAUD | (CBAUD << IBSHIFT) | CSIZE | CSTOPB | PARENB | PARODD |
-                                        CMSPAR | CRTSCTS);
+                                        CMSPAR | CRTSCTS | HUPCL);
     // HUPCL: the kernel drops RTS and DTR when the last holder closes the port, so a
     // program that dies in any way (kill -9, a crash) never leaves the transmitter keyed.
-    t.c_cflag |= BOTHER | (BOTHER << IBSHIFT) | SizeFlag(s.ByteSize) | CREAD | CLOCAL | HUPCL;
+    t.c_cflag |= BOTHER | (BOTHER << IBSHIFT) | SizeFlag(s.ByteSize) | CREAD | CLOCAL;
+    if (s.HangUpOnClose) t.c_cflag |= HUPCL;
     t.c_ospeed = t.c_ispeed = s.BaudRate;
     if (s.StopBits != LineStopBits::One) t.c_cflag |= CSTOPB;
     switch (s.Parity) {

@@ -7,8 +7,8 @@
 namespace zorvek {
 
 TWriteThread::TWriteThread(SerialDriver& device, MainThreadPost post, ShowMessageFunc showMessage,
-                           LineHealth* health)
-    : device_(device), showMessage_(std::move(showMessage)), mainThread_(std::move(post)),
+                           LineHealth* health, std::function<void()> drained)
+    : device_(device), showMessage_(std::move(showMessage)), drained_(std::move(drained)), mainThread_(std::move(post)),
       health_(health ? health : &ownHealth_), thread_([this] { Execute(); })
 {
 }
@@ -92,12 +92,15 @@ void TWriteThread::Execute()
         const int error = device_.Write(copy.data(), copy.size());
         if (terminated_ || error == ECANCELED) return;
         if (error == 0) {
+            bool empty = false;
             {
                 std::lock_guard lock(lock_);
                 WriteQueue.erase(0, std::min(copy.size(), WriteQueue.size()));
+                empty = WriteQueue.empty();
             }
             if (retrying) health_->SetWriteFailing(false);
             retrying = false;
+            if (empty && drained_) drained_();
         } else {
             // The bytes stay at the head of the queue and go again after the pause, or
             // with the next text; only the first failure of a run is shown.

@@ -30,8 +30,9 @@ public:
     // Starts at once. The first error of a run of failures is shown with `showMessage` on
     // the main thread, reached through `post`, unless the line's failure was already
     // reported (`health`, when given, is shared with the reader and the transmitter).
+    // `drained`, when given, is called on this thread each time the queue has been written out.
     TWriteThread(SerialDriver& device, MainThreadPost post, ShowMessageFunc showMessage,
-                 LineHealth* health = nullptr);
+                 LineHealth* health = nullptr, std::function<void()> drained = {});
     // Stops and waits, when that has not been done.
     ~TWriteThread();
     TWriteThread(const TWriteThread&) = delete;
@@ -51,6 +52,7 @@ private:
 
     SerialDriver& device_;
     ShowMessageFunc showMessage_;
+    const std::function<void()> drained_;
     MainThreadCall mainThread_;
     LineHealth ownHealth_;
     LineHealth* health_;

@@ -128,34 +128,4 @@ SettingsSave SaveSettingsFile(const std::string& iniFileName, const TerminalSett
     return save;
 }
 
-void ReadSettingsFields(const std::string& iniFileName, TerminalSettings& s)
-{
-    IniDocument doc;
-    LoadIniFile(iniFileName, doc);
-    WindowGeometry unused;
-    // Plain text, so it is known even when a number below stops the load.
-    for (const SettingKey& k : SettingKeys())
-        if (k.Port) Store(k, Read(doc, k, unused), s, unused);
-    for (const SettingKey& k : SettingKeys())
-        if ((k.Text || k.Integer || k.Switch) && k.Switch != &TerminalSettings::TXEnabled)
-            Store(k, Read(doc, k, unused), s, unused);
-}
-
-std::int32_t ReadIniInteger(const std::string& iniFileName, const std::string& section,
-                            const std::string& key, std::int32_t def)
-{
-    return StrToInt(GetStringFromIniFile(iniFileName, section, key, IntToStr(def)));
-}
-
-bool ReadTXEnabled(const std::string& iniFileName)
-{
-    return GetStringFromIniFile(iniFileName, kSectionTXControl, "TXEnabled", "OFF") == "ON";
-}
-
-bool WriteSettings(const std::string& iniFileName, const TerminalSettings& s, const WindowGeometry& g)
-{
-    const SettingsSave save = SaveSettingsFile(iniFileName, s, g);
-    return save.Written && save.SkippedKeys.empty();
-}
-
 } // namespace zorvek

@@ -57,20 +57,4 @@ struct SettingsSave {
 // new file). A file that exists but cannot be read is never overwritten.
 SettingsSave SaveSettingsFile(const std::string& iniFileName, const TerminalSettings& s, const WindowGeometry& g);
 
-// ---- The window's loading path until it calls LoadSettingsFile and SaveSettingsFile ----
-
-// Reads the Ports section, then the record's keys in the table's order; the first number
-// that is no number throws EConvertError and leaves the remaining fields as they were.
-void ReadSettingsFields(const std::string& iniFileName, TerminalSettings& s);
-
-// A decimal key read through GetStringFromIniFile; throws EConvertError.
-std::int32_t ReadIniInteger(const std::string& iniFileName, const std::string& section,
-                            const std::string& key, std::int32_t def);
-
-// "TXEnabled" of "TX Control": true only for "ON".
-bool ReadTXEnabled(const std::string& iniFileName);
-
-// SaveSettingsFile, true when every key was written.
-bool WriteSettings(const std::string& iniFileName, const TerminalSettings& s, const WindowGeometry& g);
-
 } // namespace zorvek

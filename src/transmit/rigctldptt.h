@@ -36,6 +36,8 @@ public:
     // Raises ECommError (20) when keying fails (no connection, a refusal, no answer), or
     // when rigctld refuses a release; the SystemError is the errno or rigctld's code.
     void SetKeyed(bool keyed) override;
+    // Until a new connection is made, once the loss has been told.
+    bool FailureReported() const override { return lossReported_; }
     // The keying state as last confirmed by rigctld, false once the connection is lost.
     bool IsKeyed() const { return keyed_; }
     bool IsConnected() const;

@@ -38,13 +38,16 @@ void Transmitter::MarkNotKeyed()
 
 bool Transmitter::Output(bool keyed)
 {
+    // Asked before: a loss found by this very call is reported by it.
+    const bool told = ptt_.FailureReported();
     try {
         ptt_.SetKeyed(keyed);
         return true;
     } catch (const ECommError& e) {
         // Whatever the output does now, nothing here may claim the transmitter is keyed.
         MarkNotKeyed();
-        Report(CommErrorMessage(e.ErrorCode));
+        // A keying path that stays lost is told once, not at every cycle that wants it.
+        if (!told) Report(CommErrorMessage(e.ErrorCode));
         return false;
     }
 }

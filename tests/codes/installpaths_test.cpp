@@ -20,6 +20,16 @@ TEST(DataFolder, InstalledFolderIsBesideTheProgramsBin)
     for (const auto& c : cases) EXPECT_EQ(InstalledDataFolder(c.programDir), c.data) << c.programDir;
 }
 
+TEST(ManualPlaces, BuildFolderThenDistributionFolderThenInstalledDocs)
+{
+    EXPECT_EQ(ManualCandidates("/usr/bin"),
+              (std::vector<std::string>{"/usr/bin/ZORVEK-WIN.pdf", "/usr/bin/MANUAL/ZORVEK-WIN.pdf",
+                                        "/usr/share/doc/zorvek/ZORVEK-WIN.pdf"}));
+    EXPECT_EQ(ManualCandidates("/media/disc/"),
+              (std::vector<std::string>{"/media/disc/ZORVEK-WIN.pdf", "/media/disc/MANUAL/ZORVEK-WIN.pdf",
+                                        "/media/share/doc/zorvek/ZORVEK-WIN.pdf"}));
+}
+
 TEST(DataFolder, CandidatesInOrderWithoutRepeats)
 {
     EXPECT_EQ(DataFolderCandidates("/home/op", "/usr/bin"),

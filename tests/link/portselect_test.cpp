@@ -68,6 +68,20 @@ TEST_F(SelectPortTest, MovesTheLinkFromOnePortToAnother)
     EXPECT_TRUE(errors.empty());
 }
 
+// Where DTR keys the transmitter, a port change must neither key it (DTR on after the
+// open) nor drop a keyed transmitter behind the keying's back.
+TEST_F(SelectPortTest, ADtrThatKeysIsLeftToTheKeying)
+{
+    hooks.DtrKeys = [] { return true; };
+    for (const bool keyed : {false, true}) {
+        port->SetDTRControl(keyed);
+        ASSERT_TRUE(Select(1));
+        ASSERT_TRUE(Select(2));
+        EXPECT_EQ(port->Settings().DtrControl, keyed ? LineControl::Enable : LineControl::Disable)
+            << (keyed ? "keyed" : "released");
+    }
+}
+
 TEST_F(SelectPortTest, AnErrorWhileOpeningIsShownWithThePortAndTheMessage)
 {
     const struct {

@@ -244,6 +244,15 @@ TEST_F(PtyTest, ThePortIsOpenedToDropItsModemLinesWhenTheProgramEnds)
     port->SetBaudRate(45);
     port->SetByteSize(5);
     EXPECT_TRUE(termios2::HangsUpOnClose(slave)) << "kept by every later line change";
+
+    // An inverted keying input: the drop at close would key the transmitter.
+    port->SetHangUpOnClose(false);
+    EXPECT_FALSE(termios2::HangsUpOnClose(slave));
+    port->SetBaudRate(50);
+    EXPECT_FALSE(termios2::HangsUpOnClose(slave)) << "kept by every later line change";
+    port->ClosePort();
+    port->OpenPort();
+    EXPECT_FALSE(termios2::HangsUpOnClose(slave)) << "and by the next opening";
 }
 
 TEST_F(PtyTest, AHungUpLineNeitherSpinsTheReaderNorBlocksClosing)

@@ -21,6 +21,7 @@
 #include "link/portmap.h"
 #include "link/termios2line.h"
 #include "support/childprocess.h"
+#include "support/ser2netserver.h"
 #include "support/manualmainthread.h"
 #include "support/notificationlog.h"
 #include "support/tempdir.h"
@@ -78,33 +79,14 @@ class Ser2NetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string program = testkit::FindProgram("ser2net");
-        if (program.empty()) GTEST_SKIP() << "ser2net is not installed (scripts/install-deps installs it)";
-        char name[128] = {};
-        ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        tcpPort = testkit::FreeTcpPort();
-        ASSERT_NE(tcpPort, 0);
-        const std::string config = dir.File("ser2net.yaml");
-        std::ofstream(config) << "%YAML 1.1\n---\n"
-                              << "connection: &remote\n"
-                              << "    accepter: telnet(rfc2217),tcp,127.0.0.1," << tcpPort << "\n"
-                              << "    enable: on\n"
-                              << "    connector: serialdev," << name << ",9600n81,local\n";
-        ASSERT_TRUE(server.Start({program, "-n", "-d", "-c", config, "-P", dir.File("ser2net.pid")},
-                                 dir.File("ser2net.log")));
-        ASSERT_TRUE(server.AwaitListening(tcpPort)) << testkit::ReadBytes(dir.File("ser2net.log"));
-        address = "rfc2217://127.0.0.1:" + std::to_string(tcpPort);
+        if (!testkit::Ser2NetServer::Installed())
+            GTEST_SKIP() << "ser2net is not installed (scripts/install-deps installs it)";
+        std::string error;
+        ASSERT_TRUE(remote.Start(error)) << error;
         port = MakePort();
     }
 
-    void TearDown() override
-    {
-        port.reset();
-        server.Kill();
-        if (master >= 0) ::close(master);
-        if (slave >= 0) ::close(slave);
-    }
+    void TearDown() override { port.reset(); }
 
     std::unique_ptr<SerialDriver> MapDriver()
     {
@@ -155,12 +137,11 @@ protected:
         return got;
     }
 
-    TempDir dir;
-    ChildProcess server;
-    int master = -1;
-    int slave = -1;  // kept open so the line's settings stay readable between connections
-    int tcpPort = 0;
-    std::string address;
+    // The slave end stays open, so the line's settings stay readable between connections.
+    testkit::Ser2NetServer remote;
+    int& master = remote.master;
+    ChildProcess& server = remote.server;
+    const std::string& address = remote.address;
     ManualMainThread mainThread;
     NotificationLog received;
     std::vector<std::string> messages;

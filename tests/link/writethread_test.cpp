@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -61,6 +62,29 @@ TEST_F(WriterTest, WritesQueuedTextInOrder)
     port->WriteByte(0xFF);
     port->WriteText(std::string("\0\r\n", 3));
     EXPECT_TRUE(AwaitWritten(std::string("RY\xFF\0\r\n", 6)));
+}
+
+// The pump sleeps after a cycle that found the writer busy; this call ends that sleep, so
+// it must come only once nothing is pending any more.
+TEST_F(WriterTest, TellsWhenEverythingQueuedHasLeft)
+{
+    std::atomic<int> calls{0};
+    std::atomic<std::size_t> pendingAtCall{99};
+    port->ClosePort();
+    port->SetWriterDrainedNotify([&] {
+        pendingAtCall = port->PendingWriteCount();
+        ++calls;
+    });
+    port->OpenPort();
+    driver->HoldWrites(true);
+    port->WriteText("AB");
+    ASSERT_TRUE(AwaitHeldWrite());
+    EXPECT_EQ(calls, 0) << "not while a write is in progress";
+    driver->HoldWrites(false);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (calls == 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(pendingAtCall, 0u);
 }
 
 TEST_F(WriterTest, BytesCountAsPendingUntilTheyHaveLeftThePort)

@@ -42,10 +42,6 @@ TEST_P(KeyingKey, LoadsAndSavesBackAsItWas)
     TerminalSettings s = SettingsBeforeLoading();
     const SettingsLoad load = LoadSettingsFile(ini, s);
     EXPECT_EQ(s.Ptt, GetParam().loaded);
-    // Both loading paths read it.
-    TerminalSettings fields = SettingsBeforeLoading();
-    ReadSettingsFields(ini, fields);
-    EXPECT_EQ(fields.Ptt, GetParam().loaded);
 
     ASSERT_TRUE(SaveSettingsFile(ini, s, load.Geometry).Written);
     const std::string saved = ReadAll(ini);

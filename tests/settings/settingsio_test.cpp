@@ -230,55 +230,6 @@ TEST(ReadWindowGeometry, EachKeyTakesItsDefaultAloneWhenItHoldsNoNumber)
     }
 }
 
-// The window's loading path until it switches to LoadSettingsFile: ReadSettingsFields
-// still stops at the first bad number.
-TEST_F(SettingsIoTest, WindowsOldPathStopsLoadingWhereTheErrorOccurs)
-{
-    WriteBytes(ini,
-               "[Settings]\r\nMyCall=W1AW\r\nCode=ASCII\r\n"
-               "[TX Control]\r\nComPort=abc\r\nIdleCountMax=5\r\n"
-               "[Ports]\r\nCOM1=loop\r\n");
-    TerminalSettings s = SettingsBeforeLoading();
-    try {
-        ReadSettingsFields(ini, s);
-        FAIL() << "no conversion error";
-    } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
-    }
-    EXPECT_EQ(s.MyCall, "W1AW");
-    EXPECT_EQ(s.Ports[0], "loop");
-    EXPECT_EQ(s.Ports[1], "/dev/ttyS1");
-    const TerminalSettings before = SettingsBeforeLoading();
-    EXPECT_EQ(s.ComPort, before.ComPort);
-    EXPECT_EQ(s.IdleCountMax, before.IdleCountMax);
-    EXPECT_EQ(s.Code, before.Code);
-    EXPECT_EQ(s.PTTOnDelay, 200);
-    EXPECT_EQ(s.BaudotSync, "<");
-}
-
-TEST_F(SettingsIoTest, SeparateReadsOfIntegersAndTXEnabled)
-{
-    WriteBytes(ini,
-               "[TX Control]\r\nTXEnabled=on\r\n"
-               "[Persistant]\r\nMainTop=-8\r\nMainLeft=wide\r\n");
-    EXPECT_FALSE(ReadTXEnabled(ini)) << "only ON in upper case";
-    EXPECT_EQ(ReadIniInteger(ini, "Persistant", "MainTop", 10), -8);
-    EXPECT_EQ(ReadIniInteger(ini, "Persistant", "HereISTop", 77), 77);
-    EXPECT_THROW(
-        {
-            try {
-                ReadIniInteger(ini, "Persistant", "MainLeft", 10);
-            } catch (const EConvertError& e) {
-                EXPECT_STREQ(e.what(), "'wide' is not a valid integer value");
-                throw;
-            }
-        },
-        EConvertError);
-
-    WriteBytes(ini, "[TX Control]\r\nTXEnabled=ON\r\n");
-    EXPECT_TRUE(ReadTXEnabled(ini));
-}
-
 // Section name followed by its keys, in file order.
 std::vector<std::pair<std::string, std::vector<std::string>>> SectionsAndKeys(const std::string& bytes)
 {
@@ -297,7 +248,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> SectionsAndKeys(co
 
 TEST_F(SettingsIoTest, SavesEveryKeyInOrderInItsSection)
 {
-    ASSERT_TRUE(WriteSettings(ini, Load(), WindowGeometry{}));
+    ASSERT_TRUE(SaveSettingsFile(ini, Load(), WindowGeometry{}).Failure.empty());
     decltype(SectionsAndKeys("")) expected;
     for (const SettingKey& k : SettingKeys()) {
         // [Keying] stays out of a file that never named a keying output.
@@ -328,7 +279,7 @@ TEST_F(SettingsIoTest, SavesValuesInTheirWrittenForms)
     s.BaudotSync = "";
     s.Ports[2] = "loop";
     const WindowGeometry g{-8, 1930, 800, 600, 120, 15, -300};
-    ASSERT_TRUE(WriteSettings(ini, s, g));
+    ASSERT_TRUE(SaveSettingsFile(ini, s, g).Failure.empty());
 
     const struct { const char* section; const char* key; const char* value; } cases[] = {
         {"TX Control", "TXEnabled", "ON"},     {"Settings", "ZCZC", "OFF"},
@@ -346,7 +297,7 @@ TEST_F(SettingsIoTest, SavesValuesInTheirWrittenForms)
     s.TXEnabled = false;
     s.ZCZC = true;
     s.RTSPulledUp = false;
-    ASSERT_TRUE(WriteSettings(ini, s, g));
+    ASSERT_TRUE(SaveSettingsFile(ini, s, g).Failure.empty());
     EXPECT_EQ(Get("TX Control", "TXEnabled"), "OFF");
     EXPECT_EQ(Get("Settings", "ZCZC"), "ON");
     EXPECT_EQ(Get("TX Control", "RTSPulledUp"), "DISABLED");
@@ -361,7 +312,7 @@ TEST_F(SettingsIoTest, LoadedValuesAreSavedAsLoadedAndOtherKeysStay)
                "[Settings]\r\nZCZC=yes\r\nBaudotSync=\r\nMyCall= W1AW \r\nQBF=\" padded \"\r\n");
     const TerminalSettings loaded = Load();
     const WindowGeometry geometry = last.Geometry;
-    ASSERT_TRUE(WriteSettings(ini, loaded, geometry));
+    ASSERT_TRUE(SaveSettingsFile(ini, loaded, geometry).Failure.empty());
 
     const struct { const char* section; const char* key; const char* value; } cases[] = {
         {"TX Control", "PTTOnDelay", "60"}, {"TX Control", "PTTOffDelay", "20"},
@@ -380,7 +331,7 @@ TEST_F(SettingsIoTest, EmptyIdleTextIsNotWrittenToANewFile)
 {
     TerminalSettings s = Load();
     s.BaudotSync = "";
-    ASSERT_TRUE(WriteSettings(ini, s, WindowGeometry{}));
+    ASSERT_TRUE(SaveSettingsFile(ini, s, WindowGeometry{}).Failure.empty());
     EXPECT_EQ(Get("Settings", "BaudotSync"), "<missing>");
 }
 
@@ -390,7 +341,7 @@ TEST_F(SettingsIoTest, AValueThatCannotBeStoredSkipsOnlyItsKey)
     TerminalSettings s = Load();
     s.MyCall = "TWO\r\nLINES";
     s.Rate = "50";
-    EXPECT_FALSE(WriteSettings(ini, s, WindowGeometry{}));
+    EXPECT_FALSE(SaveSettingsFile(ini, s, WindowGeometry{}).Failure.empty());
     EXPECT_EQ(Get("Settings", "MyCall"), "W1AW");
     EXPECT_EQ(Get("Settings", "Rate"), "50");
 }
@@ -402,7 +353,7 @@ TEST_F(SettingsIoTest, ASaveThatFailsSaysSoNamingTheFile)
     const SettingsSave save = SaveSettingsFile(inside, Load(), WindowGeometry{});
     EXPECT_FALSE(save.Written);
     EXPECT_NE(save.Failure.find(inside), std::string::npos) << save.Failure;
-    EXPECT_FALSE(WriteSettings(inside, Load(), WindowGeometry{}));
+    EXPECT_FALSE(SaveSettingsFile(inside, Load(), WindowGeometry{}).Failure.empty());
     EXPECT_EQ(ReadBytes(ini), "not a folder");
 
     TerminalSettings s = Load();

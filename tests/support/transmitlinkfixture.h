@@ -13,6 +13,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "link/loopdriver.h"
+#include "link/portmap.h"
 #include "support/mainformfixture.h"
 #include "ui/widgets/rxbuffer.h"
 
@@ -21,9 +23,8 @@ namespace zorvek::testkit {
 class TransmitLinkTest : public MainFormTest {
 protected:
     int master = -1;
-    // What StartOn writes for the TX enable, and further INI text after its own.
+    // What StartOn writes for the TX enable.
     QByteArray txEnabled = "ON";
-    QByteArray extraIni;
 
     void SetUp() override
     {
@@ -35,16 +36,32 @@ protected:
         form.reset();
         if (master >= 0) ::close(master);
     }
-    // Starts on COM1 = `device`, TX enabled (txEnabled) in CONT, CHAR mode, no echo.
-    void StartOn(const std::string& device, const char* code, const char* rate, const char* sync = "OFF")
+    // Starts on COM1 = `device`, TX enabled (txEnabled) in `txMode` (CONT unless told), CHAR mode, no echo;
+    // `more` is added to the file as it stands.
+    void StartOn(const std::string& device, const char* code, const char* rate, const char* sync = "OFF",
+                 const char* txMode = "CONT", const QByteArray& more = {})
     {
-        WriteIni("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=" + txEnabled +
-                 "\r\nMode=CHAR\r\nECHO=OFF\r\nCTS=IGNORE\r\nSYNC=" +
+        WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=") + txMode +
+                 "\r\nTXEnabled=" + txEnabled + "\r\nMode=CHAR\r\nECHO=OFF\r\n"
+                 "CTS=IGNORE\r\nSYNC=" +
                  sync + "\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=" + code + "\r\nRate=" + rate +
-                 "\r\nPrintShift=OFF\r\n[Ports]\r\nCOM1=" + QByteArray::fromStdString(device) + "\r\n" + extraIni);
+                 "\r\nPrintShift=OFF\r\n[Ports]\r\nCOM1=" + QByteArray::fromStdString(device) + "\r\n" + more);
         Start();
         ASSERT_TRUE(form->PortLink().Port().IsOpen()) << platform.messageTexts().join('|').toStdString();
         Show();
+    }
+    const LoopDriver& Plug() { return static_cast<PortMapDriver&>(form->PortLink().Port().Driver()).Loop(); }
+    void PressKey(int key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(Find<TRxBuffer>("TransmitMemo"), &press);
+    }
+    // Serves events for `ms` (the line keeps running meanwhile).
+    static void Serve(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     bool OpenPty()
     {

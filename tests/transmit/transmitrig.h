@@ -35,6 +35,7 @@ public:
     bool failed = false;
     bool writerStuck = false;
     bool refuseKeying = false;  // SetKeyed(true) raises error 20
+    bool keyingLossTold = false;  // the output's loss was told already (FailureReported)
     int failureReportsClaimed = 0;
     std::string wire;   // bytes that have left the port
     std::string queue;  // bytes the writer still holds
@@ -95,6 +96,7 @@ public:
     }
 
     // PttOutput
+    bool FailureReported() const override { return keyingLossTold; }
     void SetKeyed(bool keyed) override
     {
         if (keyed && refuseKeying) throw ECommError(ceRTSControl, 5);

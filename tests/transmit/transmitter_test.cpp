@@ -51,7 +51,7 @@ TEST(Keying, APttOnDelayOfFiveInTheIniFileWaitsSixtyMilliseconds)
     const std::string ini = dir.File("zorvek.ini");
     testkit::WriteBytes(ini, "[TX Control]\r\nPTTOnDelay=5\r\nPTTOffDelay=7\r\n");
     TerminalSettings loaded = SettingsBeforeLoading();
-    ReadSettingsFields(ini, loaded);
+    LoadSettingsFile(ini, loaded);
     loaded.TXMode = "CONT";
     TransmitRig rig(loaded);
     rig.transmitter->ApplyTXEnabled(true);
@@ -397,6 +397,22 @@ TEST(FailingLine, AKeyingOutputThatFailsLeavesNothingKeyedAndIsReportedOnce)
     EXPECT_FALSE(rig.state.PTTKeyed);
     EXPECT_EQ(rig.link.wire, "") << "nothing goes out unkeyed";
     EXPECT_EQ(rig.errors, std::vector<std::string>{"Error setting Serial Port Device RTS Control."});
+}
+
+// A keying path whose loss was told already (rigctld gone) fails at every cycle that wants
+// the transmitter: that is no news, and nothing more is shown.
+TEST(FailingLine, AKeyingOutputWhoseLossWasToldIsNotReportedAgain)
+{
+    TransmitRig rig;
+    rig.link.refuseKeying = true;
+    rig.link.keyingLossTold = true;
+    rig.pane.Type("A");
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.Turns(30);
+    EXPECT_FALSE(rig.state.PTTApplied);
+    EXPECT_EQ(rig.link.wire, "");
+    EXPECT_TRUE(rig.errors.empty());
+    EXPECT_EQ(rig.link.failureReportsClaimed, 0) << "a later failure of the line itself is still told";
 }
 
 TEST(FailingLine, AClosedPortIsNeverDriven)

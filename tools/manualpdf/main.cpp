@@ -1,5 +1,5 @@
 // manualpdf: renders the operator's manual (a folder of Markdown chapters) to one PDF.
-//   manualpdf [--title T] [--subtitle S] [--version V] <manual folder> <output.pdf>
+//   manualpdf [--title T] [--subtitle S] [--version V] [--pictures DIR] <manual folder> <output.pdf>
 // Runs without a display: it only lays text out and writes a file.
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -26,7 +26,10 @@ int main(int argc, char** argv)
                                       QStringLiteral("Operator's manual of the ZORVEK radioteletype terminal"));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Program version shown."),
                                      QStringLiteral("text"));
-    parser.addOptions({title, subtitle, version});
+    const QCommandLineOption pictures(QStringLiteral("pictures"),
+                                      QStringLiteral("Folder of drawn pictures, looked in first by file name."),
+                                      QStringLiteral("folder"));
+    parser.addOptions({title, subtitle, version, pictures});
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the Markdown chapters."));
     parser.addPositionalArgument(QStringLiteral("pdf"), QStringLiteral("PDF file to write."));
     parser.process(app);
@@ -42,7 +45,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "manualpdf: no chapters in %s\n", qPrintable(args[0]));
             return 1;
         }
-        manualpdf::RenderPdf(manualpdf::ManualMarkdown(chapters),
+        manualpdf::RenderPdf(manualpdf::ManualMarkdown(chapters, parser.value(pictures)),
                              {parser.value(title), parser.value(subtitle), parser.value(version)}, args[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "manualpdf: %s\n", e.what());

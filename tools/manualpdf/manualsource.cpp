@@ -39,7 +39,7 @@ QStringList ChapterFiles(const QString& folder)
     return files;
 }
 
-QString ResolvePictures(const QString& markdown, const QString& folder)
+QString ResolvePictures(const QString& markdown, const QString& folder, const QString& pictures)
 {
     // A picture stands alone on its line: ![caption](path), optionally with a "title".
     static const QRegularExpression picture(
@@ -59,7 +59,11 @@ QString ResolvePictures(const QString& markdown, const QString& folder)
             out += m.captured(0);
             continue;
         }
-        const QString path = url.isLocalFile() ? url.toLocalFile() : QDir(folder).absoluteFilePath(target);
+        QString path = url.isLocalFile() ? url.toLocalFile() : QDir(folder).absoluteFilePath(target);
+        if (url.isRelative() && !pictures.isEmpty()) {
+            const QString drawn = QDir(pictures).absoluteFilePath(QFileInfo(target).fileName());
+            if (QFileInfo(drawn).isFile()) path = drawn;
+        }
         if (QFileInfo(path).isFile())
             out += QStringLiteral("![%1](%2)\n\n*%1*").arg(caption, QUrl::fromLocalFile(path).toString());
         else
@@ -69,12 +73,12 @@ QString ResolvePictures(const QString& markdown, const QString& folder)
     return out;
 }
 
-QString ManualMarkdown(const QStringList& chapterFiles)
+QString ManualMarkdown(const QStringList& chapterFiles, const QString& pictures)
 {
     QString all;
     for (const QString& file : chapterFiles) {
         if (!all.isEmpty()) all += QStringLiteral("\n\n");
-        all += ResolvePictures(ReadUtf8(file), QFileInfo(file).absolutePath());
+        all += ResolvePictures(ReadUtf8(file), QFileInfo(file).absolutePath(), pictures);
     }
     return all;
 }

@@ -14,9 +14,11 @@ QStringList ChapterFiles(const QString& folder);
 // One chapter's Markdown with each picture reference ![caption](path) rewritten: an existing
 // picture gets an absolute file URL and its caption below it; a missing one becomes a caption
 // line in italics, so the manual still reads well before the pictures are made.
-QString ResolvePictures(const QString& markdown, const QString& folder);
+// A relative picture is looked for by its file name in `pictures` first (the pictures the
+// build draws), then against the chapter's folder.
+QString ResolvePictures(const QString& markdown, const QString& folder, const QString& pictures = {});
 
 // The chapters joined in order, each resolved against its own folder.
-QString ManualMarkdown(const QStringList& chapterFiles);
+QString ManualMarkdown(const QStringList& chapterFiles, const QString& pictures = {});
 
 } // namespace manualpdf

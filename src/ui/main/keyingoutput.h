@@ -17,18 +17,22 @@ public:
         output_ = std::move(output);
         const auto* line = dynamic_cast<const LinePtt*>(output_.get());
         rtsRestsHigh_ = line && line->ReleasedLevel();
+        dtrKeys_ = line && line->Line() == PttLine::Dtr;
     }
     bool HasOutput() const { return output_ != nullptr; }
+    bool FailureReported() const override { return output_ && output_->FailureReported(); }
     void SetKeyed(bool keyed) override
     {
         if (output_) output_->SetKeyed(keyed);
     }
     // RTS stays up while released (an inverted RTS keying): nothing may lower it.
     bool RtsRestsHigh() const { return rtsRestsHigh_; }
+    bool DtrKeys() const { return dtrKeys_; }
 
 private:
     std::unique_ptr<PttOutput> output_;
     bool rtsRestsHigh_ = false;
+    bool dtrKeys_ = false;
 };
 
 } // namespace zorvek

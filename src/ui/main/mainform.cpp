@@ -8,7 +8,9 @@
 #include <QTimer>
 
 #include "codes/linebreaks.h"
+#include "settings/convert.h"
 #include "settings/inifile.h"
+#include "settings/settingskeys.h"
 #include "transmit/commportline.h"
 #include "transmit/iocycle.h"
 #include "transmit/keyingconfig.h"
@@ -52,6 +54,7 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     transmitPane_ = new TTransmitPane(platform_, TransmitMemo);
     keyTable_ = new TKeyTable(platform_, this, *this);
     keying_ = std::make_unique<TKeyingOutput>();
+    portLink_->SetDtrKeysQuery([this] { return keying_->DtrKeys(); });
     DeadManTimer = new QTimer(this);
     DeadManTimer->setObjectName(QStringLiteral("DeadManTimer"));
     DeadManTimer->setInterval(Transmitter::kDeadManIntervalMs);
@@ -110,6 +113,7 @@ void TMainForm::ConnectCollaborators()
 
     menu_->Bind({*modes_, *portLink_, *status_, *receivePane_, *transmitPane_});
     menu_->BindLoadTransmit([this] { LoadTXClick(); });
+    menu_->SetManualCommand([this] { OpenManual(); });
 }
 
 void TMainForm::FormDestroy()
@@ -201,6 +205,13 @@ void TMainForm::UseKeyingSetting()
                                   Qt::QueuedConnection);
     };
     keying_->Use(MakePttOutput(setting, portLink_->Port(), lost));
+    // An inverted input keys on a low RTS: the kernel's drop of the lines at close would
+    // key it after the program ended.
+    try {
+        portLink_->Port().SetHangUpOnClose(!keying_->RtsRestsHigh());
+    } catch (const ECommError&) {
+        // The port failing here shows when it is next used.
+    }
 }
 
 void TMainForm::KeyingLost()
@@ -223,13 +234,6 @@ void TMainForm::RunFormCreate()
 
 void TMainForm::FormCreate()
 {
-    portLink_->CreateCommPort(Latin1(IniFileName_));  // closed, with the device defaults
-    // The defaults hand RTS to handshaking, which would key the transmitter from the
-    // moment LoadSettings opens the port until flow control is switched off below.
-    // Recording "none" on the closed port first keeps PTT down during start-up.
-    portLink_->Port().SetHandshaking(Handshaking::None);
-    CreateTransmitter();
-    runtime_.Transmit = TransmitState{};  // nothing keyed, sent or waiting; shift LTRS
     runtime_.ReceiveShift = ShiftState::LTRS;
     settings_ = SettingsBeforeLoading();  // PTT delays 200, PrintShift "OFF", BaudotSync "<"
 
@@ -237,7 +241,7 @@ void TMainForm::FormCreate()
         platform_.messageBox(this, QStringLiteral("Cannot open file ") + IniFileName_,
                              QString::fromLatin1(kApplicationTitle), MsgIcon::Warning, MsgButtons::Ok);
 
-    LoadSettings();  // applying the code opens the chosen port and starts the pump
+    LoadSettings();  // creates the port device; applying the code opens the chosen port and starts the pump
 
     // No flow control: RTS and DTR become plain outputs, both off; then RTS stays up
     // where the modem's PTT input is wired that way.
@@ -262,20 +266,25 @@ void TMainForm::FormCreate()
 
 bool TMainForm::LoadSettings()
 {
-    const std::string ini = Latin1(IniFileName_);
-    ReadSettingsFields(ini, settings_);
+    // The file is read once; a value that is no number takes its default and is reported,
+    // every other key loads as usual, so a save afterwards keeps what the file held.
+    const SettingsLoad loaded = LoadSettingsFile(Latin1(IniFileName_), settings_);
+
+    // The port device is made on the devices just read, closed. The defaults hand RTS to
+    // handshaking, which would key the transmitter from the moment a mode opens the port
+    // until flow control is switched off after loading: "none" is recorded first.
+    portLink_->CreateCommPort();
+    portLink_->Port().SetHandshaking(Handshaking::None);
+    CreateTransmitter();
+    runtime_.Transmit = TransmitState{};  // nothing keyed, sent or waiting; shift LTRS
     UseKeyingSetting();
 
-    // Geometry goes to the windows one key at a time, so a bad value stops right there.
-    const int top = ReadIniInteger(ini, kSectionPersistant, "MainTop", 10);
-    move(x(), top);
-    const int left = ReadIniInteger(ini, kSectionPersistant, "MainLeft", 10);
-    move(left, y());
-    resize(ReadIniInteger(ini, kSectionPersistant, "MainWidth", 600), height());
-    resize(width(), ReadIniInteger(ini, kSectionPersistant, "MainHeight", 460));
-    SetTransmitPanelHeight(ReadIniInteger(ini, kSectionPersistant, "TransmitHeight", 81));
-    settings_.HereISTop = ReadIniInteger(ini, kSectionPersistant, "HereISTop", y());
-    settings_.HereISLeft = ReadIniInteger(ini, kSectionPersistant, "HereISLeft", x() + width());
+    for (const std::string& error : loaded.Errors) ShowErrorBox(platform_, this, FromLatin1(error));
+
+    const WindowGeometry& g = loaded.Geometry;
+    move(g.MainLeft, g.MainTop);
+    resize(g.MainWidth, g.MainHeight);
+    SetTransmitPanelHeight(g.TransmitHeight);
 
     setWindowTitle(QStringLiteral("ZORVEK-Win - ") + FromLatin1(settings_.MyCall));
 
@@ -287,8 +296,8 @@ bool TMainForm::LoadSettings()
     ApplySync(settings_.SYNC);
     ApplyEcho(settings_.ECHO);
     ApplyCTSMode(settings_.CTS);
-    ApplyTXEnabled(ReadTXEnabled(ini));
-    return true;
+    ApplyTXEnabled(loaded.TXEnabled);
+    return loaded.Errors.empty();
 }
 
 WindowGeometry TMainForm::CurrentGeometry() const
@@ -307,8 +316,12 @@ WindowGeometry TMainForm::CurrentGeometry() const
 
 bool TMainForm::SaveSettings()
 {
-    WriteSettings(Latin1(IniFileName_), settings_, CurrentGeometry());
-    return true;
+    const SettingsSave save = SaveSettingsFile(Latin1(IniFileName_), settings_, CurrentGeometry());
+    // Saving happens once, at exit: the operator hears of a failure there, once.
+    if (!save.Failure.empty())
+        platform_.messageBox(this, FromLatin1(save.Failure), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
+                             MsgButtons::Ok);
+    return save.Written;
 }
 
 void TMainForm::FormCloseQuery(bool& canClose)
@@ -321,6 +334,8 @@ void TMainForm::FormCloseQuery(bool& canClose)
         return;
     }
     ReleaseTransmitterForExit();
+    // What the capture still holds goes to its file now, or the operator hears it could not.
+    receivePane_->StopCapture();
     if (answer == MsgAnswer::Yes) SaveSettings();
     canClose = true;
 }
@@ -395,8 +410,19 @@ void TMainForm::ApplyDisplaySettings()
     SetPaneColor(TransmitMemo, QPalette::Text, settings_.TransmitText);
     SetReceiveFont(settings_.ReceiveFont);
     SetTransmitFont(settings_.TransmitFont);
-    SetReceiveFontSize(settings_.ReceiveFontSize);
-    SetTransmitFontSize(settings_.TransmitFontSize);
+    // A size that is no number is reported and takes its default; the rest of start-up
+    // goes on, so a save afterwards writes a size the next start can read.
+    const auto applySize = [this](bool (TMainForm::*set)(const std::string&), std::string TerminalSettings::*field) {
+        try {
+            (this->*set)(settings_.*field);
+        } catch (const EConvertError& e) {
+            ShowErrorBox(platform_, this, FromLatin1(e.what()));
+            for (const SettingKey& k : SettingKeys())
+                if (k.Text == field) (this->*set)(k.Default);
+        }
+    };
+    applySize(&TMainForm::SetReceiveFontSize, &TerminalSettings::ReceiveFontSize);
+    applySize(&TMainForm::SetTransmitFontSize, &TerminalSettings::TransmitFontSize);
 }
 
 bool TMainForm::SetReceiveFont(const std::string& name)

@@ -88,6 +88,8 @@ public:
     // ASCII (Data/Parity)...: OK stores the three texts and, in ASCII, programs the port.
     void ASCII1Click();
     void About1Click();
+    // Help > Operator's Manual: the PDF in the desktop's reader.
+    void OpenManual();
 
     // ---- text files (mainformfiles.cpp) ------------------------------------------------------
     // Send Text File: the file goes to the transmitter line by line through the I/O cycle

@@ -2,6 +2,11 @@
 // what it hands back goes through the same setters and core decisions as everything else.
 #include "ui/main/mainform.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "codes/installpaths.h"
 #include "options/asciioptions.h"
 #include "options/fontchoices.h"
 #include "ui/dialogs/aboutform.h"
@@ -9,6 +14,7 @@
 #include "ui/dialogs/fontform.h"
 #include "ui/main/mainmenu.h"
 #include "ui/main/portlink.h"
+#include "ui/support/errorbox.h"
 
 namespace zorvek {
 
@@ -46,6 +52,21 @@ void TMainForm::SetDialogs(TFontForm* fonts, TAboutForm* about, TASCIIOptForm* a
     AboutForm_ = about;
     ASCIIOptForm_ = ascii;
     menu_->SetDialogCommands([this] { Fonts1Click(); }, [this] { ASCII1Click(); }, [this] { About1Click(); });
+}
+
+void TMainForm::OpenManual()
+{
+    // The desktop's PDF reader, as Setup's "ZORVEK-Win Operation" does it.
+    const auto places = ManualCandidates(QCoreApplication::applicationDirPath().toStdString());
+    for (const std::string& place : places) {
+        const QString path = QString::fromStdString(place);
+        if (!QFileInfo(path).isFile()) continue;
+        if (!platform_.openUrl(QUrl::fromLocalFile(path)))
+            ShowErrorBox(platform_, this,
+                         QStringLiteral("No program is set up to open PDF files. The manual is ") + path);
+        return;
+    }
+    ShowErrorBox(platform_, this, QStringLiteral("Cannot open file ") + QString::fromLatin1(kManualFile));
 }
 
 void TMainForm::Fonts1Click()

@@ -59,9 +59,11 @@ void TMainForm::BuildLayout()
     Splitter2->setMinimumWidth(kPaneMinWidth);
     ReceivePanel = new TFramePanel(QStringLiteral("ReceivePanel"), palette().color(QPalette::Mid), Splitter2);
     ReceiveMemo = MakePane("ReceiveMemo", ReceivePanel);
+    ReceiveMemo->setAccessibleName(QStringLiteral("Receive pane"));
     // The frame is red until the first status refresh shows the transmit state.
     TransmitPanel = new TFramePanel(QStringLiteral("TransmitPanel"), QColor(255, 0, 0), Splitter2);
     TransmitMemo = MakePane("TransmitMemo", TransmitPanel);
+    TransmitMemo->setAccessibleName(QStringLiteral("Transmit pane"));
     Splitter2->addWidget(ReceivePanel);
     Splitter2->addWidget(TransmitPanel);
     // A resized window grows the receive pane; the transmit pane keeps its height.
@@ -80,6 +82,7 @@ void TMainForm::BuildLayout()
     HisCallLabel->adjustSize();
     HisCallEdit = new QLineEdit(bar);
     HisCallEdit->setObjectName(QStringLiteral("HisCallEdit"));
+    HisCallEdit->setAccessibleName(QStringLiteral("HISCALL"));
     HisCallEdit->setFixedSize(121, 24);
     HisDeMyButton = new QPushButton(QStringLiteral("HIS DE MY"), bar);
     HisDeMyButton->setObjectName(QStringLiteral("HisDeMyButton"));

@@ -131,6 +131,7 @@ void TMainMenu::BuildMenus()
     I2 = Item(MainMenu1, "I2", "I");
 
     Help1 = SubMenu(window_, "Help1", "&Help");
+    Manual1 = Item(Help1, "Manual1", "Operator's &Manual...");
     Hotkeys1 = Item(Help1, "Hotkeys1", "&Hotkeys...");
     FeaturesMenu = Item(Help1, "FeaturesMenu", "&Features...");
     Help1->addSeparator();
@@ -270,6 +271,8 @@ void TMainMenu::BindHereIsBar(std::function<void()> toggle)
     OnTrigger(HereIsBarMenu, std::move(toggle));
     HereIsBarMenu->setEnabled(true);
 }
+
+void TMainMenu::SetManualCommand(std::function<void()> open) { OnTrigger(Manual1, std::move(open)); }
 
 void TMainMenu::FeaturesMenuClick()
 {

@@ -56,6 +56,7 @@ public:
     void BindLoadTransmit(std::function<void()> handler);
     void BindSendFile(std::function<void()> handler);
     void BindHereIsBar(std::function<void()> toggle);
+    void SetManualCommand(std::function<void()> open);
 
     QMenu* ReceivePopup() const { return ReceivePopup_; }
     QMenu* TransmitPopUp() const { return TransmitPopUp_; }
@@ -146,6 +147,7 @@ private:
     QAction* ClearTX1 = nullptr;
     QAction* I2 = nullptr;
     QMenu* Help1 = nullptr;
+    QAction* Manual1 = nullptr;
     QAction* Hotkeys1 = nullptr;
     QAction* FeaturesMenu = nullptr;
     QAction* About1 = nullptr;

@@ -7,7 +7,6 @@
 
 #include "link/portmap.h"
 #include "link/portselect.h"
-#include "settings/inifile.h"
 #include "ui/main/menumarks.h"
 #include "ui/receive/datareceivedevent.h"
 #include "ui/support/delay.h"
@@ -17,20 +16,6 @@
 
 namespace zorvek {
 
-namespace {
-
-// COM1..COM8 as section "Ports" names them; the device is created before the settings
-// are loaded, and this is the one section it needs.
-PortDevices ReadPortDevices(const std::string& iniFileName)
-{
-    PortDevices ports;
-    for (int n = 1; n <= kPortCount; ++n)
-        ports[n - 1] = GetStringFromIniFile(iniFileName, kSectionPorts, "COM" + std::to_string(n), DefaultPortDevice(n));
-    return ports;
-}
-
-} // namespace
-
 TPortLink::TPortLink(Platform& platform, QWidget* window, TerminalSettings& settings, MenuMarks& marks,
                      const MainFormSeams& seams)
     : platform_(platform), window_(window), settings_(settings), marks_(marks), seams_(seams)
@@ -39,9 +24,9 @@ TPortLink::TPortLink(Platform& platform, QWidget* window, TerminalSettings& sett
 
 TPortLink::~TPortLink() { DestroyCommPort(); }
 
-void TPortLink::CreateCommPort(const std::string& iniFileName)
+void TPortLink::CreateCommPort()
 {
-    const auto ports = ReadPortDevices(iniFileName);
+    const PortDevices ports = settings_.Ports;
     std::unique_ptr<SerialDriver> driver;
     if (seams_.MakeDriver) {
         driver = seams_.MakeDriver(ports);
@@ -67,6 +52,10 @@ void TPortLink::CreateCommPort(const std::string& iniFileName)
                              MsgButtons::Ok);
     };
     CommPort_ = std::make_unique<TCommPort>(std::move(driver), std::move(events));
+    CommPort_->SetWriterDrainedNotify([this] {
+        std::lock_guard lock(wakeMutex_);
+        if (wakePump_) wakePump_();
+    });
 }
 
 void TPortLink::DestroyCommPort()
@@ -93,9 +82,18 @@ std::string TPortLink::TakeReceived()
 void TPortLink::StartPump()
 {
     Pump_ = std::make_unique<IOThread>(PostToMain(), [this] { return ioCycle_ ? ioCycle_() : true; });
+    std::lock_guard lock(wakeMutex_);
+    wakePump_ = Pump_->Waker();
 }
 
-void TPortLink::StopPump() { zorvek::StopPump(Pump_); }
+void TPortLink::StopPump()
+{
+    {
+        std::lock_guard lock(wakeMutex_);
+        wakePump_ = nullptr;
+    }
+    zorvek::StopPump(Pump_);
+}
 
 void TPortLink::SuspendPump()
 {
@@ -119,6 +117,7 @@ bool TPortLink::SelectPort(int n)
                              MsgButtons::Ok);
     };
     hooks.SettleWait = SettleWait();
+    hooks.DtrKeys = dtrKeys_;
     return zorvek::SelectPort(n, *CommPort_, settings_.ComPort, hooks);
 }
 

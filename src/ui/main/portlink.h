@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "link/commport.h"
@@ -32,8 +33,8 @@ public:
               const MainFormSeams& seams);
     ~TPortLink() override;
 
-    // Creates the port device, closed, on the devices section "Ports" of the INI file names.
-    void CreateCommPort(const std::string& iniFileName);
+    // Creates the port device, closed, on the devices the settings name (section "Ports").
+    void CreateCommPort();
     // Ends the pump, then the port device (which ends reader and writer).
     void DestroyCommPort();
     TCommPort& Port() { return *CommPort_; }
@@ -68,6 +69,8 @@ public:
     // DTR and RTS at rest and settle, best effort: a failing port must not keep the operator
     // in. RTS stays up where the keying rests on a high RTS.
     void ReleasePortLines(bool rtsRestsHigh = false);
+    // Asked at each port change: DTR is the keying line and belongs to the transmitter.
+    void SetDtrKeysQuery(std::function<bool()> query) { dtrKeys_ = std::move(query); }
     // Runs on the main thread when a network port's connection drops.
     void SetHangUpHandler(std::function<void()> handler) { hangUp_ = std::move(handler); }
     // The main thread's wait that keeps handling events (Delay, or the tests' own).
@@ -87,6 +90,11 @@ private:
     std::function<void()> hangUp_;
     LineCodeSelector codeSelector_;
     // Declared last: destroyed first, while what their callbacks use still exists.
+    // The writer wakes the pump through this; set while a pump runs. Before the port, so
+    // the writer thread has ended before it goes.
+    std::function<bool()> dtrKeys_;
+    std::mutex wakeMutex_;
+    std::function<void()> wakePump_;
     std::unique_ptr<TCommPort> CommPort_;
     std::unique_ptr<IOThread> Pump_;
 };

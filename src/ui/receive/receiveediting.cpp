@@ -30,13 +30,7 @@ bool EndsCallsign(QChar c) { return c == QLatin1Char(' ') || IsBreak(c); }
 TReceiveEditing::TReceiveEditing(Platform& platform, TRxBuffer* memo) : platform_(platform), memo_(memo) {}
 
 // The selection with its line breaks as line feeds (the document keeps its own separator).
-QString TReceiveEditing::SelectedText() const
-{
-    QString text = memo_->textCursor().selectedText();
-    for (QChar& c : text)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
-    return text;
-}
+QString TReceiveEditing::SelectedText() const { return memo_->SelectedLineText(); }
 
 void TReceiveEditing::ReceivePopupPopup(QMenu* popup)
 {
@@ -102,12 +96,18 @@ void TReceiveEditing::ReceiveMemoDblClick()
     const int last = document->characterCount() - 1;  // the document's final separator
     int start = cursor.selectionStart();
     int end = cursor.selectionEnd();
-    while (start > 0 && !EndsCallsign(document->characterAt(start - 1))) --start;
-    while (end < last && !EndsCallsign(document->characterAt(end))) ++end;
+    // A long line's continuation block goes on with the same word.
+    const auto ends = [document](int at) {
+        const QChar c = document->characterAt(at);
+        if (c == QChar::ParagraphSeparator && TRxBuffer::Continues(document->findBlock(at + 1))) return false;
+        return EndsCallsign(c);
+    };
+    while (start > 0 && !ends(start - 1)) --start;
+    while (end < last && !ends(end)) ++end;
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     memo_->setTextCursor(cursor);
-    if (HisCallEdit_) HisCallEdit_->setText(cursor.selectedText());
+    if (HisCallEdit_) HisCallEdit_->setText(memo_->LineText(start, end));
 }
 
 } // namespace zorvek

@@ -40,14 +40,23 @@ void TReceiveFiles::SaveReceiveClick()
 {
     const QString name = platform_.saveFileName(window_, DialogTitle("Receive As"), ProgramFolder(), kTextFilter);
     if (name.isEmpty()) return;
-    WriteTextFile(FileSystemName(name), Latin1(memo_->toPlainText()));
+    WriteTextFile(FileSystemName(name), Latin1(memo_->LineText()));
+}
+
+void TReceiveFiles::StopCapture()
+{
+    if (!capture_.ContinuousSaving()) return;
+    const std::string unwritten = capture_.Stop();
+    if (SaveContinuous_) SaveContinuous_->setText(QStringLiteral("Save Continuous"));
+    if (!unwritten.empty())
+        platform_.messageBox(window_, QString::fromLocal8Bit(unwritten.c_str()), QString::fromLatin1(kApplicationTitle),
+                             MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void TReceiveFiles::SaveContinuousClick()
 {
     if (capture_.ContinuousSaving()) {
-        capture_.Stop();
-        if (SaveContinuous_) SaveContinuous_->setText(QStringLiteral("Save Continuous"));
+        StopCapture();
         return;
     }
     QString name =

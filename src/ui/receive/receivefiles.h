@@ -25,6 +25,9 @@ public:
     void SaveReceiveClick();
     void SaveContinuousClick();
     void PrintReceive1Click();
+    // Ends a running capture after a last try to write what is still unwritten; what even
+    // that cannot write is told once, naming the file.
+    void StopCapture();
 
     // The folder the save dialogs open in: the program's own.
     static QString ProgramFolder();

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "receive/panelines.h"
 #include "ui/receive/datareceivedevent.h"
 #include "ui/support/errorbox.h"
 #include "ui/support/hourglass.h"
@@ -93,7 +94,19 @@ void TReceivePane::AppendToPane(std::string_view text, Rgb color, Rgb typingColo
     if (!text.empty()) {
         QTextCharFormat format;
         format.setForeground(ToQColor(color));
-        cursor.insertText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), format);
+        // A line past the block size goes on in a continuation block, so this append lays
+        // out a bounded block whatever the line's length.
+        const auto lastBlock = static_cast<std::size_t>(cursor.block().length() - 1);
+        cursor.beginEditBlock();
+        for (const PanePiece& piece : CutForPane(text, lastBlock)) {
+            if (piece.Continues) {
+                cursor.insertBlock();
+                TRxBuffer::MarkContinued(cursor.block());
+            }
+            cursor.insertText(QString::fromLatin1(piece.Text.data(), static_cast<qsizetype>(piece.Text.size())),
+                              format);
+        }
+        cursor.endEditBlock();
     }
     memo_->setTextCursor(cursor);
     QTextCharFormat typing;
@@ -140,6 +153,11 @@ void TReceivePane::SaveReceiveClick()
 void TReceivePane::SaveContinuousClick()
 {
     Guarded(platform_, window_, [this] { files_.SaveContinuousClick(); });
+}
+
+void TReceivePane::StopCapture()
+{
+    Guarded(platform_, window_, [this] { files_.StopCapture(); });
 }
 
 void TReceivePane::PrintReceive1Click()

@@ -77,6 +77,8 @@ public:
     void SaveReceiveClick();
     void SaveContinuousClick();
     void PrintReceive1Click();
+    // At exit: a running capture ends, its last text written or reported.
+    void StopCapture();
     void ClearRXALTU1Click();
     void ClearTX1Click();
     void ReceivePopupPopup(QMenu* popup) { editing_.ReceivePopupPopup(popup); }

@@ -1,11 +1,74 @@
 #include "ui/widgets/speedbutton.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace zorvek {
 
 namespace {
+
+// What an assistive tool sees of a speed button. Qt's own button interface offers a
+// latching button only "Toggle", which flips the latch without running the handler; here
+// both press and toggle are the click, so the handler decides the latch as it does for
+// the mouse and the status bar and menu check marks stay in step.
+class SpeedButtonAccessible : public QAccessibleWidget {
+public:
+    explicit SpeedButtonAccessible(TSpeedButton* button)
+        // A button; a latching one adds the checkable state, which AT-SPI shows as a toggle button.
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString value = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && value.isEmpty()) {
+            value = Button()->text();
+            value.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        }
+        return value;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (Button()->isCheckable()) {
+            s.checkable = true;
+            s.checked = Button()->isChecked();
+        }
+        s.pressed = Button()->isDown();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled()) {
+            names << pressAction();
+            if (Button()->isCheckable()) names << toggleAction();
+        }
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (!widget()->isEnabled()) return;
+        if (name == pressAction() || name == toggleAction())
+            Button()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    TSpeedButton* Button() const { return static_cast<TSpeedButton*>(widget()); }
+};
+
+QAccessibleInterface* SpeedButtonAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TSpeedButton::staticMetaObject.className()))
+        if (auto* button = qobject_cast<TSpeedButton*>(object)) return new SpeedButtonAccessible(button);
+    return nullptr;
+}
 
 constexpr int kButtonWidth = 57;
 constexpr int kButtonHeight = 50;
@@ -17,6 +80,8 @@ TSpeedButton::TSpeedButton(const QString& objectName, const QString& caption, Ca
                            bool latching, QWidget* parent)
     : QToolButton(parent), place_(place)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(&SpeedButtonAccessibleFactory), true);
+    (void)factoryInstalled;
     setObjectName(objectName);
     setText(caption);
     setCheckable(latching);

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "receive/continuouscapture.h"
 #include "settings/convert.h"
 #include "settings/inifile.h"
 #include "shell/startup.h"
@@ -19,6 +20,7 @@
 #include "ui/dialogs/fontform.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/main/mainform.h"
+#include "ui/receive/receivepane.h"
 #include "ui/widgets/rxbuffer.h"
 #include "ui/dialogs/sendfiledlg.h"
 #include "ui/dialogs/textviewer.h"
@@ -115,18 +117,84 @@ TEST_F(MainFormLifecycle, LoadedValuesAreNormalisedWhenAppliedAndSavedSo)
     EXPECT_EQ(Ini("TX Control", "ECHO"), "OFF");
 }
 
-TEST_F(MainFormLifecycle, ANonNumberStopsLoadingWithTheConversionErrorAndTheProgramRunsOn)
+TEST_F(MainFormLifecycle, EachNonNumberTakesItsDefaultWithItsErrorAndTheRestLoadsAndIsSavedBack)
 {
-    WriteIni("[Settings]\r\nMyCall=DL1ABC\r\nRate=300\r\n[TX Control]\r\nComPort=abc\r\n");
+    WriteIni("[Settings]\r\nMyCall=DL1ABC\r\nRate=75\r\n[TX Control]\r\nComPort=abc\r\nIdleCountMax=7\r\n"
+             "PTTOnDelay=9x\r\n[Display]\r\nReceive=Navy\r\n");
     auto form = Start();
-    ASSERT_EQ(platform.messages.size(), 1u);
+    ASSERT_EQ(platform.messages.size(), 2u) << platform.messageTexts().join('|').toStdString();
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("'abc' is not a valid integer value"));
     EXPECT_EQ(platform.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(form->Settings().MyCall, "DL1ABC");  // read before the bad key
-    EXPECT_EQ(form->Settings().Rate, "");          // never reached
-    // The rest of creation was skipped: no caption, no placeholder status texts.
-    EXPECT_EQ(form->windowTitle(), QString());
-    EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text().isEmpty());
+    EXPECT_EQ(platform.messages[1].text, QStringLiteral("'9x' is not a valid integer value"));
+    EXPECT_EQ(form->Settings().MyCall, "DL1ABC");
+    EXPECT_EQ(form->Settings().Rate, "75");
+    EXPECT_EQ(form->Settings().ComPort, 0);
+    EXPECT_EQ(form->Settings().PTTOnDelay, 200);
+    EXPECT_EQ(form->Settings().IdleCountMax, 7);
+    // Creation ran to its end.
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ZORVEK-Win - DL1ABC"));
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("PANEL 1"));
+
+    // Yes at exit writes back what the file held, the bad values as their defaults.
+    platform.messages.clear();
+    EXPECT_TRUE(Close(*form));
+    EXPECT_EQ(platform.messages.size(), 1u) << "only the question";
+    EXPECT_EQ(Ini("Settings", "Rate"), "75");
+    EXPECT_EQ(Ini("TX Control", "IdleCountMax"), "7");
+    EXPECT_EQ(Ini("TX Control", "ComPort"), "0");
+    EXPECT_EQ(Ini("TX Control", "PTTOnDelay"), "200");
+    EXPECT_EQ(Ini("Display", "Receive"), "Navy");
+}
+
+TEST_F(MainFormLifecycle, ASaveThatFailsIsToldOnceAtExitNamingTheFile)
+{
+    WriteIni("[Settings]\r\nMyCall=DL1ABC\r\n");
+    auto form = Start();
+    ASSERT_TRUE(platform.messages.empty());
+    // The file turns into a folder: it can be neither read nor replaced.
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkdir(ini));
+    platform.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(Close(*form));
+    ASSERT_EQ(platform.messages.size(), 2u) << platform.messageTexts().join('|').toStdString();
+    EXPECT_EQ(platform.messages[1].icon, MsgIcon::Warning);
+    EXPECT_TRUE(platform.messages[1].text.contains(ini)) << platform.messages[1].text.toStdString();
+    EXPECT_FALSE(form->SaveSettings());
+}
+
+// Exit tries a running capture's file once more: nothing it holds goes without a word.
+TEST_F(MainFormLifecycle, ExitWritesWhatACaptureStillHoldsOrSaysItCouldNot)
+{
+    for (const bool stillBlocked : {true, false}) {
+        WriteIni("[Settings]\r\nMyCall=DL1ABC\r\n");
+        auto form = Start();
+        const QString file = dir.filePath(stillBlocked ? QStringLiteral("blocked.txt") : QStringLiteral("freed.txt"));
+        platform.fileNames = {file};
+        platform.answers = {MsgAnswer::No};  // one file, not numbered
+        form->ReceivePane().SaveContinuousClick();
+        ASSERT_TRUE(form->ReceivePane().Capture().ContinuousSaving());
+        ASSERT_TRUE(QDir().mkdir(file));  // the capture file cannot be written
+        form->ReceivePane().ShowReceivedText("LAST WORDS\r\n");
+        QCoreApplication::processEvents();
+        if (!stillBlocked) {
+            ASSERT_TRUE(QDir().rmdir(file));
+        }
+        platform.messages.clear();
+
+        platform.answers = {MsgAnswer::No};  // do not save the settings
+        EXPECT_TRUE(Close(*form));
+        EXPECT_FALSE(form->ReceivePane().Capture().ContinuousSaving());
+        const QStringList texts = platform.messageTexts();
+        if (stillBlocked) {
+            ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+            EXPECT_TRUE(texts[1].contains(file)) << texts[1].toStdString();
+        } else {
+            EXPECT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll(), QByteArray("LAST WORDS\r\n"));
+        }
+    }
 }
 
 TEST_F(MainFormLifecycle, WindowsAreCreatedInOrderAndAMissingViewerFileEndsStartUp)
@@ -173,12 +241,23 @@ TEST_F(MainFormLifecycle, DisplaySettingsReachThePanes)
     EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 9);
 }
 
-TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionError)
+TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionErrorAndTakesItsDefault)
 {
-    WriteIni("[Display]\r\nReceiveFontSize=big\r\n");
+    WriteIni("[Display]\r\nReceiveFontSize=big\r\nTransmitFontSize=14\r\n");
     auto form = Start();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("'big' is not a valid integer value"));
+    // The rest of start-up ran: the other size, the status texts, the RY line.
+    EXPECT_EQ(form->GetReceiveFontSize(), "10");
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("ReceiveMemo"))->font().pointSize(), 10);
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 14);
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("PANEL 1"));
+    platform.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(Close(*form));
+    EXPECT_EQ(Ini("Display", "ReceiveFontSize"), "10");
+    EXPECT_EQ(Ini("Display", "TransmitFontSize"), "14");
+    form = Start();
+    EXPECT_EQ(platform.messages.size(), 2u) << "only the question at exit";
 
     // The setters store the text as given, then convert it.
     for (auto set : {&TMainForm::SetReceiveFontSize, &TMainForm::SetTransmitFontSize})

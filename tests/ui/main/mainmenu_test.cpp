@@ -41,7 +41,7 @@ TEST_F(MainFormTest, MenusCarryTheirExactCaptionsInOrder)
         {"Port1", {"None", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}},
         {"CTS1", {"&Active", "&Ignore"}},
         {"View1", {"&Tool Bar", "&Status Bar", "&Here-Is Bar    (ALT-X)"}},
-        {"Help1", {"&Hotkeys...", "&Features...", "-", "&About..."}},
+        {"Help1", {"Operator's &Manual...", "&Hotkeys...", "&Features...", "-", "&About..."}},
         {"ReceivePopup", {"&HisCall", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Select &All"}},
         {"TransmitPopUp", {"Cu&t", "&Copy", "&Paste", "&Delete"}},
     };

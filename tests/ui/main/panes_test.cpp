@@ -88,6 +88,28 @@ TEST_F(MainFormTest, ResizingTheWindowKeepsTheTransmitPaneHeight)
     EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), 120);
 }
 
+// A value that is no number costs only that value: the window still opens at the saved
+// size and pane split.
+TEST_F(MainFormTest, TheSavedSizeAndSplitHoldAfterALoadingError)
+{
+    struct Case {
+        const char* bad;  // a line that fails to load, or none
+        std::size_t errors;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"[TX Control]\r\nComPort=abc\r\n", 1},
+                          Case{"[Persistant]\r\nMainTop=high\r\n", 1},
+                          Case{"[Display]\r\nReceiveFontSize=big\r\n[TX Control]\r\nComPort=x\r\n", 2}}) {
+        platform.messages.clear();
+        WriteIni(QByteArray(c.bad) + "[Persistant]\r\nMainWidth=640\r\nMainHeight=500\r\nTransmitHeight=140\r\n");
+        Start();
+        Show();
+        EXPECT_EQ(platform.messages.size(), c.errors) << c.bad;
+        EXPECT_EQ(form->size(), QSize(640, 500)) << c.bad;
+        EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), 140) << c.bad;
+        form.reset();
+    }
+}
+
 class EditTest : public MainFormTest {
 protected:
     static void Select(TRxBuffer* pane, const QString& text, int from, int to)

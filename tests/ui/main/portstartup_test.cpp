@@ -74,18 +74,19 @@ TEST_F(PortStartUp, TheSavedPortOpensInBaudotAt45WithDtrAndRtsOff)
     EXPECT_NE(form->PortLink().Pump(), nullptr);
 }
 
-TEST_F(PortStartUp, ANonNumberComPortShowsTheConversionErrorAndAppliesNoMode)
+TEST_F(PortStartUp, ANonNumberComPortShowsTheConversionErrorAndTheModesStillApply)
 {
     auto form = Start("[TX Control]\r\nComPort=abc\r\n[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Ports]\r\nCOM3=" +
                       pty.Slave() + "\r\n");
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("'abc' is not a valid integer value"));
+    // The port takes its default, none: Baudot needs a port, so the code falls back to ASCII;
+    // the rate still applies.
     EXPECT_FALSE(form->PortLink().Port().IsOpen());
-    EXPECT_EQ(form->PortLink().Pump(), nullptr);
-    // Design captions: no mode was applied.
-    EXPECT_EQ(form->findChild<TSpeedButton*>(QStringLiteral("CodeSpeedButton"))->text(), QStringLiteral("Baudot"));
-    EXPECT_EQ(form->findChild<TSpeedButton*>(QStringLiteral("RateSpeedButton"))->text(), QStringLiteral("30"));
-    // The terminal runs on: the Port menu still works.
+    EXPECT_EQ(form->Settings().ComPort, 0);
+    EXPECT_EQ(form->findChild<TSpeedButton*>(QStringLiteral("CodeSpeedButton"))->text(), QStringLiteral("ASCII"));
+    EXPECT_EQ(form->findChild<TSpeedButton*>(QStringLiteral("RateSpeedButton"))->text(), QStringLiteral("45"));
+    // The devices were read all the same: the Port menu opens COM3 on the saved device.
     form->findChild<QAction*>(QStringLiteral("COM3"))->trigger();
     EXPECT_TRUE(form->PortLink().Port().IsOpen());
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "receive/panelines.h"
 #include "settings/terminalsettings.h"
 #include "support/fakeplatform.h"
 #include "support/receivepanerig.h"
@@ -277,6 +278,47 @@ TEST_F(ReceivePane, SaveReceiveWritesCRLFLines)
     EXPECT_TRUE(platform.messages[0].text.contains(bad)) << platform.messages[0].text.toStdString();
 }
 
+// A station that ends its lines with CR alone sends one endless line: the pane holds it in
+// blocks of a bounded size, and reading the pane back (save, copy, a callsign picked
+// across a block boundary) and the capture file see the one line as it came.
+TEST_F(ReceivePane, AnEndlessLineIsHeldInBoundedBlocksAndReadsBackAsOneLine)
+{
+    const QString capture = dir.filePath(QStringLiteral("cap.txt"));
+    StartCapture(capture, MsgAnswer::No);
+    // 3000 characters in steps of 37, the callsign W1AW straddling the first block boundary.
+    std::string endless(kPaneBlockChars - 2, 'R');
+    endless += " W1AW ";
+    while (endless.size() < 3000) endless += "RY CQ DE K9XYZ ";
+    endless += '\r';
+    for (std::size_t at = 0; at < endless.size(); at += 37) Receive(endless.substr(at, 37));
+    Receive("\r\nNEXT");
+    const std::string shownLine = endless.substr(0, endless.size() - 1);  // the CR is not shown
+
+    int longest = 0;
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) longest = std::max(longest, b.length() - 1);
+    EXPECT_LE(longest, static_cast<int>(kPaneBlockChars));
+    EXPECT_GT(memo->document()->blockCount(), 3);
+    EXPECT_EQ(memo->LineText(), QString::fromStdString(shownLine + "\nNEXT"));
+
+    const QString saved = dir.filePath(QStringLiteral("rx.txt"));
+    platform.fileNames = {saved};
+    pane->SaveReceiveClick();
+    EXPECT_EQ(ReadFile(saved), QByteArray::fromStdString(shownLine + "\r\nNEXT\r\n"));
+
+    memo->selectAll();
+    pane->CopyPopupClick();
+    EXPECT_EQ(platform.clipboard, QString::fromStdString(shownLine + "\r\nNEXT\r\n"));
+
+    const int w1aw = static_cast<int>(kPaneBlockChars) - 1;  // position of W1AW in the line
+    Select(w1aw + 3, w1aw + 4);  // a letter in the continuation block
+    pane->ReceiveMemoDblClick();
+    EXPECT_EQ(hisCall->text(), QStringLiteral("W1AW"));
+
+    pane->SaveContinuousClick();
+    // Line ends as the capture writes them: CR dropped, line feed as CR LF.
+    EXPECT_EQ(ReadFile(capture), QByteArray::fromStdString(shownLine + "\r\nNEXT\r\n"));
+}
+
 TEST_F(ReceivePane, SaveContinuousAsksForNumberedFilesAndToggles)
 {
     QAction item(QStringLiteral("Save &Continuous"));
@@ -325,6 +367,33 @@ TEST_F(ReceivePane, AnUnwritableCaptureFileIsReportedOnceAndTextIsShownOnce)
     Receive("THREE");
     EXPECT_EQ(ReadFile(file), QByteArray("ONE TWO THREE\r\n"));
     EXPECT_EQ(Shown(), QStringLiteral("ONE TWO THREE"));
+}
+
+// Stopping tries the file once more: what still cannot be written is told once, naming the
+// file; what can be written is written without a word.
+TEST_F(ReceivePane, StoppingACaptureTellsOnceWhatCouldNotBeWritten)
+{
+    for (const bool stillBlocked : {true, false}) {
+        const QString file = dir.filePath(stillBlocked ? QStringLiteral("blocked.txt") : QStringLiteral("freed.txt"));
+        StartCapture(file, MsgAnswer::No);
+        QDir().mkdir(file);
+        Receive("KEEP ME");
+        QCoreApplication::processEvents();
+        platform.messages.clear();
+        if (!stillBlocked) QDir().rmdir(file);
+
+        pane->SaveContinuousClick();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(pane->Capture().ContinuousSaving());
+        if (stillBlocked) {
+            ASSERT_EQ(platform.messages.size(), 1u);
+            EXPECT_TRUE(platform.messages[0].text.contains(file)) << platform.messages[0].text.toStdString();
+            EXPECT_EQ(platform.messages[0].icon, MsgIcon::Warning);
+        } else {
+            EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
+            EXPECT_EQ(ReadFile(file), QByteArray("KEEP ME\r\n"));
+        }
+    }
 }
 
 class PdfPlatform : public FakePlatform {

@@ -191,8 +191,8 @@ TEST_F(SendFileLink, AnEmptyOrUnopenableFileShowsNoWindow)
 
 TEST_F(SendFileLink, F1InsertsHereIsOneAndItGoesOutThroughTheLoopPlug)
 {
-    extraIni = "[HERE-IS #1]\r\nFile=" + QByteArray::fromStdString(WriteFile("one.txt", "QST DE K9XYZ\n")) + "\r\n";
-    StartOn("loop", "ASCII", "9600");
+    StartOn("loop", "ASCII", "9600", "OFF", "CONT",
+            "[HERE-IS #1]\r\nFile=" + QByteArray::fromStdString(WriteFile("one.txt", "QST DE K9XYZ\n")) + "\r\n");
     auto* bar = new THereIsToolBar(platform, *form, form.get());
     form->SetHereIsToolBar(bar);
     TRxBuffer* pane = Find<TRxBuffer>("TransmitMemo");

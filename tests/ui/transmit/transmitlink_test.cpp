@@ -11,7 +11,10 @@
 #include <string>
 
 #include "codes/baudotencoder.h"
+#include "link/loopdriver.h"
+#include "link/portmap.h"
 #include "support/transmitlinkfixture.h"
+#include "support/ser2netserver.h"
 #include "transmit/transmitstate.h"
 #include "ui/receive/receivepane.h"
 #include "ui/widgets/rxbuffer.h"
@@ -104,6 +107,120 @@ TEST_F(TransmitLink, AsciiLinesEndInCarriageReturnLineFeed)
     EXPECT_EQ(FarEndReads(14), "CQ DE K9XYZ\r\nK");
     EXPECT_TRUE(Await([&] { return Find<TRxBuffer>("TransmitMemo")->toPlainText() == QStringLiteral("K"); }))
         << "the sent line is removed";
+}
+
+// Escape is the operator's way off the air: it releases at once, whatever is queued.
+TEST_F(TransmitLink, EscapeWhileKeyedDropsRtsAndShowsTXDisabled)
+{
+    StartOn("loop", "ASCII", "300");
+    ASSERT_TRUE(Plug().RtsRecord().back().on);
+    Type("RYRYRYRYRYRY");
+    ASSERT_TRUE(Await([&] { return form->TransmitStateOf().SentPosition > 0; }));
+    PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
+    EXPECT_FALSE(form->TransmitStateOf().PTTKeyed);
+    EXPECT_FALSE(Plug().RtsRecord().back().on);
+    EXPECT_EQ(Find<TSpeedButton>("TXDisableSpeedButton")->text(), QStringLiteral("TX DIS"));
+    // And it stays off while the rest of the text waits.
+    Serve(150);
+    EXPECT_FALSE(Plug().RtsRecord().back().on);
+}
+
+// ASR keys for the text and lets go after it: RTS is up PTTOnDelay before the first start
+// bit, and falls only once the last stop bit has left and PTTOffDelay has passed.
+TEST_F(TransmitLink, AsrKeyingFramesTheCharactersOnTheLine)
+{
+    StartOn("loop", "ASCII", "300", "OFF", "ASR", "[Keying]\r\nPTT=RTS\r\n");
+    EXPECT_FALSE(form->TransmitStateOf().PTTApplied) << "ASR waits for text";
+    // Keyed while the pane holds text: the line ended, it goes and the pane empties.
+    Type("RYRY\n");
+    ASSERT_TRUE(Await([&] {
+        const auto rts = Plug().RtsRecord();
+        return rts.size() >= 2 && !rts.back().on;
+    })) << "RTS changes " << Plug().RtsRecord().size() << ", last " << Plug().RtsRecord().back().on << ", sent "
+        << form->TransmitStateOf().SentPosition << ", keyed " << form->TransmitStateOf().PTTApplied;
+    const auto rts = Plug().RtsRecord();
+    const auto keyed = std::find_if(rts.begin(), rts.end(), [](const auto& c) { return c.on; });
+    ASSERT_NE(keyed, rts.end());
+    const auto line = Plug().LineRecord();
+    ASSERT_EQ(line.size(), 6u) << "RYRY and the line's end";
+    using std::chrono::milliseconds;
+    EXPECT_GE(line.front().start - keyed->at, milliseconds(20)) << "PTTOnDelay before the first start bit";
+    EXPECT_GE(rts.back().at - line.back().end, milliseconds(20)) << "the last character and PTTOffDelay first";
+    EXPECT_EQ(std::count_if(rts.begin(), rts.end(), [](const auto& c) { return c.on; }), 1) << "keyed once";
+}
+
+// Where a low RTS keys the transmitter, leaving puts RTS up, whatever it was.
+TEST_F(TransmitLink, LeavingWithAnInvertedKeyingLeavesRtsUp)
+{
+    StartOn("loop", "ASCII", "9600", "OFF", "CONT", "[Keying]\r\nPTT=RTS-INVERTED\r\n");
+    ASSERT_TRUE(form->TransmitStateOf().PTTApplied);
+    EXPECT_FALSE(Plug().RtsRecord().back().on) << "keyed: RTS low";
+    form->ReleaseTransmitterForExit();
+    EXPECT_TRUE(Plug().RtsRecord().back().on);
+    EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
+}
+
+// The far end of the line goes away while keyed (an adapter pulled out): the displays say
+// "not keyed", the error is told once, and nothing spins.
+TEST_F(TransmitLink, AVanishedLineWhileKeyedIsShownReleasedAndReportedOnce)
+{
+    if (!OpenPty()) GTEST_SKIP() << "no pseudo-terminals here";
+    StartOn(::ptsname(master), "ASCII", "9600");
+    ASSERT_TRUE(form->TransmitStateOf().PTTApplied);
+    Type("CQ CQ");
+    ASSERT_EQ(FarEndReads(5), "CQ CQ");
+    ::close(master);
+    master = -1;
+    Type(" DE K9XYZ");
+    EXPECT_TRUE(Await([&] { return !form->TransmitStateOf().PTTApplied; }));
+    Serve(600);  // the writer's retries and more cycles: still one report
+    EXPECT_FALSE(form->TransmitStateOf().PTTKeyed);
+    EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(Find<TRxBuffer>("TransmitMemo")->toPlainText().endsWith(QStringLiteral("DE K9XYZ")))
+        << "what was not sent stays in the pane";
+}
+
+// A terminal unit on another machine: its server goes away while the transmitter is keyed.
+// As with a vanished adapter: shown released, told once, and the program keeps running.
+TEST_F(TransmitLink, ALostNetworkPortWhileKeyedIsShownReleasedAndReportedOnce)
+{
+    if (!testkit::Ser2NetServer::Installed()) GTEST_SKIP() << "ser2net is not installed";
+    testkit::Ser2NetServer remote;
+    std::string error;
+    ASSERT_TRUE(remote.Start(error)) << error;
+    master = ::dup(remote.master);
+    StartOn(remote.address, "ASCII", "9600");
+    ASSERT_TRUE(form->TransmitStateOf().PTTApplied);
+    Type("CQ");
+    ASSERT_EQ(FarEndReads(2), "CQ");
+    remote.server.Kill();
+    Type(" DE K9XYZ");
+    EXPECT_TRUE(Await([&] { return !form->TransmitStateOf().PTTApplied; }));
+    Serve(600);
+    EXPECT_FALSE(form->TransmitStateOf().PTTKeyed);
+    EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
+}
+
+// Keying through the radio's CAT interface: rigctld goes away while the transmitter is keyed
+// in CONT. Shown released, told once; the cycles that follow do not repeat the report.
+TEST_F(TransmitLink, ALostRigctldWhileKeyedIsShownReleasedAndReportedOnce)
+{
+    const std::string program = testkit::FindProgram("rigctld");
+    if (program.empty()) GTEST_SKIP() << "rigctld is not installed";
+    testkit::ChildProcess rigctld;
+    const int tcpPort = testkit::FreeTcpPort();
+    ASSERT_TRUE(rigctld.Start({program, "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(tcpPort), "-P", "RIG"}));
+    ASSERT_TRUE(rigctld.AwaitListening(tcpPort));
+    StartOn("loop", "ASCII", "9600", "OFF", "CONT",
+            "[Keying]\r\nPTT=rigctld://127.0.0.1:" + QByteArray::number(tcpPort) + "\r\n");
+    ASSERT_TRUE(form->TransmitStateOf().PTTApplied) << platform.messageTexts().join('|').toStdString();
+    EXPECT_FALSE(Plug().RtsRecord().empty() ? false : Plug().RtsRecord().back().on) << "RTS is not the keying";
+    rigctld.Kill();
+    EXPECT_TRUE(Await([&] { return !form->TransmitStateOf().PTTApplied; }));
+    Serve(600);
+    EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
+    EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
 }
 
 } // namespace
