@@ -180,6 +180,8 @@ std::optional<std::vector<std::string>> DesktopEntryCommand(std::string_view ent
 {
     const auto exec = KeyFileValue(entryText, "Desktop Entry", "Exec");
     if (!exec) return std::nullopt;
+    // A program that needs a terminal would start unseen, without one.
+    if (KeyFileValue(entryText, "Desktop Entry", "Terminal") == "true") return std::nullopt;
     const auto split = SplitExecValue(*exec);
     if (!split || split->empty()) return std::nullopt;
     std::vector<std::string> command;

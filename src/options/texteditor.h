@@ -32,7 +32,8 @@ std::optional<std::vector<std::string>> SplitExecValue(std::string_view exec);
 
 // The command of a desktop entry's text for `file`: %f %F %u %U become the file (and
 // vanish when `file` is empty), %% a "%", other field codes vanish. An entry without a
-// file code gets the file appended. Nothing when the entry has no usable Exec.
+// file code gets the file appended. Nothing when the entry has no usable Exec or runs in a
+// terminal.
 std::optional<std::vector<std::string>> DesktopEntryCommand(std::string_view entryText, const std::string& file);
 
 // The id of the default application for the MIME type, installed in one of the data

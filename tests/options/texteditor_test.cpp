@@ -45,6 +45,7 @@ TEST(DesktopEntry, FileCodesTakeTheFileAsOneArgument)
         EXPECT_EQ(DesktopEntryCommand(entry, ""), c.withoutFile) << c.exec;
     }
     EXPECT_EQ(DesktopEntryCommand("[Desktop Entry]\nName=D-Bus only\n", file), std::nullopt);
+    EXPECT_EQ(DesktopEntryCommand("[Desktop Entry]\nExec=vim %F\nTerminal=true\n", file), std::nullopt);
     EXPECT_EQ(DesktopEntryCommand("[Desktop Action new]\nExec=gedit\n", file), std::nullopt);
 }
 
