@@ -1,7 +1,5 @@
 #include "shell/startup.h"
 
-#include <QFileInfo>
-
 #include "ui/dialogs/aboutform.h"
 #include "ui/dialogs/asciioptform.h"
 #include "ui/dialogs/fontform.h"
@@ -22,12 +20,6 @@ TWindows::~TWindows()
 }
 TWindows::TWindows(TWindows&&) noexcept = default;
 TWindows& TWindows::operator=(TWindows&&) noexcept = default;
-
-QString IniPathFor(const QString& programPath)
-{
-    const QFileInfo info(programPath);
-    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ini");
-}
 
 TWindows CreateWindows(Platform& platform, const QString& iniFileName)
 {

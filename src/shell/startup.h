@@ -34,9 +34,6 @@ struct TWindows {
     std::unique_ptr<THelpForm> HelpForm;
 };
 
-// The INI file is the program's path with its extension replaced by ".ini".
-QString IniPathFor(const QString& programPath);
-
 // Creates the windows in order; the main window runs its creation handler first (its
 // errors are shown and start-up goes on). A viewer whose file is missing throws: that
 // ends start-up.

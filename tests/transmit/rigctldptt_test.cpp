@@ -11,52 +11,27 @@
 #include <mutex>
 
 #include "link/commerror.h"
-#include "support/childprocess.h"
+#include "support/rigctldserver.h"
 #include "transmit/rigctldptt.h"
 
 namespace zorvek {
 namespace {
 
-using testkit::ChildProcess;
-
 class RigctldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        program = testkit::FindProgram("rigctld");
-        if (program.empty()) GTEST_SKIP() << "rigctld is not installed (scripts/install-deps installs libhamlib-utils)";
+        if (testkit::RigctldServer::Program().empty())
+            GTEST_SKIP() << "rigctld is not installed (scripts/install-deps installs libhamlib-utils)";
         Start({"-P", "RIG"});  // the dummy radio keys through its CAT commands
     }
 
-    void Start(std::vector<std::string> extra)
+    void Start(const std::vector<std::string>& extra, int port = 0)
     {
-        tcpPort = testkit::FreeTcpPort();
-        std::vector<std::string> argv = {program, "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(tcpPort)};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        ASSERT_TRUE(daemon.Start(argv));
-        ASSERT_TRUE(daemon.AwaitListening(tcpPort));
-        address = {"127.0.0.1", std::to_string(tcpPort)};
+        ASSERT_TRUE(rig.Start(extra, port));
+        address = rig.Address();
     }
-
-    // The radio's PTT state as rigctld reports it to another client.
-    std::string RadioPtt()
-    {
-        int fd = -1;
-        if (ConnectTcp(address, 2000, fd) != 0) return "no rigctld";
-        const char ask[] = "t\n";
-        [[maybe_unused]] auto n = ::send(fd, ask, 2, MSG_NOSIGNAL);
-        std::string answer;
-        while (answer.find('\n') == std::string::npos) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0) break;
-            char buffer[64];
-            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-            if (got <= 0) break;
-            answer.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(fd);
-        return answer.substr(0, answer.find('\n'));
-    }
+    std::string RadioPtt() const { return rig.RadioPtt(); }
 
     PttLostNotify CountLosses()
     {
@@ -81,9 +56,7 @@ protected:
         return losses;
     }
 
-    std::string program;
-    ChildProcess daemon;
-    int tcpPort = 0;
+    testkit::RigctldServer rig;
     HostPort address;
     std::mutex mutex;
     std::condition_variable changed;
@@ -105,7 +78,7 @@ TEST_F(RigctldTest, KeyingSetsPttOnTheRadioAndReleaseClearsIt)
 
 TEST_F(RigctldTest, ARadioThatRefusesKeyingRaisesAndStaysUnkeyed)
 {
-    daemon.Kill();
+    rig.Kill();
     Start({});  // without a PTT type the dummy radio answers T with an error
     RigctldPtt ptt(address, CountLosses());
     try {
@@ -122,7 +95,7 @@ TEST_F(RigctldTest, RigctldKilledWhileKeyedIsReportedOnceAndReleasesTheKeying)
 {
     RigctldPtt ptt(address, CountLosses());
     ptt.SetKeyed(true);
-    daemon.Kill();
+    rig.Kill();
     ASSERT_TRUE(AwaitLoss());
     EXPECT_FALSE(ptt.IsKeyed());
     EXPECT_FALSE(ptt.IsConnected());
@@ -137,11 +110,10 @@ TEST_F(RigctldTest, AReleaseAfterALossReleasesTheRadioOnceRigctldIsBack)
 {
     RigctldPtt ptt(address, CountLosses());
     ptt.SetKeyed(true);
-    daemon.Kill();
+    rig.Kill();
     ASSERT_TRUE(AwaitLoss());
     // rigctld comes back on the same port with the radio still keyed.
-    ASSERT_TRUE(daemon.Start({program, "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", address.Port}));
-    ASSERT_TRUE(daemon.AwaitListening(tcpPort));
+    Start({"-P", "RIG"}, rig.tcpPort);
     {
         int fd = -1;
         ASSERT_EQ(ConnectTcp(address, 2000, fd), 0);

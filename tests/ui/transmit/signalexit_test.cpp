@@ -16,12 +16,11 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "link/netaddress.h"
 #include "support/childprocess.h"
+#include "support/rigctldserver.h"
 
 extern char** environ;
 
@@ -35,7 +34,7 @@ protected:
     QTemporaryDir dir;
     int master = -1;
     pid_t pid = -1;
-    testkit::ChildProcess rigctld;
+    testkit::RigctldServer rigctld;
     int rigPort = 0;
 
     void SetUp() override
@@ -46,11 +45,9 @@ protected:
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) GTEST_SKIP() << "no pseudo-terminals";
         // The INI file is the program's path with ".ini": the program runs as a copy here.
         ASSERT_TRUE(QFile::copy(program, dir.filePath(QStringLiteral("zorvek"))));
-        const std::string rig = testkit::FindProgram("rigctld");
-        if (!rig.empty()) {
-            rigPort = testkit::FreeTcpPort();
-            ASSERT_TRUE(rigctld.Start({rig, "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(rigPort), "-P", "RIG"}));
-            ASSERT_TRUE(rigctld.AwaitListening(rigPort));
+        if (!testkit::RigctldServer::Program().empty()) {
+            ASSERT_TRUE(rigctld.Start());
+            rigPort = rigctld.tcpPort;
         }
     }
     void TearDown() override
@@ -62,23 +59,7 @@ protected:
         if (master >= 0) ::close(master);
     }
     // The radio's PTT as rigctld tells another client.
-    std::string RadioPtt() const
-    {
-        int fd = -1;
-        if (ConnectTcp({"127.0.0.1", std::to_string(rigPort)}, 2000, fd) != 0) return "no rigctld";
-        [[maybe_unused]] auto n = ::send(fd, "t\n", 2, MSG_NOSIGNAL);
-        std::string answer;
-        while (answer.find('\n') == std::string::npos) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0) break;
-            char buffer[64];
-            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-            if (got <= 0) break;
-            answer.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(fd);
-        return answer.substr(0, answer.find('\n'));
-    }
+    std::string RadioPtt() const { return rigctld.RadioPtt(); }
     // Waits for the first bytes at the far end: the program runs and transmits.
     bool AwaitTransmission()
     {

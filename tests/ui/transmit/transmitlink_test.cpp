@@ -13,6 +13,7 @@
 #include "codes/baudotencoder.h"
 #include "link/loopdriver.h"
 #include "link/portmap.h"
+#include "support/rigctldserver.h"
 #include "support/transmitlinkfixture.h"
 #include "support/ser2netserver.h"
 #include "transmit/transmitstate.h"
@@ -206,15 +207,13 @@ TEST_F(TransmitLink, ALostNetworkPortWhileKeyedIsShownReleasedAndReportedOnce)
 // in CONT. Shown released, told once; the cycles that follow do not repeat the report.
 TEST_F(TransmitLink, ALostRigctldWhileKeyedIsShownReleasedAndReportedOnce)
 {
-    const std::string program = testkit::FindProgram("rigctld");
-    if (program.empty()) GTEST_SKIP() << "rigctld is not installed";
-    testkit::ChildProcess rigctld;
-    const int tcpPort = testkit::FreeTcpPort();
-    ASSERT_TRUE(rigctld.Start({program, "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(tcpPort), "-P", "RIG"}));
-    ASSERT_TRUE(rigctld.AwaitListening(tcpPort));
+    if (testkit::RigctldServer::Program().empty()) GTEST_SKIP() << "rigctld is not installed";
+    testkit::RigctldServer rigctld;
+    ASSERT_TRUE(rigctld.Start());
     StartOn("loop", "ASCII", "9600", "OFF", "CONT",
-            "[Keying]\r\nPTT=rigctld://127.0.0.1:" + QByteArray::number(tcpPort) + "\r\n");
+            "[Keying]\r\nPTT=" + QByteArray::fromStdString(rigctld.PttSetting()) + "\r\n");
     ASSERT_TRUE(form->TransmitStateOf().PTTApplied) << platform.messageTexts().join('|').toStdString();
+    ASSERT_EQ(rigctld.RadioPtt(), "1") << "keyed through the radio's CAT interface";
     EXPECT_FALSE(Plug().RtsRecord().empty() ? false : Plug().RtsRecord().back().on) << "RTS is not the keying";
     rigctld.Kill();
     EXPECT_TRUE(Await([&] { return !form->TransmitStateOf().PTTApplied; }));
