@@ -5,7 +5,8 @@
 // read at the far end. Counters: median and 99th percentile over 200 keys (ms).
 //
 // BM_FileAt57600: a 20,000-character text handed to the engine's file feed (its lines put
-// in the transmit state directly: the window has no file dialog wired yet), sent at 57600
+// in the transmit state directly, so the engine is measured without the progress window;
+// bench/ui_hereis.cpp sends through Send Text File), sent at 57600
 // bit/s while the far end reads everything. Counters: the main thread's share of one CPU
 // while sending, the seconds it took, characters read at the far end.
 

@@ -26,11 +26,12 @@ TWindows CreateWindows(Platform& platform, const QString& iniFileName)
     TWindows w;
     w.MainForm = std::make_unique<TMainForm>(platform, iniFileName);
     w.MainForm->RunFormCreate();
-    w.HereIsToolBar = new THereIsToolBar(w.MainForm.get(), QPoint(w.MainForm->GetHereISLeft(), w.MainForm->GetHereISTop()));
+    w.HereIsToolBar = new THereIsToolBar(platform, *w.MainForm, w.MainForm.get());
     w.MainForm->SetHereIsToolBar(w.HereIsToolBar);
     w.FontForm = new TFontForm(platform, w.MainForm.get());
     w.AboutForm = new TAboutForm(platform, w.MainForm.get());
     w.SendFileDlg = new TSendFileDlg(w.MainForm.get());
+    w.MainForm->SetSendFileDlg(w.SendFileDlg);
     w.FeaturesForm = std::make_unique<TFeaturesForm>(platform);
     w.ASCIIOptForm = new TASCIIOptForm(w.MainForm.get());
     w.HelpForm = std::make_unique<THelpForm>(platform);

@@ -17,6 +17,7 @@
 #include "shell/startup.h"
 #include "ui/dialogs/asciioptform.h"
 #include "ui/dialogs/fontform.h"
+#include "ui/hereis/hereistoolbar.h"
 #include "ui/main/mainform.h"
 #include "ui/support/platform.h"
 #include "ui/widgets/rxbuffer.h"
@@ -66,7 +67,9 @@ const char kIni[] =
     "[Settings]\r\nMyCall=K9XYZ\r\nCode=BAUDOT\r\nRate=45\r\n"
     "[TX Control]\r\nComPort=1\r\nTXEnabled=OFF\r\nTXMode=CONT\r\nMode=CHAR\r\n"
     "[Display]\r\nHereISToolbar=OFF\r\n"
-    "[Ports]\r\nCOM1=loop\r\n";
+    "[Ports]\r\nCOM1=loop\r\n"
+    "[HERE-IS #1]\r\nCaption=CQ\r\n[HERE-IS #2]\r\nCaption=Station\r\n[HERE-IS #3]\r\nCaption=Rig\r\n"
+    "[HERE-IS #4]\r\nCaption=QTH\r\n[HERE-IS #5]\r\nCaption=73\r\n";
 const char kReceived[] =
     "RYRYRYRYRYRYRYRYRYRYRYRYRYRYRYRYRYRY\r\n"
     "CQ CQ CQ DE W1AW W1AW W1AW PSE K\r\n"
@@ -114,6 +117,11 @@ int main(int argc, char** argv)
         windows.ASCIIOptForm->Load(AsciiOptions{"8", "NONE", "1"});
         ok = Save(*windows.ASCIIOptForm, out.filePath(QStringLiteral("asciioptions.png"))) && ok;
         windows.ASCIIOptForm->hide();
+
+        form.ShowHereIsBar(true);
+        windows.HereIsToolBar->ApplyDimension("5X2");
+        ok = Save(*windows.HereIsToolBar, out.filePath(QStringLiteral("hereisbar.png"))) && ok;
+        form.ShowHereIsBar(false);
         form.hide();
     }
     QtSetupPlatform setupPlatform;

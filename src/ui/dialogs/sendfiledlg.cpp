@@ -1,11 +1,89 @@
 #include "ui/dialogs/sendfiledlg.h"
 
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace zorvek {
 
-TSendFileDlg::TSendFileDlg(QWidget* parent) : QDialog(parent, Qt::Dialog)
+TSendFileDlg::TSendFileDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("SendFileDlg"));
     setWindowTitle(QStringLiteral("Sending..."));
+
+    auto* bevel = new QFrame(this);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameShape(QFrame::StyledPanel);
+    auto* grid = new QGridLayout(bevel);
+    grid->addWidget(new QLabel(QStringLiteral("File Name:"), bevel), 0, 0);
+    FileNameLabel = new QLabel(bevel);
+    FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
+    FileNameLabel->setTextFormat(Qt::PlainText);
+    FileNameLabel->setMinimumWidth(200);
+    grid->addWidget(FileNameLabel, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Progress:"), bevel), 1, 0);
+    DownloadGauge = new QProgressBar(bevel);
+    DownloadGauge->setObjectName(QStringLiteral("DownloadGauge"));
+    DownloadGauge->setOrientation(Qt::Horizontal);
+    DownloadGauge->setRange(0, 100);
+    DownloadGauge->setValue(0);
+    QPalette blue = DownloadGauge->palette();
+    blue.setColor(QPalette::Highlight, QColor(0, 0, 255));
+    DownloadGauge->setPalette(blue);
+    grid->addWidget(DownloadGauge, 1, 1);
+
+    Button1 = new QPushButton(QStringLiteral("&Cancel"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(bevel);
+    layout->addWidget(Button1, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TSendFileDlg::Prepare(const QString& fileName, int maximum)
+{
+    FileNameLabel->setText(fileName);
+    DownloadGauge->setMaximum(maximum);
+}
+
+void TSendFileDlg::AdvanceProgress()
+{
+    if (DownloadGauge->value() < DownloadGauge->maximum()) DownloadGauge->setValue(DownloadGauge->value() + 1);
+}
+
+void TSendFileDlg::FinishProgress(const QString& caption)
+{
+    DownloadGauge->setValue(DownloadGauge->maximum());
+    Button1->setText(caption);
+}
+
+void TSendFileDlg::Button1Click()
+{
+    emit Stopped();
+    done(QDialog::Accepted);
+}
+
+// Escape closes the window as the button does.
+void TSendFileDlg::reject() { Button1Click(); }
+
+void TSendFileDlg::showEvent(QShowEvent* event)
+{
+    Button1->setText(QStringLiteral("&Cancel"));
+    DownloadGauge->setValue(0);
+    QDialog::showEvent(event);
+}
+
+void TSendFileDlg::hideEvent(QHideEvent* event)
+{
+    DownloadGauge->setValue(0);
+    QDialog::hideEvent(event);
 }
 
 } // namespace zorvek

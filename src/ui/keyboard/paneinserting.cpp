@@ -12,10 +12,16 @@ namespace {
 
 using Decide = PaneInsertion (*)(std::size_t anchor, std::size_t position, std::size_t textLength);
 
-void Insert(QPlainTextEdit* pane, std::string_view text, Decide decide)
+QString Shown(std::string_view text)
 {
     QString shown = FromLatin1(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+void Insert(QPlainTextEdit* pane, std::string_view text, Decide decide)
+{
+    const QString shown = Shown(text);
     QTextCursor cursor = pane->textCursor();
     const int paneLength = pane->document()->characterCount() - 1;
     const PaneInsertion insertion =
@@ -35,5 +41,12 @@ void Insert(QPlainTextEdit* pane, std::string_view text, Decide decide)
 void InsertMacroIntoPane(QPlainTextEdit* pane, std::string_view text) { Insert(pane, text, MacroInsertion); }
 
 void InsertButtonIntoPane(QPlainTextEdit* pane, std::string_view text) { Insert(pane, text, ButtonInsertion); }
+
+void AppendToPane(QPlainTextEdit* pane, std::string_view text)
+{
+    QTextCursor end(pane->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(Shown(text));
+}
 
 } // namespace zorvek

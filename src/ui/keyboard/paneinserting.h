@@ -14,5 +14,7 @@ namespace zorvek {
 void InsertMacroIntoPane(QPlainTextEdit* pane, std::string_view text);
 // A callsign button's text in place of the selection (ButtonInsertion).
 void InsertButtonIntoPane(QPlainTextEdit* pane, std::string_view text);
+// Text at the pane's end, in one step; the caret and the selection stay where they were.
+void AppendToPane(QPlainTextEdit* pane, std::string_view text);
 
 } // namespace zorvek

@@ -18,6 +18,7 @@
 #include "transmit/pttfactory.h"
 #include "codes/clock.h"
 #include "ui/main/keyingoutput.h"
+#include "ui/dialogs/sendfiledlg.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/keyboard/keytable.h"
 #include "ui/main/mainmenu.h"
@@ -66,7 +67,12 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     resize(541, 341);
 }
 
-TMainForm::~TMainForm() { FormDestroy(); }
+TMainForm::~TMainForm()
+{
+    // The bar reports its hiding to this window: it goes while the window is still whole.
+    delete HereIsToolBar_.data();
+    FormDestroy();
+}
 
 void TMainForm::ConnectCollaborators()
 {
@@ -106,6 +112,7 @@ void TMainForm::ConnectCollaborators()
     ConnectKeyboard();
 
     menu_->Bind({*modes_, *portLink_, *status_, *receivePane_, *transmitPane_});
+    menu_->BindLoadTransmit([this] { LoadTXClick(); });
     menu_->SetManualCommand([this] { OpenManual(); });
 }
 
@@ -168,6 +175,12 @@ void TMainForm::CreateTransmitter()
     CycleHooks hooks;
     hooks.ShowEchoText = [this](const std::string& text) { receivePane_->ShowEchoText(text); };
     hooks.ExpandMacro = [this](const std::string& code) { return ExpandMacro(code); };
+    hooks.AdvanceFileProgress = [this] {
+        if (SendFileDlg_) SendFileDlg_->AdvanceProgress();
+    };
+    hooks.FinishFileProgress = [this](const std::string& caption) {
+        if (SendFileDlg_) SendFileDlg_->FinishProgress(FromLatin1(caption));
+    };
     cycle_ = std::make_unique<TransmitCycle>(settings_, runtime_.Transmit, *transmitter_, *txLine_, *transmitPane_,
                                              delay, std::move(hooks));
     modes_->SetTransmitter(transmitter_.get());

@@ -7,6 +7,7 @@
 // in one line; start-up, loading and saving the settings and the window's layout stay.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "settings/settingsio.h"
 #include "settings/terminalsettings.h"
 #include "transmit/transmitter.h"
+#include "ui/hereis/hereistoolbar.h"
 #include "ui/main/mainformseams.h"
 #include "ui/main/terminalruntime.h"
 #include "ui/keyboard/keycommands.h"
@@ -35,13 +37,13 @@ class TFeaturesForm;
 class TFontForm;
 class TFramePanel;
 class THelpForm;
-class THereIsToolBar;
 class TKeyTable;
 class TMainMenu;
 class TModeControls;
 class TPortLink;
 class TReceivePane;
 class TRxBuffer;
+class TSendFileDlg;
 class TStatusPanel;
 class TTransmitPane;
 class CommPortLine;
@@ -49,7 +51,7 @@ class TKeyingOutput;
 class TransmitCycle;
 class Transmitter;
 
-class TMainForm : public QMainWindow, public KeyCommands {
+class TMainForm : public QMainWindow, public KeyCommands, public HereIsHost {
     Q_OBJECT
 public:
     // iniFileName: where the settings live (the program's path with ".ini").
@@ -73,7 +75,9 @@ public:
     const TerminalSettings& Settings() const { return settings_; }
 
     // The windows created after this one.
-    void SetHereIsToolBar(THereIsToolBar* bar) { HereIsToolBar_ = bar; }
+    void SetHereIsToolBar(THereIsToolBar* bar);
+    // Send Text File's progress window; the command works from then on.
+    void SetSendFileDlg(TSendFileDlg* dialog);
     void SetViewers(TFeaturesForm* features, THelpForm* help);
     // The three dialogs the Configure and Help menus open; their items work from then on.
     void SetDialogs(TFontForm* fonts, TAboutForm* about, TASCIIOptForm* ascii);
@@ -86,6 +90,22 @@ public:
     void About1Click();
     // Help > Operator's Manual: the PDF in the desktop's reader.
     void OpenManual();
+
+    // ---- text files (mainformfiles.cpp) ------------------------------------------------------
+    // Send Text File: the file goes to the transmitter line by line through the I/O cycle
+    // while the progress window is shown modally.
+    void SendFile1Click();
+    // Load Transmit: the file's lines at the end of the transmit pane.
+    void LoadTXClick();
+
+    // ---- Here-Is entries and bar (mainformfiles.cpp) -------------------------------------
+    void InsertHereIs(const std::string& section) override;
+    std::string GetHereIsCaption(const std::string& section) override;
+    std::string GetHereIsFile(const std::string& section);
+    bool SetHereIsCaption(const std::string& section, const std::string& caption) override;
+    void EditHereIsFile(const std::string& section) override;
+    void ShowHereIsBar(bool on);
+    THereIsToolBar* HereIsToolBar() const { return HereIsToolBar_; }
 
     // ---- mode operations (TModeControls) -------------------------------------------------
     void ApplyTXMode(const std::string& mode);
@@ -160,8 +180,8 @@ public:
     bool SetTransmitHighLightColor(const std::string& color) { settings_.TransmitHighLight = color; return true; }
     std::string GetEchoColor() const { return settings_.EchoColor; }
     bool SetEchoColor(const std::string& color) { settings_.EchoColor = color; return true; }
-    std::string GetToolbarDimension() const { return settings_.ToolbarDimension; }
-    bool SetToolbarDimension(const std::string& d) { settings_.ToolbarDimension = d; return true; }
+    std::string GetToolbarDimension() const override { return settings_.ToolbarDimension; }
+    bool SetToolbarDimension(const std::string& d) override { settings_.ToolbarDimension = d; return true; }
     int GetHereISLeft() const { return settings_.HereISLeft; }
     int GetHereISTop() const { return settings_.HereISTop; }
 
@@ -207,6 +227,11 @@ private:
     void SwitchTXEnabled() override;
     void ReleaseTransmitter() override;
     void ConnectKeyboard();
+    // HereIsHost: the rest of what the bar asks.
+    QPoint HereIsStartPlace() const override;
+    std::string HereIsBarSetting() const override { return settings_.HereISToolbar; }
+    void HereIsBarHidden() override;
+    void FocusMainWindow() override;
 
     void BuildLayout();
     void ConnectCollaborators();
@@ -250,7 +275,9 @@ private:
     std::unique_ptr<TransmitCycle> cycle_;
     QTimer* DeadManTimer = nullptr;
 
-    THereIsToolBar* HereIsToolBar_ = nullptr;
+    // Children of this window, given after it was made; a test may delete them first.
+    QPointer<THereIsToolBar> HereIsToolBar_;
+    QPointer<TSendFileDlg> SendFileDlg_;
     TFontForm* FontForm_ = nullptr;
     TAboutForm* AboutForm_ = nullptr;
     TASCIIOptForm* ASCIIOptForm_ = nullptr;

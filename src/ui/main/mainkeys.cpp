@@ -99,9 +99,6 @@ void TMainForm::EnterMyCall()
     setWindowTitle(FromLatin1(MainWindowCaption(settings_.MyCall)));
 }
 
-// The Here-Is entries arrive with the Here-Is bar; until then the keys insert nothing.
-void TMainForm::InsertHereIs(int) {}
-
 void TMainForm::FocusHisCall() { HisCallEdit->setFocus(Qt::ShortcutFocusReason); }
 
 void TMainForm::SetReceiveFigures(bool figures) { runtime_.ReceiveShift = figures ? ShiftState::FIGS : ShiftState::LTRS; }
@@ -114,14 +111,6 @@ void TMainForm::ClearTransmitPane()
 {
     transmitPane_->EmptyPane();
     portLink_->Wait(kClearTransmitDelayMs);
-}
-
-void TMainForm::SwitchHereIsBar()
-{
-    const bool show = !(HereIsToolBar_ && HereIsToolBar_->isVisible());
-    if (HereIsToolBar_) HereIsToolBar_->setVisible(show);
-    settings_.HereISToolbar = show ? "ON" : "OFF";
-    menu_->CheckHereIsBar(show);
 }
 
 void TMainForm::ShowHotkeys() { menu_->Hotkeys1Click(); }

@@ -254,6 +254,24 @@ void TMainMenu::SetDialogCommands(std::function<void()> fonts, std::function<voi
     for (QAction* a : {Fonts1, ASCII1, About1}) a->setEnabled(true);
 }
 
+void TMainMenu::BindLoadTransmit(std::function<void()> handler)
+{
+    OnTrigger(LoadTX, std::move(handler));
+    LoadTX->setEnabled(true);
+}
+
+void TMainMenu::BindSendFile(std::function<void()> handler)
+{
+    OnTrigger(SendFile1, std::move(handler));
+    SendFile1->setEnabled(true);
+}
+
+void TMainMenu::BindHereIsBar(std::function<void()> toggle)
+{
+    OnTrigger(HereIsBarMenu, std::move(toggle));
+    HereIsBarMenu->setEnabled(true);
+}
+
 void TMainMenu::SetManualCommand(std::function<void()> open) { OnTrigger(Manual1, std::move(open)); }
 
 void TMainMenu::FeaturesMenuClick()

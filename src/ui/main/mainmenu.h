@@ -51,6 +51,11 @@ public:
     void BindMyCall(std::function<void()> handler) { OnTrigger(Settings1, std::move(handler)); }
     // Binds and enables Fonts..., ASCII (Data/Parity)... and About... once their dialogs exist.
     void SetDialogCommands(std::function<void()> fonts, std::function<void()> ascii, std::function<void()> about);
+    // Binds and enables Load Transmit, Send Text File (once its window exists) and the
+    // Here-Is bar's item (once the bar exists).
+    void BindLoadTransmit(std::function<void()> handler);
+    void BindSendFile(std::function<void()> handler);
+    void BindHereIsBar(std::function<void()> toggle);
     void SetManualCommand(std::function<void()> open);
 
     QMenu* ReceivePopup() const { return ReceivePopup_; }

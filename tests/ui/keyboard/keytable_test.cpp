@@ -192,7 +192,7 @@ TEST_F(KeyboardTest, FunctionAndAltKeysOpenNoMenuAndAltF4KeepsTheWindow)
     }
     Press(Qt::Key_F4, Qt::AltModifier);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(platform.messages.empty()) << "no exit question";
+    EXPECT_FALSE(platform.messageTexts().contains(QStringLiteral("Save Current Settings?"))) << "no exit question";
 }
 
 TEST_F(KeyboardTest, EscapeReleasesTheTransmitterAndShowsTxDis)

@@ -276,7 +276,7 @@ TEST_F(MainFormLifecycle, AHiddenHereIsBarKeepsItsPlaceThroughASave)
 {
     WriteIni("[Persistant]\r\nHereISTop=123\r\nHereISLeft=456\r\n");
     auto form = Start();
-    THereIsToolBar bar(form.get(), QPoint(form->GetHereISLeft(), form->GetHereISTop()));
+    THereIsToolBar bar(platform, *form, form.get());
     form->SetHereIsToolBar(&bar);
     EXPECT_TRUE(form->SaveSettings());
     EXPECT_EQ(Ini("Persistant", "HereISTop"), "123");

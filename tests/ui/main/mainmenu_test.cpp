@@ -57,13 +57,12 @@ TEST_F(MainFormTest, MenusCarryTheirExactCaptionsInOrder)
     for (int n = 0; n <= 8; ++n) EXPECT_EQ(ports[n]->data().toInt(), n);
 }
 
-TEST_F(MainFormTest, CommandsOfLaterFeaturesExistButAreDisabled)
+TEST_F(MainFormTest, CommandsWhoseWindowsAreNotThereYetAreDisabled)
 {
     Start();
-    for (const char* name : {"LoadTX", "SendFile1", "Fonts1", "ASCII1", "HereIsBarMenu", "About1", "I1",
-                             "I2"})
+    for (const char* name : {"SendFile1", "Fonts1", "ASCII1", "HereIsBarMenu", "About1", "I1", "I2"})
         EXPECT_FALSE(Find(name)->isEnabled()) << name;
-    for (const char* name : {"Exit1", "BaudotMenu", "ASCIIMenu", "CharMenu", "USOSMenu", "SyncMenu", "ASRMenu",
+    for (const char* name : {"LoadTX", "Exit1", "BaudotMenu", "ASCIIMenu", "CharMenu", "USOSMenu", "SyncMenu", "ASRMenu",
                              "TXENMenu", "None", "COM1", "Active1", "EchoMenu", "ToolbarMenu", "StatusbarMenu",
                              "Hotkeys1", "FeaturesMenu", "SaveReceive", "SaveContinuous", "PrintReceive1",
                              "ClearRXALTU1", "ClearTX1", "Settings1"})

@@ -1,0 +1,48 @@
+#pragma once
+// Which program edits a Here-Is file: the desktop's default application for text/plain,
+// found the way the desktop finds it (the MIME applications lists, then the cache of the
+// installed desktop entries), and its command line built from the entry's Exec key as an
+// argument list. Nothing here goes through a shell, so a file name with blanks, quotes or
+// "$" reaches the editor as one argument, unchanged.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvek {
+
+inline constexpr const char* kTextMimeType = "text/plain";
+
+// Where the desktop keeps its settings and programs, most important first.
+struct DesktopDirs {
+    std::vector<std::string> ConfigDirs;  // $XDG_CONFIG_HOME, then $XDG_CONFIG_DIRS
+    std::vector<std::string> DataDirs;    // $XDG_DATA_HOME, then $XDG_DATA_DIRS
+    std::vector<std::string> Desktops;    // $XDG_CURRENT_DESKTOP, lower case
+    std::string Path;                     // $PATH, for the fallback editors
+};
+
+// The folders from the environment (getenv), with the documented defaults for unset ones.
+DesktopDirs DesktopDirsFrom(const std::function<std::string(const char* name)>& getenv);
+
+// An Exec value split into arguments by the desktop entry's quoting rules; nothing when
+// its quotes do not balance.
+std::optional<std::vector<std::string>> SplitExecValue(std::string_view exec);
+
+// The command of a desktop entry's text for `file`: %f %F %u %U become the file (and
+// vanish when `file` is empty), %% a "%", other field codes vanish. An entry without a
+// file code gets the file appended. Nothing when the entry has no usable Exec or runs in a
+// terminal.
+std::optional<std::vector<std::string>> DesktopEntryCommand(std::string_view entryText, const std::string& file);
+
+// The id of the default application for the MIME type, installed in one of the data
+// folders; empty when none is registered.
+std::string DefaultApplicationId(const DesktopDirs& dirs, const std::string& mimeType);
+
+// The editor's command for `file` (empty: the editor starts with an empty document): the
+// default text/plain application, else the first common desktop editor found on the PATH.
+// Nothing when neither exists.
+std::optional<std::vector<std::string>> TextEditorCommand(const DesktopDirs& dirs, const std::string& file);
+
+} // namespace zorvek

@@ -1,0 +1,127 @@
+#include "options/texteditor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/tempdir.h"
+
+namespace zorvek {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(ExecValue, SplitsByTheDesktopEntryQuotingRules)
+{
+    const std::pair<std::string, Args> cases[] = {
+        {"gedit %U", {"gedit", "%U"}},
+        {"  kate   -b  %U ", {"kate", "-b", "%U"}},
+        {R"("/opt/my editor/bin/edit" --new "a \"b\" \\c \$d")", {"/opt/my editor/bin/edit", "--new", R"(a "b" \c $d)"}},
+        {R"(edit "")", {"edit", ""}},
+    };
+    for (const auto& [exec, args] : cases) EXPECT_EQ(SplitExecValue(exec), args) << exec;
+    EXPECT_EQ(SplitExecValue(R"(edit "open)"), std::nullopt);
+}
+
+TEST(DesktopEntry, FileCodesTakeTheFileAsOneArgument)
+{
+    const std::string file = "/home/op/here is; $(rm -rf ~).txt";
+    struct Case {
+        const char* exec;
+        Args withFile;
+        Args withoutFile;
+    };
+    const Case cases[] = {
+        {"gedit %U", {"gedit", file}, {"gedit"}},
+        {"kate -b %F", {"kate", "-b", file}, {"kate", "-b"}},
+        {"mousepad %f --icon %i %c %k", {"mousepad", file, "--icon"}, {"mousepad", "--icon"}},
+        {"edit --title=100%% --file=%f", {"edit", "--title=100%", "--file=" + file}, {"edit", "--title=100%", "--file="}},
+        {"leafpad", {"leafpad", file}, {"leafpad"}},  // no file code: the file is appended
+    };
+    for (const Case& c : cases) {
+        const std::string entry = std::string("[Desktop Entry]\nName=Ed\nExec=") + c.exec + "\n[Desktop Action x]\nExec=other\n";
+        EXPECT_EQ(DesktopEntryCommand(entry, file), c.withFile) << c.exec;
+        EXPECT_EQ(DesktopEntryCommand(entry, ""), c.withoutFile) << c.exec;
+    }
+    EXPECT_EQ(DesktopEntryCommand("[Desktop Entry]\nName=D-Bus only\n", file), std::nullopt);
+    EXPECT_EQ(DesktopEntryCommand("[Desktop Entry]\nExec=vim %F\nTerminal=true\n", file), std::nullopt);
+    EXPECT_EQ(DesktopEntryCommand("[Desktop Action new]\nExec=gedit\n", file), std::nullopt);
+}
+
+class DefaultEditor : public ::testing::Test {
+protected:
+    testkit::TempDir dir;
+    DesktopDirs dirs;
+
+    void SetUp() override
+    {
+        dirs.ConfigDirs = {dir.File("config"), dir.File("etc")};
+        dirs.DataDirs = {dir.File("local"), dir.File("usr")};
+        dirs.Desktops = {"gnome"};
+        dirs.Path = dir.File("bin");
+        for (const char* d : {"config", "etc", "local/applications", "usr/applications/kde", "bin"})
+            std::filesystem::create_directories(dir.File(d));
+    }
+    void Put(const std::string& relative, const std::string& text)
+    {
+        std::ofstream(dir.File(relative), std::ios::binary) << text;
+    }
+    void Entry(const std::string& relative, const std::string& exec)
+    {
+        Put(relative, "[Desktop Entry]\nType=Application\nExec=" + exec + "\n");
+    }
+};
+
+TEST_F(DefaultEditor, FollowsTheListsInTheirOrder)
+{
+    Entry("usr/applications/gedit.desktop", "gedit %U");
+    Entry("usr/applications/kde/kate.desktop", "kate -b %U");
+    Entry("local/applications/mine.desktop", "\"my edit\" %f");
+    Put("usr/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=gedit.desktop;\n");
+    EXPECT_EQ(DefaultApplicationId(dirs, "text/plain"), "gedit.desktop");
+
+    // A default that is not installed is passed over.
+    Put("etc/mimeapps.list", "[Default Applications]\ntext/plain=gone.desktop;kde-kate.desktop;\n");
+    EXPECT_EQ(DefaultApplicationId(dirs, "text/plain"), "kde-kate.desktop");
+    EXPECT_EQ(TextEditorCommand(dirs, "/a b.txt"), (Args{"kate", "-b", "/a b.txt"}));
+
+    // The desktop's own list comes before the common one in the same folder.
+    Put("config/mimeapps.list", "[Default Applications]\ntext/plain=gedit.desktop\n");
+    Put("config/gnome-mimeapps.list", "[Default Applications]\ntext/plain=mine.desktop\n");
+    EXPECT_EQ(TextEditorCommand(dirs, ""), (Args{"my edit"}));
+}
+
+TEST_F(DefaultEditor, RemovedAssociationsHideTheCache)
+{
+    Entry("usr/applications/gedit.desktop", "gedit %U");
+    Put("usr/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=gedit.desktop;\n");
+    Put("config/mimeapps.list", "[Removed Associations]\ntext/plain=gedit.desktop;\n");
+    EXPECT_EQ(DefaultApplicationId(dirs, "text/plain"), "");
+}
+
+TEST_F(DefaultEditor, WithoutAnAssociationACommonEditorOnThePathIsUsed)
+{
+    EXPECT_EQ(TextEditorCommand(dirs, "x.txt"), std::nullopt);
+    const std::string mousepad = dir.File("bin/mousepad");
+    Put("bin/mousepad", "#!/bin/sh\n");
+    std::filesystem::permissions(mousepad, std::filesystem::perms::owner_all);
+    EXPECT_EQ(TextEditorCommand(dirs, "x.txt"), (Args{mousepad, "x.txt"}));
+    EXPECT_EQ(TextEditorCommand(dirs, ""), (Args{mousepad}));
+}
+
+TEST(DesktopDirs, UnsetVariablesTakeTheirDefaults)
+{
+    const DesktopDirs dirs = DesktopDirsFrom([](const char* name) -> std::string {
+        if (std::string(name) == "HOME") return "/home/op";
+        if (std::string(name) == "XDG_CURRENT_DESKTOP") return "ubuntu:GNOME";
+        if (std::string(name) == "XDG_DATA_DIRS") return "/a:/b";
+        return "";
+    });
+    EXPECT_EQ(dirs.ConfigDirs, (Args{"/home/op/.config", "/etc/xdg"}));
+    EXPECT_EQ(dirs.DataDirs, (Args{"/home/op/.local/share", "/a", "/b"}));
+    EXPECT_EQ(dirs.Desktops, (Args{"ubuntu", "gnome"}));
+}
+
+} // namespace
+} // namespace zorvek
