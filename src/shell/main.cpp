@@ -23,19 +23,21 @@ int main(int argc, char* argv[])
     TSignalExit signalExit;
     Guarded(platform, nullptr, [&] {
         TWindows windows;
+        const QObject windowsAlive;  // goes first: no signal reaches the windows once they go
+        // A signal ends the program with the transmitter released and the settings unsaved.
+        // exit(), not quit(): quit() closes the windows first, which asks to save. exit() also
+        // ends a dialog that start-up is showing; the windows made so far are released below.
+        QObject::connect(&signalExit, &TSignalExit::Received, &windowsAlive, [&windows] {
+            if (windows.MainForm) windows.MainForm->ReleaseTransmitterForExit();
+            QCoreApplication::exit(0);
+        });
         {
             const InViewerFilesFolder viewerFiles;
             windows = CreateWindows(platform, SettingsFilePath());
         }
         QObject::connect(windows.MainForm.get(), &TMainForm::Closed, &app, &QCoreApplication::quit);
-        // A signal ends the program with the transmitter released and the settings unsaved.
-        // exit(), not quit(): quit() closes the windows first, which asks to save.
-        QObject::connect(&signalExit, &TSignalExit::Received, &app, [&windows] {
-            windows.MainForm->ReleaseTransmitterForExit();
-            QCoreApplication::exit(0);
-        });
-        // A signal that came while the windows were made (a start-up wait runs the event
-        // loop) ends the program before its loop starts: exec() would forget the exit.
+        // A signal that came while the windows were made ends the program before its loop
+        // starts: exec() would forget the exit.
         if (!signalExit.Pending()) {
             windows.MainForm->show();
             TApplication::exec();

@@ -60,6 +60,20 @@ protected:
     }
     // The radio's PTT as rigctld tells another client.
     std::string RadioPtt() const { return rigctld.RadioPtt(); }
+    // Starts the copy of the program, offscreen, its output discarded.
+    bool Spawn()
+    {
+        const std::string program = dir.filePath(QStringLiteral("zorvek")).toStdString();
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const bool started = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        return started;
+    }
     // Waits for the first bytes at the far end: the program runs and transmits.
     bool AwaitTransmission()
     {
@@ -107,15 +121,7 @@ TEST_P(SignalExit, ReleasesTheTransmitterAndEndsWithoutSaving)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(ini);
     }
-    const std::string program = dir.filePath(QStringLiteral("zorvek")).toStdString();
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_TRUE(Spawn());
 
     ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
     if (rigPort) {
@@ -130,6 +136,19 @@ TEST_P(SignalExit, ReleasesTheTransmitterAndEndsWithoutSaving)
     QFile f(iniPath);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), ini);
+}
+
+// Start-up without a settings file stops at its warning box; a signal must end the program
+// there too (the box's own event loop serves it), without creating the file.
+TEST_P(SignalExit, EndsTheProgramWhileStartUpShowsABox)
+{
+    ASSERT_TRUE(Spawn());
+    // The box comes within moments; a signal before it must end the program as well.
+    const auto until = Clock::now() + std::chrono::milliseconds(700);
+    while (Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    EXPECT_EQ(AwaitExit(), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("zorvek.ini")))) << "a signal is no save";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalExit, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
