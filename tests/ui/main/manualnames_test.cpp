@@ -1,5 +1,5 @@
 // The manual keeps up with the program: every key of the key table and every caption of the
-// main window's menus, as the running program has them, is named in the rendered manual. A
+// main window's menus and the Here-Is buttons' menu, as the running program has them, is named in the rendered manual. A
 // new key or menu item without a manual entry fails here.
 #include <QMenu>
 #include <QMenuBar>
@@ -7,6 +7,7 @@
 #include "support/mainformfixture.h"
 #include "support/manualtext.h"
 #include "transmit/keytable.h"
+#include "ui/hereis/hereistoolbar.h"
 
 namespace zorvek {
 namespace {
@@ -48,6 +49,10 @@ TEST_F(ManualNames, EveryMenuItemOfTheMainWindow)
     QStringList captions;
     CollectCaptions(Find<QMenuBar>("MainMenu1")->actions(), captions);
     for (const char* popup : {"ReceivePopup", "TransmitPopUp"}) CollectCaptions(Find<QMenu>(popup)->actions(), captions);
+    // The Here-Is buttons' own menu.
+    auto* bar = new THereIsToolBar(platform, *form, form.get());
+    for (QMenu* menu : bar->findChildren<QMenu*>()) CollectCaptions(menu->actions(), captions);
+    EXPECT_TRUE(captions.contains(QStringLiteral("Edit &Caption")));
     ASSERT_GT(captions.size(), 60) << "the menus were not found";
     QStringList missing;
     for (const QString& caption : captions)
