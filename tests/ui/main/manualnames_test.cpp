@@ -1,6 +1,6 @@
 // The manual keeps up with the program: every key of the key table and every caption of the
-// main window's menus and the Here-Is buttons' menu, as the running program has them, is named in the rendered manual. A
-// new key or menu item without a manual entry fails here.
+// main window's menus and of the Here-Is buttons' menu, as the running program has them, is
+// named in the rendered manual. A new key or menu item without a manual entry fails here.
 #include <QMenu>
 #include <QMenuBar>
 
