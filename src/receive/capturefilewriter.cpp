@@ -6,39 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "codes/uniquefd.h"
 #include "receive/textfile.h"
 
 namespace zorvek {
 
-namespace {
-
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-} // namespace
-
 bool DiskCaptureFileWriter::WriteFrom(const std::string& path, std::uint64_t keep, std::string_view data)
 {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (keep == 0 ? O_TRUNC : 0);
-    OpenFile file(::open(path.c_str(), flags, 0666));
+    UniqueFd file(::open(path.c_str(), flags, 0666));
     if (file.get() < 0) throw EFileError(FileErrorMessage(path, errno));
     std::uint64_t oldSize = 0;
     if (keep > 0) {
@@ -60,7 +36,7 @@ bool DiskCaptureFileWriter::WriteFrom(const std::string& path, std::uint64_t kee
     // Anything beyond the new end is stale (a line's provisional CR LF, or a longer old file).
     if (oldSize > static_cast<std::uint64_t>(offset) && ::ftruncate(file.get(), offset) != 0)
         throw EFileError(FileErrorMessage(path, errno));
-    if (::close(file.release()) != 0) throw EFileError(FileErrorMessage(path, errno));
+    if (::close(file.Release()) != 0) throw EFileError(FileErrorMessage(path, errno));
     return true;
 }
 

@@ -9,28 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "codes/uniquefd.h"
+
 namespace zorvek {
 
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { Close(); }
-    int get() const { return fd_; }
-    bool Close()
-    {
-        if (fd_ < 0) return true;
-        const bool ok = ::close(fd_) == 0;
-        fd_ = -1;
-        return ok;
-    }
-
-private:
-    int fd_;
-};
 
 bool WriteAll(int fd, std::string_view data)
 {
@@ -96,7 +79,7 @@ void SyncFolder(const std::filesystem::path& target)
 FileReadResult ReadWholeFile(const std::string& path, std::string& content)
 {
     content.clear();
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return (errno == ENOENT || errno == ENOTDIR) ? FileReadResult::Missing
                                                      : FileReadResult::Failed;
@@ -130,7 +113,7 @@ FailedStep Replace(const std::filesystem::path& target, std::string_view content
         return FailedStep::TargetReadOnly;
     }
     std::string tempName;
-    Fd fd(CreateTempBeside(target, tempName));
+    UniqueFd fd(CreateTempBeside(target, tempName));
     if (fd.get() < 0) {
         error = errno;
         return FailedStep::TempFile;
@@ -180,7 +163,7 @@ int RewriteInPlace(const std::filesystem::path& target, std::string_view content
 {
     std::string old;
     if (ReadWholeFile(target.string(), old) != FileReadResult::Ok) return errno != 0 ? errno : EIO;
-    Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
     if (fd.get() < 0) return errno;
     const auto truncateTo = [&](std::size_t size) {
         return ::ftruncate(fd.get(), static_cast<off_t>(size)) == 0;

@@ -6,24 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "codes/uniquefd.h"
+
 namespace zorvek {
 
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool IsTextControl(unsigned char c)
 {
@@ -40,7 +27,7 @@ TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes)
     bytes.clear();
     if (path.empty()) return TextFileStatus::CannotOpen;
     // O_NONBLOCK: opening a pipe would otherwise wait for a writer, with the window frozen.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) return errno == EISDIR ? TextFileStatus::NotAFile : TextFileStatus::CannotOpen;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return TextFileStatus::CannotOpen;
