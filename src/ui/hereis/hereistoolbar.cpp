@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -31,8 +32,16 @@ THereIsToolBar::THereIsToolBar(Platform& platform, HereIsHost& host, QWidget* pa
     Client->setBackgroundRole(QPalette::Button);
     Client->setAutoFillBackground(true);
 
+    // The buttons are as narrow as the design has them: their font is made small enough for
+    // the longest caption a button has without a "Caption" key, "HERE-IS #10".
+    QFont captionFont = Client->font();
+    const int room = kHereIsButtonWidth - 8;  // the style's margins
+    while (QFontMetrics(captionFont).horizontalAdvance(QStringLiteral("HERE-IS #10")) > room &&
+           captionFont.pointSizeF() > 6.0)
+        captionFont.setPointSizeF(captionFont.pointSizeF() - 0.5);
     for (int k = 1; k <= kHereIsCount; ++k) {
         auto* b = new QPushButton(Client);
+        b->setFont(captionFont);
         b->setObjectName(QStringLiteral("SpeedButton%1").arg(k));
         b->setFocusPolicy(Qt::NoFocus);
         b->resize(kHereIsButtonWidth, kHereIsButtonHeight);
