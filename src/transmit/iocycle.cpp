@@ -83,7 +83,43 @@ void TransmitCycle::ReleaseWhileBlocked()
     if (!want && !deferred && state_.PTTKeyed) transmitter_.Release();
 }
 
+CycleInputs TransmitCycle::Inputs() const
+{
+    CycleInputs in;
+    in.Settings = settings_;
+    in.SendBuffer = state_.SendBuffer;
+    in.SentPosition = state_.SentPosition;
+    in.PTTKeyed = state_.PTTKeyed;
+    in.PTTApplied = state_.PTTApplied;
+    in.CTSSeen = state_.CTSSeen;
+    in.SendingFile = state_.SendingFile;
+    in.FileLineCount = state_.FileLines.size();
+    in.FileLinePosition = state_.FileLinePosition;
+    in.IdleCount = state_.IdleCount;
+    in.PercentTaken = state_.PercentTaken;
+    in.MacroText = state_.MacroText;
+    in.PaneEmpty = source_.IsEmpty();
+    in.PaneHasCompleteLine = source_.PaneHasCompleteLine();
+    in.FirstLine = source_.FirstLine();
+    in.LineOpen = line_.IsOpen();
+    in.RTSOn = line_.IsRTSOn();
+    return in;
+}
+
 bool TransmitCycle::IoCycle()
+{
+    atRest_ = false;
+    CycleInputs before = Inputs();
+    const bool idle = RunCycle();
+    // A pending write is no reason to stay awake: the writer wakes the pump when it drains.
+    if (idle && settings_.CTS != "ACTIVE" && Inputs() == before) {
+        restInputs_ = std::move(before);
+        atRest_ = true;
+    }
+    return idle;
+}
+
+bool TransmitCycle::RunCycle()
 {
     if (!transmitter_.LineUsable()) return true;
 

@@ -26,6 +26,29 @@ struct CycleHooks {
     std::function<void(const std::string& caption)> FinishFileProgress;
 };
 
+// Everything a cycle reads that another thread cannot change behind its back: while
+// these stay the same, a cycle that changed nothing would change nothing again.
+struct CycleInputs {
+    TerminalSettings Settings;
+    std::string SendBuffer;
+    int SentPosition = 0;
+    bool PTTKeyed = false;
+    bool PTTApplied = false;
+    bool CTSSeen = false;
+    bool SendingFile = false;
+    std::size_t FileLineCount = 0;
+    int FileLinePosition = 0;
+    int IdleCount = 0;
+    bool PercentTaken = false;
+    std::string MacroText;
+    bool PaneEmpty = true;
+    bool PaneHasCompleteLine = false;
+    std::string FirstLine;
+    bool LineOpen = false;
+    bool RTSOn = false;
+    bool operator==(const CycleInputs&) const = default;
+};
+
 class TransmitCycle {
 public:
     static constexpr const char* kFileDoneCaption = "&Done";
@@ -40,7 +63,17 @@ public:
     std::string TakeNextPaneCharacter();
     std::string EndOfLineText() const;
 
+    // The last cycle wrote nothing and left everything it reads as it found it, so the
+    // next would do the same until something changes: the pump may then wait for a wake
+    // instead of asking every 10 ms. Never with CTS "ACTIVE": the modem's line changes
+    // without notice and every cycle that finds it on waits CTSDelay.
+    bool AtRest() const { return atRest_; }
+    // Something the cycle reads has changed since it came to rest: wake the pump.
+    bool RestDisturbed() const { return atRest_ && Inputs() != restInputs_; }
+
 private:
+    CycleInputs Inputs() const;
+    bool RunCycle();
     void WantedKeying(bool& want, bool& deferred);
     void FeedFile();
     bool CTSBlocks();
@@ -55,6 +88,8 @@ private:
     TransmitSource& source_;
     DelayFunc delay_;
     CycleHooks hooks_;
+    bool atRest_ = false;
+    CycleInputs restInputs_;
 };
 
 } // namespace zorvek

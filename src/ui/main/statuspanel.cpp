@@ -64,7 +64,12 @@ void TStatusPanel::RefreshStatus()
     StatusPanels[0]->setText(FromLatin1(TransmitStatusText(tx)));
     StatusPanels[1]->setText(FromLatin1(
         ShiftStatusText(settings_.Code, runtime_.ReceiveShift == ShiftState::LTRS, settings_.PrintShift)));
-    StatusPanels[2]->setText(FromLatin1(ClockStatusText(UtcTimeText(*clock_))));
+    // The clock's text changes once a second; the other refreshes leave the label alone.
+    const std::string& clockText = clockText_.Text(*clock_);
+    if (clockText != clockShown_) {
+        clockShown_ = clockText;
+        StatusPanels[2]->setText(FromLatin1(ClockStatusText(clockText)));
+    }
     const Rgb frame = TransmitFrameColor(settings_.TXMode, settings_.TXEnabled, runtime_.Transmit.PTTApplied);
     transmitPanel_->SetFrameColor(QColor(frame.r, frame.g, frame.b));  // repaints on change only
 }
@@ -72,6 +77,7 @@ void TStatusPanel::RefreshStatus()
 void TStatusPanel::ShowPlaceholders()
 {
     for (int i = 0; i < 3; ++i) StatusPanels[i]->setText(QStringLiteral("PANEL %1").arg(i + 1));
+    clockShown_.clear();
 }
 
 void TStatusPanel::StatusBarResize()

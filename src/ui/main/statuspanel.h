@@ -4,6 +4,11 @@
 
 #include <QObject>
 
+#include <functional>
+#include <string>
+
+#include "codes/clocktext.h"
+
 class QLabel;
 class QMainWindow;
 class QStatusBar;
@@ -29,9 +34,19 @@ public:
                  TFramePanel* transmitPanel, MenuMarks& marks);
 
     // Where the UTC clock reads the time (tests fix it).
-    void SetClock(const Clock& clock) { clock_ = &clock; }
+    void SetClock(const Clock& clock)
+    {
+        clock_ = &clock;
+        clockShown_.clear();
+    }
     void RefreshStatus();
-    void Timer1Timer() { RefreshStatus(); }
+    void Timer1Timer()
+    {
+        RefreshStatus();
+        if (refreshHook_) refreshHook_();
+    }
+    // Runs after each timed refresh.
+    void SetRefreshHook(std::function<void()> hook) { refreshHook_ = std::move(hook); }
     // The design-time texts "PANEL 1" .. "PANEL 3".
     void ShowPlaceholders();
     void StatusBarResize();
@@ -50,9 +65,12 @@ private:
     TFramePanel* transmitPanel_;
     MenuMarks& marks_;
     const Clock* clock_;
+    UtcTimeTextCache clockText_;
+    std::string clockShown_;  // the clock text the panel shows
     QStatusBar* StatusBar;
     QLabel* StatusPanels[3];
     QTimer* Timer1;
+    std::function<void()> refreshHook_;
 };
 
 } // namespace zorvek
