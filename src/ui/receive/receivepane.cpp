@@ -96,7 +96,7 @@ void TReceivePane::HandleDataReceived()
     Guarded(platform_, window_, [this] {
         const std::string bytes = takeReceived_();
         if (bytes.empty()) return;
-        pacer_.Shown(std::chrono::steady_clock::now());
+        pacer_.Shown(paceNow_());
         display_.ShowReceivedBytes(bytes);
     });
 }
@@ -104,7 +104,7 @@ void TReceivePane::HandleDataReceived()
 void TReceivePane::ScheduleDataReceived()
 {
     if (showTimer_->isActive()) return;  // these bytes go with the showing already due
-    const auto delay = pacer_.DelayFor(std::chrono::steady_clock::now());
+    const auto delay = pacer_.DelayFor(paceNow_());
     if (delay.count() == 0)
         HandleDataReceived();
     else

@@ -68,8 +68,10 @@ public:
     // else together with whatever follows them, ReceivePacer::kInterval after the last
     // showing, so a fast line costs a bounded number of appends and repaints a second.
     void ScheduleDataReceived();
-    // A showing is due (the notification came, or its pause is over).
+    // A showing is due: the notification came and the pause before it runs.
     bool ShowingScheduled() const;
+    // Where the pacing reads the time (tests stop it).
+    void SetPaceClock(std::function<ReceivePacer::TimePoint()> now) { paceNow_ = std::move(now); }
     void ShowReceivedText(const std::string& text) { display_.ShowReceivedText(text); }
     // Received bytes that came before the echo are shown before it.
     void ShowEchoText(const std::string& text)
@@ -131,6 +133,7 @@ private:
     QWidget* window_;
     std::function<std::string()> takeReceived_;
     ReceivePacer pacer_;
+    std::function<ReceivePacer::TimePoint()> paceNow_ = [] { return std::chrono::steady_clock::now(); };
     QTimer* showTimer_;
     QMenu* popup_ = nullptr;
     TransmitClearing clearing_;
