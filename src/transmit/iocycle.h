@@ -26,10 +26,10 @@ struct CycleHooks {
     std::function<void(const std::string& caption)> FinishFileProgress;
 };
 
-// Everything a cycle reads that another thread cannot change behind its back: while
-// these stay the same, a cycle that changed nothing would change nothing again.
+// Besides the settings, everything a cycle reads that another thread cannot change behind
+// its back: while these and the settings stay the same, a cycle that changed nothing
+// would change nothing again.
 struct CycleInputs {
-    TerminalSettings Settings;
     std::string SendBuffer;
     int SentPosition = 0;
     bool PTTKeyed = false;
@@ -46,6 +46,8 @@ struct CycleInputs {
     std::string FirstLine;
     bool LineOpen = false;
     bool RTSOn = false;
+    // Read only with CTS "ACTIVE", where it gates the sending and shows in the status bar.
+    int CTSOn = -1;  // -1: not read, or the line would not say
     bool operator==(const CycleInputs&) const = default;
 };
 
@@ -65,14 +67,16 @@ public:
 
     // The last cycle wrote nothing and left everything it reads as it found it, so the
     // next would do the same until something changes: the pump may then wait for a wake
-    // instead of asking every 10 ms. Never with CTS "ACTIVE": the modem's line changes
-    // without notice and every cycle that finds it on waits CTSDelay.
+    // instead of asking every 10 ms. With CTS "ACTIVE" the modem's line is among what it
+    // reads; it changes without notice, so whoever asks RestDisturbed must ask often
+    // enough (the status refresh does). While CTS holds back waiting text the cycle never
+    // rests: that text goes the moment the modem allows.
     bool AtRest() const { return atRest_; }
     // Something the cycle reads has changed since it came to rest: wake the pump.
-    bool RestDisturbed() const { return atRest_ && Inputs() != restInputs_; }
+    bool RestDisturbed() { return atRest_ && (settings_ != restSettings_ || Inputs() != restInputs_); }
 
 private:
-    CycleInputs Inputs() const;
+    CycleInputs Inputs();
     bool RunCycle();
     void WantedKeying(bool& want, bool& deferred);
     void FeedFile();
@@ -89,6 +93,7 @@ private:
     DelayFunc delay_;
     CycleHooks hooks_;
     bool atRest_ = false;
+    TerminalSettings restSettings_;
     CycleInputs restInputs_;
 };
 

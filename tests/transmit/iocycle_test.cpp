@@ -471,8 +471,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Between idle bytes the pump waits for the writer, which wakes it as each leaves.
         RestCase{"contSyncIdlesWithoutEnd", Set([](TerminalSettings& s) { s.SYNC = "ON"; }), {{0, EnableTx}},
                  std::string(200, '\0'), -1},
-        RestCase{"ctsActiveNeverRests", Set([](TerminalSettings& s) { s.CTS = "ACTIVE"; }),
-                 {{0, EnableTx}, {10, Type("AB")}}, "AB", 0}),
+        // The modem's line is read as part of the rest: a change to it wakes the pump, and
+        // text it holds back keeps the pump asking.
+        RestCase{"ctsActive", Set([](TerminalSettings& s) { s.CTS = "ACTIVE"; }),
+                 {{0, EnableTx},
+                  {10, Type("AB")},
+                  {50, [](TransmitRig& rig) { rig.link.cts = false; }},
+                  {60, Type("CD")},
+                  {150, [](TransmitRig& rig) { rig.link.cts = true; }}},
+                 "ABCD", true}),
     [](const ::testing::TestParamInfo<RestCase>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "codes/clocktext.h"
@@ -37,7 +38,7 @@ public:
     void SetClock(const Clock& clock)
     {
         clock_ = &clock;
-        clockShown_.clear();
+        clockSource_.clear();
     }
     void RefreshStatus();
     void Timer1Timer()
@@ -65,8 +66,11 @@ private:
     TFramePanel* transmitPanel_;
     MenuMarks& marks_;
     const Clock* clock_;
+    void Show(int panel, const std::string& text);
+
     UtcTimeTextCache clockText_;
-    std::string clockShown_;  // the clock text the panel shows
+    std::string clockSource_;  // the clock text the panel was last built from
+    std::optional<std::string> shown_[3];  // what each panel shows, unless something else set it
     QStatusBar* StatusBar;
     QLabel* StatusPanels[3];
     QTimer* Timer1;
