@@ -18,9 +18,11 @@
 // thread whenever it is readable and appends what it read, as a simple Qt serial terminal
 // does) gets the same stream. Counters, "peer" for the plain terminal: the program's share
 // of one CPU (every thread but the far station's), the main thread's share, characters
-// lost (must be 0) and shown that were never sent, the longest time from a character's
-// write to its append (ms; goal at most 50), and cpuVsPeer = our share / the peer's (goal
-// at most 0.5).
+// lost (must be 0) and shown that were never sent, appends a second, the time from a
+// character's write to its append (ms; the longest and the 99th percentile over appends,
+// each append counted by its oldest character; goal at most 50 ms, a loaded machine may
+// hold the main thread off now and then), and cpuVsPeer = our share / the peer's (goal at
+// most 0.5).
 //
 // BM_Idle: the window with COM1 open and no traffic for ZORVEK_IDLE_SECONDS (10 by
 // default), then the plain terminal the same way. Counters: each one's share of one CPU
@@ -43,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -271,6 +274,8 @@ struct StreamResult {
     double lost = 0;
     double extra = 0;
     double maxDelayMs = 0;    // write to append, the longest
+    double p99DelayMs = 0;    // write to append, 99 in 100 appends waited no longer
+    double appendsPerSecond = 0;
     double seconds = 0;
 };
 
@@ -296,13 +301,16 @@ StreamResult Stream(const PseudoTerminal& pty, const Receiver& receiver, double 
         return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch).count();
     };
 
-    double maxDelayUs = 0;
+    // Per append, the wait of the oldest character it brought: from its write to its append.
+    std::vector<double> delaysUs;
+    std::size_t shownBefore = 0;
     const QTextDocument* document = receiver.Document();
     const QMetaObject::Connection watch = QObject::connect(document, &QTextDocument::contentsChanged, [&] {
         const auto shown = static_cast<std::size_t>(std::max(0, document->characterCount() - 1));
-        if (shown == 0 || shown > sourceIndex.size()) return;
-        const std::int64_t at = writtenAt[sourceIndex[shown - 1]].load();
-        if (at > 0) maxDelayUs = std::max(maxDelayUs, static_cast<double>(sinceEpoch() - at));
+        if (shown <= shownBefore || shown > sourceIndex.size()) return;
+        const std::int64_t at = writtenAt[sourceIndex[shownBefore]].load();
+        shownBefore = shown;
+        if (at > 0) delaysUs.push_back(static_cast<double>(sinceEpoch() - at));
     });
 
     std::atomic<bool> farEndDone{false};
@@ -357,7 +365,12 @@ StreamResult Stream(const PseudoTerminal& pty, const Receiver& receiver, double 
     while (same < shown.size() && same < expected.size() && shown[same] == expected[same]) ++same;
     r.lost = static_cast<double>(expected.size() - same);
     r.extra = static_cast<double>(shown.size() - same);
-    r.maxDelayMs = maxDelayUs / 1000.0;
+    std::sort(delaysUs.begin(), delaysUs.end());
+    if (!delaysUs.empty()) {
+        r.maxDelayMs = delaysUs.back() / 1000.0;
+        r.p99DelayMs = delaysUs[delaysUs.size() * 99 / 100] / 1000.0;
+        r.appendsPerSecond = static_cast<double>(delaysUs.size()) / r.seconds;
+    }
     return r;
 }
 
@@ -393,10 +406,14 @@ void BM_Stream57600(benchmark::State& state)
         state.counters["lost"] = ours.lost;
         state.counters["extra"] = ours.extra;
         state.counters["maxDelayMs"] = ours.maxDelayMs;
+        state.counters["p99DelayMs"] = ours.p99DelayMs;
+        state.counters["appendsPerSecond"] = ours.appendsPerSecond;
         state.counters["peerCpuShare"] = peer.cpuShare;
         state.counters["peerMainCpuShare"] = peer.mainCpuShare;
         state.counters["peerLost"] = peer.lost;
         state.counters["peerMaxDelayMs"] = peer.maxDelayMs;
+        state.counters["peerP99DelayMs"] = peer.p99DelayMs;
+        state.counters["peerAppendsPerSecond"] = peer.appendsPerSecond;
         state.counters["cpuVsPeer"] = peer.cpuShare > 0 ? ours.cpuShare / peer.cpuShare : 0;
         state.counters["mainCpuVsPeer"] = peer.mainCpuShare > 0 ? ours.mainCpuShare / peer.mainCpuShare : 0;
     }

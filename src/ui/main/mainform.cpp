@@ -80,9 +80,9 @@ void TMainForm::ConnectCollaborators()
     // A typed key reaches the line without waiting for the event loop to go idle (a test,
     // or a Delay, may run events without it ever waiting).
     connect(TransmitMemo->document(), &QTextDocument::contentsChanged, this, [this] { portLink_->CheckPumpRest(); });
-    // Anything else that changed what the cycle reads is caught at the latest at the next
-    // status refresh.
-    status_->SetRefreshHook([this] { portLink_->CheckPumpRest(); });
+    // Anything else that changed what the cycle reads (the modem's CTS among it) is caught
+    // at the latest at the next status refresh.
+    status_->SetRefreshHook([this] { portLink_->CheckPumpRestIfNotChecked(); });
     receivePane_->SetReceiveSource([this] { return portLink_->TakeReceived(); });
     receivePane_->SetHisCallEdit(HisCallEdit);
     receivePane_->SetSaveContinuousItem(menu_->SaveContinuousItem());

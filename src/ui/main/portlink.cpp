@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include <thread>
+#include <utility>
 
 #include "link/portmap.h"
 #include "link/portselect.h"
@@ -100,8 +101,15 @@ void TPortLink::StartPump()
     wakePump_ = Pump_->Waker();
 }
 
+void TPortLink::CheckPumpRestIfNotChecked()
+{
+    if (!std::exchange(checked_, false)) CheckPumpRest();
+    checked_ = false;
+}
+
 void TPortLink::CheckPumpRest()
 {
+    checked_ = true;
     if (!resting_ || !disturbed_ || !disturbed_()) return;
     resting_ = false;
     std::lock_guard lock(wakeMutex_);

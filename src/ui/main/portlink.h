@@ -67,6 +67,10 @@ public:
     // each time the main thread's event loop goes idle, and wherever a change must reach
     // the line without waiting for that (a key typed into the transmit pane).
     void CheckPumpRest();
+    // The same, unless a check ran since the last call: the status refresh's catch-all for
+    // loops that run events without ever waiting (Delay, tests), where the check on the
+    // event loop's idle never comes.
+    void CheckPumpRestIfNotChecked();
     // The pump waits for a wake.
     bool PumpResting() const { return resting_; }
 
@@ -113,6 +117,7 @@ private:
     std::function<bool()> atRest_;
     std::function<bool()> disturbed_;
     bool resting_ = false;  // main thread only
+    bool checked_ = false;  // CheckPumpRest ran since the last CheckPumpRestIfNotChecked
     std::function<void()> hangUp_;
     LineCodeSelector codeSelector_;
     // Declared last: destroyed first, while what their callbacks use still exists.
