@@ -100,7 +100,7 @@ CycleInputs TransmitCycle::Inputs()
     in.MacroText = state_.MacroText;
     in.PaneEmpty = source_.IsEmpty();
     in.PaneHasCompleteLine = source_.PaneHasCompleteLine();
-    in.FirstLine = source_.FirstLine();
+    if (!in.PaneEmpty) in.FirstLine = source_.FirstLine();
     in.LineOpen = line_.IsOpen();
     in.RTSOn = line_.IsRTSOn();
     if (settings_.CTS == "ACTIVE" && in.LineOpen) {
