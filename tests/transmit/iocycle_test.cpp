@@ -385,6 +385,8 @@ struct RestCase {
     int restsAtTheEnd;     // 1: the pump may stop asking once all is done, 0: never, -1: either
 };
 
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
 class CycleRest : public ::testing::TestWithParam<RestCase> {};
 
 TEST_P(CycleRest, ACycleAtRestChangesNothingUntilWoken)
