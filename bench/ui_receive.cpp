@@ -11,16 +11,33 @@
 // its line. The goal is a ratio close to 1 among all four.
 //
 // BM_Stream57600: the far station sends ASCII text at the pace of 57600 bit/s (5760
-// characters a second) into a pseudo-terminal for ZORVEK_STREAM_SECONDS (60 by default);
-// the running main window has it open as COM1 and shows it in its receive pane while the
-// main thread runs its event loop. Counters: characters lost (must be 0), characters
-// shown that were never sent, the main thread's share of one CPU.
+// characters a second, lines of about 68) into a pseudo-terminal for
+// ZORVEK_STREAM_SECONDS (30 by default), writing what is due every millisecond. First the
+// running main window has it open as COM1 and shows it in its receive pane; then, in the
+// same run, a plain terminal (a QPlainTextEdit that reads the pseudo-terminal on the main
+// thread whenever it is readable and appends what it read, as a simple Qt serial terminal
+// does) gets the same stream. Counters, "peer" for the plain terminal: the program's share
+// of one CPU (every thread but the far station's), the main thread's share, characters
+// lost (must be 0) and shown that were never sent, appends a second, the time from a
+// character's write to its append (ms; the longest and the 99th percentile over appends,
+// each append counted by its oldest character; goal at most 50 ms, a loaded machine may
+// hold the main thread off now and then), and cpuVsPeer = our share / the peer's (goal at
+// most 0.5).
+//
+// BM_Idle: the window with COM1 open and no traffic for ZORVEK_IDLE_SECONDS (10 by
+// default), then the plain terminal the same way. Counters: each one's share of one CPU
+// (all threads; goal under 0.003 for ours) and idleVsPeer = ours / the peer's (shown only
+// when the peer used any CPU at all).
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSocketNotifier>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -35,6 +53,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -45,7 +64,11 @@
 #include "support/receivepanerig.h"
 #include "ui/main/mainform.h"
 #include "ui/main/portlink.h"
+#include "ui/receive/receivepane.h"
 #include "ui/widgets/rxbuffer.h"
+
+// Last: it defines ECHO, a name the settings use.
+#include <termios.h>
 
 namespace {
 
@@ -116,6 +139,13 @@ double ThreadCpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // Numbered lines, so a lost or doubled character shows in the comparison.
 std::string StreamText(std::size_t size)
 {
@@ -129,97 +159,309 @@ std::string StreamText(std::size_t size)
     return text;
 }
 
+double EnvSeconds(const char* name, double fallback)
+{
+    const char* value = std::getenv(name);
+    return value ? std::atof(value) : fallback;
+}
+
+// A pseudo-terminal; the far station writes into its master side.
+struct PseudoTerminal {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    PseudoTerminal()
+    {
+        if (master >= 0 && (::grantpt(master) != 0 || ::unlockpt(master) != 0)) {
+            ::close(master);
+            master = -1;
+        }
+    }
+    ~PseudoTerminal()
+    {
+        if (master >= 0) ::close(master);
+    }
+    bool Ok() const { return master >= 0; }
+    const char* SlaveName() const { return ::ptsname(master); }
+};
+
+// What a receiving program shows, as the bench reads it back.
+class Receiver {
+public:
+    virtual ~Receiver() = default;
+    virtual const QTextDocument* Document() const = 0;
+    virtual std::string Shown() const = 0;
+};
+
+// The running main window on COM1 = the pseudo-terminal, ASCII at 57600 bit/s.
+class OurWindow final : public Receiver {
+public:
+    explicit OurWindow(const PseudoTerminal& pty)
+    {
+        const QString ini = dir_.filePath(QStringLiteral("zorvek.ini"));
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\nRate=57600\r\n"
+                           "ASCIIDataBits=8\r\n[Ports]\r\nCOM1=") +
+                pty.SlaveName() + "\r\n");
+        f.close();
+        form_ = std::make_unique<TMainForm>(platform_, ini);
+        form_->RunFormCreate();
+        form_->show();
+        QCoreApplication::processEvents();
+        memo_ = form_->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"));
+    }
+    bool Open() const { return form_->PortLink().Port().IsOpen(); }
+    const QTextDocument* Document() const override { return memo_->document(); }
+    std::string Shown() const override { return memo_->LineText().toLatin1().toStdString(); }
+
+private:
+    QTemporaryDir dir_;
+    testkit::FakePlatform platform_;
+    std::unique_ptr<TMainForm> form_;
+    TRxBuffer* memo_ = nullptr;
+};
+
+// The plain terminal: reads on the main thread whenever the line is readable and appends
+// what it read at the end, then scrolls to it.
+class PlainTerminal final : public Receiver {
+public:
+    explicit PlainTerminal(const PseudoTerminal& pty)
+    {
+        fd_ = ::open(pty.SlaveName(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        termios t{};
+        if (fd_ >= 0 && ::tcgetattr(fd_, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(fd_, TCSANOW, &t);
+        }
+        edit_.setMaximumBlockCount(TReceivePane::kMaxLines);
+        edit_.resize(600, 460);
+        edit_.show();
+        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, &edit_, [this] { ReadAll(); });
+        QCoreApplication::processEvents();
+    }
+    ~PlainTerminal() override
+    {
+        notifier_.reset();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Open() const { return fd_ >= 0; }
+    const QTextDocument* Document() const override { return edit_.document(); }
+    std::string Shown() const override { return edit_.toPlainText().toLatin1().toStdString(); }
+
+private:
+    void ReadAll()
+    {
+        char buffer[4096];
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0) return;
+        QString text;
+        text.reserve(static_cast<qsizetype>(n));
+        for (ssize_t i = 0; i < n; ++i)
+            if (buffer[i] != '\r') text += QLatin1Char(buffer[i]);
+        edit_.moveCursor(QTextCursor::End);
+        edit_.insertPlainText(text);
+        edit_.verticalScrollBar()->setValue(edit_.verticalScrollBar()->maximum());
+    }
+
+    int fd_ = -1;
+    QPlainTextEdit edit_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+struct StreamResult {
+    double cpuShare = 0;      // every thread but the far station's
+    double mainCpuShare = 0;
+    double lost = 0;
+    double extra = 0;
+    double maxDelayMs = 0;    // write to append, the longest
+    double p99DelayMs = 0;    // write to append, 99 in 100 appends waited no longer
+    double appendsPerSecond = 0;
+    double seconds = 0;
+};
+
+// Runs the far station for `duration` seconds against `receiver`, whose main thread runs
+// its event loop meanwhile.
+StreamResult Stream(const PseudoTerminal& pty, const Receiver& receiver, double duration)
+{
+    constexpr double kCharsPerSecond = 5760.0;
+    const std::string text = StreamText(static_cast<std::size_t>(duration * kCharsPerSecond));
+    // Where each character shown (without the carriage returns) stands in the text.
+    std::vector<std::size_t> sourceIndex;
+    std::string expected;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') continue;
+        expected += text[i];
+        sourceIndex.push_back(i);
+    }
+    using Clock = std::chrono::steady_clock;
+    // When each character was written: filled by the far station before it writes.
+    std::vector<std::atomic<std::int64_t>> writtenAt(text.size());
+    const auto epoch = Clock::now();
+    auto sinceEpoch = [epoch] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch).count();
+    };
+
+    // Per append, the wait of the oldest character it brought: from its write to its append.
+    std::vector<double> delaysUs;
+    std::size_t shownBefore = 0;
+    const QTextDocument* document = receiver.Document();
+    const QMetaObject::Connection watch = QObject::connect(document, &QTextDocument::contentsChanged, [&] {
+        const auto shown = static_cast<std::size_t>(std::max(0, document->characterCount() - 1));
+        if (shown <= shownBefore || shown > sourceIndex.size()) return;
+        const std::int64_t at = writtenAt[sourceIndex[shownBefore]].load();
+        shownBefore = shown;
+        if (at > 0) delaysUs.push_back(static_cast<double>(sinceEpoch() - at));
+    });
+
+    std::atomic<bool> farEndDone{false};
+    std::atomic<double> farEndCpu{0};
+    std::thread farEnd([&] {
+        const double cpuStart = ThreadCpuSeconds();
+        // Characters go out as the line would carry them: what is due every millisecond.
+        const auto start = Clock::now();
+        std::size_t sent = 0;
+        while (sent < text.size()) {
+            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            const auto due = std::min(text.size(), static_cast<std::size_t>(elapsed * kCharsPerSecond));
+            if (due > sent) {
+                const std::int64_t now = sinceEpoch();
+                for (std::size_t i = sent; i < due; ++i) writtenAt[i].store(now);
+                const ssize_t n = ::write(pty.master, text.data() + sent, due - sent);
+                if (n > 0) sent += static_cast<std::size_t>(n);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        farEndCpu = ThreadCpuSeconds() - cpuStart;
+        farEndDone = true;
+    });
+
+    const double mainBefore = ThreadCpuSeconds();
+    const double processBefore = ProcessCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    {
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (farEndDone) loop.quit();
+        });
+        check.start(100);
+        loop.exec();
+    }
+    StreamResult r;
+    r.seconds = static_cast<double>(wall.elapsed()) / 1000.0;
+    r.mainCpuShare = (ThreadCpuSeconds() - mainBefore) / r.seconds;
+    farEnd.join();
+    r.cpuShare = (ProcessCpuSeconds() - processBefore - farEndCpu) / r.seconds;
+    // Let the last bytes arrive (a guard of five seconds).
+    QElapsedTimer guard;
+    guard.start();
+    while (static_cast<std::size_t>(document->characterCount() - 1) < expected.size() && guard.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QObject::disconnect(watch);
+
+    const std::string shown = receiver.Shown();
+    std::size_t same = 0;
+    while (same < shown.size() && same < expected.size() && shown[same] == expected[same]) ++same;
+    r.lost = static_cast<double>(expected.size() - same);
+    r.extra = static_cast<double>(shown.size() - same);
+    std::sort(delaysUs.begin(), delaysUs.end());
+    if (!delaysUs.empty()) {
+        r.maxDelayMs = delaysUs.back() / 1000.0;
+        r.p99DelayMs = delaysUs[delaysUs.size() * 99 / 100] / 1000.0;
+        r.appendsPerSecond = static_cast<double>(delaysUs.size()) / r.seconds;
+    }
+    return r;
+}
+
 void BM_Stream57600(benchmark::State& state)
 {
-    const char* seconds = std::getenv("ZORVEK_STREAM_SECONDS");
-    const double duration = seconds ? std::atof(seconds) : 60.0;
-    constexpr double kCharsPerSecond = 5760.0;
-
+    const double duration = EnvSeconds("ZORVEK_STREAM_SECONDS", 30.0);
     for (auto _ : state) {
-        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-            state.SkipWithError("no pseudo-terminals here");
-            return;
-        }
-        // The running window, on COM1 = the pseudo-terminal, ASCII at 57600 bit/s.
-        QTemporaryDir dir;
-        const QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
+        StreamResult ours, peer;
         {
-            QFile f(ini);
-            f.open(QIODevice::WriteOnly);
-            f.write(QByteArray("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\nRate=57600\r\n"
-                               "ASCIIDataBits=8\r\n[Ports]\r\nCOM1=") +
-                    ::ptsname(master) + "\r\n");
-        }
-        testkit::FakePlatform platform;
-        auto form = std::make_unique<TMainForm>(platform, ini);
-        form->RunFormCreate();
-        form->show();
-        QCoreApplication::processEvents();
-        if (!form->PortLink().Port().IsOpen()) {
-            state.SkipWithError("the window did not open the pseudo-terminal");
-            return;
-        }
-
-        const std::string text = StreamText(static_cast<std::size_t>(duration * kCharsPerSecond));
-        std::atomic<bool> farEndDone{false};
-        std::thread farEnd([&] {
-            // Characters go out as the line would carry them: what is due every millisecond.
-            const auto start = std::chrono::steady_clock::now();
-            std::size_t sent = 0;
-            while (sent < text.size()) {
-                const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                const auto due = std::min(text.size(), static_cast<std::size_t>(elapsed * kCharsPerSecond));
-                if (due > sent) {
-                    const ssize_t n = ::write(master, text.data() + sent, due - sent);
-                    if (n > 0) sent += static_cast<std::size_t>(n);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            PseudoTerminal pty;
+            if (!pty.Ok()) {
+                state.SkipWithError("no pseudo-terminals here");
+                return;
             }
-            farEndDone = true;
-        });
-
-        std::string expected;
-        for (char c : text)
-            if (c != '\r') expected += c;
-        const double cpuBefore = ThreadCpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        {
-            // The window's own event loop, as in the running program.
-            QEventLoop loop;
-            QTimer check;
-            QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-                if (farEndDone) loop.quit();
-            });
-            check.start(100);
-            loop.exec();
+            OurWindow window(pty);
+            if (!window.Open()) {
+                state.SkipWithError("the window did not open the pseudo-terminal");
+                return;
+            }
+            ours = Stream(pty, window, duration);
         }
-        const double busySeconds = static_cast<double>(wall.elapsed()) / 1000.0;
-        const double busyCpu = ThreadCpuSeconds() - cpuBefore;
-        // Let the last bytes arrive (a guard of five seconds).
-        QElapsedTimer guard;
-        guard.start();
-        const TRxBuffer* memo = form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"));
-        while (static_cast<std::size_t>(memo->document()->characterCount() - 1) < expected.size() &&
-               guard.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        farEnd.join();
-
-        const std::string shown = memo->LineText().toLatin1().toStdString();
-        std::size_t same = 0;
-        while (same < shown.size() && same < expected.size() && shown[same] == expected[same]) ++same;
-        state.counters["lost"] = static_cast<double>(expected.size() - same);
-        state.counters["extra"] = static_cast<double>(shown.size() - same);
-        state.counters["chars"] = static_cast<double>(expected.size());
-        state.counters["mainCpuShare"] = busyCpu / busySeconds;
-        state.counters["seconds"] = busySeconds;
-
-        form.reset();
-        ::close(master);
+        {
+            PseudoTerminal pty;
+            PlainTerminal plain(pty);
+            if (!plain.Open()) {
+                state.SkipWithError("the plain terminal did not open the pseudo-terminal");
+                return;
+            }
+            peer = Stream(pty, plain, duration);
+        }
+        state.counters["cpuShare"] = ours.cpuShare;
+        state.counters["mainCpuShare"] = ours.mainCpuShare;
+        state.counters["lost"] = ours.lost;
+        state.counters["extra"] = ours.extra;
+        state.counters["maxDelayMs"] = ours.maxDelayMs;
+        state.counters["p99DelayMs"] = ours.p99DelayMs;
+        state.counters["appendsPerSecond"] = ours.appendsPerSecond;
+        state.counters["peerCpuShare"] = peer.cpuShare;
+        state.counters["peerMainCpuShare"] = peer.mainCpuShare;
+        state.counters["peerLost"] = peer.lost;
+        state.counters["peerMaxDelayMs"] = peer.maxDelayMs;
+        state.counters["peerP99DelayMs"] = peer.p99DelayMs;
+        state.counters["peerAppendsPerSecond"] = peer.appendsPerSecond;
+        state.counters["cpuVsPeer"] = peer.cpuShare > 0 ? ours.cpuShare / peer.cpuShare : 0;
+        state.counters["mainCpuVsPeer"] = peer.mainCpuShare > 0 ? ours.mainCpuShare / peer.mainCpuShare : 0;
     }
 }
 BENCHMARK(BM_Stream57600)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The whole program's CPU share while its event loop runs `duration` seconds with nothing
+// arriving.
+double IdleShare(double duration)
+{
+    QCoreApplication::processEvents();
+    const double before = ProcessCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(duration * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    return (ProcessCpuSeconds() - before) / (static_cast<double>(wall.elapsed()) / 1000.0);
+}
+
+void BM_Idle(benchmark::State& state)
+{
+    const double duration = EnvSeconds("ZORVEK_IDLE_SECONDS", 10.0);
+    for (auto _ : state) {
+        double ours = 0, peer = 0;
+        {
+            PseudoTerminal pty;
+            OurWindow window(pty);
+            if (!pty.Ok() || !window.Open()) {
+                state.SkipWithError("the window did not open a pseudo-terminal");
+                return;
+            }
+            // Settle first: start-up's own work is not idling.
+            IdleShare(1.0);
+            ours = IdleShare(duration);
+        }
+        {
+            PseudoTerminal pty;
+            PlainTerminal plain(pty);
+            IdleShare(1.0);
+            peer = IdleShare(duration);
+        }
+        state.counters["idleCpuShare"] = ours;
+        state.counters["peerIdleCpuShare"] = peer;
+        if (peer > 0) state.counters["idleVsPeer"] = ours / peer;
+    }
+}
+BENCHMARK(BM_Idle)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

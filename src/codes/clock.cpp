@@ -16,6 +16,17 @@ std::tm LocalTm()
 
 } // namespace
 
+std::chrono::sys_seconds Clock::UtcNow() const
+{
+    const auto utc = LocalNow() + std::chrono::minutes{TimeZoneBiasMinutes()};
+    return std::chrono::sys_seconds{utc.time_since_epoch()};
+}
+
+std::chrono::sys_seconds SystemClock::UtcNow() const
+{
+    return std::chrono::sys_seconds{std::chrono::seconds{std::time(nullptr)}};
+}
+
 std::chrono::local_seconds SystemClock::LocalNow() const
 {
     using namespace std::chrono;

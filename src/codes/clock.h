@@ -14,6 +14,8 @@ public:
     // UTC minus local time now, in minutes (daylight saving included): add it to the local
     // time to get UTC. -60 in central Europe in winter, 300 in New York.
     virtual int TimeZoneBiasMinutes() const = 0;
+    // UTC now: the local time plus the bias, unless the clock knows it without the zone.
+    virtual std::chrono::sys_seconds UtcNow() const;
 };
 
 // The machine's clock and time zone (TZ, /etc/localtime).
@@ -21,6 +23,8 @@ class SystemClock : public Clock {
 public:
     std::chrono::local_seconds LocalNow() const override;
     int TimeZoneBiasMinutes() const override;
+    // Straight from the system clock: no look at the time zone, which costs a file check.
+    std::chrono::sys_seconds UtcNow() const override;
 
     static const SystemClock& Instance();
 };

@@ -21,12 +21,6 @@ std::size_t RunLength(std::string_view text, std::size_t at)
     return n;
 }
 
-std::chrono::sys_seconds UtcNow(const Clock& clock)
-{
-    const auto utc = clock.LocalNow() + std::chrono::minutes{clock.TimeZoneBiasMinutes()};
-    return std::chrono::sys_seconds{utc.time_since_epoch()};
-}
-
 } // namespace
 
 std::string FormatDateTime(std::string_view format, std::chrono::sys_seconds time, const DateNames& names)
@@ -95,15 +89,32 @@ std::string FormatDateTime(std::string_view format, std::chrono::sys_seconds tim
 
 double TimeZoneBias(const Clock& clock) { return clock.TimeZoneBiasMinutes() / 1440.0; }
 
-std::string UtcTimeText(const Clock& clock)
+namespace {
+
+std::string TimeOfDayText(std::chrono::sys_seconds utc)
 {
     static const DateNames kNoNames;  // the time of day needs no names
-    return AsciiUpperCase(FormatDateTime("hh:nn:ss", UtcNow(clock), kNoNames) + " UTC ");
+    return AsciiUpperCase(FormatDateTime("hh:nn:ss", utc, kNoNames) + " UTC ");
+}
+
+} // namespace
+
+std::string UtcTimeText(const Clock& clock) { return TimeOfDayText(clock.UtcNow()); }
+
+const std::string& UtcTimeTextCache::Text(const Clock& clock)
+{
+    const std::chrono::sys_seconds now = clock.UtcNow();
+    if (!valid_ || now != second_) {
+        text_ = TimeOfDayText(now);
+        second_ = now;
+        valid_ = true;
+    }
+    return text_;
 }
 
 std::string UtcDateText(std::string_view format, const Clock& clock, const DateNames& names)
 {
-    return AsciiUpperCase(FormatDateTime(format, UtcNow(clock), names) + " UTC");
+    return AsciiUpperCase(FormatDateTime(format, clock.UtcNow(), names) + " UTC");
 }
 
 } // namespace zorvek

@@ -26,6 +26,18 @@ double TimeZoneBias(const Clock& clock = SystemClock::Instance());
 // The UTC time of day, "hh:nn:ss" then " UTC ": "14:05:09 UTC ".
 std::string UtcTimeText(const Clock& clock = SystemClock::Instance());
 
+// UtcTimeText for a display refreshed many times a second: the text is built again only
+// when the clock has moved on to another second.
+class UtcTimeTextCache {
+public:
+    const std::string& Text(const Clock& clock = SystemClock::Instance());
+
+private:
+    std::chrono::sys_seconds second_{};
+    bool valid_ = false;
+    std::string text_;
+};
+
 // The UTC date and time in the format, then " UTC", upper case (ASCII letters only):
 // "dddd, mmmm d, yyyy" gives "MONDAY, NOVEMBER 21, 2011 UTC".
 std::string UtcDateText(std::string_view format, const Clock& clock = SystemClock::Instance(),

@@ -6,14 +6,17 @@ namespace zorvek {
 
 // Everything the pump thread touches, so the thread never reaches into a released IOThread.
 struct IOThread::State {
-    State(MainThreadPost post, IoCycleFunc cycle, PumpSleepFunc sleep)
-        : mainThread(std::move(post)), ioCycle(std::move(cycle)), idleSleep(std::move(sleep))
+    State(MainThreadPost post, IoCycleFunc cycle, PumpSleepFunc sleep, PumpRestFunc rest, int restMax)
+        : mainThread(std::move(post)), ioCycle(std::move(cycle)), idleSleep(std::move(sleep)),
+          mayRest(std::move(rest)), restMaxMs(restMax)
     {
     }
 
     MainThreadCall mainThread;
     const IoCycleFunc ioCycle;
     const PumpSleepFunc idleSleep;
+    const PumpRestFunc mayRest;
+    const int restMaxMs;
     std::atomic<bool> idle{true};
     std::atomic<bool> finished{false};
 
@@ -24,8 +27,10 @@ struct IOThread::State {
     bool woken = false;  // since the last cycle began
 };
 
-IOThread::IOThread(MainThreadPost post, IoCycleFunc ioCycle, PumpSleepFunc idleSleep)
-    : state_(std::make_shared<State>(std::move(post), std::move(ioCycle), std::move(idleSleep)))
+IOThread::IOThread(MainThreadPost post, IoCycleFunc ioCycle, PumpSleepFunc idleSleep, PumpRestFunc mayRest,
+                   int restMaxMs)
+    : state_(std::make_shared<State>(std::move(post), std::move(ioCycle), std::move(idleSleep), std::move(mayRest),
+                                     restMaxMs))
 {
     thread_ = std::thread([state = state_] { Body(state); });
 }
@@ -57,6 +62,7 @@ void IOThread::Resume()
     {
         std::lock_guard lock(state_->mutex);
         state_->suspended = false;
+        state_->woken = true;  // what held the pump (a code change, Clear TX) may have changed its inputs
     }
     state_->changed.notify_all();
 }
@@ -92,6 +98,7 @@ void IOThread::Body(const std::shared_ptr<State>& state)
     struct Outcome {
         bool ran = false;
         bool idle = true;
+        bool rest = false;
     };
     try {
         for (;;) {
@@ -109,12 +116,18 @@ void IOThread::Body(const std::shared_ptr<State>& state)
                 }
                 outcome->idle = state->ioCycle();
                 outcome->ran = true;
+                outcome->rest = outcome->idle && state->mayRest && state->mayRest();
             });
             if (!served) break;
             if (!outcome->ran) continue;  // suspended meanwhile: ask again after Resume
             state->idle = outcome->idle;
             if (!outcome->idle) continue;
-            if (state->idleSleep) {
+            if (outcome->rest) {
+                // A wake that came while the cycle ran is still set and ends this at once.
+                std::unique_lock lock(state->mutex);
+                state->changed.wait_for(lock, std::chrono::milliseconds(state->restMaxMs),
+                                        [&] { return state->terminated || state->woken; });
+            } else if (state->idleSleep) {
                 state->idleSleep(kIdleSleepMs);
             } else {
                 std::unique_lock lock(state->mutex);

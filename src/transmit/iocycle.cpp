@@ -1,5 +1,6 @@
 #include "transmit/iocycle.h"
 
+#include "link/commerror.h"
 #include "transmit/endofline.h"
 
 namespace zorvek {
@@ -83,7 +84,54 @@ void TransmitCycle::ReleaseWhileBlocked()
     if (!want && !deferred && state_.PTTKeyed) transmitter_.Release();
 }
 
+CycleInputs TransmitCycle::Inputs()
+{
+    CycleInputs in;
+    in.SendBuffer = state_.SendBuffer;
+    in.SentPosition = state_.SentPosition;
+    in.PTTKeyed = state_.PTTKeyed;
+    in.PTTApplied = state_.PTTApplied;
+    in.CTSSeen = state_.CTSSeen;
+    in.SendingFile = state_.SendingFile;
+    in.FileLineCount = state_.FileLines.size();
+    in.FileLinePosition = state_.FileLinePosition;
+    in.IdleCount = state_.IdleCount;
+    in.PercentTaken = state_.PercentTaken;
+    in.MacroText = state_.MacroText;
+    in.PaneEmpty = source_.IsEmpty();
+    in.PaneHasCompleteLine = source_.PaneHasCompleteLine();
+    if (!in.PaneEmpty) in.FirstLine = source_.FirstLine();
+    in.LineOpen = line_.IsOpen();
+    in.RTSOn = line_.IsRTSOn();
+    if (settings_.CTS == "ACTIVE" && in.LineOpen) {
+        try {
+            in.CTSOn = line_.IsCTSOn() ? 1 : 0;
+        } catch (const ECommError&) {
+            // The cycle meets the failure itself, once woken for whatever comes next.
+        }
+    }
+    return in;
+}
+
 bool TransmitCycle::IoCycle()
+{
+    atRest_ = false;
+    TerminalSettings settingsBefore = settings_;
+    CycleInputs before = Inputs();
+    const bool idle = RunCycle();
+    // A pending write is no reason to stay awake: the writer wakes the pump when it drains.
+    // Text held back by CTS is: the modem's line gives no notice when it comes on.
+    const bool heldByCTS = settings_.CTS == "ACTIVE" && !state_.CTSSeen &&
+                           (!state_.SendBuffer.empty() || !source_.IsEmpty() || state_.SendingFile);
+    if (idle && !heldByCTS && settings_ == settingsBefore && Inputs() == before) {
+        restSettings_ = std::move(settingsBefore);
+        restInputs_ = std::move(before);
+        atRest_ = true;
+    }
+    return idle;
+}
+
+bool TransmitCycle::RunCycle()
 {
     if (!transmitter_.LineUsable()) return true;
 

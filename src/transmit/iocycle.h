@@ -26,6 +26,31 @@ struct CycleHooks {
     std::function<void(const std::string& caption)> FinishFileProgress;
 };
 
+// Besides the settings, everything a cycle reads that another thread cannot change behind
+// its back: while these and the settings stay the same, a cycle that changed nothing
+// would change nothing again.
+struct CycleInputs {
+    std::string SendBuffer;
+    int SentPosition = 0;
+    bool PTTKeyed = false;
+    bool PTTApplied = false;
+    bool CTSSeen = false;
+    bool SendingFile = false;
+    std::size_t FileLineCount = 0;
+    int FileLinePosition = 0;
+    int IdleCount = 0;
+    bool PercentTaken = false;
+    std::string MacroText;
+    bool PaneEmpty = true;
+    bool PaneHasCompleteLine = false;
+    std::string FirstLine;
+    bool LineOpen = false;
+    bool RTSOn = false;
+    // Read only with CTS "ACTIVE", where it gates the sending and shows in the status bar.
+    int CTSOn = -1;  // -1: not read, or the line would not say
+    bool operator==(const CycleInputs&) const = default;
+};
+
 class TransmitCycle {
 public:
     static constexpr const char* kFileDoneCaption = "&Done";
@@ -40,7 +65,19 @@ public:
     std::string TakeNextPaneCharacter();
     std::string EndOfLineText() const;
 
+    // The last cycle wrote nothing and left everything it reads as it found it, so the
+    // next would do the same until something changes: the pump may then wait for a wake
+    // instead of asking every 10 ms. With CTS "ACTIVE" the modem's line is among what it
+    // reads; it changes without notice, so whoever asks RestDisturbed must ask often
+    // enough (the status refresh does). While CTS holds back waiting text the cycle never
+    // rests: that text goes the moment the modem allows.
+    bool AtRest() const { return atRest_; }
+    // Something the cycle reads has changed since it came to rest: wake the pump.
+    bool RestDisturbed() { return atRest_ && (settings_ != restSettings_ || Inputs() != restInputs_); }
+
 private:
+    CycleInputs Inputs();
+    bool RunCycle();
     void WantedKeying(bool& want, bool& deferred);
     void FeedFile();
     bool CTSBlocks();
@@ -55,6 +92,9 @@ private:
     TransmitSource& source_;
     DelayFunc delay_;
     CycleHooks hooks_;
+    bool atRest_ = false;
+    TerminalSettings restSettings_;
+    CycleInputs restInputs_;
 };
 
 } // namespace zorvek

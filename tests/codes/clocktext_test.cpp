@@ -62,6 +62,34 @@ TEST(UtcTimeText, AddsTheZoneBiasAndEndsWithASpace)
     EXPECT_EQ(UtcTimeText(FixedClock(Local(2011y / November / 22d, 0, 30, 0), 60)), "01:30:00 UTC ");
 }
 
+// A clock that only knows UTC: reading the local time or the zone is a fault here.
+class UtcOnlyClock : public Clock {
+public:
+    sys_seconds now;
+    local_seconds LocalNow() const override { ADD_FAILURE() << "local time read"; return {}; }
+    int TimeZoneBiasMinutes() const override { ADD_FAILURE() << "zone read"; return 0; }
+    sys_seconds UtcNow() const override { return now; }
+};
+
+TEST(UtcTimeTextCache, FollowsTheClockSecondBySecondWithoutTheZone)
+{
+    UtcOnlyClock clock;
+    UtcTimeTextCache cache;
+    const struct { sys_seconds now; const char* text; } steps[] = {
+        {Utc(kMonday, 23, 59, 58), "23:59:58 UTC "},
+        {Utc(kMonday, 23, 59, 58), "23:59:58 UTC "},
+        {Utc(kMonday, 23, 59, 59), "23:59:59 UTC "},
+        {Utc(2011y / November / 22d, 0, 0, 0), "00:00:00 UTC "},
+        {Utc(kMonday, 12, 0, 0), "12:00:00 UTC "},  // the clock set back
+        {Utc(2012y / November / 21d, 12, 0, 0), "12:00:00 UTC "},  // same time of day, another day
+    };
+    for (const auto& s : steps) {
+        clock.now = s.now;
+        EXPECT_EQ(cache.Text(clock), s.text);
+        EXPECT_EQ(UtcTimeText(clock), s.text);
+    }
+}
+
 TEST(UtcDateText, LongDateCrossesMidnightToUtc)
 {
     const FixedClock clock(Local(2011y / November / 22d, 0, 30, 0), -60);
@@ -174,6 +202,8 @@ TEST_F(SystemClockTest, BiasAndLocalTimeFollowTheZone)
         EXPECT_EQ(clock.TimeZoneBiasMinutes(), c.bias) << c.tz;
         const auto utc = sys_seconds{(clock.LocalNow() + minutes{c.bias}).time_since_epoch()};
         EXPECT_LE(abs(utc - floor<seconds>(system_clock::now())), seconds{2}) << c.tz;
+        // The status clock reads UTC without the zone; it must agree with local time plus bias.
+        EXPECT_LE(abs(clock.UtcNow() - utc), seconds{2}) << c.tz;
     }
 }
 

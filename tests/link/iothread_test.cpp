@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -120,6 +121,77 @@ TEST_F(PumpTest, ACycleThatThrowsEndsThePump)
     EXPECT_TRUE(Pump->Finished());
     EXPECT_EQ(mainThread.Posted(), 1);
     EXPECT_TRUE(Logged().empty()) << "a failed cycle is not idle: no sleep";
+}
+
+// ---- resting: after a cycle at rest the pump asks again only when woken --------------
+
+class PumpRestTest : public PumpTest {
+protected:
+    // Cycles are all idle; `rests` says, cycle by cycle, whether each one came to rest.
+    // duringCycle runs inside the cycle (a writer that drains meanwhile).
+    void StartResting(std::vector<bool> rests, int restMaxMs = 3'600'000)
+    {
+        restResults = std::move(rests);
+        Pump = std::make_unique<IOThread>(
+            mainThread.Poster(),
+            [this] {
+                ++cycles;
+                Log("idle cycle");
+                if (duringCycle) std::exchange(duringCycle, nullptr)();
+                return true;
+            },
+            [this](int ms) { Log("sleep " + std::to_string(ms)); },
+            [this] {
+                const bool rest = cycles <= restResults.size() && restResults[cycles - 1];
+                if (rest) Log("rest");
+                return rest;
+            },
+            restMaxMs);
+    }
+
+    std::vector<bool> restResults;
+    std::function<void()> duringCycle;
+};
+
+TEST_F(PumpRestTest, AfterARestTheNextRequestWaitsForAWake)
+{
+    StartResting({true, false});
+    ASSERT_TRUE(mainThread.RunNext());
+    // Resting for an hour at most: only the wake can bring the next request.
+    for (int i = 0; i < 1000; ++i) std::this_thread::yield();
+    EXPECT_EQ(mainThread.Posted(), 1) << "no request while resting";
+    Pump->Waker()();
+    ASSERT_TRUE(mainThread.RunNext());
+    ASSERT_TRUE(mainThread.AwaitPosted(3));
+    const std::vector<std::string> expected = {"idle cycle", "rest", "idle cycle", "sleep 10"};
+    EXPECT_EQ(Logged(), expected) << "a cycle not at rest is followed by the 10 ms pause as ever";
+}
+
+TEST_F(PumpRestTest, AWakeDuringTheCycleIsNotLost)
+{
+    StartResting({true});
+    duringCycle = [this] { Pump->Waker()(); };  // the writer drains while the cycle runs
+    ASSERT_TRUE(mainThread.RunNext());
+    EXPECT_TRUE(mainThread.AwaitPosted(2)) << "the rest ends at once";
+}
+
+TEST_F(PumpRestTest, ResumeAndStopEndARest)
+{
+    StartResting({true, true});
+    ASSERT_TRUE(mainThread.RunNext());
+    Pump->Suspend();
+    Pump->Resume();
+    ASSERT_TRUE(mainThread.AwaitPosted(2)) << "what held the pump may have changed the cycle's inputs";
+    ASSERT_TRUE(mainThread.RunNext());
+    StopPump(Pump);  // from the rest: returns without waiting an hour
+    EXPECT_EQ(Pump, nullptr);
+}
+
+TEST_F(PumpRestTest, ARestEndsByItselfAfterItsLongestSpan)
+{
+    StartResting({true}, 1);
+    ASSERT_TRUE(mainThread.RunNext());
+    EXPECT_TRUE(mainThread.AwaitPosted(2));
 }
 
 } // namespace

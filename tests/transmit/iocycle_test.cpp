@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
 
 #include "codes/baudotencoder.h"
 #include "transmit/endofline.h"
@@ -367,6 +370,119 @@ TEST(IoCycle, BaudotIdleWithoutSyncTextSendsZeroBytes)
     EXPECT_EQ(rig.link.wire, std::string(rig.link.wire.size(), '\0'));
     EXPECT_EQ(rig.link.MaxQueued(), 1);
 }
+
+// ---- when the pump may wait for a wake --------------------------------------------------
+
+// A script of operator actions at given turns; every turn runs the cycle, and whenever
+// the cycle said it was at rest and nothing woke the pump since (no change it reads, no
+// writer that drained), that cycle must write nothing and change nothing: skipping it
+// would then change nothing either.
+struct RestCase {
+    const char* name;
+    std::function<void(TerminalSettings&)> settings;
+    std::map<int, std::function<void(TransmitRig&)>> actions;
+    std::string wire;      // what went out in the end
+    int restsAtTheEnd;     // 1: the pump may stop asking once all is done, 0: never, -1: either
+};
+
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
+class CycleRest : public ::testing::TestWithParam<RestCase> {};
+
+TEST_P(CycleRest, ACycleAtRestChangesNothingUntilWoken)
+{
+    const RestCase& c = GetParam();
+    TransmitRig rig(With(c.settings));
+    bool resting = false;
+    std::size_t wireAtRest = 0;  // bytes off the port when the cycle came to rest
+    int restfulTurns = 0;
+    for (int turn = 0; turn < 400; ++turn) {
+        if (const auto a = c.actions.find(turn); a != c.actions.end()) a->second(rig);
+        // The writer wakes the pump whenever bytes have left the port.
+        const bool drained = rig.link.wire.size() != wireAtRest;
+        const bool skippable = resting && !rig.cycle->RestDisturbed() && !drained;
+        const std::size_t written = rig.link.wire.size() + rig.link.queue.size();
+        const auto events = rig.link.events.size();
+        const std::string buffer = rig.state.SendBuffer;
+        const bool keyed = rig.state.PTTKeyed;
+        const auto marked = rig.pane.marked.size();
+        const bool idle = rig.cycle->IoCycle();
+        resting = rig.cycle->AtRest();
+        wireAtRest = rig.link.wire.size();
+        if (idle) rig.link.Advance(10);
+        if (skippable) {
+            ++restfulTurns;
+            EXPECT_TRUE(idle) << "turn " << turn;
+            EXPECT_EQ(rig.link.wire.size() + rig.link.queue.size(), written) << "turn " << turn;
+            EXPECT_EQ(rig.link.events.size(), events) << "turn " << turn;
+            EXPECT_EQ(rig.state.SendBuffer, buffer) << "turn " << turn;
+            EXPECT_EQ(rig.state.PTTKeyed, keyed) << "turn " << turn;
+            EXPECT_EQ(rig.pane.marked.size(), marked) << "turn " << turn;
+            EXPECT_TRUE(rig.cycle->AtRest()) << "turn " << turn;
+        }
+    }
+    EXPECT_EQ(rig.link.wire, c.wire);
+    if (c.restsAtTheEnd >= 0) {
+        EXPECT_EQ(rig.cycle->AtRest(), c.restsAtTheEnd == 1);
+    }
+    if (c.restsAtTheEnd == 0) {
+        EXPECT_EQ(restfulTurns, 0);
+    }
+    if (c.restsAtTheEnd == 1) {
+        EXPECT_GT(restfulTurns, 100) << "an idle terminal lets the pump rest";
+    }
+}
+
+void EnableTx(TransmitRig& rig) { rig.transmitter->ApplyTXEnabled(true); }
+std::function<void(TransmitRig&)> Type(const char* text)
+{
+    return [text](TransmitRig& rig) { rig.pane.Type(text); };
+}
+std::function<void(TerminalSettings&)> Set(std::function<void(TerminalSettings&)> change) { return change; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, CycleRest,
+    ::testing::Values(
+        RestCase{"disabled", Set([](TerminalSettings&) {}), {{50, Type("AB\n")}}, "", true},
+        RestCase{"contTyping", Set([](TerminalSettings&) {}),
+                 {{0, EnableTx}, {40, Type("CQ")}, {120, Type(" DE\n")}}, "CQ DE\r\n", true},
+        RestCase{"enabledLater", Set([](TerminalSettings&) {}), {{0, Type("AB")}, {60, EnableTx}}, "AB", true},
+        RestCase{"lineMode", Set([](TerminalSettings& s) { s.Mode = "LINE"; }),
+                 {{0, EnableTx}, {5, Type("TEST")}, {90, Type("\n")}}, "TEST\r\n", true},
+        RestCase{"modeChanged", Set([](TerminalSettings& s) { s.Mode = "NONE"; }),
+                 {{0, EnableTx}, {5, Type("AB")}, {70, [](TransmitRig& rig) { rig.settings.Mode = "CHAR"; }}},
+                 "AB", true},
+        RestCase{"asrReleases", Set([](TerminalSettings& s) { s.TXMode = "ASR"; }),
+                 {{0, EnableTx}, {10, Type("K\n")}}, "K\r\n", true},
+        RestCase{"asrSyncIdlesThenRests", Set([](TerminalSettings& s) {
+                     s.TXMode = "ASR";
+                     s.SYNC = "ON";
+                     s.IdleCountMax = 3;
+                 }),
+                 {{0, EnableTx}, {10, Type("K\n")}}, std::string("K\r\n") + std::string(4, '\0'), true},
+        RestCase{"fileStarted", Set([](TerminalSettings&) {}),
+                 {{0, EnableTx},
+                  {30,
+                   [](TransmitRig& rig) {
+                       rig.state.FileLines = {"AB", "C"};
+                       rig.state.SendingFile = true;
+                   }}},
+                 "AB\r\nC\r\n", true},
+        RestCase{"slowWriterWakesThePump", Set([](TerminalSettings&) {}),
+                 {{0, EnableTx}, {1, [](TransmitRig& rig) { rig.link.charMs = 100; }}, {5, Type("ABC")}}, "ABC", true},
+        // Between idle bytes the pump waits for the writer, which wakes it as each leaves.
+        RestCase{"contSyncIdlesWithoutEnd", Set([](TerminalSettings& s) { s.SYNC = "ON"; }), {{0, EnableTx}},
+                 std::string(200, '\0'), -1},
+        // The modem's line is read as part of the rest: a change to it wakes the pump, and
+        // text it holds back keeps the pump asking.
+        RestCase{"ctsActive", Set([](TerminalSettings& s) { s.CTS = "ACTIVE"; }),
+                 {{0, EnableTx},
+                  {10, Type("AB")},
+                  {50, [](TransmitRig& rig) { rig.link.cts = false; }},
+                  {60, Type("CD")},
+                  {150, [](TransmitRig& rig) { rig.link.cts = true; }}},
+                 "ABCD", true}),
+    [](const ::testing::TestParamInfo<RestCase>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace zorvek

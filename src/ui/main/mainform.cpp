@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "codes/linebreaks.h"
@@ -79,6 +80,15 @@ void TMainForm::ConnectCollaborators()
     // The reader's notifications go straight to the receive pane, which takes the bytes.
     portLink_->SetReceiver(receivePane_);
     portLink_->SetIoCycle([this] { return IoCycle(); });
+    portLink_->SetCycleRest([this] { return cycle_ && cycle_->AtRest(); },
+                            [this] { return cycle_ && cycle_->RestDisturbed(); });
+    portLink_->SetReceiveFlush([this] { receivePane_->HandleDataReceived(); });
+    // A typed key reaches the line without waiting for the event loop to go idle (a test,
+    // or a Delay, may run events without it ever waiting).
+    connect(TransmitMemo->document(), &QTextDocument::contentsChanged, this, [this] { portLink_->CheckPumpRest(); });
+    // Anything else that changed what the cycle reads (the modem's CTS among it) is caught
+    // at the latest at the next status refresh.
+    status_->SetRefreshHook([this] { portLink_->CheckPumpRestIfNotChecked(); });
     receivePane_->SetReceiveSource([this] { return portLink_->TakeReceived(); });
     receivePane_->SetHisCallEdit(HisCallEdit);
     receivePane_->SetSaveContinuousItem(menu_->SaveContinuousItem());

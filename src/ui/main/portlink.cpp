@@ -1,9 +1,11 @@
 #include "ui/main/portlink.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
 
 #include <thread>
+#include <utility>
 
 #include "link/portmap.h"
 #include "link/portselect.h"
@@ -20,6 +22,10 @@ TPortLink::TPortLink(Platform& platform, QWidget* window, TerminalSettings& sett
                      const MainFormSeams& seams)
     : platform_(platform), window_(window), settings_(settings), marks_(marks), seams_(seams)
 {
+    // Every handler (mouse, keyboard, assistive action, timer, dialog) ends before the
+    // event loop waits again: a change it made to what the cycle reads wakes the pump there.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { CheckPumpRest(); });
 }
 
 TPortLink::~TPortLink() { DestroyCommPort(); }
@@ -41,10 +47,11 @@ void TPortLink::CreateCommPort()
         driver = std::move(map);
     }
     CommPortEvents events;
-    // From the reader thread: queued to the receive side, never waited for. The receiver
-    // is set before any port opens and outlives the port device.
-    events.DataReceived = [receiver = receiver_](std::size_t count, std::size_t total) {
-        if (receiver) QCoreApplication::postEvent(receiver, new DataReceivedEvent(count, total));
+    // From the reader thread: queued to the receive side, never waited for, and only when
+    // the last notification has been taken up: a fast line fills no queue with them. The
+    // receiver is set before any port opens and outlives the port device.
+    events.DataReceived = [receiver = receiver_, notice = receivedNotice_](std::size_t count, std::size_t total) {
+        if (receiver && notice->Claim()) QCoreApplication::postEvent(receiver, new DataReceivedEvent(count, total));
     };
     events.PostToMain = PostToMain();
     events.ShowMessage = [this](const std::string& text) {
@@ -75,19 +82,45 @@ MainThreadPost TPortLink::PostToMain()
 
 std::string TPortLink::TakeReceived()
 {
+    receivedNotice_->Reopen();
     return CommPort_ && CommPort_->IsOpen() && CommPort_->ReceivedCount() > 0 ? CommPort_->TakeReceived()
                                                                                : std::string();
 }
 
 void TPortLink::StartPump()
 {
-    Pump_ = std::make_unique<IOThread>(PostToMain(), [this] { return ioCycle_ ? ioCycle_() : true; });
+    resting_ = false;
+    Pump_ = std::make_unique<IOThread>(
+        PostToMain(),
+        [this] {
+            resting_ = false;
+            return ioCycle_ ? ioCycle_() : true;
+        },
+        PumpSleepFunc{}, [this] { return resting_ = atRest_ && atRest_(); });
     std::lock_guard lock(wakeMutex_);
     wakePump_ = Pump_->Waker();
 }
 
+void TPortLink::CheckPumpRestIfNotChecked()
+{
+    if (!std::exchange(checked_, false)) CheckPumpRest();
+    checked_ = false;
+}
+
+void TPortLink::CheckPumpRest()
+{
+    checked_ = true;
+    if (!resting_ || !disturbed_ || !disturbed_()) return;
+    resting_ = false;
+    std::lock_guard lock(wakeMutex_);
+    if (wakePump_) wakePump_();
+}
+
 void TPortLink::StopPump()
 {
+    // What the reader collected is shown before the port can close.
+    if (receiveFlush_ && CommPort_ && CommPort_->IsOpen()) receiveFlush_();
+    resting_ = false;
     {
         std::lock_guard lock(wakeMutex_);
         wakePump_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "link/commport.h"
 #include "link/iothread.h"
+#include "link/notifyonce.h"
 #include "link/linecode.h"
 #include "ui/main/mainformseams.h"
 
@@ -46,10 +47,32 @@ public:
     // Where the reader's notifications are posted (a DataReceivedEvent); set before a
     // port opens. Null: nowhere.
     void SetReceiver(QObject* receiver) { receiver_ = receiver; }
-    // Every byte waiting in the reader's buffer; empty without an open port.
+    // Every byte waiting in the reader's buffer; empty without an open port. Only one
+    // notification is in flight at a time: taking lets the reader announce again.
     std::string TakeReceived();
+    // Shows what waits in the reader's buffer; run before the port closes, so nothing the
+    // reader has already collected is dropped with it.
+    void SetReceiveFlush(std::function<void()> flush) { receiveFlush_ = std::move(flush); }
     // The cycle the pump asks the main thread to run: true when it wrote nothing.
     void SetIoCycle(std::function<bool()> ioCycle) { ioCycle_ = std::move(ioCycle); }
+    // atRest: asked after an idle cycle, true when the pump may wait for a wake (nothing
+    // the cycle reads can change unnoticed). disturbed: something it reads has changed
+    // since. Without them the pump never rests.
+    void SetCycleRest(std::function<bool()> atRest, std::function<bool()> disturbed)
+    {
+        atRest_ = std::move(atRest);
+        disturbed_ = std::move(disturbed);
+    }
+    // Wakes a resting pump when what its cycle reads has changed; cheap otherwise. Runs
+    // each time the main thread's event loop goes idle, and wherever a change must reach
+    // the line without waiting for that (a key typed into the transmit pane).
+    void CheckPumpRest();
+    // The same, unless a check ran since the last call: the status refresh's catch-all for
+    // loops that run events without ever waiting (Delay, tests), where the check on the
+    // event loop's idle never comes.
+    void CheckPumpRestIfNotChecked();
+    // The pump waits for a wake.
+    bool PumpResting() const { return resting_; }
 
     // Chooses port n (0: none, 1..8: COMn); false after a reported device error.
     bool SelectPort(int n);
@@ -86,7 +109,15 @@ private:
     MenuMarks& marks_;
     const MainFormSeams& seams_;
     QObject* receiver_ = nullptr;
+    // Shared with the reader thread's notification, which may outlive nothing here but
+    // must not reach into a released object.
+    std::shared_ptr<NotifyOnce> receivedNotice_ = std::make_shared<NotifyOnce>();
+    std::function<void()> receiveFlush_;
     std::function<bool()> ioCycle_;
+    std::function<bool()> atRest_;
+    std::function<bool()> disturbed_;
+    bool resting_ = false;  // main thread only
+    bool checked_ = false;  // CheckPumpRest ran since the last CheckPumpRestIfNotChecked
     std::function<void()> hangUp_;
     LineCodeSelector codeSelector_;
     // Declared last: destroyed first, while what their callbacks use still exists.

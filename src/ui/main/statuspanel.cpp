@@ -61,17 +61,33 @@ TStatusPanel::TStatusPanel(Platform& platform, QMainWindow* window, TerminalSett
 void TStatusPanel::RefreshStatus()
 {
     const TransmitStatus tx{settings_.TXMode, settings_.TXEnabled, runtime_.Transmit.PTTApplied, settings_.CTS, runtime_.Transmit.CTSSeen};
-    StatusPanels[0]->setText(FromLatin1(TransmitStatusText(tx)));
-    StatusPanels[1]->setText(FromLatin1(
-        ShiftStatusText(settings_.Code, runtime_.ReceiveShift == ShiftState::LTRS, settings_.PrintShift)));
-    StatusPanels[2]->setText(FromLatin1(ClockStatusText(UtcTimeText(*clock_))));
+    // Most refreshes change nothing: a label is only touched when its text changed.
+    Show(0, TransmitStatusText(tx));
+    Show(1, ShiftStatusText(settings_.Code, runtime_.ReceiveShift == ShiftState::LTRS, settings_.PrintShift));
+    // The clock's text is built again only when the second changed.
+    const std::string& clockText = clockText_.Text(*clock_);
+    if (clockText != clockSource_) {
+        clockSource_ = clockText;
+        Show(2, ClockStatusText(clockText));
+    }
     const Rgb frame = TransmitFrameColor(settings_.TXMode, settings_.TXEnabled, runtime_.Transmit.PTTApplied);
     transmitPanel_->SetFrameColor(QColor(frame.r, frame.g, frame.b));  // repaints on change only
 }
 
+void TStatusPanel::Show(int panel, const std::string& text)
+{
+    if (shown_[panel] && *shown_[panel] == text) return;
+    shown_[panel] = text;
+    StatusPanels[panel]->setText(FromLatin1(text));
+}
+
 void TStatusPanel::ShowPlaceholders()
 {
-    for (int i = 0; i < 3; ++i) StatusPanels[i]->setText(QStringLiteral("PANEL %1").arg(i + 1));
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i]->setText(QStringLiteral("PANEL %1").arg(i + 1));
+        shown_[i].reset();
+    }
+    clockSource_.clear();
 }
 
 void TStatusPanel::StatusBarResize()

@@ -4,6 +4,12 @@
 
 #include <QObject>
 
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "codes/clocktext.h"
+
 class QLabel;
 class QMainWindow;
 class QStatusBar;
@@ -29,9 +35,19 @@ public:
                  TFramePanel* transmitPanel, MenuMarks& marks);
 
     // Where the UTC clock reads the time (tests fix it).
-    void SetClock(const Clock& clock) { clock_ = &clock; }
+    void SetClock(const Clock& clock)
+    {
+        clock_ = &clock;
+        clockSource_.clear();
+    }
     void RefreshStatus();
-    void Timer1Timer() { RefreshStatus(); }
+    void Timer1Timer()
+    {
+        RefreshStatus();
+        if (refreshHook_) refreshHook_();
+    }
+    // Runs after each timed refresh.
+    void SetRefreshHook(std::function<void()> hook) { refreshHook_ = std::move(hook); }
     // The design-time texts "PANEL 1" .. "PANEL 3".
     void ShowPlaceholders();
     void StatusBarResize();
@@ -50,9 +66,15 @@ private:
     TFramePanel* transmitPanel_;
     MenuMarks& marks_;
     const Clock* clock_;
+    void Show(int panel, const std::string& text);
+
+    UtcTimeTextCache clockText_;
+    std::string clockSource_;  // the clock text the panel was last built from
+    std::optional<std::string> shown_[3];  // what each panel shows, unless something else set it
     QStatusBar* StatusBar;
     QLabel* StatusPanels[3];
     QTimer* Timer1;
+    std::function<void()> refreshHook_;
 };
 
 } // namespace zorvek

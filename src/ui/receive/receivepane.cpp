@@ -7,6 +7,9 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <chrono>
 
 #include "receive/panelines.h"
 #include "ui/receive/datareceivedevent.h"
@@ -27,6 +30,7 @@ TReceivePane::TReceivePane(Platform& platform, const TerminalSettings& settings,
       scrollBar_(memo->verticalScrollBar()),
       panel_(panel),
       window_(window),
+      showTimer_(new QTimer(this)),
       display_(settings, receiveShift, *this, capture_),
       editing_(platform, memo),
       files_(platform, memo, capture_, window)
@@ -42,6 +46,10 @@ TReceivePane::TReceivePane(Platform& platform, const TerminalSettings& settings,
         panel_->installEventFilter(this);
     }
     capture_.OnWriteFailed = [this](const std::string& message) { ReportCaptureFailure(message); };
+    showTimer_->setSingleShot(true);
+    // Precise: a coarse timer may fire late by a twentieth of its interval.
+    showTimer_->setTimerType(Qt::PreciseTimer);
+    connect(showTimer_, &QTimer::timeout, this, [this] { HandleDataReceived(); });
 }
 
 TReceivePane::~TReceivePane() = default;
@@ -74,7 +82,7 @@ bool TReceivePane::HasSelection() const { return memo_->textCursor().hasSelectio
 bool TReceivePane::event(QEvent* event)
 {
     if (event->type() == DataReceivedEvent::EventType()) {
-        HandleDataReceived();
+        ScheduleDataReceived();
         return true;
     }
     return QObject::event(event);
@@ -82,9 +90,28 @@ bool TReceivePane::event(QEvent* event)
 
 void TReceivePane::HandleDataReceived()
 {
+    // Taking lets the reader announce again, so whatever comes after this is announced anew.
+    showTimer_->stop();
     if (!takeReceived_) return;
-    Guarded(platform_, window_, [this] { display_.ShowReceivedBytes(takeReceived_()); });
+    Guarded(platform_, window_, [this] {
+        const std::string bytes = takeReceived_();
+        if (bytes.empty()) return;
+        pacer_.Shown(paceNow_());
+        display_.ShowReceivedBytes(bytes);
+    });
 }
+
+void TReceivePane::ScheduleDataReceived()
+{
+    if (showTimer_->isActive()) return;  // these bytes go with the showing already due
+    const auto delay = pacer_.DelayFor(paceNow_());
+    if (delay.count() == 0)
+        HandleDataReceived();
+    else
+        showTimer_->start(delay);
+}
+
+bool TReceivePane::ShowingScheduled() const { return showTimer_->isActive(); }
 
 // One edit at the document's end: nothing in it depends on how much the pane holds.
 void TReceivePane::AppendToPane(std::string_view text, Rgb color, Rgb typingColor)

@@ -14,6 +14,7 @@
 #include "codes/baudot.h"
 #include "receive/capturefilewriter.h"
 #include "receive/continuouscapture.h"
+#include "receive/receivepacer.h"
 #include "receive/receivedisplay.h"
 #include "transmit/cleartransmit.h"
 #include "ui/receive/receiveediting.h"
@@ -22,6 +23,7 @@
 class QAction;
 class QLineEdit;
 class QMenu;
+class QTimer;
 class QWidget;
 
 namespace zorvek {
@@ -60,11 +62,29 @@ public:
     // the transmit pane, the callsign buttons). The panel's own border does so already.
     void AddReleaseControl(QWidget* control);
 
-    // The reader's notification: takes every waiting byte, decodes and shows it.
+    // Takes every waiting byte, decodes and shows it.
     void HandleDataReceived();
+    // The reader's notification: the waiting bytes are shown at once after a quiet spell,
+    // else together with whatever follows them, ReceivePacer::kInterval after the last
+    // showing, so a fast line costs a bounded number of appends and repaints a second.
+    void ScheduleDataReceived();
+    // A showing is due: the notification came and the pause before it runs.
+    bool ShowingScheduled() const;
+    // Where the pacing reads the time (tests stop it).
+    void SetPaceClock(std::function<ReceivePacer::TimePoint()> now) { paceNow_ = std::move(now); }
     void ShowReceivedText(const std::string& text) { display_.ShowReceivedText(text); }
-    void ShowEchoText(const std::string& text) { display_.ShowEchoText(text); }
-    void SetReceiveLock(bool locked) { display_.SetReceiveLock(locked); }
+    // Received bytes that came before the echo are shown before it.
+    void ShowEchoText(const std::string& text)
+    {
+        HandleDataReceived();
+        display_.ShowEchoText(text);
+    }
+    void SetReceiveLock(bool locked)
+    {
+        // What came before the click goes on screen; only what follows it is held.
+        if (locked && !ReceiveLocked()) HandleDataReceived();
+        display_.SetReceiveLock(locked);
+    }
     void ReleaseReceiveLock() { display_.ReleaseReceiveLock(); }
     bool ReceiveLocked() const { return display_.ReceiveLocked(); }
     // Text held back by the lock.
@@ -112,6 +132,9 @@ private:
     std::function<void(bool)> lockIndicator_;
     QWidget* window_;
     std::function<std::string()> takeReceived_;
+    ReceivePacer pacer_;
+    std::function<ReceivePacer::TimePoint()> paceNow_ = [] { return std::chrono::steady_clock::now(); };
+    QTimer* showTimer_;
     QMenu* popup_ = nullptr;
     TransmitClearing clearing_;
     bool redispatching_ = false;

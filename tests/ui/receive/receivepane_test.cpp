@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "settings/terminalsettings.h"
 #include "support/fakeplatform.h"
 #include "support/receivepanerig.h"
+#include "ui/receive/datareceivedevent.h"
 #include "ui/widgets/rxbuffer.h"
 
 // Readable failure messages (found by argument lookup in QString's namespace).
@@ -455,6 +457,93 @@ TEST_F(ReceivePane, ThePaneKeepsItsNewestLines)
     EXPECT_EQ(document->blockCount(), TReceivePane::kMaxLines);
     EXPECT_EQ(document->lastBlock().text(), QStringLiteral("NEWEST"));
     EXPECT_EQ(document->firstBlock().text(), QString::number(101));
+}
+
+
+// The reader's notifications as the running window gets them: posted, and shown as the
+// pacing decides. The pacing clock stands still, so every showing after the first waits
+// the whole interval.
+class ReceivePacing : public ReceivePane {
+protected:
+    ReceivePacing()
+    {
+        pane->SetPaceClock([] { return ReceivePacer::TimePoint{} + std::chrono::hours(1); });
+        QObject::connect(memo->document(), &QTextDocument::contentsChange, memo,
+                         [this](int, int, int added) { appends += added > 0 ? 1 : 0; });
+    }
+    void Announce(const std::string& bytes)
+    {
+        line += bytes;
+        QCoreApplication::postEvent(pane, new DataReceivedEvent(bytes.size(), 0));
+        QCoreApplication::sendPostedEvents(pane);
+    }
+    // Handles events until the pane shows `text` (5 s at most, a guard against a hang).
+    QString AwaitShown(const QString& text)
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (Shown() != text && guard.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return Shown();
+    }
+    int appends = 0;
+};
+
+TEST_F(ReceivePacing, TheFirstBytesShowAtOnceWhatFollowsGoesTogetherAfterThePause)
+{
+    Announce("CQ ");
+    EXPECT_EQ(Shown(), QStringLiteral("CQ "));
+    appends = 0;
+    for (const char* piece : {"C", "Q ", "DE ", "K9XYZ\r\n"}) Announce(piece);
+    EXPECT_EQ(Shown(), QStringLiteral("CQ ")) << "held for the pause";
+    EXPECT_TRUE(pane->ShowingScheduled());
+    EXPECT_EQ(AwaitShown(QStringLiteral("CQ CQ DE K9XYZ\n")), QStringLiteral("CQ CQ DE K9XYZ\n"));
+    EXPECT_EQ(appends, 1) << "four reads, one append";
+    EXPECT_FALSE(pane->ShowingScheduled());
+}
+
+TEST_F(ReceivePacing, WaitingBytesGoBeforeTheEchoAndBeforeALock)
+{
+    settings.ReceiveText = "Navy";
+    settings.EchoColor = "Red";
+    Announce("RX ");
+    Announce("OK ");
+    ASSERT_TRUE(pane->ShowingScheduled());
+    pane->ShowEchoText("TX");
+    EXPECT_EQ(Shown(), QStringLiteral("RX OK TX")) << "received first, as it came";
+    EXPECT_EQ(ColourAt(3), QColor(0, 0, 128));
+    EXPECT_EQ(ColourAt(6), QColor(255, 0, 0));
+
+    Announce(" 73");
+    ASSERT_TRUE(pane->ShowingScheduled());
+    pane->SetReceiveLock(true);
+    EXPECT_EQ(Shown(), QStringLiteral("RX OK TX 73")) << "what came before the click is shown";
+    Announce(" SK");
+    QElapsedTimer guard;
+    guard.start();
+    while (pane->PendingReceiveText().empty() && guard.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(pane->PendingReceiveText(), " SK") << "what came after it is held";
+    EXPECT_EQ(Shown(), QStringLiteral("RX OK TX 73"));
+    pane->ReleaseReceiveLock();
+    EXPECT_EQ(Shown(), QStringLiteral("RX OK TX 73 SK"));
+}
+
+TEST_F(ReceivePacing, CaptureGetsEveryByteOnceWhateverThePacing)
+{
+    const QString file = dir.filePath(QStringLiteral("paced.txt"));
+    StartCapture(file, MsgAnswer::No);
+    std::string sent;
+    for (int i = 0; i < 30; ++i) {
+        const std::string piece = "L" + std::to_string(i) + (i % 5 == 4 ? "\r\n" : " ");
+        sent += piece;
+        Announce(piece);
+    }
+    std::string expected;
+    for (char c : sent)
+        if (c != '\r') expected += c;
+    EXPECT_EQ(AwaitShown(QString::fromLatin1(expected.c_str())), QString::fromLatin1(expected.c_str()));
+    pane->StopCapture();
+    EXPECT_EQ(ReadFile(file).toStdString(), sent);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTextBlock>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +67,45 @@ TEST_F(TransmitLink, TXDisableReleasesAndSendingResumesWhereItStopped)
     Find<TSpeedButton>("TXDisableSpeedButton")->click();
     EXPECT_TRUE(form->TransmitStateOf().PTTApplied);
     EXPECT_TRUE(Await([&] { return Find<TRxBuffer>("ReceiveMemo")->toPlainText().contains(QStringLiteral("RYRY")); }));
+}
+
+// An idle pump waits for a wake instead of asking every 10 ms; whatever changes what its
+// cycle reads wakes it: the event loop's check when it is about to wait (an exec loop),
+// the status refresh where events run without the loop ever waiting, a typed key at once.
+// A missed wake would hold the text for the rest's full second.
+TEST_F(TransmitLink, ARestingPumpIsWokenByWhatChangesTheCycle)
+{
+    StartOn("loop", "ASCII", "9600");
+    Serve(100);
+    EXPECT_TRUE(form->PortLink().PumpResting()) << "TX enabled, nothing to send: the pump rests";
+    for (const bool execLoop : {true, false}) {
+        SCOPED_TRACE(execLoop ? "exec loop" : "events run without waiting");
+        Find<TSpeedButton>("TXDisableSpeedButton")->click();
+        ASSERT_FALSE(form->TransmitStateOf().PTTApplied);
+        const int before = form->TransmitStateOf().SentPosition;
+        Type("AB");
+        Serve(100);
+        ASSERT_EQ(form->TransmitStateOf().SentPosition, before) << "TX disabled";
+        EXPECT_TRUE(form->PortLink().PumpResting());
+
+        QElapsedTimer sent;
+        sent.start();
+        Find<TSpeedButton>("TXDisableSpeedButton")->click();
+        const auto done = [&] { return form->TransmitStateOf().SentPosition == before + 2; };
+        if (execLoop) {
+            QEventLoop loop;
+            QTimer check;
+            QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+                if (done() || sent.elapsed() > 5000) loop.quit();
+            });
+            check.start(1);
+            loop.exec();
+        } else {
+            ASSERT_TRUE(Await(done));
+        }
+        EXPECT_TRUE(done());
+        EXPECT_LT(sent.elapsed(), 500) << "woken, not found by the rest's own end";
+    }
 }
 
 TEST_F(TransmitLink, BackspaceOverSentTextIsIgnored)
