@@ -101,6 +101,7 @@ CycleInputs TransmitCycle::Inputs()
     in.PaneEmpty = source_.IsEmpty();
     in.PaneHasCompleteLine = source_.PaneHasCompleteLine();
     if (!in.PaneEmpty) in.FirstLine = source_.FirstLine();
+    in.OnAir = transmitter_.OnAir();
     in.LineOpen = line_.IsOpen();
     in.RTSOn = line_.IsRTSOn();
     if (settings_.CTS == "ACTIVE" && in.LineOpen) {

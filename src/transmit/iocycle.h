@@ -34,6 +34,7 @@ struct CycleInputs {
     int SentPosition = 0;
     bool PTTKeyed = false;
     bool PTTApplied = false;
+    bool OnAir = false;  // keyed and past PTTOnDelay: a cycle inside the keying wait sends nothing
     bool CTSSeen = false;
     bool SendingFile = false;
     std::size_t FileLineCount = 0;

@@ -358,12 +358,17 @@ TEST(Keying, NothingGoesOutDuringThePttOnDelay)
         TransmitRig rig(With([&](TerminalSettings& s) { s.SYNC = sync; }));
         rig.pane.Type("A");
         std::string wireDuringDelay = "unset";
+        bool restedDuringDelay = false;
         rig.At(100, [&] {
-            rig.cycle->IoCycle();
+            for (int i = 0; i < 6 && !rig.cycle->AtRest(); ++i) rig.cycle->IoCycle();
             wireDuringDelay = rig.link.wire + rig.link.queue;
+            restedDuringDelay = rig.cycle->AtRest();
         });
         rig.transmitter->ApplyTXEnabled(true);
         EXPECT_EQ(wireDuringDelay, "") << "SYNC " << sync;
+        // A pump that came to rest inside the wait must be woken when the wait ends.
+        EXPECT_TRUE(restedDuringDelay) << "SYNC " << sync << ": nothing to do until the wait ends";
+        EXPECT_TRUE(rig.cycle->RestDisturbed()) << "SYNC " << sync;
         rig.RunDry();
         EXPECT_NE(rig.link.wire.find('A'), std::string::npos) << "SYNC " << sync << ": sent once keyed";
         const auto keyed = rig.link.TimesOf("RTS on");
