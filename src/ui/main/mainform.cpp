@@ -89,6 +89,9 @@ void TMainForm::ConnectCollaborators()
     // Anything else that changed what the cycle reads (the modem's CTS among it) is caught
     // at the latest at the next status refresh.
     status_->SetRefreshHook([this] { portLink_->CheckPumpRestIfNotChecked(); });
+    // The status bar slows down while nothing moves and quickens when the pump has work.
+    status_->SetPumpRestingQuery([this] { return !portLink_->Pump() || portLink_->PumpResting(); });
+    portLink_->SetPumpWokenHook([this] { status_->Quicken(); });
     receivePane_->SetReceiveSource([this] { return portLink_->TakeReceived(); });
     receivePane_->SetHisCallEdit(HisCallEdit);
     receivePane_->SetSaveContinuousItem(menu_->SaveContinuousItem());

@@ -112,8 +112,11 @@ void TPortLink::CheckPumpRest()
     checked_ = true;
     if (!resting_ || !disturbed_ || !disturbed_()) return;
     resting_ = false;
-    std::lock_guard lock(wakeMutex_);
-    if (wakePump_) wakePump_();
+    {
+        std::lock_guard lock(wakeMutex_);
+        if (wakePump_) wakePump_();
+    }
+    if (woken_) woken_();
 }
 
 void TPortLink::StopPump()

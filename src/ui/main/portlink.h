@@ -73,6 +73,8 @@ public:
     void CheckPumpRestIfNotChecked();
     // The pump waits for a wake.
     bool PumpResting() const { return resting_; }
+    // Told on the main thread when a resting pump is woken because its cycle has work.
+    void SetPumpWokenHook(std::function<void()> hook) { woken_ = std::move(hook); }
 
     // Chooses port n (0: none, 1..8: COMn); false after a reported device error.
     bool SelectPort(int n);
@@ -117,6 +119,7 @@ private:
     std::function<bool()> atRest_;
     std::function<bool()> disturbed_;
     bool resting_ = false;  // main thread only
+    std::function<void()> woken_;
     bool checked_ = false;  // CheckPumpRest ran since the last CheckPumpRestIfNotChecked
     std::function<void()> hangUp_;
     LineCodeSelector codeSelector_;

@@ -58,27 +58,48 @@ TStatusPanel::TStatusPanel(Platform& platform, QMainWindow* window, TerminalSett
     Timer1->start();
 }
 
-void TStatusPanel::RefreshStatus()
+bool TStatusPanel::RefreshStatus()
 {
     const TransmitStatus tx{settings_.TXMode, settings_.TXEnabled, runtime_.Transmit.PTTApplied, settings_.CTS, runtime_.Transmit.CTSSeen};
     // Most refreshes change nothing: a label is only touched when its text changed.
-    Show(0, TransmitStatusText(tx));
-    Show(1, ShiftStatusText(settings_.Code, runtime_.ReceiveShift == ShiftState::LTRS, settings_.PrintShift));
-    // The clock's text is built again only when the second changed.
+    bool changed = Show(0, TransmitStatusText(tx));
+    changed = Show(1, ShiftStatusText(settings_.Code, runtime_.ReceiveShift == ShiftState::LTRS, settings_.PrintShift)) ||
+              changed;
+    // The clock's text is built again only when the second changed; the clock alone is no
+    // reason for the busy pace.
     const std::string& clockText = clockText_.Text(*clock_);
     if (clockText != clockSource_) {
         clockSource_ = clockText;
         Show(2, ClockStatusText(clockText));
     }
     const Rgb frame = TransmitFrameColor(settings_.TXMode, settings_.TXEnabled, runtime_.Transmit.PTTApplied);
-    transmitPanel_->SetFrameColor(QColor(frame.r, frame.g, frame.b));  // repaints on change only
+    const QColor colour(frame.r, frame.g, frame.b);
+    changed = changed || transmitPanel_->FrameColor() != colour;
+    transmitPanel_->SetFrameColor(colour);  // repaints on change only
+    return changed;
 }
 
-void TStatusPanel::Show(int panel, const std::string& text)
+void TStatusPanel::Timer1Timer()
 {
-    if (shown_[panel] && *shown_[panel] == text) return;
+    const bool changed = RefreshStatus();
+    if (refreshHook_) refreshHook_();
+    const int interval = pace_.AfterRefresh(changed, pumpResting_ && pumpResting_());
+    if (Timer1->interval() != interval) Timer1->setInterval(interval);
+}
+
+void TStatusPanel::Quicken()
+{
+    pace_.Stir();
+    // Restarting a slow timer at the busy interval: the next refresh comes within 55 ms.
+    if (Timer1->interval() != pace_.Interval()) Timer1->start(pace_.Interval());
+}
+
+bool TStatusPanel::Show(int panel, const std::string& text)
+{
+    if (shown_[panel] && *shown_[panel] == text) return false;
     shown_[panel] = text;
     StatusPanels[panel]->setText(FromLatin1(text));
+    return true;
 }
 
 void TStatusPanel::ShowPlaceholders()

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "transmit/statuspace.h"
 #include "codes/clocktext.h"
 
 class QLabel;
@@ -27,7 +28,7 @@ struct TerminalSettings;
 class TStatusPanel : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kIntervalMs = 55;
+    static constexpr int kIntervalMs = StatusPace::kBusyMs;
 
     // Builds the bar into the window and starts the timer. transmitPanel: whose frame
     // shows the keying state.
@@ -40,12 +41,14 @@ public:
         clock_ = &clock;
         clockSource_.clear();
     }
-    void RefreshStatus();
-    void Timer1Timer()
-    {
-        RefreshStatus();
-        if (refreshHook_) refreshHook_();
-    }
+    // True when something shown changed.
+    bool RefreshStatus();
+    void Timer1Timer();
+    // Whether the pump rests (no cycle moving): the refresh slows down while it does and
+    // nothing shown changes.
+    void SetPumpRestingQuery(std::function<bool()> query) { pumpResting_ = std::move(query); }
+    // Something moved outside the refresh (the pump was woken): back to the busy pace.
+    void Quicken();
     // Runs after each timed refresh.
     void SetRefreshHook(std::function<void()> hook) { refreshHook_ = std::move(hook); }
     // The design-time texts "PANEL 1" .. "PANEL 3".
@@ -66,7 +69,7 @@ private:
     TFramePanel* transmitPanel_;
     MenuMarks& marks_;
     const Clock* clock_;
-    void Show(int panel, const std::string& text);
+    bool Show(int panel, const std::string& text);
 
     UtcTimeTextCache clockText_;
     std::string clockSource_;  // the clock text the panel was last built from
@@ -75,6 +78,8 @@ private:
     QLabel* StatusPanels[3];
     QTimer* Timer1;
     std::function<void()> refreshHook_;
+    std::function<bool()> pumpResting_;
+    StatusPace pace_;
 };
 
 } // namespace zorvek

@@ -17,6 +17,7 @@
 #include "support/rigctldserver.h"
 #include "support/transmitlinkfixture.h"
 #include "support/ser2netserver.h"
+#include "transmit/statuspace.h"
 #include "transmit/transmitstate.h"
 #include "ui/receive/receivepane.h"
 #include "ui/widgets/rxbuffer.h"
@@ -106,6 +107,19 @@ TEST_F(TransmitLink, ARestingPumpIsWokenByWhatChangesTheCycle)
         EXPECT_TRUE(done());
         EXPECT_LT(sent.elapsed(), 500) << "woken, not found by the rest's own end";
     }
+}
+
+// A quiet band: once nothing has moved for ten refreshes, the status bar is refreshed four
+// times a second instead of eighteen; a key typed into the pane brings the busy pace back.
+TEST_F(TransmitLink, TheStatusBarSlowsDownWhileNothingMovesAndQuickensForWork)
+{
+    StartOn("loop", "ASCII", "9600");
+    auto* timer = form->findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(Await([&] { return timer->interval() == StatusPace::kQuietMs; })) << "quiet pace";
+    Type("CQ");
+    EXPECT_EQ(timer->interval(), StatusPace::kBusyMs) << "the pane's edit woke the pump";
+    ASSERT_TRUE(Await([&] { return form->TransmitStateOf().SentPosition == 2; }));
 }
 
 TEST_F(TransmitLink, BackspaceOverSentTextIsIgnored)

@@ -1,0 +1,31 @@
+#pragma once
+// How often the status bar is refreshed. The design refreshes it every 55 ms; a terminal
+// left listening to a quiet band would then wake 18 times a second for nothing. So: every
+// 55 ms while anything it shows changes or the transmit cycle is moving, every 250 ms once
+// ten refreshes in a row changed nothing while the pump rested, and back to 55 ms as soon as
+// something changes again (a refresh that shows a change, or the pump woken from its rest).
+
+namespace zorvek {
+
+class StatusPace {
+public:
+    static constexpr int kBusyMs = 55;
+    static constexpr int kQuietMs = 250;
+    static constexpr int kQuietRefreshes = 10;
+
+    // After a timed refresh: `changed` something shown changed; `pumpResting` no cycle is
+    // moving. Gives the interval to the next refresh.
+    int AfterRefresh(bool changed, bool pumpResting)
+    {
+        quietRefreshes_ = changed || !pumpResting ? 0 : quietRefreshes_ + 1;
+        return Interval();
+    }
+    // Something happened outside the refresh (the pump was woken).
+    void Stir() { quietRefreshes_ = 0; }
+    int Interval() const { return quietRefreshes_ >= kQuietRefreshes ? kQuietMs : kBusyMs; }
+
+private:
+    int quietRefreshes_ = 0;
+};
+
+} // namespace zorvek
