@@ -19,6 +19,7 @@
 #include "support/ser2netserver.h"
 #include "transmit/statuspace.h"
 #include "transmit/transmitstate.h"
+#include "transmit/transmitter.h"
 #include "ui/receive/receivepane.h"
 #include "ui/widgets/rxbuffer.h"
 #include "ui/widgets/speedbutton.h"
@@ -120,6 +121,22 @@ TEST_F(TransmitLink, TheStatusBarSlowsDownWhileNothingMovesAndQuickensForWork)
     Type("CQ");
     EXPECT_EQ(timer->interval(), StatusPace::kBusyMs) << "the pane's edit woke the pump";
     ASSERT_TRUE(Await([&] { return form->TransmitStateOf().SentPosition == 2; }));
+}
+
+// The dead-man timer in the running window (its interval shortened from 150 s): a keyed
+// CONT transmitter that sends nothing for two ticks is released, TX disabled, and told.
+TEST_F(TransmitLink, TheDeadManTimerReleasesAnIdleKeyedTransmitter)
+{
+    StartOn("loop", "ASCII", "9600");
+    auto* deadMan = form->findChild<QTimer*>(QStringLiteral("DeadManTimer"));
+    ASSERT_NE(deadMan, nullptr);
+    ASSERT_TRUE(deadMan->isActive()) << "armed with TX enabled";
+    ASSERT_TRUE(form->PortLink().Port().IsRTSOn());
+    deadMan->setInterval(50);
+    EXPECT_TRUE(Await([&] { return !form->TransmitStateOf().PTTApplied; }));
+    EXPECT_FALSE(form->PortLink().Port().IsRTSOn());
+    EXPECT_EQ(Find<TSpeedButton>("TXDisableSpeedButton")->text(), QStringLiteral("TX DIS"));
+    EXPECT_EQ(platform.messageTexts(), QStringList{QString::fromLatin1(Transmitter::kDeadManMessage)});
 }
 
 TEST_F(TransmitLink, BackspaceOverSentTextIsIgnored)
