@@ -22,6 +22,7 @@
 #include "link/termios2line.h"
 #include "support/childprocess.h"
 #include "support/ser2netserver.h"
+#include "support/countingdriver.h"
 #include "support/manualmainthread.h"
 #include "support/notificationlog.h"
 #include "support/tempdir.h"
@@ -30,50 +31,10 @@ namespace zorvek {
 namespace {
 
 using testkit::ChildProcess;
+using testkit::CountingDriver;
 using testkit::ManualMainThread;
 using testkit::NotificationLog;
 using testkit::TempDir;
-
-// Passes every call on and counts the reader's, so a test can tell whether it spins.
-class CountingDriver final : public SerialDriver {
-public:
-    explicit CountingDriver(std::unique_ptr<SerialDriver> inner) : inner_(std::move(inner)) {}
-    std::atomic<int> readerCalls{0};
-    std::atomic<int> hangUpsReported{0};
-
-    int Open(const std::string& name) override { return inner_->Open(name); }
-    void Close() override { inner_->Close(); }
-    int GetSettings(LineSettings& s) override { return inner_->GetSettings(s); }
-    int SetSettings(const LineSettings& s) override { return inner_->SetSettings(s); }
-    int SetBuffers(std::size_t in, std::size_t out) override { return inner_->SetBuffers(in, out); }
-    int SetTimeouts(const CommTimeouts& t) override { return inner_->SetTimeouts(t); }
-    int SetEventMask(unsigned mask) override { return inner_->SetEventMask(mask); }
-    int GetModemStatus(unsigned& status) override { return inner_->GetModemStatus(status); }
-    int Purge() override { return inner_->Purge(); }
-    WaitResult WaitForInput(int timeoutMs) override
-    {
-        ++readerCalls;
-        const WaitResult r = inner_->WaitForInput(timeoutMs);
-        if (r == WaitResult::HungUp) ++hangUpsReported;
-        return r;
-    }
-    int InputCount(std::size_t& count) override
-    {
-        ++readerCalls;
-        return inner_->InputCount(count);
-    }
-    int Read(char* buffer, std::size_t size, std::size_t& got) override
-    {
-        ++readerCalls;
-        return inner_->Read(buffer, size, got);
-    }
-    void CancelInputWait() override { inner_->CancelInputWait(); }
-    int Write(const char* data, std::size_t size) override { return inner_->Write(data, size); }
-    void CancelWrite() override { inner_->CancelWrite(); }
-
-private:
-    std::unique_ptr<SerialDriver> inner_;
-};
 
 class Ser2NetTest : public ::testing::Test {
 protected:
