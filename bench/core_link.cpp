@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "link/commport.h"
+#include "support/eventloop.h"
 #include "link/iothread.h"
 #include "link/portmap.h"
 
@@ -33,6 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using benchkit::EventLoop;
+
 double CpuSeconds(int who)
 {
     rusage u{};
@@ -40,46 +43,6 @@ double CpuSeconds(int who)
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
-
-// The calling thread as the ui's event loop: runs posted routines in order.
-class EventLoop {
-public:
-    MainThreadPost Poster()
-    {
-        return [this](std::function<void()> f) {
-            {
-                std::lock_guard lock(mutex_);
-                queue_.push_back(std::move(f));
-            }
-            changed_.notify_one();
-        };
-    }
-    // Runs routines until `until` says stop or the deadline passes.
-    void Run(Clock::time_point deadline, const std::function<bool()>& until = [] { return false; })
-    {
-        while (!until() && Clock::now() < deadline) {
-            std::function<void()> f;
-            {
-                std::unique_lock lock(mutex_);
-                if (!changed_.wait_until(lock, deadline, [&] { return !queue_.empty(); })) break;
-                f = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            f();
-        }
-    }
-    void Drop()
-    {
-        std::deque<std::function<void()>> dropped;
-        std::lock_guard lock(mutex_);
-        dropped.swap(queue_);
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::function<void()>> queue_;
-};
 
 struct Pty {
     int master = -1, slave = -1;

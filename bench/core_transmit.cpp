@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "link/commport.h"
+#include "support/eventloop.h"
 #include "link/iothread.h"
 #include "link/loopdriver.h"
 #include "transmit/commportline.h"
@@ -27,44 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The calling thread as the ui's event loop; Delay runs it until the time has passed.
-class EventLoop {
-public:
-    MainThreadPost Poster()
-    {
-        return [this](std::function<void()> f) {
-            {
-                std::lock_guard lock(mutex_);
-                queue_.push_back(std::move(f));
-            }
-            changed_.notify_one();
-        };
-    }
-    void RunUntil(Clock::time_point deadline, const std::function<bool()>& done = [] { return false; })
-    {
-        while (!done() && Clock::now() < deadline) {
-            std::function<void()> f;
-            {
-                std::unique_lock lock(mutex_);
-                if (!changed_.wait_until(lock, deadline, [&] { return !queue_.empty(); })) break;
-                f = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            f();
-        }
-    }
-    void Drop()
-    {
-        std::deque<std::function<void()>> dropped;
-        std::lock_guard lock(mutex_);
-        dropped.swap(queue_);
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::function<void()>> queue_;
-};
+using benchkit::EventLoop;
 
 // The transmit pane: one line of text, nothing typed after it.
 class TextPane final : public TransmitSource {
@@ -111,7 +75,7 @@ int main(int argc, char** argv)
     settings.BaudotEOL = "\\r\\n<";
     TransmitState state;
     TextPane pane(text);
-    const DelayFunc delay = [&loop](int ms) { loop.RunUntil(Clock::now() + std::chrono::milliseconds(ms)); };
+    const DelayFunc delay = [&loop](int ms) { loop.Run(Clock::now() + std::chrono::milliseconds(ms)); };
     CommPortLine line(port, [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
     LinePtt ptt(port, PttLine::Rts);
     Transmitter transmitter(settings, state, ptt, line, delay, {});
@@ -121,7 +85,7 @@ int main(int argc, char** argv)
     transmitter.ApplyTXEnabled(true);
     auto Pump = std::make_unique<IOThread>(loop.Poster(), [&] { return cycle.IoCycle(); });
     const auto limit = Clock::now() + std::chrono::seconds(count / 4 + 30);
-    loop.RunUntil(limit, [&] { return plug.LineRecord().size() >= static_cast<std::size_t>(count) &&
+    loop.Run(limit, [&] { return plug.LineRecord().size() >= static_cast<std::size_t>(count) &&
                                       port.PendingWriteCount() == 0; });
     StopPump(Pump);
     loop.Drop();
