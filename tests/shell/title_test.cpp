@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include "support/sessionbus.h"
+
 namespace {
 
 TEST(TitleBar, ShowsTheCaptionExactly)
@@ -27,6 +29,8 @@ TEST(TitleBar, ShowsTheCaptionExactly)
     QProcess probe;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
+    // A D-Bus session that Qt autolaunches through this display would outlive the test.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(zorvek::testkit::kNoSessionBus));
     probe.setProcessEnvironment(env);
     probe.start(QStringLiteral(TITLE_PROBE), {});
     const bool finished = probe.waitForFinished(60000);
