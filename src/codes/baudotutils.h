@@ -1,6 +1,6 @@
 #pragma once
 // Character codes and text utilities in one include: the Baudot code with its encoder and
-// decoder, the UTC clock texts, colour names, capture file names and message markers.
+// decoder, the UTC clock texts, colour names and message markers.
 
 #include "codes/asciitext.h"
 #include "codes/baudot.h"
@@ -10,5 +10,4 @@
 #include "codes/clocktext.h"
 #include "codes/colors.h"
 #include "codes/datenames.h"
-#include "codes/filenames.h"
 #include "codes/markers.h"

@@ -18,7 +18,7 @@ namespace zorvek {
 
 // What the port needs from the main window.
 struct CommPortEvents {
-    DataReceivedNotify DataReceived;  // message 3025, from the reader thread
+    DataReceivedNotify DataReceived;  // the data-received notification, from the reader thread
     MainThreadPost PostToMain;        // how the writer reaches the main thread
     ShowMessageFunc ShowMessage;      // the writer's "writefile error : " box
 };
@@ -36,28 +36,28 @@ public:
     // Called from the writer thread each time its queue has gone out; takes effect at
     // the next opening.
     void SetWriterDrainedNotify(std::function<void()> notify) { writerDrained_ = std::move(notify); }
-    void SetPortNumber(int n);                // raises 6 when open
-    void OpenPort();                          // raises 8, 14, 15, 16, 17
+    void SetPortNumber(int n);                // raises ceAlreadyOpen when open
+    void OpenPort();                          // raises ceCannotOpen, ceGetState, ceBaudotMode, ceSetState, ceTimeouts
     void ClosePort();                         // never raises
     bool IsOpen() const { return open_; }
 
-    void SetBaudRate(std::int32_t rate);      // raises 1
-    void SetByteSize(int dataBits);           // raises 5
-    void SetParity(LineParity parity);        // raises 4
-    void SetStopBits(LineStopBits stopBits);  // raises 3
-    void SetHandshaking(Handshaking mode);    // raises 19
-    void SetRTSControl(bool on);              // raises 20
-    void SetDTRControl(bool on);              // raises 21
-    void SetHangUpOnClose(bool on);           // raises 19
+    void SetBaudRate(std::int32_t rate);      // raises ceBaudRate
+    void SetByteSize(int dataBits);           // raises ceByteSize
+    void SetParity(LineParity parity);        // raises ceParity
+    void SetStopBits(LineStopBits stopBits);  // raises ceStopBits
+    void SetHandshaking(Handshaking mode);    // raises ceHandshaking
+    void SetRTSControl(bool on);              // raises ceRTSControl
+    void SetDTRControl(bool on);              // raises ceDTRControl
+    void SetHangUpOnClose(bool on);           // raises ceHandshaking
     bool IsRTSOn() const;                     // the stored setting; never raises
-    bool IsCTSOn();                           // raises 7
+    bool IsCTSOn();                           // raises ceNotOpen
 
-    void PurgePort();                         // raises 7, 12
-    void WriteText(const std::string& text);  // raises 7 (9 is never raised)
-    void WriteByte(unsigned char byte);       // raises 7
-    std::size_t ReceivedCount();              // raises 7
-    std::string TakeReceived();               // raises 7
-    std::size_t PendingWriteCount();          // raises 7
+    void PurgePort();                         // raises ceNotOpen, cePurge
+    void WriteText(const std::string& text);  // raises ceNotOpen (never ceWrite)
+    void WriteByte(unsigned char byte);       // raises ceNotOpen
+    std::size_t ReceivedCount();              // raises ceNotOpen
+    std::string TakeReceived();               // raises ceNotOpen
+    std::size_t PendingWriteCount();          // raises ceNotOpen
 
     // The device of this opening has hung up, vanished, or keeps refusing writes; false
     // while closed. Cleared by a write that gets through again, or by reopening.

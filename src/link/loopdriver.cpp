@@ -140,11 +140,7 @@ void LoopDriver::CancelInputWait()
     changed_.notify_all();
 }
 
-nanoseconds LoopDriver::CharacterTimeLocked() const
-{
-    const auto halfBits = static_cast<std::int64_t>(HalfBitsPerCharacter(settings_));
-    return nanoseconds(halfBits * 1'000'000'000LL / (2LL * settings_.BaudRate));
-}
+nanoseconds LoopDriver::CharacterTimeLocked() const { return zorvek::CharacterTime(settings_); }
 
 nanoseconds LoopDriver::CharacterTime() const
 {

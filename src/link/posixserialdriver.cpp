@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -13,6 +12,7 @@
 #include <cstdlib>
 
 #include "link/termios2line.h"
+#include "system/wakeevent.h"
 
 namespace zorvek {
 
@@ -39,26 +39,6 @@ WaitResult PollWith(int fd, short events, int cancelFd, int timeoutMs)
         return WaitResult::Ready;
     }
 }
-
-std::int64_t CharacterNs(const LineSettings& s)
-{
-    if (s.BaudRate == 0) return 0;
-    return static_cast<std::int64_t>(HalfBitsPerCharacter(s)) * 1'000'000'000LL / (2LL * s.BaudRate);
-}
-
-void Signal(int eventFd)
-{
-    if (eventFd < 0) return;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto n = ::write(eventFd, &one, sizeof one);
-}
-
-void CloseFd(int& fd)
-{
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
 } // namespace
 
 PosixSerialDriver::~PosixSerialDriver()
@@ -68,7 +48,7 @@ PosixSerialDriver::~PosixSerialDriver()
 
 int PosixSerialDriver::Open(const std::string& name)
 {
-    if (fd_ >= 0) return EBUSY;
+    if (fd_.Valid()) return EBUSY;
     const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
     auto fail = [fd](int error) {
@@ -102,38 +82,37 @@ int PosixSerialDriver::Open(const std::string& name)
     current.OutxCtsFlow = false;
     if (const int e = termios2::ReadLine(fd, current)) return fail(e);
 
-    inputCancel_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    writeCancel_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (inputCancel_ < 0 || writeCancel_ < 0) {
+    inputCancel_ = MakeWakeEvent();
+    writeCancel_ = MakeWakeEvent();
+    if (!inputCancel_.Valid() || !writeCancel_.Valid()) {
         const int e = errno;
-        CloseFd(inputCancel_);
-        CloseFd(writeCancel_);
+        inputCancel_.Reset();
+        writeCancel_.Reset();
         return fail(e);
     }
-    fd_ = fd;
+    fd_.Reset(fd);
     accepted_ = current;
-    characterNs_ = CharacterNs(current);
+    characterNs_ = CharacterTime(current).count();
     return 0;
 }
 
 void PosixSerialDriver::Close()
 {
-    if (fd_ >= 0) {
+    if (fd_.Valid()) {
         // Closing waits for the output to drain, up to 30 s on a slow line; what is
         // still queued when the port closes is not wanted anyway.
-        ::tcflush(fd_, TCOFLUSH);
-        ::close(fd_);
-        fd_ = -1;
+        ::tcflush(fd_.get(), TCOFLUSH);
+        fd_.Reset();
     }
-    CloseFd(inputCancel_);
-    CloseFd(writeCancel_);
+    inputCancel_.Reset();
+    writeCancel_.Reset();
 }
 
 int PosixSerialDriver::GetSettings(LineSettings& settings)
 {
-    if (fd_ < 0) return EBADF;
+    if (!fd_.Valid()) return EBADF;
     LineSettings s = accepted_;
-    if (const int e = termios2::ReadLine(fd_, s)) return e;
+    if (const int e = termios2::ReadLine(fd_.get(), s)) return e;
     if (virtual_) {
         // A pseudo-terminal forces 8 bits and no parity; report what was asked of it.
         const auto rate = s.BaudRate;
@@ -147,7 +126,7 @@ int PosixSerialDriver::GetSettings(LineSettings& settings)
 int PosixSerialDriver::CheckReadBack(const LineSettings& asked)
 {
     LineSettings back = asked;
-    if (const int e = termios2::ReadLine(fd_, back)) return e;
+    if (const int e = termios2::ReadLine(fd_.get(), back)) return e;
     const auto diff = back.BaudRate > asked.BaudRate ? back.BaudRate - asked.BaudRate
                                                       : asked.BaudRate - back.BaudRate;
     if (static_cast<std::uint64_t>(diff) * 100 > static_cast<std::uint64_t>(asked.BaudRate) * kRateTolerancePercent)
@@ -163,7 +142,7 @@ int PosixSerialDriver::ApplyModemLines(const LineSettings& s)
 {
     if (virtual_) return 0;
     const auto set = [this](int line, bool on) {
-        return ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) == 0 ? 0 : errno;
+        return ::ioctl(fd_.get(), on ? TIOCMBIS : TIOCMBIC, &line) == 0 ? 0 : errno;
     };
     if (const int e = set(TIOCM_RTS, s.RtsControl != LineControl::Disable)) return e;
     return set(TIOCM_DTR, s.DtrControl != LineControl::Disable);
@@ -171,34 +150,34 @@ int PosixSerialDriver::ApplyModemLines(const LineSettings& s)
 
 int PosixSerialDriver::SetSettings(const LineSettings& settings)
 {
-    if (fd_ < 0) return EBADF;
-    int e = termios2::ApplyLine(fd_, settings);
+    if (!fd_.Valid()) return EBADF;
+    int e = termios2::ApplyLine(fd_.get(), settings);
     if (e == 0) e = CheckReadBack(settings);
     if (e == 0) e = ApplyModemLines(settings);
     if (e != 0) {
-        termios2::ApplyLine(fd_, accepted_);
+        termios2::ApplyLine(fd_.get(), accepted_);
         ApplyModemLines(accepted_);
         return e;
     }
     accepted_ = settings;
-    characterNs_ = CharacterNs(settings);
+    characterNs_ = CharacterTime(settings).count();
     return 0;
 }
 
 // Linux keeps fixed driver buffers, and reads never wait: VMIN and VTIME are 0.
-int PosixSerialDriver::SetBuffers(std::size_t, std::size_t) { return fd_ < 0 ? EBADF : 0; }
-int PosixSerialDriver::SetTimeouts(const CommTimeouts&) { return fd_ < 0 ? EBADF : 0; }
-int PosixSerialDriver::SetEventMask(unsigned) { return fd_ < 0 ? EBADF : 0; }
+int PosixSerialDriver::SetBuffers(std::size_t, std::size_t) { return !fd_.Valid() ? EBADF : 0; }
+int PosixSerialDriver::SetTimeouts(const CommTimeouts&) { return !fd_.Valid() ? EBADF : 0; }
+int PosixSerialDriver::SetEventMask(unsigned) { return !fd_.Valid() ? EBADF : 0; }
 
 int PosixSerialDriver::GetModemStatus(unsigned& status)
 {
-    if (fd_ < 0) return EBADF;
+    if (!fd_.Valid()) return EBADF;
     if (virtual_) {
         status = kModemCTS | kModemDSR;
         return 0;
     }
     int lines = 0;
-    if (::ioctl(fd_, TIOCMGET, &lines) != 0) return errno;
+    if (::ioctl(fd_.get(), TIOCMGET, &lines) != 0) return errno;
     status = 0;
     if (lines & TIOCM_CTS) status |= kModemCTS;
     if (lines & TIOCM_DSR) status |= kModemDSR;
@@ -207,19 +186,19 @@ int PosixSerialDriver::GetModemStatus(unsigned& status)
 
 int PosixSerialDriver::Purge()
 {
-    if (fd_ < 0) return EBADF;
-    return ::tcflush(fd_, TCIOFLUSH) == 0 ? 0 : errno;
+    if (!fd_.Valid()) return EBADF;
+    return ::tcflush(fd_.get(), TCIOFLUSH) == 0 ? 0 : errno;
 }
 
 WaitResult PosixSerialDriver::WaitForInput(int timeoutMs)
 {
-    return PollWith(fd_, POLLIN, inputCancel_, timeoutMs);
+    return PollWith(fd_.get(), POLLIN, inputCancel_.get(), timeoutMs);
 }
 
 int PosixSerialDriver::InputCount(std::size_t& count)
 {
     int n = 0;
-    if (::ioctl(fd_, FIONREAD, &n) != 0) return errno;
+    if (::ioctl(fd_.get(), FIONREAD, &n) != 0) return errno;
     count = static_cast<std::size_t>(std::max(n, 0));
     return 0;
 }
@@ -228,7 +207,7 @@ int PosixSerialDriver::Read(char* buffer, std::size_t size, std::size_t& got)
 {
     got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer, size);
+        const ssize_t n = ::read(fd_.get(), buffer, size);
         if (n >= 0) {
             got = static_cast<std::size_t>(n);
             return 0;
@@ -240,21 +219,21 @@ int PosixSerialDriver::Read(char* buffer, std::size_t size, std::size_t& got)
 
 void PosixSerialDriver::CancelInputWait()
 {
-    Signal(inputCancel_);
+    SignalWakeEvent(inputCancel_.get());
 }
 
 int PosixSerialDriver::Write(const char* data, std::size_t size)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd_, data + done, size - done);
+        const ssize_t n = ::write(fd_.get(), data + done, size - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) return errno;
-        switch (PollWith(fd_, POLLOUT, writeCancel_, -1)) {
+        switch (PollWith(fd_.get(), POLLOUT, writeCancel_.get(), -1)) {
         case WaitResult::Cancelled: return ECANCELED;
         case WaitResult::HungUp: return EIO;
         default: break;
@@ -269,14 +248,14 @@ int PosixSerialDriver::WaitUntilSent()
 {
     for (;;) {
         int queued = 0;
-        if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) return errno;
+        if (::ioctl(fd_.get(), TIOCOUTQ, &queued) != 0) return errno;
         if (queued == 0) {
             unsigned int lsr = 0;
-            if (::ioctl(fd_, TIOCSERGETLSR, &lsr) != 0 || (lsr & TIOCSER_TEMT)) return 0;
+            if (::ioctl(fd_.get(), TIOCSERGETLSR, &lsr) != 0 || (lsr & TIOCSER_TEMT)) return 0;
         }
         const std::int64_t waitNs = std::max(queued, 1) * characterNs_.load();
         const int waitMs = static_cast<int>(std::clamp<std::int64_t>(waitNs / 1'000'000, 1, kDrainPollMs));
-        switch (PollWith(fd_, 0, writeCancel_, waitMs)) {
+        switch (PollWith(fd_.get(), 0, writeCancel_.get(), waitMs)) {
         case WaitResult::Cancelled: return ECANCELED;
         case WaitResult::HungUp: return EIO;
         default: break;
@@ -286,7 +265,7 @@ int PosixSerialDriver::WaitUntilSent()
 
 void PosixSerialDriver::CancelWrite()
 {
-    Signal(writeCancel_);
+    SignalWakeEvent(writeCancel_.get());
 }
 
 } // namespace zorvek

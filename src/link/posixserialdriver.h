@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "link/serialdriver.h"
+#include "system/uniquefd.h"
 
 namespace zorvek {
 
@@ -45,9 +46,9 @@ private:
     int ApplyModemLines(const LineSettings& settings);
     int WaitUntilSent();
 
-    int fd_ = -1;
-    int inputCancel_ = -1;  // eventfds that wake the reader's and the writer's polls
-    int writeCancel_ = -1;
+    UniqueFd fd_;
+    UniqueFd inputCancel_;  // eventfds that wake the reader's and the writer's polls
+    UniqueFd writeCancel_;
     bool virtual_ = false;
     LineSettings accepted_;  // what the device runs with now
     std::atomic<std::int64_t> characterNs_{0};  // read by the writer while it drains

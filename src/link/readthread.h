@@ -15,7 +15,7 @@
 
 namespace zorvek {
 
-// Message 3025: bytes this read appended (at least 1) and TotalReceived after it.
+// The data-received notification: bytes this read appended (at least 1) and TotalReceived after it.
 // Called on the reader thread, in order, with no lock held; the ui posts it to the main
 // window and must not wait there.
 using DataReceivedNotify = std::function<void(std::size_t count, std::size_t total)>;

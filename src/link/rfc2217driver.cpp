@@ -2,7 +2,6 @@
 
 #include <linux/sockios.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <cctype>
 #include <cerrno>
 #include <set>
+
+#include "system/wakeevent.h"
 
 namespace zorvek {
 
@@ -92,26 +93,6 @@ unsigned char FlowValue(const LineSettings& s)
     if (s.OutX || s.InX) return kXonXoff;
     return kNoFlowControl;
 }
-
-std::int64_t CharacterNs(const LineSettings& s)
-{
-    if (s.BaudRate == 0) return 0;
-    return static_cast<std::int64_t>(HalfBitsPerCharacter(s)) * 1'000'000'000LL / (2LL * s.BaudRate);
-}
-
-void Signal(int eventFd)
-{
-    if (eventFd < 0) return;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto n = ::write(eventFd, &one, sizeof one);
-}
-
-void CloseFd(int& fd)
-{
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
 } // namespace
 
 bool IsRfc2217Name(const std::string& name)
@@ -128,7 +109,7 @@ Rfc2217Driver::~Rfc2217Driver()
 
 int Rfc2217Driver::Open(const std::string& name)
 {
-    if (fd_ >= 0) return EBUSY;
+    if (fd_.Valid()) return EBUSY;
     const auto address = ParseNetAddress(name, kRfc2217Scheme);
     if (!address) return ENOENT;
     std::string key = address->Host + "|" + address->Port;
@@ -144,10 +125,10 @@ int Rfc2217Driver::Open(const std::string& name)
         Shutdown();
         return e;
     }
-    fd_ = fd;
-    stopEvent_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    writeCancel_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (stopEvent_ < 0 || writeCancel_ < 0) {
+    fd_.Reset(fd);
+    stopEvent_ = MakeWakeEvent();
+    writeCancel_ = MakeWakeEvent();
+    if (!stopEvent_.Valid() || !writeCancel_.Valid()) {
         const int e = errno;
         Shutdown();
         return e;
@@ -222,7 +203,7 @@ int Rfc2217Driver::Open(const std::string& name)
     accepted_ = current;
     firstSettings_ = true;
     modemLinesAnswered_ = false;
-    characterNs_ = CharacterNs(current);
+    characterNs_ = CharacterTime(current).count();
     lineFree_ = steady_clock::now();
     return 0;
 }
@@ -235,12 +216,12 @@ void Rfc2217Driver::Shutdown()
         opened_ = false;
     }
     changed_.notify_all();
-    Signal(stopEvent_);
+    SignalWakeEvent(stopEvent_.get());
     if (receiver_.joinable()) receiver_.join();
-    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
-    CloseFd(fd_);
-    CloseFd(stopEvent_);
-    CloseFd(writeCancel_);
+    if (fd_.Valid()) ::shutdown(fd_.get(), SHUT_RDWR);
+    fd_.Reset();
+    stopEvent_.Reset();
+    writeCancel_.Reset();
     if (!key_.empty()) {
         std::lock_guard lock(gOpenMutex);
         gOpenPorts.erase(key_);
@@ -250,7 +231,7 @@ void Rfc2217Driver::Shutdown()
 
 void Rfc2217Driver::Close()
 {
-    if (fd_ < 0 && key_.empty()) return;
+    if (!fd_.Valid() && key_.empty()) return;
     Shutdown();
 }
 
@@ -269,12 +250,12 @@ void Rfc2217Driver::ReceiveLoop()
             changed_.wait(lock, [this] { return stopping_ || input_.size() < kInputLimit; });
             if (stopping_) return;
         }
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {stopEvent_, POLLIN, 0}};
+        pollfd fds[2] = {{fd_.get(), POLLIN, 0}, {stopEvent_.get(), POLLIN, 0}};
         const int r = ::poll(fds, 2, -1);
         if (r < 0 && errno == EINTR) continue;
         if (r > 0 && fds[1].revents != 0) return;
         ssize_t n = -1;
-        if (r > 0) n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (r > 0) n = ::recv(fd_.get(), buffer, sizeof buffer, 0);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n <= 0) {
             // The server went away: from now on the line reads as hung up, once the bytes
@@ -362,21 +343,21 @@ int Rfc2217Driver::SendAll(const std::string& bytes, bool cancellable)
     std::lock_guard send(sendMutex_);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(fd_.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) return EIO;
-        pollfd fds[2] = {{fd_, POLLOUT, 0}, {writeCancel_, POLLIN, 0}};
+        pollfd fds[2] = {{fd_.get(), POLLOUT, 0}, {writeCancel_.get(), POLLIN, 0}};
         const int r = ::poll(fds, cancellable ? 2 : 1, 100);
         if (cancellable && r > 0 && fds[1].revents != 0) {
             // Never leave half of a doubled 255 on the wire: the server would read the
             // next byte as a command.
             std::size_t trailing = 0;
             while (trailing < done && static_cast<unsigned char>(bytes[done - 1 - trailing]) == kIac) ++trailing;
-            if (trailing % 2 == 1) ::send(fd_, bytes.data() + done, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (trailing % 2 == 1) ::send(fd_.get(), bytes.data() + done, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
             return ECANCELED;
         }
         if (r > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return EIO;
@@ -473,7 +454,7 @@ int Rfc2217Driver::Refusal(const LineSettings& wanted, std::vector<Request>& req
 
 int Rfc2217Driver::SetSettings(const LineSettings& settings)
 {
-    if (fd_ < 0) return EBADF;
+    if (!fd_.Valid()) return EBADF;
     if (settings.BaudRate == 0 || settings.ByteSize < 5 || settings.ByteSize > 8) return EINVAL;
     std::vector<Request> requests = RequestsFor(settings, accepted_, firstSettings_);
     if (requests.empty()) {
@@ -492,25 +473,25 @@ int Rfc2217Driver::SetSettings(const LineSettings& settings)
     }
     accepted_ = settings;
     firstSettings_ = false;
-    characterNs_ = CharacterNs(settings);
+    characterNs_ = CharacterTime(settings).count();
     return 0;
 }
 
 int Rfc2217Driver::GetSettings(LineSettings& settings)
 {
-    if (fd_ < 0) return EBADF;
+    if (!fd_.Valid()) return EBADF;
     settings = accepted_;
     return 0;
 }
 
 // The server keeps its own buffers and time-outs; reads never wait.
-int Rfc2217Driver::SetBuffers(std::size_t, std::size_t) { return fd_ < 0 ? EBADF : 0; }
-int Rfc2217Driver::SetTimeouts(const CommTimeouts&) { return fd_ < 0 ? EBADF : 0; }
-int Rfc2217Driver::SetEventMask(unsigned) { return fd_ < 0 ? EBADF : 0; }
+int Rfc2217Driver::SetBuffers(std::size_t, std::size_t) { return !fd_.Valid() ? EBADF : 0; }
+int Rfc2217Driver::SetTimeouts(const CommTimeouts&) { return !fd_.Valid() ? EBADF : 0; }
+int Rfc2217Driver::SetEventMask(unsigned) { return !fd_.Valid() ? EBADF : 0; }
 
 int Rfc2217Driver::GetModemStatus(unsigned& status)
 {
-    if (fd_ < 0) return EBADF;
+    if (!fd_.Valid()) return EBADF;
     std::lock_guard lock(mutex_);
     if (hungUp_) return EIO;
     if (modemState_ < 0) {
@@ -526,7 +507,7 @@ int Rfc2217Driver::GetModemStatus(unsigned& status)
 
 int Rfc2217Driver::Purge()
 {
-    if (fd_ < 0) return EBADF;
+    if (!fd_.Valid()) return EBADF;
     std::vector<Request> purge = {{cpPurgeData, Byte(kPurgeBoth), {}}};
     if (const int e = Transact(purge)) return e;
     if (purge[0].Answer != purge[0].Value) return EIO;
@@ -580,7 +561,7 @@ void Rfc2217Driver::CancelInputWait()
 int Rfc2217Driver::Write(const char* data, std::size_t size)
 {
     if (writeCancelled_) return ECANCELED;
-    if (fd_ < 0) return EBADF;
+    if (!fd_.Valid()) return EBADF;
     const auto now = steady_clock::now();
     const auto onLine = nanoseconds(static_cast<std::int64_t>(size) * characterNs_.load());
     lineFree_ = std::max(lineFree_, now) + onLine;
@@ -604,12 +585,12 @@ int Rfc2217Driver::WaitUntilSent(steady_clock::time_point lineFree)
             if (hungUp_) return EIO;
         }
         int queued = 0;
-        if (::ioctl(fd_, SIOCOUTQ, &queued) != 0) return errno;
+        if (::ioctl(fd_.get(), SIOCOUTQ, &queued) != 0) return errno;
         const auto now = steady_clock::now();
         if (queued == 0 && now >= lineFree) return 0;
         const auto left = duration_cast<milliseconds>(lineFree - now).count();
         const int waitMs = static_cast<int>(std::clamp<std::int64_t>(left, 1, kDrainPollMs));
-        pollfd cancel{writeCancel_, POLLIN, 0};
+        pollfd cancel{writeCancel_.get(), POLLIN, 0};
         if (::poll(&cancel, 1, waitMs) > 0) return ECANCELED;
     }
 }
@@ -617,7 +598,7 @@ int Rfc2217Driver::WaitUntilSent(steady_clock::time_point lineFree)
 void Rfc2217Driver::CancelWrite()
 {
     writeCancelled_ = true;
-    Signal(writeCancel_);
+    SignalWakeEvent(writeCancel_.get());
 }
 
 } // namespace zorvek

@@ -26,6 +26,7 @@
 #include "link/netaddress.h"
 #include "link/serialdriver.h"
 #include "link/telnetcodec.h"
+#include "system/uniquefd.h"
 
 namespace zorvek {
 
@@ -86,9 +87,9 @@ private:
     void Shutdown();
 
     const std::chrono::milliseconds replyTimeout_;
-    int fd_ = -1;
-    int stopEvent_ = -1;    // wakes the receiving thread to end
-    int writeCancel_ = -1;  // wakes the writer
+    UniqueFd fd_;
+    UniqueFd stopEvent_;    // wakes the receiving thread to end
+    UniqueFd writeCancel_;  // wakes the writer
     std::string key_;       // host and port, while this opening holds them
     std::thread receiver_;
 

@@ -14,4 +14,11 @@ int HalfBitsPerCharacter(const LineSettings& s)
     return half;
 }
 
+std::chrono::nanoseconds CharacterTime(const LineSettings& s)
+{
+    if (s.BaudRate == 0) return {};
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(HalfBitsPerCharacter(s)) * 1'000'000'000LL /
+                                    (2LL * s.BaudRate));
+}
+
 } // namespace zorvek

@@ -3,6 +3,7 @@
 // Drivers: PosixSerialDriver (real ports and pseudo-terminals), LoopDriver (the "loop"
 // plug), PortMapDriver (COM1..COM8 to either of them); tests script their own.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,6 +39,8 @@ struct LineSettings {
 
 // Start, data, parity and stop bits of one character, in half bits (1.5 stop bits).
 int HalfBitsPerCharacter(const LineSettings& s);
+// How long one character takes on the line at the settings' rate; zero at rate 0.
+std::chrono::nanoseconds CharacterTime(const LineSettings& s);
 
 struct CommTimeouts {
     std::uint32_t ReadIntervalTimeout = 0;

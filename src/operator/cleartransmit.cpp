@@ -1,4 +1,4 @@
-#include "transmit/cleartransmit.h"
+#include "operator/cleartransmit.h"
 
 namespace zorvek {
 

@@ -1,4 +1,4 @@
-#include "transmit/macros.h"
+#include "operator/macros.h"
 
 #include "codes/clocktext.h"
 #include "settings/terminalsettings.h"

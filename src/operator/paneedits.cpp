@@ -1,4 +1,4 @@
-#include "transmit/paneedits.h"
+#include "operator/paneedits.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "transmit/panerules.h"
+#include "operator/panerules.h"
 
-#include "receive/textfile.h"
+#include "system/textfile.h"
 
 namespace zorvek {
 

@@ -1,4 +1,4 @@
-#include "transmit/textfeed.h"
+#include "operator/textfeed.h"
 
 #include <cerrno>
 
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "codes/uniquefd.h"
+#include "system/uniquefd.h"
 
 namespace zorvek {
 

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "codes/uniquefd.h"
-#include "receive/textfile.h"
+#include "system/uniquefd.h"
+#include "system/textfile.h"
 
 namespace zorvek {
 

@@ -1,6 +1,6 @@
 #include "receive/continuouscapture.h"
 
-#include "codes/filenames.h"
+#include "system/filenames.h"
 
 namespace zorvek {
 

@@ -22,7 +22,7 @@
 
 #include "codes/markers.h"
 #include "receive/capturefilewriter.h"
-#include "receive/textfile.h"
+#include "system/textfile.h"
 
 namespace zorvek {
 

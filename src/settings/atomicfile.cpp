@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "codes/uniquefd.h"
+#include "system/uniquefd.h"
 
 namespace zorvek {
 

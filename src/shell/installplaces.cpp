@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "codes/installpaths.h"
+#include "system/installpaths.h"
 
 namespace zorvek {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Start-up's view of where it runs: the settings file and the viewer files' folder, chosen
-// by the rules in codes/installpaths.h from what this machine says.
+// by the rules in system/installpaths.h from what this machine says.
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // always 0 once the program has started.
 #include <cstdio>
 
-#include "codes/commandline.h"
+#include "system/commandline.h"
 #include "shell/application.h"
 #include "shell/installplaces.h"
 #include "shell/signalexit.h"

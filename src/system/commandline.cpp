@@ -1,4 +1,4 @@
-#include "codes/commandline.h"
+#include "system/commandline.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "codes/filenames.h"
+#include "system/filenames.h"
 
 namespace zorvek {
 namespace {

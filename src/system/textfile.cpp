@@ -1,4 +1,4 @@
-#include "receive/textfile.h"
+#include "system/textfile.h"
 
 #include <cerrno>
 #include <cstring>

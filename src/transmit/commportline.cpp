@@ -21,11 +21,7 @@ bool CommPortLine::ClaimFailureReport() { return port_.ClaimFailureReport(); }
 
 int CommPortLine::CharacterTimeMs() const
 {
-    const LineSettings& s = port_.Settings();
-    if (s.BaudRate == 0) return 0;
-    const long long halfBits = HalfBitsPerCharacter(s);
-    const long long divisor = 2LL * s.BaudRate;
-    return static_cast<int>((halfBits * 1000 + divisor - 1) / divisor);
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(CharacterTime(port_.Settings())).count());
 }
 
 } // namespace zorvek

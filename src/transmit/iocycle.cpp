@@ -136,7 +136,8 @@ bool TransmitCycle::RunCycle()
 {
     if (!transmitter_.LineUsable()) return true;
 
-    // 1. CTS gate.
+    // With CTS gating, nothing goes while the modem holds CTS off; a keyed transmitter
+    // waiting for it is released.
     if (settings_.CTS == "ACTIVE") {
         if (line_.IsCTSOn()) {
             if (settings_.CTSDelay > 0) {
@@ -153,37 +154,37 @@ bool TransmitCycle::RunCycle()
         }
     }
 
-    // 2. Wanted keying.
+    // What the keying should be now, and whether ASR defers it to the first character.
     bool want = false;
     bool deferred = false;
     WantedKeying(want, deferred);
 
-    // 3. File feed: file characters skip the pane and its macros.
+    // A file being sent feeds its characters straight in: they skip the pane and its macros.
     if (state_.SendingFile) {
         FeedFile();
         if (settings_.TXMode == "ASR" && settings_.TXEnabled) want = true;
     }
     if (!state_.SendingFile) state_.FileLinePosition = 0;
 
-    // 4. Keying change; also when the output is still keyed by a request outside the
+    // Key or release when that changed; also when the output is still keyed by a request outside the
     // cycle (the CONT toggle) that nobody wants any more.
     if (!deferred && (want != state_.PTTKeyed || (!want && state_.PTTApplied))) {
         state_.PTTKeyed = want;
         transmitter_.SetPTT(state_.PTTKeyed);
     }
-    // 5.
+    // Nothing to send unkeyed.
     if (!state_.PTTKeyed && !deferred) return true;
-    // 6.
+    // Keyed, but the modem has not yet given CTS.
     if (CTSBlocks()) return true;
 
-    // 7. Sending.
+    // A character already taken goes out before anything new is taken.
     if (!state_.SendBuffer.empty()) return SendNext(deferred);
 
-    // 8. Take decision.
+    // Whether the pane's first line may give its next character (CHAR, WORD, LINE).
     const std::string firstLine = source_.FirstLine();
     const bool take = TakeDecision(firstLine);
 
-    // 9. Fill.
+    // Take it; or, with nothing to take and SYNC on, keep the line busy with idle characters.
     bool idle = true;
     if (take) {
         if (state_.SentPosition < static_cast<int>(firstLine.size())) state_.SendBuffer += TakeNextPaneCharacter();
@@ -201,21 +202,20 @@ bool TransmitCycle::RunCycle()
         }
     }
 
-    // 10. End of a pane line.
+    // A pane line sent whole: its end-of-line sequence follows and the line leaves the pane.
     if (source_.PaneHasCompleteLine() && state_.SentPosition >= static_cast<int>(source_.FirstLine().size())) {
         state_.SendBuffer += EndOfLineText();
         state_.SentPosition = 0;
         source_.RemoveSentLine();
     }
-    // 11.
     return idle;
 }
 
 bool TransmitCycle::SendNext(bool deferred)
 {
-    // 7.1 The writer has not finished the previous character.
+    // One character at a time: the writer has not finished the previous one.
     if (line_.PendingWriteCount() != 0) return true;
-    // 7.2 ASR keying at the moment of writing.
+    // ASR keys only now, when the first character is about to be written.
     if (deferred && !state_.PTTKeyed) {
         state_.PTTKeyed = true;
         transmitter_.SetPTT(true);
@@ -225,7 +225,8 @@ bool TransmitCycle::SendNext(bool deferred)
     // the character waits rather than going out unkeyed.
     if (!state_.PTTKeyed || !transmitter_.OnAir()) return true;
 
-    // 7.3 to 7.6
+    // Out it goes: echoed as typed (a CR as a line break unless the end of line brings its
+    // own LF), encoded in Baudot, written.
     const char c = state_.SendBuffer.front();
     state_.SendBuffer.erase(0, 1);
     if (settings_.ECHO == "ON" && hooks_.ShowEchoText) {

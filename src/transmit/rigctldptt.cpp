@@ -1,7 +1,6 @@
 #include "transmit/rigctldptt.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,19 +8,13 @@
 #include <cstdlib>
 
 #include "link/commerror.h"
+#include "system/wakeevent.h"
 
 namespace zorvek {
 
 namespace {
 
 constexpr int kLost = -1'000'000;  // beyond any of rigctld's codes
-
-void CloseFd(int& fd)
-{
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
 } // namespace
 
 RigctldPtt::RigctldPtt(HostPort address, PttLostNotify lost, std::chrono::milliseconds timeout)
@@ -44,28 +37,28 @@ RigctldPtt::~RigctldPtt()
 bool RigctldPtt::IsConnected() const
 {
     std::lock_guard lock(mutex_);
-    return fd_ >= 0 && !connectionLost_;
+    return fd_.Valid() && !connectionLost_;
 }
 
 int RigctldPtt::ConnectLocked()
 {
     int fd = -1;
     if (const int e = ConnectTcp(address_, static_cast<int>(timeout_.count()), fd)) return e;
-    const int stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const int stopFd = MakeWakeEvent().Release();
     if (stopFd < 0) {
         const int e = errno;
         ::close(fd);
         return e;
     }
-    fd_ = fd;
-    stopFd_ = stopFd;
+    fd_.Reset(fd);
+    stopFd_.Reset(stopFd);
     connectionLost_ = false;
     lossReported_ = false;
     try {
         watcher_ = std::thread([this, fd, stopFd] { Watch(fd, stopFd); });
     } catch (...) {
-        CloseFd(fd_);
-        CloseFd(stopFd_);
+        fd_.Reset();
+        stopFd_.Reset();
         return EAGAIN;
     }
     return 0;
@@ -74,14 +67,13 @@ int RigctldPtt::ConnectLocked()
 void RigctldPtt::Connect()
 {
     std::lock_guard lock(mutex_);
-    if (fd_ >= 0 && !connectionLost_) return;
-    if (fd_ >= 0) {
+    if (fd_.Valid() && !connectionLost_) return;
+    if (fd_.Valid()) {
         // A lost connection is replaced; its watcher has ended or ends now.
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = ::write(stopFd_, &one, sizeof one);
+        SignalWakeEvent(stopFd_.get());
         if (watcher_.joinable()) watcher_.join();
-        CloseFd(fd_);
-        CloseFd(stopFd_);
+        fd_.Reset();
+        stopFd_.Reset();
     }
     if (const int e = ConnectLocked()) throw ECommError(ceRTSControl, static_cast<std::uint32_t>(e));
 }
@@ -89,13 +81,10 @@ void RigctldPtt::Connect()
 void RigctldPtt::Disconnect()
 {
     std::lock_guard lock(mutex_);
-    if (stopFd_ >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = ::write(stopFd_, &one, sizeof one);
-    }
+    SignalWakeEvent(stopFd_.get());
     if (watcher_.joinable()) watcher_.join();
-    CloseFd(fd_);
-    CloseFd(stopFd_);
+    fd_.Reset();
+    stopFd_.Reset();
 }
 
 // Waits for the peer to close without touching the data: answers are read by Command.
@@ -127,7 +116,7 @@ void RigctldPtt::ReportLoss()
 
 int RigctldPtt::Command(const char* command)
 {
-    const int fd = fd_;
+    const int fd = fd_.get();
     const std::string line = std::string(command) + "\n";
     std::size_t sent = 0;
     const auto deadline = std::chrono::steady_clock::now() + timeout_;

@@ -16,6 +16,7 @@
 
 #include "link/netaddress.h"
 #include "transmit/pttoutput.h"
+#include "system/uniquefd.h"
 
 namespace zorvek {
 
@@ -54,8 +55,8 @@ private:
     const std::chrono::milliseconds timeout_;
 
     mutable std::mutex mutex_;  // the connection fields, against the watcher
-    int fd_ = -1;
-    int stopFd_ = -1;
+    UniqueFd fd_;
+    UniqueFd stopFd_;
     std::thread watcher_;
     std::atomic<bool> connectionLost_{false};
     std::atomic<bool> lossReported_{false};

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "codes/commandline.h"
+#include "system/commandline.h"
 #include "support/tempdir.h"
 
 namespace zorvek {

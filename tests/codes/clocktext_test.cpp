@@ -1,4 +1,5 @@
 #include "codes/clocktext.h"
+#include "support/fixedclock.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,7 @@ namespace {
 using namespace std::chrono;
 
 // A clock that stands still at a given local time in a given zone.
-class FixedClock : public Clock {
-public:
-    FixedClock(local_seconds local, int biasMinutes) : local_(local), bias_(biasMinutes) {}
-    local_seconds LocalNow() const override { return local_; }
-    int TimeZoneBiasMinutes() const override { return bias_; }
-
-private:
-    local_seconds local_;
-    int bias_;
-};
+using testkit::FixedClock;
 
 local_seconds Local(year_month_day date, int h, int m, int s)
 {

@@ -1,4 +1,4 @@
-#include "transmit/callsigns.h"
+#include "operator/callsigns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "transmit/cleartransmit.h"
+#include "operator/cleartransmit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The hot-key list the operator reads must name every key the key table knows.
 #include "codes/richtext.h"
-#include "transmit/keytable.h"
+#include "operator/keytable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "transmit/keytable.h"
+#include "operator/keytable.h"
 
 #include <gtest/gtest.h>
 

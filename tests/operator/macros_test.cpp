@@ -1,6 +1,7 @@
-#include "transmit/macros.h"
+#include "operator/macros.h"
 
 #include "settings/terminalsettings.h"
+#include "support/fixedclock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,7 @@ namespace {
 
 using namespace std::chrono;
 
-// A clock that stands still at a local time in a zone.
-class FixedClock : public Clock {
-public:
-    FixedClock(local_seconds local, int biasMinutes) : local_(local), bias_(biasMinutes) {}
-    local_seconds LocalNow() const override { return local_; }
-    int TimeZoneBiasMinutes() const override { return bias_; }
-
-private:
-    local_seconds local_;
-    int bias_;
-};
+using testkit::FixedClock;
 
 // A clock that moves on one second every time it is read.
 class TickingClock : public Clock {

@@ -1,4 +1,4 @@
-#include "transmit/paneinsert.h"
+#include "operator/paneinsert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "transmit/panerules.h"
+#include "operator/panerules.h"
 
 #include <gtest/gtest.h>
 

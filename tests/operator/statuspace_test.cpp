@@ -1,4 +1,4 @@
-#include "transmit/statuspace.h"
+#include "operator/statuspace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "transmit/statustext.h"
+#include "operator/statustext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "transmit/textfeed.h"
+#include "operator/textfeed.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "codes/filenames.h"
+#include "system/filenames.h"
 #include "codes/markers.h"
 #include "support/tempdir.h"
 

@@ -1,11 +1,11 @@
 // The menu's buttons for the keyboard and for assistive tools (Qt's accessibility interface).
-#include "formfixture.h"
+#include "support/setupformfixture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QKeyEvent>
 
-namespace zorvek::test {
+namespace zorvek::testkit {
 namespace {
 
 class MenuAccess : public FormFixture {
@@ -97,4 +97,4 @@ TEST_F(MenuAccess, ThePictureIsUnchangedWhileNoKeyHasMovedTheFocus)
 }
 
 } // namespace
-} // namespace zorvek::test
+} // namespace zorvek::testkit

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace zorvek::test {
+namespace zorvek::testkit {
 namespace {
 
 class Installer : public ::testing::Test {
@@ -121,4 +121,4 @@ TEST_F(Installer, InstallingAgainReplacesTheProgram)
 }
 
 } // namespace
-} // namespace zorvek::test
+} // namespace zorvek::testkit

@@ -1,8 +1,8 @@
-#include "formfixture.h"
+#include "support/setupformfixture.h"
 
 #include <QImage>
 
-namespace zorvek::test {
+namespace zorvek::testkit {
 namespace {
 
 const QColor black(0, 0, 0), white(255, 255, 255), box(57, 82, 132), navy(0, 0, 128), gray(128, 128, 128);
@@ -141,4 +141,4 @@ TEST_F(MenuLayout, TextsDoNotOverlapOneAnother)
 }
 
 } // namespace
-} // namespace zorvek::test
+} // namespace zorvek::testkit

@@ -1,9 +1,9 @@
-#include "formfixture.h"
+#include "support/setupformfixture.h"
 
 #include <QTimer>
 
 
-namespace zorvek::test {
+namespace zorvek::testkit {
 namespace {
 
 using Started = std::vector<std::pair<QString, QStringList>>;
@@ -171,4 +171,4 @@ TEST_F(InstallMenu, HighlightFollowsThePointerOnlyWhereAHandlerIs)
 }
 
 } // namespace
-} // namespace zorvek::test
+} // namespace zorvek::testkit

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace zorvek::test {
+namespace zorvek::testkit {
 namespace {
 
 struct File {
@@ -99,4 +99,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
-} // namespace zorvek::test
+} // namespace zorvek::testkit

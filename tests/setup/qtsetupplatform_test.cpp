@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace zorvek::test {
+namespace zorvek::testkit {
 namespace {
 
 class DefaultApplication : public ::testing::Test {
@@ -86,4 +86,4 @@ TEST_F(DefaultApplication, ReadsTheSessionsListsWithoutXdgMime)
 }
 
 } // namespace
-} // namespace zorvek::test
+} // namespace zorvek::testkit

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace zorvek::test {
+namespace zorvek::testkit {
 namespace {
 
 struct Case {
@@ -114,4 +114,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderInstaller, ::testing::ValuesIn(kCases),
                          [](const auto& testCase) { return std::string(testCase.param.what); });
 
 } // namespace
-} // namespace zorvek::test
+} // namespace zorvek::testkit

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace zorvek::test {
+namespace zorvek::testkit {
 
 struct Question {
     QString title;
@@ -46,4 +46,4 @@ public:
     }
 };
 
-} // namespace zorvek::test
+} // namespace zorvek::testkit

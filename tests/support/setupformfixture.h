@@ -1,7 +1,7 @@
 #pragma once
 // The install menu on a scratch disc folder, with a scripted desktop and a pointer that
 // finds its target by position, the way the window system does.
-#include "fakesetupplatform.h"
+#include "support/fakesetupplatform.h"
 #include "mainunit.h"
 #include "panel.h"
 
@@ -15,7 +15,7 @@
 
 #include <memory>
 
-namespace zorvek::test {
+namespace zorvek::testkit {
 
 class FormFixture : public ::testing::Test {
 protected:
@@ -93,4 +93,4 @@ inline const QPoint installButton(131, 169);
 inline const QPoint manualButton(378, 169);
 inline const QPoint exitButton(253, 327);
 
-} // namespace zorvek::test
+} // namespace zorvek::testkit

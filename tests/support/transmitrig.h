@@ -15,7 +15,7 @@
 #include "transmit/transmitsource.h"
 #include "transmit/transmitter.h"
 
-namespace zorvek::testrig {
+namespace zorvek::testkit {
 
 // The serial line and its RTS output. The writer finishes what is queued one character
 // time per byte after it started, unless it is stuck.
@@ -240,4 +240,4 @@ struct TransmitRig {
     std::string fileButton;
 };
 
-} // namespace zorvek::testrig
+} // namespace zorvek::testkit

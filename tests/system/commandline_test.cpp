@@ -1,4 +1,4 @@
-#include "codes/commandline.h"
+#include "system/commandline.h"
 #include "codes/versiontext.h"
 
 #include <gtest/gtest.h>

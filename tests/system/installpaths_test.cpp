@@ -1,4 +1,4 @@
-#include "codes/installpaths.h"
+#include "system/installpaths.h"
 
 #include <gtest/gtest.h>
 

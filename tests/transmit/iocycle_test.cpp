@@ -9,13 +9,13 @@
 
 #include "codes/baudotencoder.h"
 #include "transmit/endofline.h"
-#include "transmitrig.h"
+#include "support/transmitrig.h"
 
 namespace zorvek {
 namespace {
 
-using testrig::RigSettings;
-using testrig::TransmitRig;
+using testkit::RigSettings;
+using testkit::TransmitRig;
 
 std::string Baudot(const std::string& text)
 {

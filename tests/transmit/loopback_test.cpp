@@ -13,14 +13,14 @@
 #include "transmit/commportline.h"
 #include "transmit/iocycle.h"
 #include "transmit/lineptt.h"
-#include "transmitrig.h"
+#include "support/transmitrig.h"
 
 namespace zorvek {
 namespace {
 
 using namespace std::chrono;
-using testrig::FakePane;
-using testrig::RigSettings;
+using testkit::FakePane;
+using testkit::RigSettings;
 
 constexpr int kSettleMs = 60;
 

@@ -14,7 +14,7 @@
 #include "transmit/commportline.h"
 #include "transmit/iocycle.h"
 #include "transmit/lineptt.h"
-#include "transmitrig.h"
+#include "support/transmitrig.h"
 
 // Last: <termios.h> defines ECHO, the name of a settings field.
 #include <fcntl.h>
@@ -27,8 +27,8 @@ namespace {
 
 using testkit::ManualMainThread;
 using testkit::ScriptedDriver;
-using testrig::FakePane;
-using testrig::RigSettings;
+using testkit::FakePane;
+using testkit::RigSettings;
 
 // Waits as the ui's Delay does, in real time: these tests drive a real writer.
 void RealDelay(int ms)

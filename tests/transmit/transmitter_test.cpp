@@ -4,14 +4,14 @@
 
 #include "settings/settingsio.h"
 #include "support/tempdir.h"
-#include "transmitrig.h"
+#include "support/transmitrig.h"
 
 namespace zorvek {
 namespace {
 
-using testrig::FakeLink;
-using testrig::RigSettings;
-using testrig::TransmitRig;
+using testkit::FakeLink;
+using testkit::RigSettings;
+using testkit::TransmitRig;
 
 TerminalSettings With(std::function<void(TerminalSettings&)> change)
 {

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "transmit/callsigns.h"
+#include "operator/callsigns.h"
 #include "ui/support/latin1.h"
 
 namespace zorvek {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "transmit/paneinsert.h"
+#include "operator/paneinsert.h"
 #include "ui/keyboard/keycommands.h"
 #include "ui/support/errorbox.h"
 

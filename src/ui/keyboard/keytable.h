@@ -1,6 +1,6 @@
 #pragma once
 // The key-down table of the main window. Every key press of the watched widgets is asked
-// of DecideKey (transmit/keytable.h) with its exact modifiers; the outcome is carried out
+// of DecideKey (operator/keytable.h) with its exact modifiers; the outcome is carried out
 // through KeyCommands, and the key travels on only as far as the outcome allows: a key the
 // table takes reaches neither the pane, nor a menu shortcut, nor the window's defaults.
 
@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "transmit/keytable.h"
+#include "operator/keytable.h"
 
 class QKeyEvent;
 class QPlainTextEdit;

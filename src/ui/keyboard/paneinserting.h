@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "transmit/paneinsert.h"
+#include "operator/paneinsert.h"
 
 class QPlainTextEdit;
 

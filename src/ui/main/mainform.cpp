@@ -15,7 +15,7 @@
 #include "transmit/commportline.h"
 #include "transmit/iocycle.h"
 #include "transmit/keyingconfig.h"
-#include "transmit/macros.h"
+#include "operator/macros.h"
 #include "transmit/pttfactory.h"
 #include "codes/clock.h"
 #include "ui/main/keyingoutput.h"

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "codes/installpaths.h"
+#include "system/installpaths.h"
 #include "options/asciioptions.h"
 #include "options/fontchoices.h"
 #include "ui/dialogs/aboutform.h"

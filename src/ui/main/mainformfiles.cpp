@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
-#include "codes/filenames.h"
+#include "system/filenames.h"
 #include "options/hereis.h"
 #include "options/texteditor.h"
-#include "transmit/textfeed.h"
+#include "operator/textfeed.h"
 #include "ui/dialogs/sendfiledlg.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/keyboard/paneinserting.h"

@@ -8,8 +8,8 @@
 
 #include "codes/clock.h"
 #include "settings/moderules.h"
-#include "transmit/callsigns.h"
-#include "transmit/macros.h"
+#include "operator/callsigns.h"
+#include "operator/macros.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/keyboard/hiscallbox.h"
 #include "ui/keyboard/keytable.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "transmit/panerules.h"
+#include "operator/panerules.h"
 #include "ui/main/mainform.h"
 #include "ui/receive/receivepane.h"
 #include "ui/support/errorbox.h"

@@ -10,7 +10,7 @@
 #include "codes/clocktext.h"
 #include "settings/moderules.h"
 #include "settings/terminalsettings.h"
-#include "transmit/statustext.h"
+#include "operator/statustext.h"
 #include "ui/main/menumarks.h"
 #include "ui/main/terminalruntime.h"
 #include "ui/support/errorbox.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "transmit/statuspace.h"
+#include "operator/statuspace.h"
 #include "codes/clocktext.h"
 
 class QLabel;

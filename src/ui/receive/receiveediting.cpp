@@ -8,7 +8,7 @@
 #include <QTextDocument>
 
 #include "codes/asciitext.h"
-#include "receive/textfile.h"
+#include "system/textfile.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
 #include "ui/widgets/rxbuffer.h"

@@ -7,7 +7,7 @@
 #include <QPrinter>
 
 #include "receive/continuouscapture.h"
-#include "receive/textfile.h"
+#include "system/textfile.h"
 #include "ui/support/errorbox.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"

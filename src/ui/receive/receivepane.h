@@ -16,7 +16,7 @@
 #include "receive/continuouscapture.h"
 #include "receive/receivepacer.h"
 #include "receive/receivedisplay.h"
-#include "transmit/cleartransmit.h"
+#include "operator/cleartransmit.h"
 #include "ui/receive/receiveediting.h"
 #include "ui/receive/receivefiles.h"
 

@@ -10,7 +10,7 @@
 #include <QTextCursor>
 
 #include "settings/terminalsettings.h"
-#include "transmit/panerules.h"
+#include "operator/panerules.h"
 #include "transmit/transmitstate.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"

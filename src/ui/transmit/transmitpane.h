@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "transmit/paneedits.h"
+#include "operator/paneedits.h"
 #include "transmit/transmitsource.h"
 
 class QKeyEvent;

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "transmit/panerules.h"
+#include "operator/panerules.h"
 
 namespace zorvek {
 

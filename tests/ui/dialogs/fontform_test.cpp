@@ -139,9 +139,9 @@ TEST_F(FontFormTest, OkWithASizeThatIsNoNumberStopsThereAndStaysOpen)
 {
     Start();
     WhileOpen([&] {
-        Type(FontBox::ReceiveColor, "Navy");   // step 5: applied
-        Type(FontBox::ReceiveSize, "big");     // step 9: stops
-        Type(FontBox::TransmitSize, "14");     // step 10: never reached
+        Type(FontBox::ReceiveColor, "Navy");   // handed over before the sizes: applied
+        Type(FontBox::ReceiveSize, "big");     // the first bad value: stops there
+        Type(FontBox::TransmitSize, "14");     // after it: never reached
         Click("OKBtn");
         EXPECT_TRUE(dialog->isVisible());
         ASSERT_EQ(platform.messages.size(), 1u);

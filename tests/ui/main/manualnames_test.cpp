@@ -6,7 +6,7 @@
 
 #include "support/mainformfixture.h"
 #include "support/manualtext.h"
-#include "transmit/keytable.h"
+#include "operator/keytable.h"
 #include "ui/hereis/hereistoolbar.h"
 
 namespace zorvek {

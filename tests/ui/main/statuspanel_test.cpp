@@ -11,21 +11,19 @@
 #include "ui/main/mainmenu.h"
 #include "ui/main/terminalruntime.h"
 #include "ui/widgets/framepanel.h"
+#include "support/fixedclock.h"
 
 namespace zorvek {
 namespace {
 
 using testkit::MainFormTest;
 
-class FixedClock : public Clock {
-public:
-    std::chrono::local_seconds LocalNow() const override
-    {
-        using namespace std::chrono;
-        return local_days{2011y / November / 21} + 14h + 5min + 9s;
-    }
-    int TimeZoneBiasMinutes() const override { return -60; }
-};
+// Monday 21 November 2011, 14:05:09 local time, an hour ahead of UTC.
+testkit::FixedClock MondayAfternoon()
+{
+    using namespace std::chrono;
+    return testkit::FixedClock(local_days{2011y / November / 21} + 14h + 5min + 9s, -60);
+}
 
 // The panel in a window of its own, on settings and runtime fields the test sets.
 class StatusPanelTest : public ::testing::Test {
@@ -34,7 +32,7 @@ protected:
     QMainWindow window;
     TerminalSettings settings;
     TerminalRuntime runtime;
-    FixedClock clock;
+    testkit::FixedClock clock = MondayAfternoon();
     TMainMenu menu{platform, &window};
     TFramePanel* transmitPanel = new TFramePanel(QStringLiteral("TransmitPanel"), QColor(255, 0, 0), &window);
     TStatusPanel status{platform, &window, settings, runtime, transmitPanel, menu};

@@ -17,7 +17,7 @@
 #include "support/rigctldserver.h"
 #include "support/transmitlinkfixture.h"
 #include "support/ser2netserver.h"
-#include "transmit/statuspace.h"
+#include "operator/statuspace.h"
 #include "transmit/transmitstate.h"
 #include "transmit/transmitter.h"
 #include "ui/receive/receivepane.h"
