@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "settings/atomicfile.h"
 
 namespace zorvek {
@@ -145,6 +147,14 @@ DesktopDirs DesktopDirsFrom(const std::function<std::string(const char* name)>& 
     return dirs;
 }
 
+DesktopDirs DesktopDirsOfThisProcess()
+{
+    return DesktopDirsFrom([](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    });
+}
+
 std::optional<std::vector<std::string>> SplitExecValue(std::string_view exec)
 {
     std::vector<std::string> args;
@@ -244,22 +254,38 @@ std::string DefaultApplicationId(const DesktopDirs& dirs, const std::string& mim
     return {};
 }
 
-std::optional<std::vector<std::string>> TextEditorCommand(const DesktopDirs& dirs, const std::string& file)
+std::optional<std::vector<std::string>> DesktopOpenCommand(const DesktopDirs& dirs, const std::string& mimeType,
+                                                           const std::string& file,
+                                                           const std::vector<std::string>& fallbacks)
 {
-    const std::string id = DefaultApplicationId(dirs, kTextMimeType);
+    const std::string id = DefaultApplicationId(dirs, mimeType);
     if (!id.empty())
         if (const auto path = EntryPath(dirs, id))
             if (const auto text = ReadFile(*path))
                 if (auto command = DesktopEntryCommand(*text, file)) return command;
-    for (const char* editor : {"gnome-text-editor", "gedit", "kwrite", "kate", "mousepad", "pluma", "xed",
-                               "featherpad", "leafpad", "geany"}) {
-        if (const auto program = OnPath(dirs.Path, editor)) {
+    for (const std::string& fallback : fallbacks) {
+        if (const auto program = OnPath(dirs.Path, fallback)) {
             std::vector<std::string> command{*program};
             if (!file.empty()) command.push_back(file);
             return command;
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> TextEditorCommand(const DesktopDirs& dirs, const std::string& file)
+{
+    return DesktopOpenCommand(dirs, kTextMimeType, file,
+                              {"gnome-text-editor", "gedit", "kwrite", "kate", "mousepad", "pluma", "xed",
+                               "featherpad", "leafpad", "geany"});
+}
+
+std::optional<std::vector<std::string>> PdfReaderCommand(const DesktopDirs& dirs, const std::string& file)
+{
+    // The desktop's opener comes last: it may be there with nothing behind it for PDF.
+    return DesktopOpenCommand(dirs, kPdfMimeType, file,
+                              {"evince", "okular", "atril", "xreader", "qpdfview", "mupdf", "zathura",
+                               "epdfview", "xpdf", "xdg-open"});
 }
 
 } // namespace zorvek

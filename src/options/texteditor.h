@@ -1,5 +1,6 @@
 #pragma once
-// Which program edits a Here-Is file: the desktop's default application for text/plain,
+// Which program edits a Here-Is file and which shows the manual: the desktop's default
+// application for text/plain or application/pdf,
 // found the way the desktop finds it (the MIME applications lists, then the cache of the
 // installed desktop entries), and its command line built from the entry's Exec key as an
 // argument list. Nothing here goes through a shell, so a file name with blanks, quotes or
@@ -14,6 +15,7 @@
 namespace zorvek {
 
 inline constexpr const char* kTextMimeType = "text/plain";
+inline constexpr const char* kPdfMimeType = "application/pdf";
 
 // Where the desktop keeps its settings and programs, most important first.
 struct DesktopDirs {
@@ -25,6 +27,8 @@ struct DesktopDirs {
 
 // The folders from the environment (getenv), with the documented defaults for unset ones.
 DesktopDirs DesktopDirsFrom(const std::function<std::string(const char* name)>& getenv);
+// The same from this process's environment.
+DesktopDirs DesktopDirsOfThisProcess();
 
 // An Exec value split into arguments by the desktop entry's quoting rules; nothing when
 // its quotes do not balance.
@@ -44,5 +48,15 @@ std::string DefaultApplicationId(const DesktopDirs& dirs, const std::string& mim
 // default text/plain application, else the first common desktop editor found on the PATH.
 // Nothing when neither exists.
 std::optional<std::vector<std::string>> TextEditorCommand(const DesktopDirs& dirs, const std::string& file);
+
+// The command that shows the PDF `file`: the default application for PDF, else the first
+// known reader found on the PATH (xdg-open last). Nothing when there is none.
+std::optional<std::vector<std::string>> PdfReaderCommand(const DesktopDirs& dirs, const std::string& file);
+
+// Both of the above: the default application for `mimeType`, else the first of `fallbacks`
+// found on the PATH, with `file` appended.
+std::optional<std::vector<std::string>> DesktopOpenCommand(const DesktopDirs& dirs, const std::string& mimeType,
+                                                           const std::string& file,
+                                                           const std::vector<std::string>& fallbacks);
 
 } // namespace zorvek

@@ -5,7 +5,9 @@
 #include "setupplatform.h"
 #include "shellopen.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 
@@ -26,6 +28,12 @@ const QColor hotButtonColor(128, 128, 128);
 const QColor textColor(255, 255, 255);
 
 constexpr int centred = -1;
+
+// A disc without a file it should have is told, naming the file and where it was looked for.
+QString missingFileText(const QString& path)
+{
+    return QStringLiteral("The file %1 is missing.").arg(QDir::current().absoluteFilePath(QDir::cleanPath(path)));
+}
 
 QFont boldArial(int pixels)
 {
@@ -158,13 +166,23 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::ZORVEKWinInstallClick()
 {
+    if (!QFileInfo::exists(installerPath)) {
+        platform_.tell(this, QStringLiteral("Install ZORVEK-Win"), missingFileText(installerPath));
+        return;
+    }
     platform_.startDetached(installerPath, {});
 }
 
 void TForm1::ZORVEKWinManualClick()
 {
-    // Only a PDF type without any program gets an answer; every other failure stays silent.
-    if (shellOpenDocument(platform_, manualPath) != ShellOpenResult::NoAssociation)
+    // A missing manual and a PDF type without any program get an answer; a reader that
+    // fails has said why itself.
+    const ShellOpenResult result = shellOpenDocument(platform_, manualPath);
+    if (result == ShellOpenResult::FileNotFound) {
+        platform_.tell(this, QStringLiteral("ZORVEK-Win Operation"), missingFileText(manualPath));
+        return;
+    }
+    if (result != ShellOpenResult::NoAssociation)
         return;
     const auto answer = platform_.askOkCancel(this, QStringLiteral("Install Acrobat"),
                                               QStringLiteral("Acrobat Reader not found.\n\nInstall Acrobat Reader 4.0?"));

@@ -43,4 +43,10 @@ QMessageBox::StandardButton QtSetupPlatform::askOkCancel(QWidget* parent, const 
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+void QtSetupPlatform::tell(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
 } // namespace zorvek

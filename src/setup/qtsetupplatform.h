@@ -11,6 +11,7 @@ public:
     bool openDocument(const QString& path) override;
     QMessageBox::StandardButton askOkCancel(QWidget* parent, const QString& title,
                                             const QString& text) override;
+    void tell(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 } // namespace zorvek

@@ -25,6 +25,9 @@ public:
     // Modal question with OK and Cancel and the information icon; returns the button chosen.
     virtual QMessageBox::StandardButton askOkCancel(QWidget* parent, const QString& title,
                                                     const QString& text) = 0;
+
+    // Modal message with OK and the warning icon.
+    virtual void tell(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 } // namespace zorvek

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,7 +14,7 @@ namespace {
 
 std::string ReadDataFile(const std::string& name)
 {
-    std::ifstream in(std::string(ZORVEK_DATA_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(std::filesystem::path(ZORVEK_DATA_DIR) / name, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

@@ -3,6 +3,7 @@
 // checked with the window tests, which read both from the program itself.
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,52 @@ TEST_F(ManualPdf, ShowsEveryPictureItRefersTo)
     ASSERT_FALSE(manual_.text.isEmpty()) << manual_.error.toStdString();
     const qsizetype missing = manual_.text.indexOf(QStringLiteral("[Picture:"));
     EXPECT_EQ(missing, -1) << manual_.text.mid(missing, 80).toStdString();
+}
+
+// The body of a page: its lines without the footer (the manual's title and "Page N").
+QStringList BodyLines(const QStringList& page)
+{
+    static const QRegularExpression footer(QStringLiteral("^(ZORVEK-Win Operation ?)?(Page \\d+)?$"));
+    QStringList body;
+    for (const QString& line : page)
+        if (!footer.match(line).hasMatch()) body << line;
+    return body;
+}
+
+class ManualPages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { pages_ = ReadManualPages(kPdf); }
+    static inline std::vector<QStringList> pages_;
+};
+
+// A line that ends exactly on a page's edge must be in the text of one page only: copying
+// or searching the manual would otherwise find it twice.
+TEST_F(ManualPages, NoLineIsReadOnTwoPages)
+{
+    ASSERT_GT(pages_.size(), 10u) << "pdftotext read no pages";
+    for (std::size_t i = 1; i + 1 < pages_.size(); ++i) {
+        const QStringList here = BodyLines(pages_[i]);
+        const QStringList next = BodyLines(pages_[i + 1]);
+        if (here.isEmpty() || next.isEmpty()) continue;
+        EXPECT_NE(here.last(), next.first()) << "pages " << i + 1 << " and " << i + 2;
+    }
+}
+
+// No page holds just the end of something that began on the page before (a last line of a
+// paragraph or list item alone).
+TEST_F(ManualPages, EveryPageCarriesMoreThanOneLine)
+{
+    ASSERT_GT(pages_.size(), 10u) << "pdftotext read no pages";
+    for (std::size_t i = 1; i < pages_.size(); ++i) {
+        const QStringList body = BodyLines(pages_[i]);
+        EXPECT_GT(body.size(), 1) << "page " << i + 1 << ": " << body.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_F(ManualPdf, SaysHowTheKeyboardReachesTheMenus)
+{
+    EXPECT_TRUE(manual_.text.contains(QStringLiteral("press and release ALT alone"))) << manual_.error.toStdString();
+    EXPECT_TRUE(ContainsPhrase(manual_.text, QStringLiteral("arrow keys")));
 }
 
 } // namespace

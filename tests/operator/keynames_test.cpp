@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,7 +13,7 @@ namespace {
 
 TEST(HotkeyList, NamesEveryKeyOfTheTable)
 {
-    std::ifstream in(std::string(ZORVEK_DATA_DIR) + "/hotkeys.dat", std::ios::binary);
+    std::ifstream in(std::filesystem::path(ZORVEK_DATA_DIR) / "hotkeys.dat", std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     const std::string plain = PlainTextOf(ReadRichText(bytes.str()));

@@ -110,6 +110,27 @@ TEST_F(DefaultEditor, WithoutAnAssociationACommonEditorOnThePathIsUsed)
     EXPECT_EQ(TextEditorCommand(dirs, ""), (Args{mousepad}));
 }
 
+TEST_F(DefaultEditor, APdfReaderIsTheDefaultElseAKnownReaderOnThePathWithTheOpenerLast)
+{
+    const std::string manual = "/usr/share/doc/zorvek/ZORVEK-WIN.pdf";
+    EXPECT_EQ(PdfReaderCommand(dirs, manual), std::nullopt);
+    const auto program = [&](const char* name) {
+        Put(std::string("bin/") + name, "#!/bin/sh\n");
+        std::filesystem::permissions(dir.File(std::string("bin/") + name), std::filesystem::perms::owner_all);
+        return dir.File(std::string("bin/") + name);
+    };
+    const std::string opener = program("xdg-open");
+    EXPECT_EQ(PdfReaderCommand(dirs, manual), (Args{opener, manual}));
+    const std::string mupdf = program("mupdf");
+    EXPECT_EQ(PdfReaderCommand(dirs, manual), (Args{mupdf, manual}));
+    // A text editor is no reader.
+    program("gedit");
+    EXPECT_EQ(PdfReaderCommand(dirs, manual), (Args{mupdf, manual}));
+    Entry("usr/applications/org.gnome.Evince.desktop", "evince %U");
+    Put("config/mimeapps.list", "[Default Applications]\napplication/pdf=org.gnome.Evince.desktop\n");
+    EXPECT_EQ(PdfReaderCommand(dirs, manual), (Args{"evince", manual}));
+}
+
 TEST(DesktopDirs, UnsetVariablesTakeTheirDefaults)
 {
     const DesktopDirs dirs = DesktopDirsFrom([](const char* name) -> std::string {

@@ -22,10 +22,19 @@ contents=$(dpkg-deb -c "$deb") || exit 1
 for path in ./usr/bin/zorvek ./usr/lib/zorvek/Setup \
     ./usr/share/zorvek/features.dat ./usr/share/zorvek/hotkeys.dat \
     ./usr/share/doc/zorvek/ZORVEK-WIN.pdf ./usr/share/applications/zorvek.desktop \
-    ./usr/share/icons/hicolor/scalable/apps/zorvek.svg ./usr/share/man/man1/zorvek.1.gz; do
+    ./usr/share/icons/hicolor/scalable/apps/zorvek.svg ./usr/share/man/man1/zorvek.1.gz \
+    ./usr/share/doc/zorvek/copyright ./usr/share/doc/zorvek/changelog.gz; do
     printf '%s\n' "$contents" | awk '{print $NF}' | grep -qx -- "$path" || fail "the package lacks $path"
 done
 printf '%s\n' "$contents" | grep -q -- '-rwxr-xr-x .* \./usr/bin/zorvek$' || fail "/usr/bin/zorvek is not executable"
+
+# Debian's own checks: no errors (warnings are printed, not failed on).
+if command -v lintian >/dev/null; then
+    lintian --fail-on error "$deb" >"$root/lintian.log" 2>&1 || { cat "$root/lintian.log"; fail "lintian reports errors"; }
+    cat "$root/lintian.log"
+else
+    fail "lintian is not installed (scripts/install-deps brings it)"
+fi
 
 # Dependencies come from the shared libraries the programs link.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -46,6 +55,11 @@ expected=$("$build/zorvek" --version)
 [ "$version" = "$expected" ] || fail "--version says '$version', the build says '$expected'"
 case $version in *"Version "*) ;; *) fail "--version printed '$version'" ;; esac
 gzip -dc "$root/fs/usr/share/man/man1/zorvek.1.gz" | grep -q '^\.SH OPTIONS' || fail "the man page has no OPTIONS"
+# The page's footer carries the date of the build, not a year written into its source.
+man_date=$(gzip -dc "$root/fs/usr/share/man/man1/zorvek.1.gz" | head -1)
+[ "$man_date" = "$(head -1 "$build/zorvek.1")" ] || fail "the man page's date is not the build's: $man_date"
+printf '%s\n' "$man_date" | grep -Eq '^\.TH ZORVEK 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}"' || fail "the man page has no date: $man_date"
+grep -q '^License: GPL-3.0-or-later$' "$root/fs/usr/share/doc/zorvek/copyright" || fail "the copyright file names no licence"
 grep -q '^Exec=zorvek$' "$root/fs/usr/share/applications/zorvek.desktop" || fail "the desktop entry does not start zorvek"
 
 # Installed under a prefix it cannot write: the settings go to the user's configuration folder,

@@ -10,6 +10,11 @@ namespace {
 
 class MenuAccess : public FormFixture {
 protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        putOnDisc("INSTALL/SETUP.EXE");
+    }
     std::vector<Panel*> buttons()
     {
         std::vector<Panel*> found;

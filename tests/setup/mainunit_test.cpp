@@ -1,6 +1,11 @@
 #include "support/setupformfixture.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include "discfolder.h"
 
 
 namespace zorvek::testkit {
@@ -22,10 +27,39 @@ TEST_F(InstallMenu, WindowHasNoTitleBarNorTaskBarButtonAndSitsCentred)
 
 TEST_F(InstallMenu, InstallStartsTheInstallerAndStaysOpen)
 {
+    putOnDisc("INSTALL/SETUP.EXE");
     clickAt(installButton);
     EXPECT_EQ(platform_.started, (Started{{"./INSTALL/SETUP.EXE", {}}}));
     EXPECT_TRUE(platform_.questions.empty());
     EXPECT_TRUE(form_->isVisible());
+}
+
+TEST_F(InstallMenu, InstallWithoutTheInstallerSaysWhichFileIsMissing)
+{
+    clickAt(installButton);
+    EXPECT_TRUE(platform_.started.empty());
+    ASSERT_EQ(platform_.told.size(), 1u);
+    EXPECT_EQ(platform_.told[0].title, "Install ZORVEK-Win");
+    EXPECT_EQ(platform_.told[0].text, "The file " + QDir(disc_.path()).filePath("INSTALL/SETUP.EXE") + " is missing.");
+}
+
+TEST_F(InstallMenu, StartedFromAnotherFolderItFindsTheDiscsFilesInItsOwn)
+{
+    putOnDisc("INSTALL/SETUP.EXE");
+    putOnDisc("MANUAL/ZORVEK-WIN.pdf");
+    platform_.handlers["application/pdf"] = "pdfreader.desktop";
+    // A terminal in another folder starts the disc's Setup.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    ASSERT_TRUE(EnterDiscFolder(disc_.path()));
+    clickAt(installButton);
+    clickAt(manualButton);
+    EXPECT_EQ(platform_.started, (Started{{"./INSTALL/SETUP.EXE", {}}}));
+    EXPECT_EQ(platform_.opened, QStringList{"./MANUAL/ZORVEK-WIN.pdf"});
+    EXPECT_TRUE(platform_.told.empty());
+    EXPECT_EQ(QFileInfo(QStringLiteral("./INSTALL/SETUP.EXE")).canonicalFilePath(),
+              QFileInfo(disc_.filePath("INSTALL/SETUP.EXE")).canonicalFilePath());
+    EXPECT_FALSE(EnterDiscFolder(elsewhere.filePath("no such folder")));
 }
 
 TEST_F(InstallMenu, ExitClosesTheWindowAndEndsTheProgram)
@@ -59,6 +93,7 @@ struct ManualCase {
     bool openSucceeds;
     QMessageBox::StandardButton answer;
     bool asked;
+    bool toldMissing;
     QStringList opened;
     Started started;
 };
@@ -89,6 +124,14 @@ TEST_P(ManualButton, OpensTheManualOrOffersThePdfReaderOnlyWhenNoneIsRegistered)
     } else {
         EXPECT_TRUE(platform_.questions.empty());
     }
+    if (c.toldMissing) {
+        ASSERT_EQ(platform_.told.size(), 1u);
+        EXPECT_EQ(platform_.told[0].title, "ZORVEK-Win Operation");
+        EXPECT_EQ(platform_.told[0].text,
+                  "The file " + QDir(disc_.path()).filePath("MANUAL/ZORVEK-WIN.pdf") + " is missing.");
+    } else {
+        EXPECT_TRUE(platform_.told.empty());
+    }
     EXPECT_EQ(platform_.opened, c.opened);
     EXPECT_EQ(platform_.started, c.started);
     if (c.manualOnDisc) {
@@ -103,14 +146,14 @@ const Started readerInstaller{{"./ACR4/Acrobat.exe", {}}};
 INSTANTIATE_TEST_SUITE_P(
     Cases, ManualButton,
     ::testing::Values(
-        ManualCase{"NoReaderOkInstallsReader", false, true, true, QMessageBox::Ok, true, {}, readerInstaller},
-        ManualCase{"NoReaderCancelDoesNothing", false, true, true, QMessageBox::Cancel, true, {}, {}},
-        ManualCase{"NoReaderOtherAnswerInstallsReader", false, true, true, QMessageBox::NoButton, true, {},
+        ManualCase{"NoReaderOkInstallsReader", false, true, true, QMessageBox::Ok, true, false, {}, readerInstaller},
+        ManualCase{"NoReaderCancelDoesNothing", false, true, true, QMessageBox::Cancel, true, false, {}, {}},
+        ManualCase{"NoReaderOtherAnswerInstallsReader", false, true, true, QMessageBox::NoButton, true, false, {},
                    readerInstaller},
-        ManualCase{"ReaderOpensManual", true, true, true, QMessageBox::Ok, false, manualOpened, {}},
-        ManualCase{"ReaderButManualMissingShowsNothing", true, false, true, QMessageBox::Ok, false, {}, {}},
-        ManualCase{"NoReaderAndManualMissingShowsNothing", false, false, true, QMessageBox::Ok, false, {}, {}},
-        ManualCase{"ReaderRefusingManualShowsNothing", true, true, false, QMessageBox::Ok, false, manualOpened,
+        ManualCase{"ReaderOpensManual", true, true, true, QMessageBox::Ok, false, false, manualOpened, {}},
+        ManualCase{"ReaderButManualMissingSaysSo", true, false, true, QMessageBox::Ok, false, true, {}, {}},
+        ManualCase{"NoReaderAndManualMissingSaysSo", false, false, true, QMessageBox::Ok, false, true, {}, {}},
+        ManualCase{"ReaderRefusingManualShowsNothing", true, true, false, QMessageBox::Ok, false, false, manualOpened,
                    {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 

@@ -39,6 +39,8 @@ public:
     std::deque<QString> fileNames;
     bool printAccepted = true;
     bool startSucceeds = true;
+    // The desktop's opener; false as on a desktop without one (no xdg-utils).
+    bool openUrlSucceeds = true;
 
     std::vector<ShownMessage> messages;
     std::vector<ShownInputBox> inputBoxes;
@@ -89,7 +91,7 @@ public:
     bool openUrl(const QUrl& url) override
     {
         opened.push_back(url);
-        return startSucceeds;
+        return startSucceeds && openUrlSucceeds;
     }
     QString clipboardText() override { return clipboard; }
     void setClipboardText(const QString& text) override { clipboard = text; }

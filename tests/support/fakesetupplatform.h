@@ -23,6 +23,7 @@ public:
     std::vector<std::pair<QString, QStringList>> started;
     QStringList opened;
     std::vector<Question> questions;
+    std::vector<Question> told;
 
     QString defaultApplication(const QString& mimeType) override
     {
@@ -44,6 +45,7 @@ public:
         questions.push_back({title, text});
         return answer;
     }
+    void tell(QWidget*, const QString& title, const QString& text) override { told.push_back({title, text}); }
 };
 
 } // namespace zorvek::testkit

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace zorvek::testkit {
 
 // Text as a reader sees it: ligatures spelt out, every run of blanks and line breaks one blank.
@@ -56,6 +58,29 @@ inline ManualText ReadManual(const QString& pdf)
     m.error = QString::fromUtf8(extract.readAllStandardError());
     m.text = Normalised(QString::fromUtf8(extract.readAllStandardOutput()));
     return m;
+}
+
+// The manual page by page, as pdftotext reads each in reading order: the lines of each page
+// (blank ones dropped, blanks inside a line normalised). Empty when pdftotext did not run.
+inline std::vector<QStringList> ReadManualPages(const QString& pdf)
+{
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!extract.waitForFinished(60000) || extract.exitStatus() != QProcess::NormalExit || extract.exitCode() != 0)
+        return {};
+    std::vector<QStringList> pages;
+    const QStringList raw = QString::fromUtf8(extract.readAllStandardOutput()).split(QLatin1Char('\f'));
+    for (const QString& page : raw) {
+        QStringList lines;
+        for (const QString& line : page.split(QLatin1Char('\n'))) {
+            const QString text = Normalised(line).trimmed();
+            if (!text.isEmpty()) lines << text;
+        }
+        pages.push_back(lines);
+    }
+    // pdftotext ends the last page with a form feed too.
+    while (!pages.empty() && pages.back().isEmpty()) pages.pop_back();
+    return pages;
 }
 
 } // namespace zorvek::testkit

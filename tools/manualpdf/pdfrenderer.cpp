@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -107,6 +108,47 @@ void StyleHeadings(QTextDocument& doc)
         default: continue;
         }
         QTextCursor(block).setBlockFormat(format);
+    }
+}
+
+// A short paragraph or list item keeps its lines on one page (no last line left alone at
+// the top of the next), and a heading goes with the first line of what follows it. Qt's
+// layout knows neither rule; each change may move what follows, so passes run until
+// nothing changes.
+void KeepTogether(QTextDocument& doc, double pageHeight)
+{
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const auto pageOf = [pageHeight](double y) { return int(std::floor(y / pageHeight)); };
+    const auto set = [](const QTextBlock& block, const QTextBlockFormat& format) {
+        QTextCursor(block).setBlockFormat(format);
+    };
+    for (int pass = 0; pass < 10; ++pass) {
+        bool changed = false;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            if (QTextCursor(block).currentTable()) continue;
+            const QRectF r = layout->blockBoundingRect(block);
+            QTextBlockFormat format = block.blockFormat();
+            if (format.headingLevel() > 0) {
+                const QTextBlock next = block.next();
+                if (!next.isValid() || format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
+                const QRectF n = layout->blockBoundingRect(next);
+                const double firstLineBottom =
+                    next.layout()->lineCount() > 0 ? n.top() + next.layout()->lineAt(0).rect().bottom() : n.bottom();
+                if (pageOf(r.top()) != pageOf(firstLineBottom - 0.5)) {
+                    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                    set(block, format);
+                    changed = true;
+                }
+                continue;
+            }
+            if (format.nonBreakableLines() || r.height() > pageHeight / 3) continue;
+            if (pageOf(r.top()) != pageOf(r.bottom() - 0.5)) {
+                format.setNonBreakableLines(true);
+                set(block, format);
+                changed = true;
+            }
+        }
+        if (!changed) break;
     }
 }
 
@@ -241,6 +283,7 @@ void RenderPdf(const QString& markdown, const ManualInfo& info, const QString& p
         StyleHeadings(doc);
         const std::vector<QTextBlock> chapterBlocks = BreakBeforeChapters(doc);
         doc.setPageSize(QSizeF(page.width(), bodyHeight));
+        KeepTogether(doc, bodyHeight);
         const int bodyPages = doc.pageCount();
 
         const QFont entryFont(kBodyFamily, 11);
@@ -264,7 +307,11 @@ void RenderPdf(const QString& markdown, const ManualInfo& info, const QString& p
             writer.newPage();
             p.save();
             p.translate(0, -i * bodyHeight);
-            doc.drawContents(&p, QRectF(0, i * bodyHeight, page.width(), bodyHeight));
+            // Qt draws every line that touches the clip, and a PDF keeps clipped text in its
+            // text layer: a line ending exactly on a page's edge would be copied and found
+            // twice. Inside the edges by a hair, each line belongs to one page.
+            constexpr double kEdge = 0.5;
+            doc.drawContents(&p, QRectF(0, i * bodyHeight + kEdge, page.width(), bodyHeight - 2 * kEdge));
             p.restore();
             DrawFooter(p, page, info.title, firstBodyPage + i);
         }

@@ -1,6 +1,9 @@
 #include "ui/dialogs/aboutform.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -21,6 +24,36 @@ namespace zorvek {
 
 namespace {
 
+constexpr QSize kDesignSize(268, 165);
+
+// The web address is a link to assistive tools: named by its text, pressed by their action
+// as by the mouse or the keyboard.
+class WebLinkAccessible : public QAccessibleWidget {
+public:
+    WebLinkAccessible(QLabel* label, TAboutForm* form) : QAccessibleWidget(label, QAccessible::Link), form_(form) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction()) form_->Label7Click();
+    }
+
+private:
+    TAboutForm* form_;
+};
+
+QAccessibleInterface* WebLinkAccessibleFactory(const QString&, QObject* object)
+{
+    auto* label = qobject_cast<QLabel*>(object);
+    if (!label || label->objectName() != QLatin1String("Label7")) return nullptr;
+    if (auto* form = qobject_cast<TAboutForm*>(label->parent())) return new WebLinkAccessible(label, form);
+    return nullptr;
+}
+
 QLabel* Line(QWidget* parent, const char* name, const QString& text, int points, bool bold = true)
 {
     auto* label = new QLabel(text, parent);
@@ -39,7 +72,7 @@ TAboutForm::TAboutForm(Platform& platform, QWidget* parent)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About ZORVEK/Win"));
-    setFixedSize(268, 165);
+    setFixedSize(kDesignSize);
 
     auto* iconPanel = new QFrame(this);
     iconPanel->setObjectName(QStringLiteral("Panel1"));
@@ -64,10 +97,14 @@ TAboutForm::TAboutForm(Platform& platform, QWidget* parent)
     linkFont.setItalic(true);
     linkFont.setUnderline(true);
     Label7_->setFont(linkFont);
-    Label7_->setStyleSheet(QStringLiteral("color: blue;"));
+    Label7_->setStyleSheet(QStringLiteral("QLabel { color: blue; } QLabel:focus { background: rgb(220, 220, 255); }"));
     // The pointing hand over the link; the box and the maker's name keep the arrow.
     Label7_->setCursor(Qt::PointingHandCursor);
     Label7_->installEventFilter(this);
+    // Reached by Tab and pressed with Enter or Space too, like any link.
+    Label7_->setFocusPolicy(Qt::StrongFocus);
+    static const bool factoryInstalled = (QAccessible::installFactory(&WebLinkAccessibleFactory), true);
+    (void)factoryInstalled;
 
     auto* bevel = new QFrame(this);
     bevel->setFrameShape(QFrame::HLine);
@@ -93,6 +130,9 @@ TAboutForm::TAboutForm(Platform& platform, QWidget* parent)
 void TAboutForm::showEvent(QShowEvent* event)
 {
     Version_->setText(FromLatin1(VersionText(ProgramVersion())));
+    // The design's size, grown where this system's fonts (Arial is often absent: the fallback
+    // is wider) need more for the texts to show whole.
+    setFixedSize(kDesignSize.expandedTo(layout()->sizeHint()));
     QDialog::showEvent(event);
 }
 
@@ -102,6 +142,13 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         Label7Click();
         return true;
+    }
+    if (watched == Label7_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            Label7Click();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

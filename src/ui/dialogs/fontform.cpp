@@ -1,6 +1,7 @@
 #include "ui/dialogs/fontform.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -88,6 +89,9 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
         box->setObjectName(QString::fromLatin1(kBoxNames[i]));
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
+        // Names are exact and case-sensitive: the box must not complete "red" to "Red", or
+        // the preview (which shows what was typed) and Apply (what the box ends with) differ.
+        box->completer()->setCaseSensitivity(Qt::CaseSensitive);
         boxes_[i] = box;
         const auto which = static_cast<FontBox>(i);
         connect(box, &QComboBox::currentTextChanged, this, [this, which](const QString& t) { Changed(which, t); });
@@ -110,11 +114,17 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
                         const char* extraLabel, FontBox back) {
         auto* g = new QGroupBox(QString::fromLatin1(title), this);
         auto* grid = new QGridLayout(g);
-        grid->addWidget(new QLabel(QStringLiteral("Font:"), g), 0, 0);
+        // Each caption is its box's buddy, so assistive tools name the box by it.
+        const auto caption = [g](const char* captionText, QComboBox* box) {
+            auto* label = new QLabel(QString::fromLatin1(captionText), g);
+            label->setBuddy(box);
+            return label;
+        };
+        grid->addWidget(caption("Font:", Box(font)), 0, 0);
         grid->addWidget(Box(font), 0, 1, 1, 3);
-        grid->addWidget(new QLabel(QStringLiteral("Text:"), g), 1, 0);
+        grid->addWidget(caption("Text:", Box(text)), 1, 0);
         grid->addWidget(Box(text), 1, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Size:"), g), 1, 2);
+        grid->addWidget(caption("Size:", Box(size)), 1, 2);
         grid->addWidget(Box(size), 1, 3);
         auto* extraCaption = new QLabel(QString::fromLatin1(extraLabel), g);
         extraCaption->setBuddy(Box(extra));

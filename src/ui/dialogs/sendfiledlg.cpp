@@ -25,8 +25,12 @@ TSendFileDlg::TSendFileDlg(QWidget* parent)
     FileNameLabel->setTextFormat(Qt::PlainText);
     FileNameLabel->setMinimumWidth(200);
     grid->addWidget(FileNameLabel, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Progress:"), bevel), 1, 0);
+    auto* progressCaption = new QLabel(QStringLiteral("Progress:"), bevel);
+    grid->addWidget(progressCaption, 1, 0);
     DownloadGauge = new QProgressBar(bevel);
+    // Named for assistive tools, which read its value as the per cent sent.
+    DownloadGauge->setAccessibleName(QStringLiteral("Progress"));
+    progressCaption->setBuddy(DownloadGauge);
     DownloadGauge->setObjectName(QStringLiteral("DownloadGauge"));
     DownloadGauge->setOrientation(Qt::Horizontal);
     DownloadGauge->setRange(0, 100);

@@ -54,6 +54,9 @@ TTextViewer::TTextViewer(Platform& platform, const QString& objectName, const QS
     setWindowTitle(title);
 
     auto* print = new QAction(QStringLiteral("&Print..."), this);
+    print->setObjectName(QStringLiteral("Print1"));
+    // A tool button shows the icon text, which Qt derives without "..." unless it is given.
+    print->setIconText(print->text());
     auto* exit = new QAction(QStringLiteral("E&xit"), this);
     connect(print, &QAction::triggered, this, [this] { Guarded(platform_, this, [this] { Print1Click(); }); });
     connect(exit, &QAction::triggered, this, &TTextViewer::Exit1Click);
@@ -72,10 +75,14 @@ TTextViewer::TTextViewer(Platform& platform, const QString& objectName, const QS
     // Our own reader: Qt reads no RTF, and a huge or broken file must not hang the window.
     const QByteArray bytes = file_.readAll();
     ShowRichText(*Editor_->document(), ReadRichText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    // The text was laid in behind the view's caret, which moved along to the end: the viewer
+    // opens at the title.
+    Editor_->moveCursor(QTextCursor::Start);
     Editor_->setFrameShape(QFrame::NoFrame);
     Editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor_->setStyleSheet(QStringLiteral("QTextEdit { background: rgb(255, 255, 153); }"));
     Editor_->setReadOnly(true);
+    Editor_->setAccessibleName(title);
     setCentralWidget(Editor_);
     resize(560, 420);
 }

@@ -1,6 +1,8 @@
 #include "ui/hereis/hereistoolbar.h"
 
 #include <QAction>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -16,12 +18,26 @@
 
 namespace zorvek {
 
+namespace {
+
+// Assistive tools see the bar as the tool bar it is, not as a plain filler.
+QAccessibleInterface* HereIsBarAccessibleFactory(const QString&, QObject* object)
+{
+    if (auto* bar = qobject_cast<THereIsToolBar*>(object)) return new QAccessibleWidget(bar, QAccessible::ToolBar);
+    return nullptr;
+}
+
+} // namespace
+
 THereIsToolBar::THereIsToolBar(Platform& platform, HereIsHost& host, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       platform_(platform), host_(host)
 {
     setObjectName(QStringLiteral("HereIsToolBar"));
     setWindowTitle(QStringLiteral("Here-Is"));
+    setAccessibleName(QStringLiteral("Here-Is bar"));
+    static const bool factoryInstalled = (QAccessible::installFactory(&HereIsBarAccessibleFactory), true);
+    (void)factoryInstalled;
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);  // the frame's cursor shows where a drag resizes
     setBackgroundRole(QPalette::Dark);
@@ -69,6 +85,7 @@ THereIsToolBar::THereIsToolBar(Platform& platform, HereIsHost& host, QWidget* pa
 
     Button1 = new QPushButton(QStringLiteral("X"), Panel1);
     Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAccessibleName(QStringLiteral("Close"));
     Button1->setFocusPolicy(Qt::NoFocus);
     QFont bold = Button1->font();
     bold.setBold(true);

@@ -1,5 +1,7 @@
 #include "ui/keyboard/keytable.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -104,8 +106,19 @@ void TKeyTable::Carry(const KeyOutcome& outcome)
     }
 }
 
-bool TKeyTable::eventFilter(QObject*, QEvent* event)
+bool TKeyTable::eventFilter(QObject* watched, QEvent* event)
 {
+    // The Menu key opens the pane's context menu at the caret, as the right button does at
+    // the pointer. (Shift+F10 stays Here-Is #10: the table gives F10 with any modifier to it.)
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu) {
+        if (auto* pane = qobject_cast<QPlainTextEdit*>(watched)) {
+            const QPoint at = pane->viewport()->mapTo(pane, pane->cursorRect().center());
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, pane->mapToGlobal(at));
+            QApplication::sendEvent(pane, &menu);
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // A key the table takes wins over any menu shortcut or mnemonic with the same keys;
         // the key press that follows comes here.

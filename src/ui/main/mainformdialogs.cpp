@@ -3,18 +3,21 @@
 #include "ui/main/mainform.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include "system/installpaths.h"
 #include "options/asciioptions.h"
 #include "options/fontchoices.h"
+#include "options/texteditor.h"
 #include "ui/dialogs/aboutform.h"
 #include "ui/dialogs/asciioptform.h"
 #include "ui/dialogs/fontform.h"
 #include "ui/main/mainmenu.h"
 #include "ui/main/portlink.h"
 #include "ui/support/errorbox.h"
+#include "ui/support/platform.h"
 
 namespace zorvek {
 
@@ -56,14 +59,19 @@ void TMainForm::SetDialogs(TFontForm* fonts, TAboutForm* about, TASCIIOptForm* a
 
 void TMainForm::OpenManual()
 {
-    // The desktop's PDF reader, as Setup's "ZORVEK-Win Operation" does it.
+    // The desktop's PDF reader, as Setup's "ZORVEK-Win Operation" does it; where the desktop
+    // has no opener (no xdg-utils), the reader it would choose, or a known one on the PATH.
     const auto places = ManualCandidates(QCoreApplication::applicationDirPath().toStdString());
     for (const std::string& place : places) {
         const QString path = QString::fromStdString(place);
         if (!QFileInfo(path).isFile()) continue;
-        if (!platform_.openUrl(QUrl::fromLocalFile(path)))
-            ShowErrorBox(platform_, this,
-                         QStringLiteral("No program is set up to open PDF files. The manual is ") + path);
+        if (platform_.openUrl(QUrl::fromLocalFile(path))) return;
+        if (const auto command = PdfReaderCommand(DesktopDirsOfThisProcess(), QFile::encodeName(path).toStdString())) {
+            QStringList arguments;
+            for (std::size_t i = 1; i < command->size(); ++i) arguments << QFile::decodeName((*command)[i].c_str());
+            if (platform_.startProgram(QFile::decodeName(command->front().c_str()), arguments)) return;
+        }
+        ShowErrorBox(platform_, this, QStringLiteral("No program is set up to open PDF files. The manual is ") + path);
         return;
     }
     ShowErrorBox(platform_, this, QStringLiteral("Cannot open file ") + QString::fromLatin1(kManualFile));

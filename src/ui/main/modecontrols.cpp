@@ -89,9 +89,14 @@ void TModeControls::BuildToolBar(QMainWindow* window)
     CodeSpeedButton = button("CodeSpeedButton", "Baudot", Place::Above, true, "code");
     RateSpeedButton = button("RateSpeedButton", "30", Place::Above, false, "rate");
     RateUpDown = new TUpDown(QStringLiteral("RateUpDown"), -1, kRateCount, MainToolBar);
+    RateUpDown->SetArrowNames(QStringLiteral("Rate up"), QStringLiteral("Rate down"));
     QWidget* panel9 = Divider("Panel9", MainToolBar);
     USOSSpeedButton = button("USOSSpeedButton", "OFF", Place::Above, true, "usos");
     SyncSpeedButton = button("SyncSpeedButton", "OFF", Place::Above, true, "sync");
+    // Their captions say only ON or OFF: assistive tools name them by what they switch and
+    // read the state as checked or not.
+    USOSSpeedButton->setAccessibleName(QStringLiteral("USOS"));
+    SyncSpeedButton->setAccessibleName(QStringLiteral("SYNC"));
 
     const std::initializer_list<QWidget*> row = {
         Gap(5, MainToolBar), TXDisableSpeedButton, Gap(5, MainToolBar), TXCONTSpeedButton,

@@ -29,6 +29,12 @@ TUpDown::TUpDown(const QString& objectName, int min, int max, QWidget* parent)
     connect(down_, &QToolButton::clicked, this, [this] { Step(false); });
 }
 
+void TUpDown::SetArrowNames(const QString& up, const QString& down)
+{
+    up_->setAccessibleName(up);
+    down_->setAccessibleName(down);
+}
+
 void TUpDown::SetPosition(int position) { position_ = std::clamp(position, min_, max_); }
 
 void TUpDown::Step(bool up)

@@ -17,6 +17,8 @@ public:
     void SetPosition(int position);
     QToolButton* UpButton() const { return up_; }
     QToolButton* DownButton() const { return down_; }
+    // What assistive tools call the two arrows (they show no text).
+    void SetArrowNames(const QString& up, const QString& down);
 
 signals:
     // After the position has moved (or stayed at a limit) by an arrow.

@@ -7,7 +7,10 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFragment>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "codes/richtext.h"
 #include "codes/versiontext.h"
@@ -129,6 +132,33 @@ TEST_F(StartUpWindows, DialogItemsWorkOnceTheWindowsExistAndAnOpenViewerStaysWhe
     features->trigger();
     EXPECT_EQ(w.FeaturesForm->pos(), placed);
     EXPECT_TRUE(w.FeaturesForm->isVisible());
+}
+
+TEST_F(StartUpWindows, ViewersOpenAtTheTopWithTheirPrintButtonCaptionedAsTheMenuItem)
+{
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    WriteIni("");
+    // Far more lines than the viewer shows: it could open anywhere.
+    QFile f(dir.filePath(QStringLiteral("features.dat")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 {\\b FEATURES}\\par ");
+    for (int i = 0; i < 400; ++i) f.write("line\\par ");
+    f.write("}");
+    f.close();
+    Put("hotkeys.dat");
+    TWindows w = CreateWindows(platform, ini);
+    for (TTextViewer* viewer : {static_cast<TTextViewer*>(w.FeaturesForm.get()), static_cast<TTextViewer*>(w.HelpForm.get())}) {
+        viewer->show();
+        QApplication::processEvents();
+        EXPECT_EQ(viewer->Editor()->textCursor().position(), 0) << viewer->objectName().toStdString();
+        EXPECT_EQ(viewer->Editor()->verticalScrollBar()->value(), 0) << viewer->objectName().toStdString();
+        auto* button = qobject_cast<QToolButton*>(
+            viewer->findChild<QToolBar*>()->widgetForAction(viewer->findChild<QAction*>(QStringLiteral("Print1"))));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text().toStdString(), "&Print...");
+        viewer->close();
+    }
+    EXPECT_GT(w.FeaturesForm->Editor()->verticalScrollBar()->maximum(), 0) << "the file fits: the test shows nothing";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -167,6 +168,34 @@ TEST_F(FontFormTest, OkHandsEverythingOverAndCloses)
     EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->palette().color(QPalette::Base), QColor(192, 192, 192));
     EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->font().pointSize(), 14);
     EXPECT_EQ(form->GetTransmitHighLightColor(), "Blue");
+}
+
+TEST_F(FontFormTest, ColourNamesTypedKeyByKeyShowInThePreviewWhatApplyGivesThePane)
+{
+    // The box's completion must not turn what was typed into another name behind the
+    // preview's back: the preview and the pane take the same text.
+    const struct {
+        const char* typed;
+        QColor expected;
+    } cases[] = {{"red", QColor(0, 0, 0)}, {"Red", QColor(255, 0, 0)}, {"Navy", QColor(0, 0, 128)}};
+    Start();
+    for (const auto& c : cases) {
+        WhileOpen([&] {
+            QLineEdit* edit = dialog->Box(FontBox::ReceiveColor)->lineEdit();
+            dialog->activateWindow();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            // The operator moves on to Apply: the box loses the focus.
+            auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("ApplyBtn"));
+            apply->setFocus();
+            QApplication::processEvents();
+            const QColor shown = Background("ReceivePreview");
+            apply->click();
+            EXPECT_EQ(shown, c.expected) << c.typed;
+            EXPECT_EQ(ReceivePaneBackground(), shown) << c.typed;
+        });
+    }
 }
 
 } // namespace

@@ -2,6 +2,18 @@
 // accessibility interface: the same commands as the mouse, and named controls.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QDir>
+#include <QFile>
+
+#include <set>
+
+#include "shell/startup.h"
+#include "ui/dialogs/aboutform.h"
+#include "ui/dialogs/asciioptform.h"
+#include "ui/dialogs/fontform.h"
+#include "ui/dialogs/sendfiledlg.h"
+#include "ui/dialogs/textviewer.h"
+#include "ui/hereis/hereistoolbar.h"
 
 #include "link/portmap.h"
 #include "support/forwardingdriver.h"
@@ -85,6 +97,87 @@ TEST_F(AccessibleWindow, PanesCallsignBoxAndButtonsHaveNames)
         ASSERT_NE(control, nullptr) << c.object;
         EXPECT_EQ(control->text(QAccessible::Name), c.name) << c.object;
     }
+}
+
+// The controls that keep the keyboard in the transmit pane and are worked by keys of their
+// own instead: the tool bar's buttons (their ALT keys and the menus), the Here-Is bar, which
+// never takes the focus from the main window (F1..F10, ALT-X), and the rate arrows (ALT-F2).
+const std::set<QString> kWorkedByKeys = {
+    QStringLiteral("TXDisableSpeedButton"), QStringLiteral("TXCONTSpeedButton"), QStringLiteral("TXModeSpeedButton"),
+    QStringLiteral("CodeSpeedButton"), QStringLiteral("RateSpeedButton"), QStringLiteral("USOSSpeedButton"),
+    QStringLiteral("SyncSpeedButton"), QStringLiteral("RateUpDownUp"), QStringLiteral("RateUpDownDown"),
+    QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton2"), QStringLiteral("SpeedButton3"),
+    QStringLiteral("SpeedButton4"), QStringLiteral("SpeedButton5"), QStringLiteral("SpeedButton6"),
+    QStringLiteral("SpeedButton7"), QStringLiteral("SpeedButton8"), QStringLiteral("SpeedButton9"),
+    QStringLiteral("SpeedButton10"), QStringLiteral("Button1@HereIsToolBar")};
+
+bool Interactive(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::Link:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::ProgressBar:
+    case QAccessible::PageTab:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every interactive control under `root` that has no name, or that neither takes the focus
+// nor is worked by keys of its own: one line each.
+void CollectUnreachable(QAccessibleInterface* node, const QString& window, QStringList& faults, int depth = 0)
+{
+    if (!node || depth > 40) return;
+    if (Interactive(node->role()) && !node->state().invisible) {
+        QObject* object = node->object();
+        QString id = object ? object->objectName() : QStringLiteral("?");
+        if (object && object->objectName() == QLatin1String("Button1") && object->parent() &&
+            object->parent()->parent() && object->parent()->parent()->parent() &&
+            object->parent()->parent()->parent()->objectName() == QLatin1String("HereIsToolBar"))
+            id += QStringLiteral("@HereIsToolBar");
+        const QString where = window + QLatin1Char('/') + id + QStringLiteral(" (role ") +
+                              QString::number(node->role()) + QLatin1Char(')');
+        if (node->text(QAccessible::Name).trimmed().isEmpty()) faults << where + QStringLiteral(": no name");
+        const bool display = node->role() == QAccessible::ProgressBar;
+        if (!display && !node->state().focusable && !kWorkedByKeys.count(id))
+            faults << where + QStringLiteral(": no focus path");
+    }
+    for (int i = 0; i < node->childCount(); ++i) CollectUnreachable(node->child(i), window, faults, depth + 1);
+}
+
+TEST_F(MainFormTest, EveryInteractiveControlOfEveryWindowHasANameAndAFocusPath)
+{
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    WriteIni("");
+    for (const char* name : {"features.dat", "hotkeys.dat"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("text\r\n");
+    }
+    TWindows w = CreateWindows(platform, ini);
+    QDir::setCurrent(cwd);
+    w.MainForm->show();
+    const std::vector<std::pair<const char*, QWidget*>> windows = {
+        {"main window", w.MainForm.get()}, {"Here-Is bar", w.HereIsToolBar}, {"fonts", w.FontForm},
+        {"About", w.AboutForm}, {"sending", w.SendFileDlg}, {"features", w.FeaturesForm.get()},
+        {"ASCII options", w.ASCIIOptForm}, {"hotkeys", w.HelpForm.get()}};
+    QStringList faults;
+    for (const auto& [name, window] : windows) {
+        ASSERT_NE(window, nullptr) << name;
+        window->show();
+        QApplication::processEvents();
+        CollectUnreachable(QAccessible::queryAccessibleInterface(window), QString::fromLatin1(name), faults);
+        if (window != w.MainForm.get()) window->hide();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+# Precompiled headers: the standard library for the core, GoogleTest for every test runner,
+# Qt's widget classes for the ui. Parsing them once per target instead of once per file
+# halves the first build on a two-core machine. ZORVEK_PCH=OFF builds without them (to
+# check that every file includes what it uses).
+option(ZORVEK_PCH "Precompile the common headers" ON)
+
+set(ZORVEK_PCH_STD
+  <algorithm> <array> <atomic> <chrono> <condition_variable> <cstddef> <cstdint> <functional>
+  <memory> <mutex> <optional> <string> <string_view> <thread> <vector>)
+set(ZORVEK_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+set(ZORVEK_PCH_QT
+  <QAction> <QApplication> <QComboBox> <QCoreApplication> <QDialog> <QEvent> <QFrame>
+  <QKeyEvent> <QLabel> <QLineEdit> <QMainWindow> <QMenu> <QMenuBar> <QMouseEvent>
+  <QObject> <QPlainTextEdit> <QPushButton> <QString> <QTextCursor> <QTextDocument>
+  <QTimer> <QVBoxLayout> <QWidget>)
+
+function(zorvek_precompile target)
+  if(NOT ZORVEK_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+endfunction()
