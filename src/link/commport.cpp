@@ -47,7 +47,9 @@ void TCommPort::OpenPort()
     settings_ = kept;
     settings_.ErrorChar = false;
     settings_.AbortOnError = false;
-    if (const int e = driver_->SetSettings(settings_)) fail(ceBaudotMode, e);
+    // Only a refusal of the record is the mode's fault; a device or server that does not
+    // answer is a failure to set the state.
+    if (const int e = driver_->SetSettings(settings_)) fail(e == EINVAL ? ceBaudotMode : ceSetState, e);
     if (const int e = driver_->SetBuffers(kDriverBufferSize, kDriverBufferSize)) fail(ceSetState, e);
     if (const int e = driver_->SetTimeouts(timeouts_)) fail(ceTimeouts, e);
 

@@ -122,6 +122,10 @@ TEST_F(CommPortTest, EachOpeningFailureRaisesItsCodeAndLeavesThePortClosed)
         {"device missing", [](ScriptedDriver& d) { d.FailOpen(ENOENT); }, ceCannotOpen},
         {"state unreadable", [](ScriptedDriver& d) { d.FailGetSettings(EIO); }, ceGetState},
         {"settings refused", [](ScriptedDriver& d) { d.Refuse([](const LineSettings&) { return true; }); }, ceBaudotMode},
+        // Not a refusal of the framing (a server flooding the line, a network gone): the
+        // code must not blame the mode, or the terminal falls back to ASCII for nothing.
+        {"settings unanswered", [](ScriptedDriver& d) { d.FailSettings(ETIMEDOUT); }, ceSetState},
+        {"line lost while setting", [](ScriptedDriver& d) { d.FailSettings(EIO); }, ceSetState},
         {"buffers refused", [](ScriptedDriver& d) { d.FailBuffers(ENOMEM); }, ceSetState},
         {"time-outs refused", [](ScriptedDriver& d) { d.FailTimeouts(EINVAL); }, ceTimeouts},
     };
