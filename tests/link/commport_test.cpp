@@ -187,6 +187,24 @@ TEST_F(CommPortTest, ARefusedSetterRaisesItsCodeAndKeepsThePreviousValueEverywhe
     }
 }
 
+TEST_F(CommPortTest, ARefusedRateIsToBeReportedOncePerOpening)
+{
+    port->OpenPort();
+    port->SetBaudRate(50);
+    EXPECT_FALSE(port->ClaimRateRefusalReport()) << "an accepted rate is no news";
+    driver->Refuse([](const LineSettings& s) { return s.BaudRate == 45; });
+    EXPECT_EQ(CodeOf([&] { port->SetBaudRate(45); }), ceBaudRate);
+    EXPECT_TRUE(port->ClaimRateRefusalReport());
+    EXPECT_EQ(CodeOf([&] { port->SetBaudRate(45); }), ceBaudRate);
+    EXPECT_FALSE(port->ClaimRateRefusalReport()) << "told once, not at every click";
+
+    port->ClosePort();
+    port->OpenPort();
+    EXPECT_FALSE(port->ClaimRateRefusalReport());
+    EXPECT_EQ(CodeOf([&] { port->SetBaudRate(45); }), ceBaudRate);
+    EXPECT_TRUE(port->ClaimRateRefusalReport()) << "a new opening is told again";
+}
+
 TEST_F(CommPortTest, ARefusedRtsReleaseStillRecordsRtsOff)
 {
     port->OpenPort();
