@@ -32,16 +32,20 @@ std::vector<std::string> SplitTextLines(std::string_view text);
 // Every line followed by CR LF, the last one too.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 
-// A Here-Is file's bytes as they go into the pane: the text before the first NUL, every
-// line followed by CR LF. False when the text holds control bytes that no prepared text
+// True when the bytes before the first NUL hold control bytes that no prepared text
 // carries (anything below 32 except BEL, BS, TAB, LF, VT, FF, CR and ESC, and DEL), which
-// is how a program, an image or an archive shows itself; `text` is then empty.
+// is how a program, an image or an archive shows itself at its start.
+bool PlainlyNotText(std::string_view bytes);
+
+// A Here-Is file's bytes as they go into the pane: the text before the first NUL, every
+// line followed by CR LF. False, and `text` empty, when the bytes are PlainlyNotText.
 bool HereIsText(std::string_view bytes, std::string& text);
 
 // The Here-Is file read and converted: Ok with the text to insert, or why not.
 TextFileStatus ReadHereIsFile(const std::string& path, std::string& text);
 
-// A file for Send Text File: its lines, byte for byte (a NUL is an ordinary byte here).
+// A file for Send Text File and Load Transmit: its lines, byte for byte (a NUL is an
+// ordinary byte here); Binary for a file that is PlainlyNotText, as a Here-Is file is.
 TextFileStatus ReadSendFileLines(const std::string& path, std::vector<std::string>& lines);
 
 // The progress bar's maximum for a file's lines: the characters of the lines plus the CR

@@ -93,6 +93,10 @@ TEST_F(TextFileRead, BadFilesGiveTheirReasonAndNoText)
         std::string text = "stale";
         EXPECT_EQ(ReadHereIsFile(path, text), status) << path;
         EXPECT_EQ(text, "") << path;
+        // Send Text File and Load Transmit refuse the same files for the same reasons.
+        std::vector<std::string> lines{"stale"};
+        EXPECT_EQ(ReadSendFileLines(path, lines), status) << path;
+        EXPECT_TRUE(lines.empty()) << path;
     }
 }
 
