@@ -22,7 +22,10 @@ void ContinuousCapture::ChooseAutoIncrement(bool autoIncrement)
 {
     if (!awaitingChoice_) return;
     AutoIncrement_ = autoIncrement;
-    if (autoIncrement) CaptureFileName_ = AddNumberToFileName(CaptureFileName_);
+    // Numbered files of an earlier run are never overwritten: the run goes on after the
+    // highest number already in the folder.
+    if (autoIncrement)
+        CaptureFileName_ = NumberAfterHighest(AddNumberToFileName(CaptureFileName_), writer_.NamesBeside(CaptureFileName_));
     awaitingChoice_ = false;
     std::vector<Held> held;
     held.swap(held_);

@@ -46,6 +46,19 @@ protected:
     std::string Content(const char* name) const { return ReadBytes(dir.File(name)); }
 };
 
+TEST_F(CaptureOnDisk, NumberedFilesOfAnEarlierRunAreNeverOverwritten)
+{
+    WriteBytes(dir.File("net(000).txt"), "first run 0\r\n");
+    WriteBytes(dir.File("net(001).txt"), "first run 1\r\n");
+    StartCapture("net.txt", true);
+    EXPECT_EQ(capture.CaptureFileName(), dir.File("net(002).txt"));
+    for (const char* piece : {"A NNNN\n", "B\n"}) capture.CaptureReceived(piece, false);
+    EXPECT_EQ(Content("net(000).txt"), "first run 0\r\n");
+    EXPECT_EQ(Content("net(001).txt"), "first run 1\r\n");
+    EXPECT_EQ(Content("net(002).txt"), "A NNNN\r\n");
+    EXPECT_EQ(Content("net(003).txt"), "B\r\n");
+}
+
 TEST_F(CaptureOnDisk, NumberedFilesStartAtTheirHeaderAndEndAtNNNN)
 {
     StartCapture("net.txt", true);
