@@ -138,6 +138,8 @@ void ContinuousCapture::ResetFileState()
     appender_ = TextFileAppender{};
     written_ = 0;
     currentInStep_ = true;
+    lettingGo_ = false;
+    appendPending_ = false;
     created_ = false;
     zczcScanned_ = 0;
     zczcMatched_ = 0;
@@ -156,6 +158,8 @@ void ContinuousCapture::WriteCaptureFile()
 
 void ContinuousCapture::WriteCurrent(std::vector<std::string>& errors)
 {
+    const TextFileAppender appenderBefore = appender_;
+    const std::size_t writtenBefore = written_;
     try {
         if (currentInStep_) {
             const std::uint64_t sizeBefore = appender_.Size();
@@ -164,9 +168,11 @@ void ContinuousCapture::WriteCurrent(std::vector<std::string>& errors)
             if (created_ && edit.Keep == sizeBefore && edit.Append.empty()) return;
             if (writer_.WriteFrom(CaptureFileName_, edit.Keep, edit.Append)) {
                 created_ = true;
+                appendPending_ = false;
+                LetGoOfWritten();
                 return;
             }
-            // The file was changed behind our back: write it in full.
+            // The file was changed behind our back: write it in full (what is still held).
         }
         currentInStep_ = false;
         appender_ = TextFileAppender{};
@@ -175,10 +181,30 @@ void ContinuousCapture::WriteCurrent(std::vector<std::string>& errors)
         writer_.WriteFrom(CaptureFileName_, 0, whole.Append);
         currentInStep_ = true;
         created_ = true;
+        appendPending_ = false;
+        LetGoOfWritten();
     } catch (const EFileError& e) {
-        currentInStep_ = false;
+        if (lettingGo_) {
+            // The text written before is no longer held, so the file cannot be written in
+            // full: the step is tried again as an append, with what came since.
+            appender_ = appenderBefore;
+            written_ = writtenBefore;
+            appendPending_ = true;
+        } else {
+            currentInStep_ = false;
+        }
         errors.emplace_back(e.what());
     }
+}
+
+void ContinuousCapture::LetGoOfWritten()
+{
+    // Only the one file of a run without numbers grows without end; a numbered file ends
+    // at each NNNN and may still be trimmed to its header.
+    if (AutoIncrement_ || written_ < kHeldLimit) return;
+    CaptureText_.erase(0, written_);
+    written_ = 0;
+    lettingGo_ = true;
 }
 
 void ContinuousCapture::RetryUnwritten(std::vector<std::string>& errors)

@@ -139,6 +139,35 @@ TEST_F(CaptureOnDisk, EveryStepLeavesTheWholeTextWithCRLFLines)
     }
 }
 
+TEST_F(CaptureOnDisk, ALongSingleFileRunHoldsBoundedMemoryAndTheFileKeepsEverything)
+{
+    StartCapture("log.txt", false);
+    const std::string file = dir.File("log.txt");
+    std::string all;
+    for (int i = 0; all.size() < 3 * ContinuousCapture::kHeldLimit; ++i) {
+        const std::string piece = "LINE " + std::to_string(i) + std::string(4000, 'x') + (i % 3 ? "\n" : " ");
+        all += piece;
+        capture.CaptureReceived(piece, false);
+        ASSERT_LE(capture.CaptureText().size(), ContinuousCapture::kHeldLimit + piece.size());
+    }
+    EXPECT_EQ(ReadBytes(file), FormatTextFile(all));
+
+    // A failure once the written text is let go of: the steps are appended when the file
+    // can be written again, nothing lost, nothing twice.
+    const std::string aside = dir.File("aside");
+    fs::rename(file, aside);
+    fs::create_directory(file);
+    capture.CaptureReceived("MORE", false);
+    capture.CaptureReceived(" TEXT\n", false);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(capture.WritesPending());
+    fs::remove(file);
+    fs::rename(aside, file);
+    capture.CaptureReceived("END\n", false);
+    EXPECT_FALSE(capture.WritesPending());
+    EXPECT_EQ(ReadBytes(file), FormatTextFile(all + "MORE TEXT\nEND\n"));
+}
+
 TEST_F(CaptureOnDisk, NothingIsWrittenUnderAProvisionalName)
 {
     capture.Start(dir.File("net.txt"));
