@@ -22,7 +22,7 @@ bool IsTextControl(unsigned char c)
 
 } // namespace
 
-TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes)
+TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes)
 {
     bytes.clear();
     if (path.empty()) return TextFileStatus::CannotOpen;
@@ -32,7 +32,7 @@ TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes)
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return TextFileStatus::CannotOpen;
     if (!S_ISREG(st.st_mode)) return TextFileStatus::NotAFile;
-    if (static_cast<std::size_t>(st.st_size) > kTextFileMaxBytes) return TextFileStatus::TooLarge;
+    if (static_cast<std::size_t>(st.st_size) > maxBytes) return TextFileStatus::TooLarge;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
@@ -44,7 +44,7 @@ TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes)
             return TextFileStatus::CannotOpen;
         }
         // The file may grow while it is read.
-        if (bytes.size() + static_cast<std::size_t>(n) > kTextFileMaxBytes) {
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
             bytes.clear();
             return TextFileStatus::TooLarge;
         }

@@ -14,6 +14,9 @@ namespace zorvek {
 // The largest file any of these reads take. Everything read goes whole into memory and
 // most of it into an edit pane; a file beyond this is refused like one that cannot be read.
 inline constexpr std::size_t kTextFileMaxBytes = 8u << 20;
+// The largest Help viewer file: it is formatted whole on the main thread before the first
+// window shows, and the shipped ones are a few kilobytes.
+inline constexpr std::size_t kViewerFileMaxBytes = 1u << 20;
 
 enum class TextFileStatus {
     Ok,
@@ -23,9 +26,9 @@ enum class TextFileStatus {
     Binary,      // a Here-Is file that is plainly not text (see HereIsText)
 };
 
-// Reads a regular file whole. Never blocks on a pipe or a device and never hands out part
-// of a file: on any failure `bytes` is empty.
-TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes);
+// Reads a regular file whole, of at most maxBytes. Never blocks on a pipe or a device and
+// never hands out part of a file: on any failure `bytes` is empty.
+TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes = kTextFileMaxBytes);
 
 // The lines of a text, without their breaks.
 std::vector<std::string> SplitTextLines(std::string_view text);

@@ -100,6 +100,19 @@ TEST_F(TextFileRead, BadFilesGiveTheirReasonAndNoText)
     }
 }
 
+TEST_F(TextFileRead, AViewerFileBeyondItsSizeIsRefused)
+{
+    const std::string big = dir.File("features.dat");
+    Write(big, "");
+    std::filesystem::resize_file(big, kViewerFileMaxBytes + 1);
+    std::string bytes = "stale";
+    EXPECT_EQ(ReadTextFileBytes(big, bytes, kViewerFileMaxBytes), TextFileStatus::TooLarge);
+    EXPECT_EQ(bytes, "");
+    std::filesystem::resize_file(big, kViewerFileMaxBytes);
+    EXPECT_EQ(ReadTextFileBytes(big, bytes, kViewerFileMaxBytes), TextFileStatus::Ok);
+    EXPECT_EQ(bytes.size(), kViewerFileMaxBytes);
+}
+
 TEST_F(TextFileRead, AnUnreadableFileCannotBeOpened)
 {
     testkit::FilePermissionsHold permissions(dir.path());
