@@ -382,9 +382,11 @@ void TMainForm::FormShow()
     // First showing is centred on the screen at the loaded size, as far as the screen holds it.
     if (QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
-        const ScreenRect placed = CentredOnScreen({x(), y(), width(), height()},
+        // The frame counts: the whole window, title bar and borders, must fit.
+        const QSize frame = frameGeometry().size() - size();
+        const ScreenRect placed = CentredOnScreen({x(), y(), width() + frame.width(), height() + frame.height()},
                                                   {area.x(), area.y(), area.width(), area.height()});
-        resize(placed.Width, placed.Height);
+        resize(placed.Width - frame.width(), placed.Height - frame.height());
         move(placed.Left, placed.Top);
     }
     modes_->ShowToolBar(settings_.MainToolbar != "OFF");

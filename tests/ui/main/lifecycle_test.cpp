@@ -125,8 +125,9 @@ TEST_F(MainFormLifecycle, AHugeSavedSizeStillShowsTheWindowWhollyOnTheScreen)
     form->show();
     ASSERT_NE(form->screen(), nullptr);
     const QRect area = form->screen()->availableGeometry();
-    EXPECT_TRUE(area.contains(form->geometry())) << form->geometry().x() << "," << form->geometry().y() << " "
-                                                 << form->width() << "x" << form->height();
+    const QRect frame = form->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                                      << " on " << area.width() << "x" << area.height();
     form->hide();
 }
 
