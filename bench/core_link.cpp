@@ -2,8 +2,12 @@
 //  (a) CPU of an open, idle port (reader, writer and pump with its main-thread hand-over)
 //      as a share of one core;
 //  (b) 1 MB pushed into the reader at full speed: bytes lost and CPU seconds per MB,
-//      against a plain poll-and-read loop on the same line as the baseline.
-// Usage: bench_core_link [idle seconds, default 10]
+//      against a plain poll-and-read loop on the same line as the baseline;
+//  (c) a busy 57600 bit/s line (6 characters written every 1 ms): the reader's reads per
+//      second, CPU share and the longest wait of a character before the window could take
+//      it, for the reader that rests after a small read against one that reads at every
+//      wake (the former reader), interleaved in the same run.
+// Usage: bench_core_link [idle seconds, default 10] [paced seconds, default 5]
 
 #include <fcntl.h>
 #include <poll.h>
@@ -28,6 +32,8 @@
 #include "support/eventloop.h"
 #include "link/iothread.h"
 #include "link/portmap.h"
+#include "link/posixserialdriver.h"
+#include "link/readthread.h"
 
 using namespace zorvek;
 using Clock = std::chrono::steady_clock;
@@ -199,11 +205,104 @@ Throughput Median(Throughput (*run)())
     return runs[kRuns / 2];
 }
 
+// Counts the reader's reads.
+class CountingReads final : public SerialDriver {
+public:
+    PosixSerialDriver inner;
+    std::atomic<long> reads{0};
+    int Open(const std::string& name) override { return inner.Open(name); }
+    void Close() override { inner.Close(); }
+    int GetSettings(LineSettings& s) override { return inner.GetSettings(s); }
+    int SetSettings(const LineSettings& s) override { return inner.SetSettings(s); }
+    int SetBuffers(std::size_t in, std::size_t out) override { return inner.SetBuffers(in, out); }
+    int SetTimeouts(const CommTimeouts& t) override { return inner.SetTimeouts(t); }
+    int SetEventMask(unsigned mask) override { return inner.SetEventMask(mask); }
+    int GetModemStatus(unsigned& status) override { return inner.GetModemStatus(status); }
+    int Purge() override { return inner.Purge(); }
+    WaitResult WaitForInput(int ms) override { return inner.WaitForInput(ms); }
+    int InputCount(std::size_t& count) override { return inner.InputCount(count); }
+    int Read(char* buffer, std::size_t size, std::size_t& got) override
+    {
+        ++reads;
+        return inner.Read(buffer, size, got);
+    }
+    void CancelInputWait() override { inner.CancelInputWait(); }
+    int Write(const char* data, std::size_t size) override { return inner.Write(data, size); }
+    void CancelWrite() override { inner.CancelWrite(); }
+};
+
+struct Paced {
+    double readsPerSecond = 0, cpuShare = 0, worstWaitMs = 0;
+    std::size_t lost = 0;
+};
+
+// 6 characters every millisecond into the line for `seconds`; the window takes what waits
+// every 40 ms, as the receive pane's pacer does.
+Paced PacedLine(double seconds, ReadPace pace)
+{
+    Pty pty;
+    CountingReads device;
+    if (device.Open(pty.name) != 0) std::exit(1);
+    LineSettings line;
+    device.GetSettings(line);
+    line.BaudRate = 57600;
+    line.ByteSize = 8;
+    line.OutxCtsFlow = false;
+    line.RtsControl = line.DtrControl = LineControl::Disable;
+    line.OutX = line.InX = false;
+    device.SetSettings(line);
+
+    const std::size_t total = static_cast<std::size_t>(seconds * 1000) * 6;
+    std::vector<Clock::time_point> written(total / 6 + 1);
+    std::atomic<std::size_t> sentChunks{0};
+    const double cpu0 = CpuSeconds(RUSAGE_SELF);
+    const auto t0 = Clock::now();
+    TReadThread reader(device, {}, nullptr, pace);
+    std::atomic<double> writerCpu{0};
+    std::thread writer([&] {
+        const double c0 = CpuSeconds(RUSAGE_THREAD);
+        for (std::size_t chunk = 0; chunk * 6 < total; ++chunk) {
+            std::this_thread::sleep_until(t0 + std::chrono::milliseconds(chunk));
+            char bytes[6];
+            for (std::size_t i = 0; i < 6; ++i) bytes[i] = static_cast<char>('A' + (chunk * 6 + i) % 26);
+            written[chunk] = Clock::now();
+            sentChunks = chunk + 1;
+            [[maybe_unused]] auto n = write(pty.master, bytes, 6);
+        }
+        writerCpu = CpuSeconds(RUSAGE_THREAD) - c0;
+    });
+    Paced r;
+    std::size_t taken = 0;
+    const auto end = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds + 1));
+    while (taken < total && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        const std::string got = reader.TakeReceived();
+        const auto now = Clock::now();
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const std::size_t chunk = (taken + i) / 6;
+            if (chunk < sentChunks)
+                r.worstWaitMs = std::max(r.worstWaitMs, std::chrono::duration<double, std::milli>(now - written[chunk]).count());
+        }
+        taken += got.size();
+    }
+    writer.join();
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double cpu = CpuSeconds(RUSAGE_SELF) - cpu0 - writerCpu;
+    reader.StopReader();
+    reader.WaitFor();
+    device.Close();
+    r.readsPerSecond = static_cast<double>(device.reads) / wall;
+    r.cpuShare = cpu / wall;
+    r.lost = total - std::min(total, taken);
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const double pacedSeconds = argc > 2 ? std::atof(argv[2]) : 5.0;
 
     std::printf("(a) open idle port on a pseudo-terminal, %.0f s\n", seconds);
     const double withoutPump = IdleShare(seconds, false);
@@ -220,5 +319,18 @@ int main(int argc, char** argv)
     std::printf("    baseline: %.4f CPU s per MB (%.3f s wall; bare poll-and-read loop, lost %zu)\n", base.linkCpu,
                 base.wall, kMegabyte - std::min(base.received, kMegabyte));
     if (base.linkCpu > 0) std::printf("    ratio link / baseline: %.2f\n", link.linkCpu / base.linkCpu);
-    return link.received == kMegabyte && link.wrong == 0 ? 0 : 1;
+
+    std::printf("(c) 57600 bit/s line, 6 characters every 1 ms, %.0f s each, 3 interleaved runs\n", pacedSeconds);
+    ReadPace everyWake;
+    everyWake.RestMs = 0;
+    bool pacedWhole = true;
+    for (int run = 0; run < 3; ++run) {
+        for (const auto& [name, pace] : {std::pair{"batched reader", ReadPace{}}, std::pair{"read at every wake", everyWake}}) {
+            const Paced p = PacedLine(pacedSeconds, pace);
+            std::printf("    %-18s: %6.0f reads/s, %.3f%% of one core, longest wait %.1f ms, lost %zu\n", name,
+                        p.readsPerSecond, p.cpuShare * 100, p.worstWaitMs, p.lost);
+            pacedWhole &= p.lost == 0;
+        }
+    }
+    return link.received == kMegabyte && link.wrong == 0 && pacedWhole ? 0 : 1;
 }

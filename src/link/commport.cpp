@@ -1,6 +1,7 @@
 #include "link/commport.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace zorvek {
 
@@ -29,6 +30,7 @@ void TCommPort::OpenPort()
 {
     if (open_) return;
     open_ = true;
+    rateRefused_ = rateReported_ = false;
     const LineSettings kept = settings_;
     auto fail = [this, &kept](std::uint8_t code, int error) {
         driver_->Close();
@@ -47,7 +49,9 @@ void TCommPort::OpenPort()
     settings_ = kept;
     settings_.ErrorChar = false;
     settings_.AbortOnError = false;
-    if (const int e = driver_->SetSettings(settings_)) fail(ceBaudotMode, e);
+    // Only a refusal of the record is the mode's fault; a device or server that does not
+    // answer is a failure to set the state.
+    if (const int e = driver_->SetSettings(settings_)) fail(e == EINVAL ? ceBaudotMode : ceSetState, e);
     if (const int e = driver_->SetBuffers(kDriverBufferSize, kDriverBufferSize)) fail(ceSetState, e);
     if (const int e = driver_->SetTimeouts(timeouts_)) fail(ceTimeouts, e);
 
@@ -97,7 +101,12 @@ void TCommPort::SetBaudRate(std::int32_t rate)
 {
     // A rate that is not positive can only be refused: store it as 0.
     const auto value = rate > 0 ? static_cast<std::uint32_t>(rate) : 0u;
-    ApplySetting(ceBaudRate, [value](LineSettings& s) { s.BaudRate = value; });
+    try {
+        ApplySetting(ceBaudRate, [value](LineSettings& s) { s.BaudRate = value; });
+    } catch (const ECommError&) {
+        rateRefused_ = true;
+        throw;
+    }
 }
 
 void TCommPort::SetByteSize(int dataBits)
@@ -203,6 +212,11 @@ std::size_t TCommPort::PendingWriteCount()
 bool TCommPort::LineFailed() const
 {
     return open_ && health_ && health_->Failed();
+}
+
+bool TCommPort::ClaimRateRefusalReport()
+{
+    return open_ && rateRefused_ && !std::exchange(rateReported_, true);
 }
 
 bool TCommPort::ClaimFailureReport()

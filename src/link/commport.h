@@ -65,6 +65,10 @@ public:
     // True for the first caller after the line failed (the writer counts as one): that
     // caller reports it, so one dead device gives one report.
     bool ClaimFailureReport();
+    // True for the first caller after the open device refused a rate (a network server
+    // that does not confirm it): the line keeps the old rate while the window shows the
+    // new one, so the operator is told, once per opening rather than at every click.
+    bool ClaimRateRefusalReport();
 
     const std::string& DeviceName() const { return deviceName_; }
     const LineSettings& Settings() const { return settings_; }
@@ -79,6 +83,8 @@ private:
     CommPortEvents events_;
     std::function<void()> writerDrained_;
     bool open_ = false;
+    bool rateRefused_ = false;   // this opening
+    bool rateReported_ = false;  // this opening
     CommTimeouts timeouts_;  // all 0: no read or write ever times out
     std::string deviceName_ = "COM1";
     LineSettings settings_;

@@ -10,6 +10,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace zorvek {
 
@@ -49,11 +54,11 @@ std::optional<HostPort> ParseNetAddress(std::string_view text, std::string_view 
 
 namespace {
 
-int ConnectOne(const addrinfo& ai, int timeoutMs, int& fd)
+int ConnectOne(const ResolvedAddress& ai, int timeoutMs, int& fd)
 {
-    const int s = ::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol);
+    const int s = ::socket(ai.Family, ai.SockType | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.Protocol);
     if (s < 0) return errno;
-    if (::connect(s, ai.ai_addr, ai.ai_addrlen) != 0 && errno != EINPROGRESS) {
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&ai.Address), ai.Length) != 0 && errno != EINPROGRESS) {
         const int e = errno;
         ::close(s);
         return e;
@@ -83,7 +88,7 @@ int ConnectOne(const addrinfo& ai, int timeoutMs, int& fd)
 
 } // namespace
 
-int ConnectTcp(const HostPort& address, int timeoutMs, int& fd)
+int SystemLookup(const HostPort& address, std::vector<ResolvedAddress>& out)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -91,19 +96,75 @@ int ConnectTcp(const HostPort& address, int timeoutMs, int& fd)
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* list = nullptr;
     if (::getaddrinfo(address.Host.c_str(), address.Port.c_str(), &hints, &list) != 0 || !list) return ENOENT;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    int error = ECONNREFUSED;
     for (const addrinfo* ai = list; ai; ai = ai->ai_next) {
+        if (ai->ai_addrlen > sizeof(sockaddr_storage)) continue;
+        ResolvedAddress r;
+        r.Family = ai->ai_family;
+        r.SockType = ai->ai_socktype;
+        r.Protocol = ai->ai_protocol;
+        std::memcpy(&r.Address, ai->ai_addr, ai->ai_addrlen);
+        r.Length = ai->ai_addrlen;
+        out.push_back(r);
+    }
+    ::freeaddrinfo(list);
+    return out.empty() ? ENOENT : 0;
+}
+
+int ResolveWithin(const HostPort& address, int timeoutMs, std::vector<ResolvedAddress>& out,
+                  const AddressLookup& lookup)
+{
+    // Shared with the look-up thread, which may outlive this call.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        int error = 0;
+        std::vector<ResolvedAddress> addresses;
+    };
+    auto state = std::make_shared<State>();
+    try {
+        std::thread([state, address, lookup] {
+            std::vector<ResolvedAddress> found;
+            int error = ENOENT;
+            try {
+                error = lookup(address, found);
+            } catch (...) {
+                // Nothing may escape a thread: the name is not resolved.
+            }
+            {
+                std::lock_guard lock(state->mutex);
+                state->error = error;
+                state->addresses = std::move(found);
+                state->finished = true;
+            }
+            state->done.notify_all();
+        }).detach();
+    } catch (...) {
+        return EAGAIN;
+    }
+    std::unique_lock lock(state->mutex);
+    if (!state->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return state->finished; }))
+        return ETIMEDOUT;
+    out = std::move(state->addresses);
+    return state->error;
+}
+
+int ConnectTcp(const HostPort& address, int timeoutMs, int& fd, const AddressLookup& lookup)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<ResolvedAddress> list;
+    if (const int e = ResolveWithin(address, timeoutMs, list, lookup)) return e;
+    int error = ECONNREFUSED;
+    for (const ResolvedAddress& ai : list) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
             error = ETIMEDOUT;
             break;
         }
-        error = ConnectOne(*ai, static_cast<int>(left), fd);
+        error = ConnectOne(ai, static_cast<int>(left), fd);
         if (error == 0) break;
     }
-    ::freeaddrinfo(list);
     return error;
 }
 

@@ -1,12 +1,13 @@
 #include "link/readthread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
 namespace zorvek {
 
-TReadThread::TReadThread(SerialDriver& device, DataReceivedNotify notify, LineHealth* health)
-    : device_(device), notify_(std::move(notify)), health_(health), thread_([this] { Execute(); })
+TReadThread::TReadThread(SerialDriver& device, DataReceivedNotify notify, LineHealth* health, ReadPace pace)
+    : device_(device), notify_(std::move(notify)), health_(health), pace_(pace), thread_([this] { Execute(); })
 {
 }
 
@@ -24,6 +25,10 @@ bool TReadThread::StopReader()
         terminated_ = true;
     }
     stopped_.notify_all();
+    {
+        std::lock_guard lock(lock_);  // the reader may wait for room
+    }
+    taken_.notify_all();
     device_.CancelInputWait();
     return true;
 }
@@ -41,9 +46,12 @@ std::size_t TReadThread::ReceivedCount()
 
 std::string TReadThread::TakeReceived()
 {
-    std::lock_guard lock(lock_);
     std::string taken;
-    taken.swap(ReceivedText);
+    {
+        std::lock_guard lock(lock_);
+        taken.swap(ReceivedText);
+    }
+    taken_.notify_all();
     return taken;
 }
 
@@ -62,6 +70,13 @@ void TReadThread::WaitForStop(int ms)
         stopped_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Terminated(); });
 }
 
+std::size_t TReadThread::WaitForRoom()
+{
+    std::unique_lock lock(lock_);
+    taken_.wait(lock, [this] { return Terminated() || ReceivedText.size() < pace_.Limit; });
+    return Terminated() ? 0 : pace_.Limit - ReceivedText.size();
+}
+
 void TReadThread::ParkDead()
 {
     if (health_) health_->SetHungUp();
@@ -72,6 +87,8 @@ void TReadThread::Execute()
 {
     std::vector<char> buffer;
     while (!Terminated()) {
+        const std::size_t room = WaitForRoom();
+        if (room == 0) return;
         switch (device_.WaitForInput(-1)) {
         case WaitResult::Ready: break;
         case WaitResult::TimedOut: continue;
@@ -90,9 +107,10 @@ void TReadThread::Execute()
             WaitForStop(1);
             continue;
         }
-        buffer.resize(waiting);
+        const std::size_t want = std::min(waiting, room);
+        buffer.resize(want);
         std::size_t got = 0;
-        const int error = device_.Read(buffer.data(), waiting, got);
+        const int error = device_.Read(buffer.data(), want, got);
         // Bytes a short read did deliver are kept: dropping them would lose traffic.
         if (got > 0) {
             std::size_t total = 0;
@@ -112,7 +130,10 @@ void TReadThread::Execute()
             ParkDead();
             return;
         }
-        if (got == 0) WaitForStop(1);
+        if (got == 0)
+            WaitForStop(1);
+        else if (got < pace_.BatchBytes)
+            WaitForStop(pace_.RestMs);
     }
 }
 

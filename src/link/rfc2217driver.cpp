@@ -20,11 +20,11 @@ using namespace telnet;
 
 namespace {
 
-// Bytes received and not yet read beyond which the socket is left unread, so that TCP
-// holds the server back instead of this process growing without end.
-constexpr std::size_t kInputLimit = 1 << 20;
 constexpr std::size_t kSendChunk = 4096;
 constexpr int kDrainPollMs = 20;
+// Answers beyond those of the requests that a transaction keeps (a notification-like
+// answer some servers repeat); the fence must still find room.
+constexpr std::size_t kStrayAnswers = 8;
 
 // SET-CONTROL values.
 constexpr unsigned char kNoFlowControl = 1, kXonXoff = 2, kHardwareFlow = 3;
@@ -145,8 +145,10 @@ int Rfc2217Driver::Open(const std::string& name)
         himOn_[kBinary] = himOn_[kSuppressGoAhead] = true;
         modemState_ = -1;
         replies_.clear();
+        awaited_ = 0;
     }
     writeCancelled_ = false;
+    lost_ = false;
     try {
         receiver_ = std::thread([this] { ReceiveLoop(); });
     } catch (...) {
@@ -247,7 +249,7 @@ void Rfc2217Driver::ReceiveLoop()
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || input_.size() < kInputLimit; });
+            changed_.wait(lock, [this] { return stopping_ || lost_ || input_.size() < kInputLimit; });
             if (stopping_) return;
         }
         pollfd fds[2] = {{fd_.get(), POLLIN, 0}, {stopEvent_.get(), POLLIN, 0}};
@@ -257,7 +259,7 @@ void Rfc2217Driver::ReceiveLoop()
         ssize_t n = -1;
         if (r > 0) n = ::recv(fd_.get(), buffer, sizeof buffer, 0);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-        if (n <= 0) {
+        if (n <= 0 || lost_) {
             // The server went away: from now on the line reads as hung up, once the bytes
             // that came before it have been read.
             std::function<void()> notify;
@@ -275,14 +277,17 @@ void Rfc2217Driver::ReceiveLoop()
             return;
         }
         std::string answers;
+        bool runaway = false;
         {
             std::lock_guard lock(mutex_);
             std::vector<Event> events;
             parser_.Feed(buffer, static_cast<std::size_t>(n), input_, events);
             for (const Event& event : events) Answer(event, answers);
+            runaway = parser_.Runaway();
         }
         changed_.notify_all();
-        if (!answers.empty()) SendAll(answers, false);
+        if (runaway) Lose();  // nothing after it could ever be read
+        else if (!answers.empty()) SendAll(answers, false);
     }
 }
 
@@ -329,8 +334,9 @@ void Rfc2217Driver::Answer(const Event& event, std::string& out)
             if (value.size() == 1) modemState_ = static_cast<unsigned char>(value[0]);
         } else if ((command > kServerOffset && command <= kServerOffset + cpSetControl) ||
                    command == kServerOffset + cpSetModemStateMask || command == kServerOffset + cpPurgeData) {
-            // Answers nobody waits for any more are dropped with the next request.
-            replies_.push_back({command, value});
+            // Kept only while a request waits, and no more than it may bring: a server that
+            // sends answers of its own accord fills no memory.
+            if (replies_.size() < awaited_) replies_.push_back({command, value});
         }
         break;
     }
@@ -338,9 +344,22 @@ void Rfc2217Driver::Answer(const Event& event, std::string& out)
     }
 }
 
-int Rfc2217Driver::SendAll(const std::string& bytes, bool cancellable)
+void Rfc2217Driver::Lose()
 {
-    std::lock_guard send(sendMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        lost_ = true;
+    }
+    changed_.notify_all();
+    ::shutdown(fd_.get(), SHUT_RDWR);
+}
+
+int Rfc2217Driver::SendAll(const std::string& bytes, bool cancellable, steady_clock::time_point deadline)
+{
+    std::unique_lock send(sendMutex_, std::defer_lock);
+    // Another send stuck on a peer that reads nothing gives up by itself; this one waits
+    // no longer than its own time.
+    if (!send.try_lock_until(deadline)) return ETIMEDOUT;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::send(fd_.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -350,9 +369,16 @@ int Rfc2217Driver::SendAll(const std::string& bytes, bool cancellable)
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) return EIO;
-        pollfd fds[2] = {{fd_.get(), POLLOUT, 0}, {writeCancel_.get(), POLLIN, 0}};
-        const int r = ::poll(fds, cancellable ? 2 : 1, 100);
-        if (cancellable && r > 0 && fds[1].revents != 0) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0) {
+            send.unlock();
+            Lose();
+            return ETIMEDOUT;
+        }
+        pollfd fds[3] = {{fd_.get(), POLLOUT, 0}, {stopEvent_.get(), POLLIN, 0}, {writeCancel_.get(), POLLIN, 0}};
+        const int r = ::poll(fds, cancellable ? 3 : 2, static_cast<int>(std::min<std::int64_t>(left, 100)));
+        if (r > 0 && fds[1].revents != 0) return ECANCELED;
+        if (cancellable && r > 0 && fds[2].revents != 0) {
             // Never leave half of a doubled 255 on the wire: the server would read the
             // next byte as a command.
             std::size_t trailing = 0;
@@ -382,8 +408,16 @@ int Rfc2217Driver::Transact(std::vector<Request>& requests)
         std::lock_guard lock(mutex_);
         if (hungUp_) return EIO;
         replies_.clear();
+        // Room for every answer due and a few the server sends of its own accord.
+        awaited_ = requests.size() + 1 + kStrayAnswers;
     }
-    if (SendAll(bytes, false) != 0) return EIO;
+    const auto done = [this](int e) {
+        std::lock_guard lock(mutex_);
+        replies_.clear();
+        awaited_ = 0;
+        return e;
+    };
+    if (const int e = SendAll(bytes, false)) return done(e == ETIMEDOUT ? e : EIO);
 
     std::unique_lock lock(mutex_);
     const auto fenceIn = [&] {
@@ -392,7 +426,10 @@ int Rfc2217Driver::Transact(std::vector<Request>& requests)
                })) >= rateAnswers;
     };
     const bool answered = changed_.wait_for(lock, replyTimeout_, [&] { return hungUp_ || fenceIn(); });
-    if (!fenceIn()) return answered ? EIO : ETIMEDOUT;
+    if (!fenceIn()) {
+        lock.unlock();
+        return done(answered ? EIO : ETIMEDOUT);
+    }
     // An answer not in by now will not come: that request was not answered.
     std::vector<bool> used(replies_.size(), false);
     for (Request& request : requests) {
@@ -411,6 +448,7 @@ int Rfc2217Driver::Transact(std::vector<Request>& requests)
         }
     }
     replies_.clear();
+    awaited_ = 0;
     return 0;
 }
 
@@ -569,7 +607,9 @@ int Rfc2217Driver::Write(const char* data, std::size_t size)
         const std::size_t part = std::min(kSendChunk, size - done);
         std::string escaped;
         AppendEscaped(escaped, std::string_view(data + done, part));
-        if (const int e = SendAll(escaped, true)) return e;
+        // The server reads as fast as its line sends: what it has not taken by the time
+        // the line is free again, and a reply's time after, it will not take.
+        if (const int e = SendAll(escaped, true, std::max(lineFree_, steady_clock::now()) + replyTimeout_)) return e;
         done += part;
     }
     return WaitUntilSent(lineFree_);
@@ -593,6 +633,14 @@ int Rfc2217Driver::WaitUntilSent(steady_clock::time_point lineFree)
         pollfd cancel{writeCancel_.get(), POLLIN, 0};
         if (::poll(&cancel, 1, waitMs) > 0) return ECANCELED;
     }
+}
+
+std::size_t Rfc2217Driver::BufferedBytes()
+{
+    std::lock_guard lock(mutex_);
+    std::size_t held = input_.size() + parser_.Held();
+    for (const Reply& reply : replies_) held += reply.Value.size() + 1;
+    return held;
 }
 
 void Rfc2217Driver::CancelWrite()

@@ -11,6 +11,12 @@
 // data bits runs as 1.5. A write is finished when its bytes have left the socket and the
 // time they take on the remote line at the configured rate has passed, so keying is not
 // released under the last character. A dropped connection is a hung-up device.
+//
+// A peer cannot hold this process: every send gives up on Close and after a time limit,
+// received bytes wait in a bounded buffer (when it is full the socket is left unread and
+// TCP holds the server back), only the answers a request waits for are kept, and a
+// sub-negotiation that never ends loses the connection. A connection given up counts as
+// dropped: the owner hears of it once.
 
 #include <atomic>
 #include <chrono>
@@ -64,6 +70,12 @@ public:
     int Write(const char* data, std::size_t size) override;
     void CancelWrite() override;
 
+    // Received bytes and server answers held in memory: bounded whatever the server sends.
+    std::size_t BufferedBytes();
+
+    // Most received bytes held before the socket is left unread.
+    static constexpr std::size_t kInputLimit = 1 << 20;
+
 private:
     struct Request {
         unsigned char Command = 0;
@@ -77,7 +89,15 @@ private:
 
     void ReceiveLoop();
     void Answer(const telnet::Event& event, std::string& out);
-    int SendAll(const std::string& bytes, bool cancellable);
+    // Gives up on Close, on CancelWrite when cancellable, and at `deadline`; a send given up
+    // for time loses the connection (the server has stopped reading). Returns 0 or errno.
+    int SendAll(const std::string& bytes, bool cancellable, std::chrono::steady_clock::time_point deadline);
+    int SendAll(const std::string& bytes, bool cancellable)
+    {
+        return SendAll(bytes, cancellable, std::chrono::steady_clock::now() + replyTimeout_);
+    }
+    // Ends the connection from this side: the receiving thread then sees it dropped.
+    void Lose();
     // Sends the requests followed by a fence the server always answers, and waits for the
     // fence: answers not in by then will never come. Returns 0 or errno.
     int Transact(std::vector<Request>& requests);
@@ -93,7 +113,7 @@ private:
     std::string key_;       // host and port, while this opening holds them
     std::thread receiver_;
 
-    std::mutex sendMutex_;  // one command at a time on the wire
+    std::timed_mutex sendMutex_;  // one command at a time on the wire
 
     std::mutex mutex_;      // everything below
     std::condition_variable changed_;
@@ -109,6 +129,7 @@ private:
     std::function<void()> hangUpNotify_;
     int modemState_ = -1;   // last notified, -1 before the first notification
     std::vector<Reply> replies_;
+    std::size_t awaited_ = 0;  // answers the request under way may bring; 0: none is kept
 
     // Main thread only.
     LineSettings accepted_;
@@ -116,6 +137,7 @@ private:
     bool modemLinesAnswered_ = false;
 
     std::atomic<bool> writeCancelled_{false};
+    std::atomic<bool> lost_{false};  // given up from this side (Lose)
     std::atomic<std::int64_t> characterNs_{0};
     std::chrono::steady_clock::time_point lineFree_{};  // writer thread only
 };

@@ -26,9 +26,18 @@ std::string Negotiation(unsigned char verb, unsigned char option)
     return {static_cast<char>(kIac), static_cast<char>(verb), static_cast<char>(option)};
 }
 
+void Parser::SubByte(char b)
+{
+    if (subLength_ < kRunawaySubnegotiation) ++subLength_;
+    if (sub_.size() < kMaxSubnegotiation)
+        sub_ += b;
+    else
+        subTooLong_ = true;
+}
+
 void Parser::Feed(const char* bytes, std::size_t size, std::string& data, std::vector<Event>& events)
 {
-    for (std::size_t i = 0; i < size; ++i) {
+    for (std::size_t i = 0; i < size && !Runaway(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         switch (state_) {
         case State::Data:
@@ -46,6 +55,7 @@ void Parser::Feed(const char* bytes, std::size_t size, std::string& data, std::v
                 state_ = State::Verb;
             } else if (b == kSb) {
                 sub_.clear();
+                subLength_ = 0;
                 subTooLong_ = false;
                 state_ = State::Sub;
             } else {
@@ -59,22 +69,19 @@ void Parser::Feed(const char* bytes, std::size_t size, std::string& data, std::v
         case State::Sub:
             if (b == kIac)
                 state_ = State::SubIac;
-            else if (sub_.size() < kMaxSubnegotiation)
-                sub_ += static_cast<char>(b);
             else
-                subTooLong_ = true;
+                SubByte(static_cast<char>(b));
             break;
         case State::SubIac:
             if (b == kIac) {
-                if (sub_.size() < kMaxSubnegotiation)
-                    sub_ += static_cast<char>(b);
-                else
-                    subTooLong_ = true;
+                SubByte(static_cast<char>(b));
                 state_ = State::Sub;
             } else {
                 // IAC SE ends it; any other command ends it as well, broken.
                 if (b == kSe && !sub_.empty() && !subTooLong_)
                     events.push_back({kSb, static_cast<unsigned char>(sub_[0]), sub_.substr(1)});
+                sub_.clear();
+                subLength_ = 0;
                 state_ = State::Data;
             }
             break;

@@ -56,17 +56,28 @@ struct Event {
 // between two calls.
 class Parser {
 public:
+    // A sub-negotiation still open after this many bytes never ends: the peer is broken.
+    static constexpr std::size_t kRunawaySubnegotiation = 64 * 1024;
+
     // Data bytes are appended to `data`, events to `events`, in the order they came.
     void Feed(const char* bytes, std::size_t size, std::string& data, std::vector<Event>& events);
+    // True once a sub-negotiation has run past kRunawaySubnegotiation: every later byte
+    // would be swallowed by it, so the stream is useless from then on.
+    bool Runaway() const { return subLength_ >= kRunawaySubnegotiation; }
+    // Bytes held for an unfinished sub-negotiation.
+    std::size_t Held() const { return sub_.size(); }
 
 private:
     enum class State { Data, Iac, Verb, Sub, SubIac };
     // A longer sub-negotiation is not one this client understands; it is dropped whole.
     static constexpr std::size_t kMaxSubnegotiation = 64;
 
+    void SubByte(char b);
+
     State state_ = State::Data;
     unsigned char verb_ = 0;
     std::string sub_;
+    std::size_t subLength_ = 0;  // bytes of the open sub-negotiation, kept or not
     bool subTooLong_ = false;
 };
 

@@ -22,7 +22,7 @@ bool IsTextControl(unsigned char c)
 
 } // namespace
 
-TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes)
+TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes)
 {
     bytes.clear();
     if (path.empty()) return TextFileStatus::CannotOpen;
@@ -32,7 +32,7 @@ TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes)
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return TextFileStatus::CannotOpen;
     if (!S_ISREG(st.st_mode)) return TextFileStatus::NotAFile;
-    if (static_cast<std::size_t>(st.st_size) > kTextFileMaxBytes) return TextFileStatus::TooLarge;
+    if (static_cast<std::size_t>(st.st_size) > maxBytes) return TextFileStatus::TooLarge;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
@@ -44,7 +44,7 @@ TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes)
             return TextFileStatus::CannotOpen;
         }
         // The file may grow while it is read.
-        if (bytes.size() + static_cast<std::size_t>(n) > kTextFileMaxBytes) {
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
             bytes.clear();
             return TextFileStatus::TooLarge;
         }
@@ -81,16 +81,21 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines)
     return text;
 }
 
+bool PlainlyNotText(std::string_view bytes)
+{
+    bytes = bytes.substr(0, bytes.find('\0'));
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 32 && !IsTextControl(u)) || u == 127) return true;
+    }
+    return false;
+}
+
 bool HereIsText(std::string_view bytes, std::string& text)
 {
     text.clear();
-    const std::size_t nul = bytes.find('\0');
-    if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 32 && !IsTextControl(u)) || u == 127) return false;
-    }
-    text = JoinLinesCrLf(SplitTextLines(bytes));
+    if (PlainlyNotText(bytes)) return false;
+    text = JoinLinesCrLf(SplitTextLines(bytes.substr(0, bytes.find('\0'))));
     return true;
 }
 
@@ -108,7 +113,9 @@ TextFileStatus ReadSendFileLines(const std::string& path, std::vector<std::strin
     lines.clear();
     std::string bytes;
     const TextFileStatus status = ReadTextFileBytes(path, bytes);
-    if (status == TextFileStatus::Ok) lines = SplitTextLines(bytes);
+    if (status != TextFileStatus::Ok) return status;
+    if (PlainlyNotText(bytes)) return TextFileStatus::Binary;
+    lines = SplitTextLines(bytes);
     return status;
 }
 

@@ -14,6 +14,9 @@ namespace zorvek {
 // The largest file any of these reads take. Everything read goes whole into memory and
 // most of it into an edit pane; a file beyond this is refused like one that cannot be read.
 inline constexpr std::size_t kTextFileMaxBytes = 8u << 20;
+// The largest Help viewer file: it is formatted whole on the main thread before the first
+// window shows, and the shipped ones are a few kilobytes.
+inline constexpr std::size_t kViewerFileMaxBytes = 1u << 20;
 
 enum class TextFileStatus {
     Ok,
@@ -23,25 +26,29 @@ enum class TextFileStatus {
     Binary,      // a Here-Is file that is plainly not text (see HereIsText)
 };
 
-// Reads a regular file whole. Never blocks on a pipe or a device and never hands out part
-// of a file: on any failure `bytes` is empty.
-TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes);
+// Reads a regular file whole, of at most maxBytes. Never blocks on a pipe or a device and
+// never hands out part of a file: on any failure `bytes` is empty.
+TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes = kTextFileMaxBytes);
 
 // The lines of a text, without their breaks.
 std::vector<std::string> SplitTextLines(std::string_view text);
 // Every line followed by CR LF, the last one too.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 
-// A Here-Is file's bytes as they go into the pane: the text before the first NUL, every
-// line followed by CR LF. False when the text holds control bytes that no prepared text
+// True when the bytes before the first NUL hold control bytes that no prepared text
 // carries (anything below 32 except BEL, BS, TAB, LF, VT, FF, CR and ESC, and DEL), which
-// is how a program, an image or an archive shows itself; `text` is then empty.
+// is how a program, an image or an archive shows itself at its start.
+bool PlainlyNotText(std::string_view bytes);
+
+// A Here-Is file's bytes as they go into the pane: the text before the first NUL, every
+// line followed by CR LF. False, and `text` empty, when the bytes are PlainlyNotText.
 bool HereIsText(std::string_view bytes, std::string& text);
 
 // The Here-Is file read and converted: Ok with the text to insert, or why not.
 TextFileStatus ReadHereIsFile(const std::string& path, std::string& text);
 
-// A file for Send Text File: its lines, byte for byte (a NUL is an ordinary byte here).
+// A file for Send Text File and Load Transmit: its lines, byte for byte (a NUL is an
+// ordinary byte here); Binary for a file that is PlainlyNotText, as a Here-Is file is.
 TextFileStatus ReadSendFileLines(const std::string& path, std::vector<std::string>& lines);
 
 // The progress bar's maximum for a file's lines: the characters of the lines plus the CR

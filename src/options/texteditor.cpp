@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 #include "settings/atomicfile.h"
 
@@ -87,6 +89,12 @@ std::optional<std::string> ReadFile(const std::string& path)
 // first "-" standing for a subfolder ("kde-kate.desktop" in applications/kde/).
 std::optional<std::string> EntryPath(const DesktopDirs& dirs, const std::string& id)
 {
+    // An id names a file under applications/ with its folders joined by "-": one with a
+    // "/" (as "../x.desktop") or a leading "." would reach outside it.
+    const std::string suffix = ".desktop";
+    if (id.size() <= suffix.size() || id.compare(id.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+        id.find('/') != std::string::npos || id.front() == '.' || id.find('\0') != std::string::npos)
+        return std::nullopt;
     for (const std::string& dir : dirs.DataDirs) {
         std::string path = dir + "/applications/" + id;
         if (::access(path.c_str(), R_OK) == 0) return path;
@@ -155,10 +163,17 @@ DesktopDirs DesktopDirsOfThisProcess()
     });
 }
 
-std::optional<std::vector<std::string>> SplitExecValue(std::string_view exec)
+namespace {
+
+struct ExecArg {
+    std::string Text;
+    bool Quoted = false;  // written in double quotes, in part or whole: field codes stay as written
+};
+
+std::optional<std::vector<ExecArg>> SplitExec(std::string_view exec)
 {
-    std::vector<std::string> args;
-    std::string current;
+    std::vector<ExecArg> args;
+    ExecArg current;
     bool inArg = false;
     bool quoted = false;
     for (std::size_t i = 0; i < exec.size(); ++i) {
@@ -167,17 +182,18 @@ std::optional<std::vector<std::string>> SplitExecValue(std::string_view exec)
             if (c == '"') {
                 quoted = false;
             } else if (c == '\\' && i + 1 < exec.size()) {
-                current += exec[++i];
+                current.Text += exec[++i];
             } else {
-                current += c;
+                current.Text += c;
             }
         } else if (c == ' ' || c == '\t') {
-            if (inArg) args.push_back(current), current.clear(), inArg = false;
+            if (inArg) args.push_back(current), current = {}, inArg = false;
         } else if (c == '"') {
             quoted = true;
+            current.Quoted = true;
             inArg = true;
         } else {
-            current += c;
+            current.Text += c;
             inArg = true;
         }
     }
@@ -186,41 +202,95 @@ std::optional<std::vector<std::string>> SplitExecValue(std::string_view exec)
     return args;
 }
 
-std::optional<std::vector<std::string>> DesktopEntryCommand(std::string_view entryText, const std::string& file)
+bool IsFileCode(char code) { return code == 'f' || code == 'F' || code == 'u' || code == 'U'; }
+
+// True when the argument holds a field code other than "%%".
+bool HasFieldCode(const std::string& arg)
+{
+    for (std::size_t i = 0; i + 1 < arg.size(); ++i) {
+        if (arg[i] != '%') continue;
+        if (arg[i + 1] != '%') return true;
+        ++i;
+    }
+    return false;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> SplitExecValue(std::string_view exec)
+{
+    const auto split = SplitExec(exec);
+    if (!split) return std::nullopt;
+    std::vector<std::string> args;
+    for (const ExecArg& arg : *split) args.push_back(arg.Text);
+    return args;
+}
+
+std::optional<std::vector<std::string>> DesktopEntryCommand(std::string_view entryText, const std::string& file,
+                                                            const std::string& entryPath)
 {
     const auto exec = KeyFileValue(entryText, "Desktop Entry", "Exec");
     if (!exec) return std::nullopt;
     // A program that needs a terminal would start unseen, without one.
-    if (KeyFileValue(entryText, "Desktop Entry", "Terminal") == "true") return std::nullopt;
-    const auto split = SplitExecValue(*exec);
+    if (const auto terminal = KeyFileValue(entryText, "Desktop Entry", "Terminal");
+        terminal && EqualsIgnoringCase(*terminal, "true"))
+        return std::nullopt;
+    const auto split = SplitExec(*exec);
     if (!split || split->empty()) return std::nullopt;
+    // The program is named, never made of a field code: "Exec=%f" would run the file itself.
+    if (!split->front().Quoted && HasFieldCode(split->front().Text)) return std::nullopt;
+    const std::string icon = KeyFileValue(entryText, "Desktop Entry", "Icon").value_or("");
+    const std::string name = KeyFileValue(entryText, "Desktop Entry", "Name").value_or("");
     std::vector<std::string> command;
     bool tookFile = false;
-    for (const std::string& arg : *split) {
-        if (arg == "%f" || arg == "%F" || arg == "%u" || arg == "%U") {
+    for (const ExecArg& arg : *split) {
+        const std::string& text = arg.Text;
+        if (!arg.Quoted && text.size() == 2 && text[0] == '%' && IsFileCode(text[1])) {
             if (!file.empty()) command.push_back(file);
             tookFile = true;
             continue;
         }
+        if (!arg.Quoted && text == "%i") {
+            if (!icon.empty()) command.insert(command.end(), {"--icon", icon});
+            continue;
+        }
         std::string out;
         bool dropped = false;
-        for (std::size_t i = 0; i < arg.size(); ++i) {
-            if (arg[i] != '%' || i + 1 == arg.size()) {
-                out += arg[i];
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '%' || i + 1 == text.size()) {
+                out += text[i];
                 continue;
             }
-            const char code = arg[++i];
+            const char code = text[++i];
             if (code == '%') {
                 out += '%';
+            } else if (arg.Quoted) {
+                // Field codes have no meaning inside quotes: a shell script there must not
+                // get a file name spliced into its text.
+                out += '%';
+                out += code;
             } else if (code == 'f' || code == 'u') {
                 out += file;
                 tookFile = true;
+            } else if (code == 'c') {
+                out += name;
+            } else if (code == 'k') {
+                out += entryPath;
             } else {
-                dropped = true;
+                dropped = true;  // a list code inside an argument, a deprecated or unknown one
             }
         }
         // An argument that was nothing but a field code without a value goes altogether.
-        if (!(dropped && out.empty())) command.push_back(out);
+        if (!(dropped && out.empty()) && !(!arg.Quoted && out.empty() && !text.empty())) command.push_back(out);
     }
     if (command.empty() || command.front().empty()) return std::nullopt;
     if (!tookFile && !file.empty()) command.push_back(file);
@@ -254,15 +324,30 @@ std::string DefaultApplicationId(const DesktopDirs& dirs, const std::string& mim
     return {};
 }
 
+namespace {
+
+// A file handed to a program as an absolute path: a file named "-rf.txt" must reach it as a
+// file, not an option.
+std::string AbsoluteFile(const std::string& file)
+{
+    if (file.empty() || file.front() == '/') return file;
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(file, ec);
+    return ec ? file : absolute.lexically_normal().string();
+}
+
+} // namespace
+
 std::optional<std::vector<std::string>> DesktopOpenCommand(const DesktopDirs& dirs, const std::string& mimeType,
-                                                           const std::string& file,
+                                                           const std::string& relativeFile,
                                                            const std::vector<std::string>& fallbacks)
 {
+    const std::string file = AbsoluteFile(relativeFile);
     const std::string id = DefaultApplicationId(dirs, mimeType);
     if (!id.empty())
         if (const auto path = EntryPath(dirs, id))
             if (const auto text = ReadFile(*path))
-                if (auto command = DesktopEntryCommand(*text, file)) return command;
+                if (auto command = DesktopEntryCommand(*text, file, *path)) return command;
     for (const std::string& fallback : fallbacks) {
         if (const auto program = OnPath(dirs.Path, fallback)) {
             std::vector<std::string> command{*program};

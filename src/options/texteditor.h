@@ -34,19 +34,23 @@ DesktopDirs DesktopDirsOfThisProcess();
 // its quotes do not balance.
 std::optional<std::vector<std::string>> SplitExecValue(std::string_view exec);
 
-// The command of a desktop entry's text for `file`: %f %F %u %U become the file (and
-// vanish when `file` is empty), %% a "%", other field codes vanish. An entry without a
-// file code gets the file appended. Nothing when the entry has no usable Exec or runs in a
-// terminal.
-std::optional<std::vector<std::string>> DesktopEntryCommand(std::string_view entryText, const std::string& file);
+// The command of a desktop entry's text for `file`, by the desktop-entry rules: %f %F %u %U
+// become the file (and vanish when `file` is empty), %i "--icon" and the Icon, %c the
+// Name, %k `entryPath`, %% a "%", other field codes vanish; inside a quoted argument
+// field codes stay as written. An entry without a file code outside quotes gets the file
+// appended. Nothing when the entry has no usable Exec, names its program by a field code
+// ("Exec=%f"), or runs in a terminal.
+std::optional<std::vector<std::string>> DesktopEntryCommand(std::string_view entryText, const std::string& file,
+                                                            const std::string& entryPath = {});
 
 // The id of the default application for the MIME type, installed in one of the data
-// folders; empty when none is registered.
+// folders' applications/ (an id that would reach outside it is passed over); empty when
+// none is registered.
 std::string DefaultApplicationId(const DesktopDirs& dirs, const std::string& mimeType);
 
-// The editor's command for `file` (empty: the editor starts with an empty document): the
-// default text/plain application, else the first common desktop editor found on the PATH.
-// Nothing when neither exists.
+// The editor's command for `file` (empty: the editor starts with an empty document), the
+// file made an absolute path: the default text/plain application, else the first common
+// desktop editor found on the PATH. Nothing when neither exists.
 std::optional<std::vector<std::string>> TextEditorCommand(const DesktopDirs& dirs, const std::string& file);
 
 // The command that shows the PDF `file`: the default application for PDF, else the first

@@ -1,6 +1,7 @@
 #include "receive/capturefilewriter.h"
 
 #include <cerrno>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,6 +39,17 @@ bool DiskCaptureFileWriter::WriteFrom(const std::string& path, std::uint64_t kee
         throw EFileError(FileErrorMessage(path, errno));
     if (::close(file.Release()) != 0) throw EFileError(FileErrorMessage(path, errno));
     return true;
+}
+
+std::vector<std::string> DiskCaptureFileWriter::NamesBeside(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    return names;
 }
 
 } // namespace zorvek

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorvek {
 
@@ -16,6 +17,9 @@ public:
     // file holds fewer than keep bytes (someone changed it behind our back). Throws
     // EFileError when the file cannot be written.
     virtual bool WriteFrom(const std::string& path, std::uint64_t keep, std::string_view data) = 0;
+    // The names (without folder) of the files in the folder that would hold path; none for
+    // a writer that keeps no folder.
+    virtual std::vector<std::string> NamesBeside(const std::string& /*path*/) { return {}; }
 };
 
 // The file system. Each call opens, writes and closes the file, so every step is in the
@@ -23,6 +27,7 @@ public:
 class DiskCaptureFileWriter : public CaptureFileWriter {
 public:
     bool WriteFrom(const std::string& path, std::uint64_t keep, std::string_view data) override;
+    std::vector<std::string> NamesBeside(const std::string& path) override;
 };
 
 } // namespace zorvek

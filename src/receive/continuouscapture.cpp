@@ -22,7 +22,10 @@ void ContinuousCapture::ChooseAutoIncrement(bool autoIncrement)
 {
     if (!awaitingChoice_) return;
     AutoIncrement_ = autoIncrement;
-    if (autoIncrement) CaptureFileName_ = AddNumberToFileName(CaptureFileName_);
+    // Numbered files of an earlier run are never overwritten: the run goes on after the
+    // highest number already in the folder.
+    if (autoIncrement)
+        CaptureFileName_ = NumberAfterHighest(AddNumberToFileName(CaptureFileName_), writer_.NamesBeside(CaptureFileName_));
     awaitingChoice_ = false;
     std::vector<Held> held;
     held.swap(held_);
@@ -135,6 +138,8 @@ void ContinuousCapture::ResetFileState()
     appender_ = TextFileAppender{};
     written_ = 0;
     currentInStep_ = true;
+    lettingGo_ = false;
+    appendPending_ = false;
     created_ = false;
     zczcScanned_ = 0;
     zczcMatched_ = 0;
@@ -153,6 +158,8 @@ void ContinuousCapture::WriteCaptureFile()
 
 void ContinuousCapture::WriteCurrent(std::vector<std::string>& errors)
 {
+    const TextFileAppender appenderBefore = appender_;
+    const std::size_t writtenBefore = written_;
     try {
         if (currentInStep_) {
             const std::uint64_t sizeBefore = appender_.Size();
@@ -161,9 +168,11 @@ void ContinuousCapture::WriteCurrent(std::vector<std::string>& errors)
             if (created_ && edit.Keep == sizeBefore && edit.Append.empty()) return;
             if (writer_.WriteFrom(CaptureFileName_, edit.Keep, edit.Append)) {
                 created_ = true;
+                appendPending_ = false;
+                LetGoOfWritten();
                 return;
             }
-            // The file was changed behind our back: write it in full.
+            // The file was changed behind our back: write it in full (what is still held).
         }
         currentInStep_ = false;
         appender_ = TextFileAppender{};
@@ -172,10 +181,30 @@ void ContinuousCapture::WriteCurrent(std::vector<std::string>& errors)
         writer_.WriteFrom(CaptureFileName_, 0, whole.Append);
         currentInStep_ = true;
         created_ = true;
+        appendPending_ = false;
+        LetGoOfWritten();
     } catch (const EFileError& e) {
-        currentInStep_ = false;
+        if (lettingGo_) {
+            // The text written before is no longer held, so the file cannot be written in
+            // full: the step is tried again as an append, with what came since.
+            appender_ = appenderBefore;
+            written_ = writtenBefore;
+            appendPending_ = true;
+        } else {
+            currentInStep_ = false;
+        }
         errors.emplace_back(e.what());
     }
+}
+
+void ContinuousCapture::LetGoOfWritten()
+{
+    // Only the one file of a run without numbers grows without end; a numbered file ends
+    // at each NNNN and may still be trimmed to its header.
+    if (AutoIncrement_ || written_ < kHeldLimit) return;
+    CaptureText_.erase(0, written_);
+    written_ = 0;
+    lettingGo_ = true;
 }
 
 void ContinuousCapture::RetryUnwritten(std::vector<std::string>& errors)

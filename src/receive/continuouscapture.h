@@ -7,6 +7,11 @@
 // holds, and is in the operating system's hands when the step returns. Only when a ZCZC
 // header removes text already written is the (one-message) file written again in full.
 //
+// A single file (no numbers) holds the text of the whole run, but this object lets go of
+// what is written once more than kHeldLimit bytes are, so memory stays bounded however
+// long the run; from then on a failed step is tried again as an append, and a file
+// changed behind our back gets what is still held.
+//
 // A file that cannot be written is reported once (until writing works again); its text is
 // kept and written in full at the next step, also after the capture has moved on to the
 // next numbered file. Stop tries once more and hands back what still could not be written.
@@ -28,6 +33,8 @@ namespace zorvek {
 
 class ContinuousCapture {
 public:
+    static constexpr std::size_t kHeldLimit = 1 << 20;
+
     explicit ContinuousCapture(CaptureFileWriter& writer);
 
     // Told the message (naming the file) of the first failed write of a run of failures.
@@ -54,10 +61,12 @@ public:
     bool AutoIncrement() const { return AutoIncrement_; }
     // True between Start and ChooseAutoIncrement.
     bool AwaitingChoice() const { return awaitingChoice_; }
+    // The text captured for the current file, less what a long single-file run has written
+    // and let go of.
     const std::string& CaptureText() const { return CaptureText_; }
     const std::string& CaptureFileName() const { return CaptureFileName_; }
     // Something captured is not in its file yet (a write failed).
-    bool WritesPending() const { return !currentInStep_ || !unwritten_.empty(); }
+    bool WritesPending() const { return !currentInStep_ || appendPending_ || !unwritten_.empty(); }
 
 private:
     struct Held {
@@ -74,6 +83,7 @@ private:
     void NextFile();
     void ResetFileState();
     void WriteCurrent(std::vector<std::string>& errors);
+    void LetGoOfWritten();
     void RetryUnwritten(std::vector<std::string>& errors);
     void Report(const std::string& message);
 
@@ -94,6 +104,8 @@ private:
     std::size_t written_ = 0;
     bool currentInStep_ = true;  // false: write it in full next time
     bool created_ = false;       // written at least once in this run
+    bool lettingGo_ = false;     // written text is dropped from CaptureText_
+    bool appendPending_ = false; // a step failed while letting go: append it next time
 
     // ZCZC search over CaptureText_, resumed where it stopped so each step looks only at new text.
     std::size_t zczcScanned_ = 0;

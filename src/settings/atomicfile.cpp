@@ -1,11 +1,13 @@
 #include "settings/atomicfile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,9 +43,43 @@ std::filesystem::path ResolveTarget(const std::string& path)
     return target;
 }
 
+// ".<file name>." + 16 hex digits + ".tmp": the temporary files of saves of target.
+bool IsTempOf(const std::filesystem::path& target, const std::string& name)
+{
+    const std::string prefix = "." + target.filename().string() + ".";
+    const std::string suffix = ".tmp";
+    if (name.size() != prefix.size() + 16 + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < prefix.size() + 16; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// A save holds a lock on its temporary file until the rename: an unlocked one is what a
+// save killed half-way left behind, and nobody will ever rename it.
+void RemoveLeftoverTemps(const std::filesystem::path& target)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& leftover = it->path();
+        if (!IsTempOf(target, leftover.filename().string())) continue;
+        UniqueFd fd(::open(leftover.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (!fd.Valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        struct stat held {}, named {};
+        // Only the file that was locked, not one created under the same name since.
+        if (::fstat(fd.get(), &held) == 0 && ::lstat(leftover.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev)
+            ::unlink(leftover.c_str());
+    }
+}
+
 // Creates a new file next to target, readable and writable as the umask allows
-// (an existing target's bits are copied later).
-int CreateTempBeside(const std::filesystem::path& target, std::string& tempName)
+// (an existing target's bits are copied later), and locks it in `lock` until the caller
+// has renamed it, so that another save's clean-up leaves it alone.
+int CreateTempBeside(const std::filesystem::path& target, std::string& tempName, UniqueFd& lock)
 {
     static std::mt19937_64 rng{std::random_device{}()};
     const std::filesystem::path dir = target.parent_path();
@@ -54,10 +90,18 @@ int CreateTempBeside(const std::filesystem::path& target, std::string& tempName)
         // Hidden and clearly temporary, so a leftover from a power cut is recognisable.
         const std::filesystem::path candidate =
             dir / ("." + target.filename().string() + suffix + ".tmp");
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            tempName = candidate.string();
-            return fd;
+        UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.Valid()) {
+            lock.Reset(::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+            struct stat mine {}, named {};
+            // Another save's clean-up may have taken it between the creation and the lock.
+            if (lock.Valid() && ::flock(lock.get(), LOCK_EX) == 0 && ::fstat(fd.get(), &mine) == 0 &&
+                ::lstat(candidate.c_str(), &named) == 0 && mine.st_ino == named.st_ino) {
+                tempName = candidate.string();
+                return fd.Release();
+            }
+            lock.Reset();
+            continue;
         }
         if (errno != EEXIST) return -1;
     }
@@ -112,8 +156,10 @@ FailedStep Replace(const std::filesystem::path& target, std::string_view content
         error = errno;
         return FailedStep::TargetReadOnly;
     }
+    RemoveLeftoverTemps(target);
     std::string tempName;
-    UniqueFd fd(CreateTempBeside(target, tempName));
+    UniqueFd lock;
+    UniqueFd fd(CreateTempBeside(target, tempName, lock));
     if (fd.get() < 0) {
         error = errno;
         return FailedStep::TempFile;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "settings/convert.h"
 #include "settings/inifile.h"
@@ -11,16 +12,23 @@ namespace zorvek {
 
 namespace {
 
+// The longest keying wait: the program waits it on the main thread at every keying, the
+// start-up's included, so a longer one is a slip of the keyboard, not a wish.
+constexpr std::int32_t kLongestSettleMs = 10000;
+
 std::int32_t Normalised(KeyRule rule, std::int32_t n)
 {
     if (rule == KeyRule::AtLeastTwo) return std::max<std::int32_t>(n, 2);
+    if (rule == KeyRule::BelowTwentyIsSixty && n > kLongestSettleMs)
+        throw EConvertError("'" + std::to_string(n) + "' is not a valid delay (at most " +
+                            std::to_string(kLongestSettleMs) + " ms)");
     // Too short a settle time would clip the first characters: fall back to a safe 60 ms.
     if (rule == KeyRule::BelowTwentyIsSixty && n < 20) return 60;
     return n;
 }
 
 // Stores a key's text where the table says; throws EConvertError, changing nothing, for a
-// number key whose text is no number.
+// number key whose text is no number or a delay beyond the longest.
 void Store(const SettingKey& k, std::string text, TerminalSettings& s, WindowGeometry& g)
 {
     if (k.Rule == KeyRule::EmptyIsDefault && text.empty()) text = DefaultText(k, g);

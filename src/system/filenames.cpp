@@ -1,5 +1,7 @@
 #include "system/filenames.h"
 
+#include <algorithm>
+
 namespace zorvek {
 namespace {
 
@@ -48,6 +50,39 @@ bool IncrementFileNumber(std::string& name)
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
     name.replace(first, p - 1 - first, digits);
     return true;
+}
+
+std::string NumberAfterHighest(const std::string& numbered, const std::vector<std::string>& folderNames)
+{
+    const std::size_t stop = LastFullStop(numbered);
+    const std::size_t open = numbered.rfind('(', stop);
+    const std::size_t slash = numbered.find_last_of("/\\");
+    if (stop == std::string::npos || stop < 1 || numbered[stop - 1] != ')' || open == std::string::npos ||
+        (slash != std::string::npos && open < slash))
+        return numbered;
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string stem = numbered.substr(nameStart, open + 1 - nameStart);  // "net("
+    const std::string tail = numbered.substr(stop - 1);                         // ").txt"
+    std::string highest;  // digits without leading zeros; empty: none found
+    bool found = false;
+    for (const std::string& name : folderNames) {
+        if (name.size() <= stem.size() + tail.size() || name.compare(0, stem.size(), stem) != 0 ||
+            name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        std::string digits = name.substr(stem.size(), name.size() - stem.size() - tail.size());
+        bool allDigits = true;
+        for (const char c : digits) allDigits &= IsDigit(c);
+        if (!allDigits) continue;
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+        if (!found || digits.size() > highest.size() || (digits.size() == highest.size() && digits > highest))
+            highest = digits;
+        found = true;
+    }
+    if (!found) return numbered;
+    while (highest.size() < 3) highest.insert(highest.begin(), '0');
+    std::string next = numbered.substr(0, open + 1) + highest + numbered.substr(stop - 1);
+    IncrementFileNumber(next);
+    return next;
 }
 
 } // namespace zorvek

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorvek {
 
@@ -19,5 +20,11 @@ std::string AddNumberToFileName(std::string_view name);
 // digits: "x(009).txt" -> "x(010).txt", "x(999).txt" -> "x(1000).txt", "x(1999).txt" ->
 // "x(2000).txt". A name not of that form is left as it is and gives false.
 bool IncrementFileNumber(std::string& name);
+
+// The first numbered name of a capture run that overwrites nothing captured before: for
+// "dir/net(000).txt" and a folder holding "net(000).txt" and "net(007).txt", "dir/net(008).txt";
+// `numbered` itself when the folder holds no file of its series. `folderNames` are names
+// without their folder.
+std::string NumberAfterHighest(const std::string& numbered, const std::vector<std::string>& folderNames);
 
 } // namespace zorvek

@@ -122,6 +122,10 @@ TEST_F(CommPortTest, EachOpeningFailureRaisesItsCodeAndLeavesThePortClosed)
         {"device missing", [](ScriptedDriver& d) { d.FailOpen(ENOENT); }, ceCannotOpen},
         {"state unreadable", [](ScriptedDriver& d) { d.FailGetSettings(EIO); }, ceGetState},
         {"settings refused", [](ScriptedDriver& d) { d.Refuse([](const LineSettings&) { return true; }); }, ceBaudotMode},
+        // Not a refusal of the framing (a server flooding the line, a network gone): the
+        // code must not blame the mode, or the terminal falls back to ASCII for nothing.
+        {"settings unanswered", [](ScriptedDriver& d) { d.FailSettings(ETIMEDOUT); }, ceSetState},
+        {"line lost while setting", [](ScriptedDriver& d) { d.FailSettings(EIO); }, ceSetState},
         {"buffers refused", [](ScriptedDriver& d) { d.FailBuffers(ENOMEM); }, ceSetState},
         {"time-outs refused", [](ScriptedDriver& d) { d.FailTimeouts(EINVAL); }, ceTimeouts},
     };
@@ -181,6 +185,24 @@ TEST_F(CommPortTest, ARefusedSetterRaisesItsCodeAndKeepsThePreviousValueEverywhe
         EXPECT_EQ(port->Settings(), before) << c.name << ": stored value not rolled back";
         EXPECT_EQ(driver->Current(), before) << c.name << ": driver value changed";
     }
+}
+
+TEST_F(CommPortTest, ARefusedRateIsToBeReportedOncePerOpening)
+{
+    port->OpenPort();
+    port->SetBaudRate(50);
+    EXPECT_FALSE(port->ClaimRateRefusalReport()) << "an accepted rate is no news";
+    driver->Refuse([](const LineSettings& s) { return s.BaudRate == 45; });
+    EXPECT_EQ(CodeOf([&] { port->SetBaudRate(45); }), ceBaudRate);
+    EXPECT_TRUE(port->ClaimRateRefusalReport());
+    EXPECT_EQ(CodeOf([&] { port->SetBaudRate(45); }), ceBaudRate);
+    EXPECT_FALSE(port->ClaimRateRefusalReport()) << "told once, not at every click";
+
+    port->ClosePort();
+    port->OpenPort();
+    EXPECT_FALSE(port->ClaimRateRefusalReport());
+    EXPECT_EQ(CodeOf([&] { port->SetBaudRate(45); }), ceBaudRate);
+    EXPECT_TRUE(port->ClaimRateRefusalReport()) << "a new opening is told again";
 }
 
 TEST_F(CommPortTest, ARefusedRtsReleaseStillRecordsRtsOff)

@@ -3,33 +3,24 @@
 // that a real server shows only with real hardware behind it.
 
 #include <netinet/in.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "link/rfc2217driver.h"
 #include "link/telnetcodec.h"
+#include "support/scriptedserver.h"
 
 namespace zorvek {
 namespace {
 
 using namespace telnet;
 
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string s;
-    for (const int v : values) s += static_cast<char>(v);
-    return s;
-}
+using testkit::Bytes;
+using testkit::ScriptedServer;
 
 TEST(TelnetParser, CommandsCutAnywhereBetweenReadsGiveTheSameDataAndEvents)
 {
@@ -75,132 +66,6 @@ TEST(TelnetParser, AnOverlongSubNegotiationIsDroppedAndDataGoesOn)
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(data, "ok");
 }
-
-// A COM-PORT-OPTION server on a local port for one client. By default it answers every
-// request with its value (queries with 9600 8N1); `answer` may say otherwise, or nothing.
-class ScriptedServer {
-public:
-    using Answer = std::function<std::optional<std::string>(unsigned char command, const std::string& value)>;
-
-    ScriptedServer()
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listener_, 4);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &size);
-        port_ = ntohs(a.sin_port);
-        stop_ = ::eventfd(0, EFD_CLOEXEC);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~ScriptedServer()
-    {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] auto n = ::write(stop_, &one, sizeof one);
-        thread_.join();
-        if (client_ >= 0) ::close(client_);
-        ::close(listener_);
-        ::close(stop_);
-    }
-
-    std::string Address() const { return "rfc2217://127.0.0.1:" + std::to_string(port_); }
-
-    void SetAnswer(Answer answer)
-    {
-        std::lock_guard lock(mutex_);
-        answer_ = std::move(answer);
-    }
-    void RefuseComPort() { refuseComPort_ = true; }
-    // Sends raw bytes to the client (data must be escaped by the caller).
-    void Send(const std::string& bytes)
-    {
-        std::lock_guard lock(mutex_);
-        [[maybe_unused]] auto n = ::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    }
-    void NotifyModemState(unsigned char state)
-    {
-        Send(Bytes({kIac, kSb, kComPortOption, kServerOffset + cpNotifyModemState, state, kIac, kSe}));
-    }
-    // The requests received, apart from the rate queries the driver sends as fences.
-    std::vector<std::pair<int, std::string>> Requests()
-    {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-    void ClearRequests()
-    {
-        std::lock_guard lock(mutex_);
-        requests_.clear();
-    }
-    bool AwaitData(std::size_t size)
-    {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return data_.size() >= size; });
-    }
-    std::string Data()
-    {
-        std::lock_guard lock(mutex_);
-        return data_;
-    }
-
-private:
-    void Run()
-    {
-        pollfd a[2] = {{listener_, POLLIN, 0}, {stop_, POLLIN, 0}};
-        if (::poll(a, 2, -1) <= 0 || a[1].revents) return;
-        {
-            std::lock_guard lock(mutex_);
-            client_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        }
-        Parser parser;
-        for (;;) {
-            pollfd p[2] = {{client_, POLLIN, 0}, {stop_, POLLIN, 0}};
-            if (::poll(p, 2, -1) <= 0 || p[1].revents) return;
-            char buffer[4096];
-            const ssize_t n = ::recv(client_, buffer, sizeof buffer, 0);
-            if (n <= 0) return;
-            std::string data;
-            std::vector<Event> events;
-            parser.Feed(buffer, static_cast<std::size_t>(n), data, events);
-            std::string reply;
-            {
-                std::lock_guard lock(mutex_);
-                data_ += data;
-                for (const Event& e : events) {
-                    if (e.Verb == kWill && e.Option == kComPortOption && refuseComPort_)
-                        reply += Bytes({kIac, kDont, kComPortOption});
-                    if (e.Verb != kSb || e.Option != kComPortOption || e.Payload.empty()) continue;
-                    const auto command = static_cast<unsigned char>(e.Payload[0]);
-                    const std::string value = e.Payload.substr(1);
-                    const bool fence = command == cpSetBaudRate && value == Bytes({0, 0, 0, 0});
-                    if (!fence) requests_.emplace_back(command, value);
-                    std::optional<std::string> answer = value;
-                    if (fence) answer = Bytes({0, 0, 0x25, 0x80});
-                    else if (answer_) answer = answer_(command, value);
-                    if (value == Bytes({0}) && command != cpSetControl) answer = Bytes({command == cpSetDataSize ? 8 : 1});
-                    if (answer) reply += ComPortRequest(static_cast<unsigned char>(command + kServerOffset), *answer);
-                }
-                [[maybe_unused]] auto sent = ::send(client_, reply.data(), reply.size(), MSG_NOSIGNAL);
-            }
-            changed_.notify_all();
-        }
-    }
-
-    int listener_ = -1;
-    int client_ = -1;
-    int stop_ = -1;
-    int port_ = 0;
-    std::atomic<bool> refuseComPort_{false};
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    Answer answer_;
-    std::vector<std::pair<int, std::string>> requests_;
-    std::string data_;
-    std::thread thread_;
-};
 
 class ScriptedServerTest : public ::testing::Test {
 protected:

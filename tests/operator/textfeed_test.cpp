@@ -93,7 +93,24 @@ TEST_F(TextFileRead, BadFilesGiveTheirReasonAndNoText)
         std::string text = "stale";
         EXPECT_EQ(ReadHereIsFile(path, text), status) << path;
         EXPECT_EQ(text, "") << path;
+        // Send Text File and Load Transmit refuse the same files for the same reasons.
+        std::vector<std::string> lines{"stale"};
+        EXPECT_EQ(ReadSendFileLines(path, lines), status) << path;
+        EXPECT_TRUE(lines.empty()) << path;
     }
+}
+
+TEST_F(TextFileRead, AViewerFileBeyondItsSizeIsRefused)
+{
+    const std::string big = dir.File("features.dat");
+    Write(big, "");
+    std::filesystem::resize_file(big, kViewerFileMaxBytes + 1);
+    std::string bytes = "stale";
+    EXPECT_EQ(ReadTextFileBytes(big, bytes, kViewerFileMaxBytes), TextFileStatus::TooLarge);
+    EXPECT_EQ(bytes, "");
+    std::filesystem::resize_file(big, kViewerFileMaxBytes);
+    EXPECT_EQ(ReadTextFileBytes(big, bytes, kViewerFileMaxBytes), TextFileStatus::Ok);
+    EXPECT_EQ(bytes.size(), kViewerFileMaxBytes);
 }
 
 TEST_F(TextFileRead, AnUnreadableFileCannotBeOpened)

@@ -35,7 +35,12 @@ TEST(DesktopEntry, FileCodesTakeTheFileAsOneArgument)
     const Case cases[] = {
         {"gedit %U", {"gedit", file}, {"gedit"}},
         {"kate -b %F", {"kate", "-b", file}, {"kate", "-b"}},
-        {"mousepad %f --icon %i %c %k", {"mousepad", file, "--icon"}, {"mousepad", "--icon"}},
+        // %i without an Icon is nothing, %c the Name, %k nothing without the entry's path.
+        {"mousepad %f --icon %i %c %k", {"mousepad", file, "--icon", "Ed"}, {"mousepad", "--icon", "Ed"}},
+        // Inside quotes a field code is text: the file goes last, as an argument of its own.
+        {R"(sh -c "echo editing %f >> log" dummy)", {"sh", "-c", "echo editing %f >> log", "dummy", file},
+         {"sh", "-c", "echo editing %f >> log", "dummy"}},
+        {R"(edit "100%% %u")", {"edit", "100% %u", file}, {"edit", "100% %u"}},
         {"edit --title=100%% --file=%f", {"edit", "--title=100%", "--file=" + file}, {"edit", "--title=100%", "--file="}},
         {"leafpad", {"leafpad", file}, {"leafpad"}},  // no file code: the file is appended
     };
@@ -45,7 +50,15 @@ TEST(DesktopEntry, FileCodesTakeTheFileAsOneArgument)
         EXPECT_EQ(DesktopEntryCommand(entry, ""), c.withoutFile) << c.exec;
     }
     EXPECT_EQ(DesktopEntryCommand("[Desktop Entry]\nName=D-Bus only\n", file), std::nullopt);
-    EXPECT_EQ(DesktopEntryCommand("[Desktop Entry]\nExec=vim %F\nTerminal=true\n", file), std::nullopt);
+    for (const char* terminal : {"true", "True", "TRUE"})
+        EXPECT_EQ(DesktopEntryCommand(std::string("[Desktop Entry]\nExec=vim %F\nTerminal=") + terminal + "\n", file),
+                  std::nullopt)
+            << terminal;
+    // The program is never made of a field code: the Here-Is file would run itself.
+    for (const char* exec : {"%f", "%u --new", "%k", "x%f"})
+        EXPECT_EQ(DesktopEntryCommand(std::string("[Desktop Entry]\nExec=") + exec + "\n", file), std::nullopt) << exec;
+    EXPECT_EQ(DesktopEntryCommand("[Desktop Entry]\nName=Ed\nIcon=ed\nExec=ed %i %k\n", file, "/usr/share/applications/ed.desktop"),
+              (Args{"ed", "--icon", "ed", "/usr/share/applications/ed.desktop", file}));
     EXPECT_EQ(DesktopEntryCommand("[Desktop Action new]\nExec=gedit\n", file), std::nullopt);
 }
 
@@ -106,8 +119,25 @@ TEST_F(DefaultEditor, WithoutAnAssociationACommonEditorOnThePathIsUsed)
     const std::string mousepad = dir.File("bin/mousepad");
     Put("bin/mousepad", "#!/bin/sh\n");
     std::filesystem::permissions(mousepad, std::filesystem::perms::owner_all);
-    EXPECT_EQ(TextEditorCommand(dirs, "x.txt"), (Args{mousepad, "x.txt"}));
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(TextEditorCommand(dirs, "x.txt"), (Args{mousepad, here + "/x.txt"}));
     EXPECT_EQ(TextEditorCommand(dirs, ""), (Args{mousepad}));
+    // A file name that starts with "-" goes as an absolute path, never as an option.
+    EXPECT_EQ(TextEditorCommand(dirs, "-rf.txt"), (Args{mousepad, here + "/-rf.txt"}));
+}
+
+TEST_F(DefaultEditor, AnIdThatReachesOutsideTheApplicationsFolderIsPassedOver)
+{
+    // An entry beside applications/, not in it.
+    Entry("local/evil.desktop", "touch pwned");
+    Entry("usr/applications/gedit.desktop", "gedit %U");
+    Put("config/mimeapps.list", "[Default Applications]\ntext/plain=../evil.desktop;gedit.desktop;\n"
+                                "[Added Associations]\ntext/plain=../evil.desktop;\n");
+    EXPECT_EQ(DefaultApplicationId(dirs, "text/plain"), "gedit.desktop");
+    EXPECT_EQ(TextEditorCommand(dirs, "/a.txt"), (Args{"gedit", "/a.txt"}));
+    Put("config/mimeapps.list", "[Default Applications]\ntext/plain=../evil.desktop;.hidden.desktop;gedit;\n");
+    Put("usr/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=../evil.desktop;\n");
+    EXPECT_EQ(DefaultApplicationId(dirs, "text/plain"), "");
 }
 
 TEST_F(DefaultEditor, APdfReaderIsTheDefaultElseAKnownReaderOnThePathWithTheOpenerLast)

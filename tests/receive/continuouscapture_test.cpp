@@ -46,6 +46,19 @@ protected:
     std::string Content(const char* name) const { return ReadBytes(dir.File(name)); }
 };
 
+TEST_F(CaptureOnDisk, NumberedFilesOfAnEarlierRunAreNeverOverwritten)
+{
+    WriteBytes(dir.File("net(000).txt"), "first run 0\r\n");
+    WriteBytes(dir.File("net(001).txt"), "first run 1\r\n");
+    StartCapture("net.txt", true);
+    EXPECT_EQ(capture.CaptureFileName(), dir.File("net(002).txt"));
+    for (const char* piece : {"A NNNN\n", "B\n"}) capture.CaptureReceived(piece, false);
+    EXPECT_EQ(Content("net(000).txt"), "first run 0\r\n");
+    EXPECT_EQ(Content("net(001).txt"), "first run 1\r\n");
+    EXPECT_EQ(Content("net(002).txt"), "A NNNN\r\n");
+    EXPECT_EQ(Content("net(003).txt"), "B\r\n");
+}
+
 TEST_F(CaptureOnDisk, NumberedFilesStartAtTheirHeaderAndEndAtNNNN)
 {
     StartCapture("net.txt", true);
@@ -124,6 +137,35 @@ TEST_F(CaptureOnDisk, EveryStepLeavesTheWholeTextWithCRLFLines)
         capture.CaptureReceived(step.piece, true);
         EXPECT_EQ(Content("log.txt"), step.file) << ::testing::PrintToString(std::string(step.piece));
     }
+}
+
+TEST_F(CaptureOnDisk, ALongSingleFileRunHoldsBoundedMemoryAndTheFileKeepsEverything)
+{
+    StartCapture("log.txt", false);
+    const std::string file = dir.File("log.txt");
+    std::string all;
+    for (int i = 0; all.size() < 3 * ContinuousCapture::kHeldLimit; ++i) {
+        const std::string piece = "LINE " + std::to_string(i) + std::string(4000, 'x') + (i % 3 ? "\n" : " ");
+        all += piece;
+        capture.CaptureReceived(piece, false);
+        ASSERT_LE(capture.CaptureText().size(), ContinuousCapture::kHeldLimit + piece.size());
+    }
+    EXPECT_EQ(ReadBytes(file), FormatTextFile(all));
+
+    // A failure once the written text is let go of: the steps are appended when the file
+    // can be written again, nothing lost, nothing twice.
+    const std::string aside = dir.File("aside");
+    fs::rename(file, aside);
+    fs::create_directory(file);
+    capture.CaptureReceived("MORE", false);
+    capture.CaptureReceived(" TEXT\n", false);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(capture.WritesPending());
+    fs::remove(file);
+    fs::rename(aside, file);
+    capture.CaptureReceived("END\n", false);
+    EXPECT_FALSE(capture.WritesPending());
+    EXPECT_EQ(ReadBytes(file), FormatTextFile(all + "MORE TEXT\nEND\n"));
 }
 
 TEST_F(CaptureOnDisk, NothingIsWrittenUnderAProvisionalName)

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +65,30 @@ TEST_F(SafeReplaceTest, InterruptionBeforeTheRenameLeavesTheOldFile)
 
 // A disk that fills up in the middle of the write, simulated with the file-size limit
 // (which holds for root too).
+TEST_F(SafeReplaceTest, TemporaryFilesLeftByAKilledSaveAreRemovedByTheNextSave)
+{
+    const std::string killed = dir.File(".zorvek.ini.00c0ffee12345678.tmp");
+    const std::string inProgress = dir.File(".zorvek.ini.abcdef0123456789.tmp");
+    WriteBytes(killed, "[Settings]\r\nMyCa");
+    WriteBytes(inProgress, "[Settings]\r\n");
+    // Not temporary files of this INI file's saves: left alone.
+    const std::vector<std::string> others = {".zorvek.ini.xyz.tmp", ".other.ini.00c0ffee12345678.tmp",
+                                             "zorvek.ini.00c0ffee12345678.tmp"};
+    for (const std::string& name : others) WriteBytes(dir.File(name), "x");
+    // Another program's save, still writing, holds its lock.
+    const int held = ::open(inProgress.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(ReplaceFileAtomically(ini, "[Settings]\r\n"));
+    ::close(held);
+    std::vector<std::string> want = others;
+    want.push_back(".zorvek.ini.abcdef0123456789.tmp");
+    want.push_back("zorvek.ini");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(FolderEntries(dir.path()), want);
+}
+
 TEST_F(SafeReplaceTest, DiskFullInTheMiddleLeavesTheOldFile)
 {
     rlimit saved{};

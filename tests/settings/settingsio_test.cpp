@@ -118,6 +118,7 @@ TEST_F(SettingsIoTest, LoadRules)
         {"TX Control", "PTTOnDelay", "5", num(&TerminalSettings::PTTOnDelay), "60"},
         {"TX Control", "PTTOnDelay", "19", num(&TerminalSettings::PTTOnDelay), "60"},
         {"TX Control", "PTTOnDelay", "20", num(&TerminalSettings::PTTOnDelay), "20"},
+        {"TX Control", "PTTOnDelay", "10000", num(&TerminalSettings::PTTOnDelay), "10000"},  // the longest
         {"TX Control", "PTTOffDelay", "-1", num(&TerminalSettings::PTTOffDelay), "60"},
         {"TX Control", "PTTOffDelay", "350", num(&TerminalSettings::PTTOffDelay), "350"},
         {"TX Control", "IdleCountMax", "0", num(&TerminalSettings::IdleCountMax), "2"},
@@ -190,16 +191,18 @@ TEST_F(SettingsIoTest, EveryBadNumberIsReportedInReadingOrder)
 {
     WriteBytes(ini,
                "[Settings]\r\nMyCall=W1AW\r\nRate=300\r\n"
-               "[TX Control]\r\nCTSDelay=later\r\nComPort=abc\r\nPTTOnDelay=5\r\n"
+               "[TX Control]\r\nCTSDelay=later\r\nComPort=abc\r\nPTTOnDelay=5\r\nPTTOffDelay=600000\r\n"
                "[Persistant]\r\nMainLeft=20\r\nMainWidth=wide\r\nHereISTop= 7 \r\n"
                "[Display]\r\nReceive=Navy\r\n");
     const TerminalSettings s = Load();
     EXPECT_EQ(last.Errors, (std::vector<std::string>{"'abc' is not a valid integer value",
+                                                     "'600000' is not a valid delay (at most 10000 ms)",
                                                      "'later' is not a valid integer value",
                                                      "'wide' is not a valid integer value"}));
     EXPECT_EQ(s.ComPort, 0);
     EXPECT_EQ(s.CTSDelay, 0);
     EXPECT_EQ(s.PTTOnDelay, 60) << "the other numbers keep their load rules";
+    EXPECT_EQ(s.PTTOffDelay, 200) << "a keying wait of ten minutes takes its default";
     EXPECT_EQ(s.MyCall, "W1AW");
     EXPECT_EQ(s.Rate, "300");
     EXPECT_EQ(s.Receive, "Navy");

@@ -25,6 +25,9 @@ public:
     void FailOpen(int error) { Set(openError_, error); }
     void FailGetSettings(int error) { Set(getError_, error); }
     void FailBuffers(int error) { Set(buffersError_, error); }
+    // SetSettings fails with `error` (errno value) before looking at the record: the
+    // device did not answer, rather than refused.
+    void FailSettings(int error) { Set(settingsError_, error); }
     void FailTimeouts(int error) { Set(timeoutsError_, error); }
     void FailPurge(int error) { Set(purgeError_, error); }
     // SetSettings refuses every record the predicate accepts (empty: accept all).
@@ -118,6 +121,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         Record("SetSettings");
+        if (settingsError_) return settingsError_;
         if (refuse_ && refuse_(settings)) return EINVAL;
         current_ = settings;
         return 0;
@@ -250,7 +254,7 @@ private:
     std::vector<std::string> calls_;
     LineSettings current_;
     Refusal refuse_;
-    int openError_ = 0, getError_ = 0, buffersError_ = 0, timeoutsError_ = 0, purgeError_ = 0;
+    int openError_ = 0, getError_ = 0, buffersError_ = 0, timeoutsError_ = 0, purgeError_ = 0, settingsError_ = 0;
     bool cts_ = false;
     bool open_ = false;
     bool inputCancelled_ = false, writeCancelled_ = false, hungUp_ = false;

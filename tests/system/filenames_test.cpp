@@ -60,5 +60,22 @@ TEST(IncrementFileNumber, LeavesNamesOfAnotherFormAlone)
     }
 }
 
+TEST(NumberAfterHighest, GoesOnAfterTheHighestNumberOfTheSameSeries)
+{
+    const struct {
+        std::vector<std::string> folder;
+        const char* want;
+    } cases[] = {
+        {{}, "/logs/net(000).txt"},
+        {{"net.txt", "other(004).txt", "net(004).log", "net(x).txt", "net().txt"}, "/logs/net(000).txt"},
+        {{"net(000).txt", "net(001).txt"}, "/logs/net(002).txt"},
+        {{"net(007).txt", "net(000).txt"}, "/logs/net(008).txt"},  // a gap is not filled: order stays
+        {{"net(999).txt", "net(0042).txt"}, "/logs/net(1000).txt"},
+        {{"net(12).txt"}, "/logs/net(013).txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberAfterHighest("/logs/net(000).txt", c.folder), c.want) << testing::PrintToString(c.folder);
+}
+
 } // namespace
 } // namespace zorvek

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "codes/richtext.h"
+#include "operator/textfeed.h"
 #include "ui/support/errorbox.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
@@ -69,12 +70,14 @@ TTextViewer::TTextViewer(Platform& platform, const QString& objectName, const QS
     tools->setStyleSheet(QStringLiteral("QToolBar { border-bottom: 1px solid black; }"));
     tools->addAction(print);
 
-    QFile file_(fileName);
-    if (!file_.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Cannot open file " + Latin1(fileName));
-    // Our own reader: Qt reads no RTF, and a huge or broken file must not hang the window.
-    const QByteArray bytes = file_.readAll();
-    ShowRichText(*Editor_->document(), ReadRichText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    // Our own reader: Qt reads no RTF, and a huge or broken file must not hang the window;
+    // a file beyond a sane size, a pipe or a device is refused like a missing one.
+    std::string bytes;
+    const TextFileStatus status = ReadTextFileBytes(QFile::encodeName(fileName).toStdString(), bytes, kViewerFileMaxBytes);
+    if (status == TextFileStatus::TooLarge)
+        throw std::runtime_error("Cannot open file " + Latin1(fileName) + " (larger than 1 MB)");
+    if (status != TextFileStatus::Ok) throw std::runtime_error("Cannot open file " + Latin1(fileName));
+    ShowRichText(*Editor_->document(), ReadRichText(bytes));
     // The text was laid in behind the view's caret, which moved along to the end: the viewer
     // opens at the title.
     Editor_->moveCursor(QTextCursor::Start);

@@ -8,10 +8,12 @@
 #include <QMouseEvent>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 #include "options/hereis.h"
+#include "options/windowplace.h"
 #include "ui/support/errorbox.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
@@ -220,6 +222,13 @@ void THereIsToolBar::FormShow()
     Dimension_ = host_.GetToolbarDimension();
     move(host_.HereIsStartPlace());
     ApplyDimension(Dimension_);
+    // Wholly on the screen, whatever place was saved: ALT-X must bring it back into view.
+    if (QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        const ScreenRect kept = KeptOnScreen({x(), y(), frameGeometry().width(), frameGeometry().height()},
+                                             {area.x(), area.y(), area.width(), area.height()});
+        move(kept.Left, kept.Top);
+    }
     Timer1->start();
 }
 

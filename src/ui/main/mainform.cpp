@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "codes/linebreaks.h"
+#include "options/windowplace.h"
 #include "settings/convert.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
@@ -378,10 +379,15 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::FormShow()
 {
-    // First showing is centred on the screen at the loaded size.
+    // First showing is centred on the screen at the loaded size, as far as the screen holds it.
     if (QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        // The frame counts: the whole window, title bar and borders, must fit.
+        const QSize frame = frameGeometry().size() - size();
+        const ScreenRect placed = CentredOnScreen({x(), y(), width() + frame.width(), height() + frame.height()},
+                                                  {area.x(), area.y(), area.width(), area.height()});
+        resize(placed.Width - frame.width(), placed.Height - frame.height());
+        move(placed.Left, placed.Top);
     }
     modes_->ShowToolBar(settings_.MainToolbar != "OFF");
     status_->ShowStatusBar(settings_.StatusBar != "OFF");

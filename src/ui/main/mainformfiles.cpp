@@ -129,7 +129,13 @@ void TMainForm::SendFile1Click()
     const QString shownName = QFile::decodeName(FileNameOnly(path).c_str());
 
     std::vector<std::string> lines;
-    if (ReadSendFileLines(path, lines) != TextFileStatus::Ok) {
+    const TextFileStatus status = ReadSendFileLines(path, lines);
+    if (status == TextFileStatus::Binary) {
+        // A program or an image is refused as a Here-Is button refuses it.
+        ShowErrorBox(platform_, this, QStringLiteral("Cannot open file ") + chosen);
+        return;
+    }
+    if (status != TextFileStatus::Ok) {
         platform_.messageBox(this, QStringLiteral("Error Opening ") + shownName,
                              QString::fromLatin1(kApplicationTitle), MsgIcon::None, MsgButtons::Ok);
         return;

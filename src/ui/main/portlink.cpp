@@ -180,8 +180,10 @@ void TPortLink::SetPortRate(std::int32_t rate)
 {
     try {
         CommPort_->SetBaudRate(rate);
-    } catch (const ECommError&) {
-        // The rate keeps its new text even when the port refused it.
+    } catch (const ECommError& e) {
+        // The rate keeps its new text even when the port refused it; the operator hears
+        // once that the line runs at another rate.
+        if (CommPort_->ClaimRateRefusalReport()) ShowErrorBox(platform_, window_, QString::fromLatin1(e.what()));
     }
 }
 

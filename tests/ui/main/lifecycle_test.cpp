@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -115,6 +116,19 @@ TEST_F(MainFormLifecycle, LoadedValuesAreNormalisedWhenAppliedAndSavedSo)
     EXPECT_EQ(Ini("Settings", "Code"), "ASCII");
     EXPECT_EQ(Ini("TX Control", "Mode"), "CHAR");
     EXPECT_EQ(Ini("TX Control", "ECHO"), "OFF");
+}
+
+TEST_F(MainFormLifecycle, AHugeSavedSizeStillShowsTheWindowWhollyOnTheScreen)
+{
+    WriteIni("[Persistant]\r\nMainWidth=100000\r\nMainHeight=100000\r\nMainTop=90000\r\nMainLeft=-90000\r\n");
+    auto form = Start();
+    form->show();
+    ASSERT_NE(form->screen(), nullptr);
+    const QRect area = form->screen()->availableGeometry();
+    const QRect frame = form->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                                      << " on " << area.width() << "x" << area.height();
+    form->hide();
 }
 
 TEST_F(MainFormLifecycle, EachNonNumberTakesItsDefaultWithItsErrorAndTheRestLoadsAndIsSavedBack)

@@ -282,6 +282,22 @@ TEST_F(PortTest, ExitLowersDtrAndRtsAndTheEndClosesThePort)
     EXPECT_EQ(Count("Close"), 1);
 }
 
+TEST_F(PortTest, ARateTheOpenPortRefusesIsToldOnceAndTheLineKeepsItsRate)
+{
+    WriteIni("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\nRate=300\r\n");
+    Start();
+    ASSERT_TRUE(driver.IsOpen());
+    platform.messages.clear();
+    driver.Refuse([](const LineSettings& s) { return s.BaudRate == 1200 || s.BaudRate == 2400; });
+    Find("Rate1200")->trigger();
+    Find("Rate2400")->trigger();
+    Find("Rate1200")->trigger();
+    EXPECT_EQ(Line().BaudRate, 300u) << "the line keeps the rate it runs with";
+    EXPECT_EQ(form->Settings().Rate, "1200");
+    ASSERT_EQ(platform.messages.size(), 1u) << platform.messageTexts().join('|').toStdString();
+    EXPECT_EQ(platform.messages[0].text, QStringLiteral("Serial Port Device does not support Baud Rate selected."));
+}
+
 TEST_F(PortTest, APortThatFailsAtExitDoesNotKeepTheOperatorIn)
 {
     WriteIni("[TX Control]\r\nComPort=1\r\n");

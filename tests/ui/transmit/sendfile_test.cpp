@@ -186,6 +186,13 @@ TEST_F(SendFileLink, AnEmptyOrUnopenableFileShowsNoWindow)
         EXPECT_EQ(platform.messages[0].text,
                   QStringLiteral("Error Opening ") + QFileInfo(QString::fromStdString(bad)).fileName());
     }
+    // A program is refused as a Here-Is button refuses it, before anything is asked.
+    platform.messages.clear();
+    const std::string program = WriteFile("ls", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9));
+    Send(program);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, QStringLiteral("Cannot open file ") + QString::fromStdString(program));
     EXPECT_FALSE(form->Settings().TXEnabled);
 }
 
@@ -237,9 +244,14 @@ TEST_F(LoadTransmit, TheFilesLinesGoAtThePanesEndAsANewLine)
     Find("LoadTX")->trigger();
     platform.fileNames.push_back(dir.path());
     Find("LoadTX")->trigger();
+    const QString program = dir.filePath(QStringLiteral("ls"));
+    std::ofstream(program.toStdString(), std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x01\0\0", 9);
+    platform.fileNames.push_back(program);
+    Find("LoadTX")->trigger();
     EXPECT_EQ(pane->toPlainText(), QStringLiteral("typed"));
-    ASSERT_EQ(platform.messages.size(), 1u);
+    ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("Cannot open file ") + dir.path());
+    EXPECT_EQ(platform.messages[1].text, QStringLiteral("Cannot open file ") + program);
 }
 
 TEST_F(LoadTransmit, SendFileAndTheBarsItemWorkOnceTheirWindowsAreGiven)
