@@ -17,9 +17,13 @@ using cfloat = std::complex<float>;
 
 float RadiansPerSample(double hz, double sampleRate) { return static_cast<float>(2.0 * M_PI * hz / sampleRate); }
 
-// The envelope trackers follow a tone over a few bits: slower and the threshold lags a
-// fading tone, faster and it follows the noise.
-constexpr float kTrackAlpha = 0.25f;
+// The time constant, in bits, of the levels of each tone on and off. Longer averages the
+// noise better; shorter follows a fading tone. Measured on noise and on selective fading.
+constexpr float kTrackBits = 2.0f;
+// On the sender's clock, the part of a character's own best timing that moves the clock.
+constexpr double kClockGain = 0.25;
+// Bad characters in a row after which the sender's clock is no longer trusted.
+constexpr int kMaxMisses = 2;
 // The AFC moves only to a pair of spectral lines this far above the band's median.
 constexpr float kAfcContrast = 6.0f;
 
@@ -31,8 +35,8 @@ struct FskDemodulator::State {
 
     void Decimated(cfloat z, std::string& received);
     void Scan(std::string& received);
-    void Evaluate(double startAt, std::string& received);
-    void Track(float m, float s, bool mark);
+    void Evaluate(std::string& received);
+    void Track(float m, float s);
     void UpdateSpectrum();
     void Retune();
 
@@ -41,7 +45,7 @@ struct FskDemodulator::State {
     // Above zero for mark: each envelope against the half-way point of its own range.
     float Decision(std::uint64_t i) const
     {
-        return Mark(i) - Space(i) - 0.5f * (markOn + markOff - spaceOn - spaceOff);
+        return Mark(i) - Space(i) - ringT[i & mask];
     }
 
     double fs;
@@ -63,16 +67,19 @@ struct FskDemodulator::State {
     nco_crcf markNco = nullptr, spaceNco = nullptr;
     firfilt_crcf markFilter = nullptr, spaceFilter = nullptr;
 
-    std::vector<float> ringM, ringS;
+    std::vector<float> ringM, ringS, ringT;  // envelopes, and the threshold at the time
     std::uint64_t mask = 0;
     std::uint64_t n = 0;  // decimated samples so far
 
     float markOn = 0, markOff = 0, spaceOn = 0, spaceOff = 0;
-    int markUpdates = 0, spaceUpdates = 0;
+    float track = 1;
 
     std::uint64_t huntPos = 0;
     bool pending = false;
-    double crossing = 0;
+    double startAt = 0;    // of the character pending: where the start bit's output peaks
+    bool onClock = false;  // its start came from the last character's timing
+    double expected = -1;  // where the next start bit should peak; below zero: unknown
+    int misses = 0;
 
     std::uint64_t framingErrors = 0;
 
@@ -131,6 +138,8 @@ FskDemodulator::State::State(double sampleRate, const ModemTones& t, const Modem
     while (ring < 4 * (stopIndex + 3) * bitSamples) ring <<= 1;
     ringM.assign(ring, 0.0f);
     ringS.assign(ring, 0.0f);
+    ringT.assign(ring, 0.0f);
+    track = 1.0f - std::exp(-1.0f / (kTrackBits * static_cast<float>(bitSamples)));
     mask = ring - 1;
 
     {
@@ -177,21 +186,34 @@ void FskDemodulator::State::Decimated(cfloat z, std::string& received)
     firfilt_crcf_push(spaceFilter, b);
     firfilt_crcf_execute(markFilter, &ya);
     firfilt_crcf_execute(spaceFilter, &yb);
-    ringM[n & mask] = std::abs(ya);
-    ringS[n & mask] = std::abs(yb);
+    float m = std::abs(ya), sp = std::abs(yb);
+    Track(m, sp);
+    ringM[n & mask] = m;
+    ringS[n & mask] = sp;
+    ringT[n & mask] = 0.5f * (markOn + markOff - spaceOn - spaceOff);
     ++n;
     Scan(received);
 }
 
 // Hunts for a start bit (the decision going from mark to space), then waits until the
-// whole character is in before deciding it.
+// whole character is in before deciding it. Back-to-back characters keep the sender's
+// clock: an edge close to where the last character says the next one starts is taken to
+// be there, and a start edge lost in the noise is assumed there.
 void FskDemodulator::State::Scan(std::string& received)
 {
     for (;;) {
         if (!pending) {
+            // The crossing lies half a bit before the start bit's whole-bit output.
+            const double predictedCrossing = expected - bitSamples / 2;
+            const bool predicting = expected >= 0;
             std::uint64_t i = huntPos + 1;
             float before = Decision(huntPos);
+            bool forced = false;
             for (; i < n; ++i) {
+                if (predicting && static_cast<double>(i) > predictedCrossing + bitSamples) {
+                    forced = true;
+                    break;
+                }
                 const float now = Decision(i);
                 if (before >= 0 && now < 0) break;
                 before = now;
@@ -200,21 +222,26 @@ void FskDemodulator::State::Scan(std::string& received)
                 huntPos = n > 0 ? n - 1 : 0;
                 return;
             }
-            const float after = Decision(i);
-            crossing = static_cast<double>(i - 1) + before / (before - after);
             huntPos = i;
             pending = true;
+            if (forced) {
+                startAt = expected;
+                onClock = true;
+            } else {
+                const float after = Decision(i);
+                const double crossing = static_cast<double>(i - 1) + before / (before - after);
+                onClock = predicting && std::fabs(crossing - predictedCrossing) <= bitSamples / 3;
+                startAt = onClock ? expected : crossing + bitSamples / 2;
+            }
         }
-        // The filter's output holds the whole start bit half a bit after the crossing.
-        const double startAt = crossing + bitSamples / 2;
         const double last = startAt + stopIndex * bitSamples + searchRadius;
         if (std::lround(last) >= static_cast<long>(n)) return;
         pending = false;
-        Evaluate(startAt, received);
+        Evaluate(received);
     }
 }
 
-void FskDemodulator::State::Evaluate(double startAt, std::string& received)
+void FskDemodulator::State::Evaluate(std::string& received)
 {
     // The timing that makes every bit of the character most distinct.
     int best = 0;
@@ -225,11 +252,19 @@ void FskDemodulator::State::Evaluate(double startAt, std::string& received)
             score += std::fabs(Decision(static_cast<std::uint64_t>(std::lround(startAt + d + k * bitSamples))));
         if (score > bestScore) bestScore = score, best = d;
     }
+    // On the sender's clock a character's own best timing is mostly noise: the clock moves
+    // only by part of it, averaging the timing over characters.
+    const double start = onClock ? startAt + kClockGain * best : startAt + best;
     std::uint64_t at[12];
     bool bit[12];
     for (int k = 0; k <= stopIndex; ++k) {
-        at[k] = static_cast<std::uint64_t>(std::lround(startAt + best + k * bitSamples));
+        at[k] = static_cast<std::uint64_t>(std::lround(start + k * bitSamples));
         bit[k] = Decision(at[k]) > 0;
+    }
+    const double next = start + framing.BitsPerCharacter() * bitSamples;
+    if (bit[0]) {
+        expected = -1;  // a false start: hunt on from this edge
+        return;
     }
     unsigned value = 0;
     for (int j = 0; j < framing.DataBits; ++j)
@@ -237,33 +272,30 @@ void FskDemodulator::State::Evaluate(double startAt, std::string& received)
     bool framed = bit[stopIndex];
     if (framed && framing.Parity != LineParity::None)
         framed = bit[stopIndex - 1] == (ParityBit(value, framing.DataBits, framing.Parity) != 0);
-    if (bit[0]) return;  // a false start: hunt on from this edge
+    // As a UART does, the next start bit is looked for after this stop bit.
+    huntPos = at[stopIndex];
     if (!framed) {
-        // As a UART does: the next start bit is looked for after the bad stop bit.
         ++framingErrors;
-        huntPos = at[stopIndex];
+        // On the sender's clock one bad character may be noise: the clock runs on.
+        expected = onClock && ++misses <= kMaxMisses ? next : -1;
         return;
     }
-    for (int k = 0; k <= stopIndex; ++k) Track(Mark(at[k]), Space(at[k]), bit[k]);
-    huntPos = at[stopIndex];
+    expected = next;
+    misses = 0;
     if (options.Squelch <= 0 || quality >= options.Squelch) received += static_cast<char>(value);
 }
 
-void FskDemodulator::State::Track(float m, float s, bool mark)
+// Decision-directed levels: whichever tone is the stronger now is taken as the one sent,
+// its level is the tone's "on" level and the other's is that tone's "off" level. Each tone
+// thus keeps its own pair, and its own half of the threshold, through a fade.
+void FskDemodulator::State::Track(float m, float s)
 {
-    auto follow = [](float& level, float x, int& updates) {
-        const float alpha = std::max(kTrackAlpha, 1.0f / static_cast<float>(++updates));
-        level += alpha * (x - level);
-    };
-    int unused = 1000;
-    if (mark) {
-        follow(markOn, m, markUpdates);
-        follow(spaceOff, s, unused);
-        if (markUpdates == 1) spaceOff = s;
+    if (m > s) {
+        markOn += track * (m - markOn);
+        spaceOff += track * (s - spaceOff);
     } else {
-        follow(spaceOn, s, spaceUpdates);
-        follow(markOff, m, unused);
-        if (spaceUpdates == 1) markOff = m;
+        spaceOn += track * (s - spaceOn);
+        markOff += track * (m - markOff);
     }
 }
 
