@@ -22,6 +22,8 @@ float RadiansPerSample(double hz, double sampleRate) { return static_cast<float>
 constexpr float kTrackBits = 2.0f;
 // On the sender's clock, the part of a character's own best timing that moves the clock.
 constexpr double kClockGain = 0.25;
+// Looks at the spectrum (eight a second) before its average is trusted.
+constexpr int kSettledLooks = 4;
 // Bad characters in a row after which the sender's clock is no longer trusted.
 constexpr int kMaxMisses = 2;
 // The AFC moves only to a pair of spectral lines this far above the band's median.
@@ -37,7 +39,7 @@ struct FskDemodulator::State {
     void Scan(std::string& received);
     void Evaluate(std::string& received);
     void Track(float m, float s);
-    void UpdateSpectrum();
+    void UpdateSpectrum(std::string& received);
     void Retune();
 
     float Mark(std::uint64_t i) const { return ringM[i & mask]; }
@@ -88,6 +90,7 @@ struct FskDemodulator::State {
     std::vector<float> psd;
     std::vector<float> power;  // averaged, linear
     int looks = 0;
+    std::string held;  // characters from before the squelch could judge the signal
     unsigned afcCountdown = 0;
     unsigned afcHop = 0;
     double afc = 0;
@@ -175,7 +178,7 @@ void FskDemodulator::State::Decimated(cfloat z, std::string& received)
     spgramcf_push(spectrum, z);
     if (--afcCountdown == 0) {
         afcCountdown = afcHop;
-        UpdateSpectrum();
+        UpdateSpectrum(received);
     }
     cfloat a, b, ya, yb;
     nco_crcf_mix_down(markNco, z, &a);
@@ -282,7 +285,10 @@ void FskDemodulator::State::Evaluate(std::string& received)
     }
     expected = next;
     misses = 0;
-    if (options.Squelch <= 0 || quality >= options.Squelch) received += static_cast<char>(value);
+    if (options.Squelch <= 0 || quality >= options.Squelch)
+        received += static_cast<char>(value);
+    else if (looks < kSettledLooks)
+        held += static_cast<char>(value);  // the squelch decides once its average has settled
 }
 
 // Decision-directed levels: whichever tone is the stronger now is taken as the one sent,
@@ -299,7 +305,7 @@ void FskDemodulator::State::Track(float m, float s)
     }
 }
 
-void FskDemodulator::State::UpdateSpectrum()
+void FskDemodulator::State::UpdateSpectrum(std::string& received)
 {
     // The periodogram averages the transforms since the last look; across looks, an
     // average over about a second.
@@ -330,9 +336,14 @@ void FskDemodulator::State::UpdateSpectrum()
     // The lower quartile: the noise floor, even where the keying fills much of the band.
     std::nth_element(band.begin(), band.begin() + band.size() / 4, band.end());
     const float floor = std::max(band[band.size() / 4], 1e-12f);
-    quality = (at(markOffset + afc) + at(spaceOffset + afc)) / (2 * floor);
+    // A young average has peaks that noise alone makes.
+    quality = looks < kSettledLooks ? 0.0 : (at(markOffset + afc) + at(spaceOffset + afc)) / (2 * floor);
+    if (looks == kSettledLooks && !held.empty()) {
+        if (quality >= options.Squelch) received += held;
+        held.clear();
+    }
     // Early looks average too little to trust a peak.
-    if (!options.Afc || looks < 4 || bestScore < 2 * kAfcContrast * floor) return;
+    if (!options.Afc || looks < kSettledLooks || bestScore < 2 * kAfcContrast * floor) return;
     afc += 0.5 * (bestOffset - afc);
     Retune();
 }
