@@ -15,6 +15,9 @@ nco_crcf Nco(void* p) { return static_cast<nco_crcf>(p); }
 
 float RadiansPerSample(double hz, double sampleRate) { return static_cast<float>(2.0 * M_PI * hz / sampleRate); }
 
+// The first whole sample at or after a moment given in samples.
+double SampleOf(double at) { return std::ceil(at - 1e-9); }
+
 } // namespace
 
 FskModulator::FskModulator(double sampleRate, const ModemTones& tones, const ModemFraming& framing, float level)
@@ -72,15 +75,8 @@ void FskModulator::Render(float* out, std::size_t count)
         if (sending_) {
             // A bit ends at the first sample at or after its (fractional) end.
             const double now = static_cast<double>(rendered_);
-            while (bitIndex_ < bitCount_ && now >= std::ceil(bitEnds_[bitIndex_] - 1e-9)) ++bitIndex_;
-            if (bitIndex_ == bitCount_) {
-                sending_ = false;
-                queue_.pop_front();
-                // The next character starts where this one ended, not at this sample, so
-                // that fractions of a sample never add up.
-                if (!queue_.empty()) StartCharacterLocked(bitEnds_[bitCount_ - 1]);
-            }
-            if (sending_) mark = bits_[bitIndex_] != 0;
+            while (now >= SampleOf(bitEnds_[bitIndex_])) ++bitIndex_;
+            mark = bits_[bitIndex_] != 0;
         }
         const double hz = mark ? markHz_ : spaceHz_;
         if (hz != soundingHz_) {
@@ -90,6 +86,15 @@ void FskModulator::Render(float* out, std::size_t count)
         out[i] = level_ * nco_crcf_sin(nco);
         nco_crcf_step(nco);
         ++rendered_;
+        // A character has left with the last sample of its stop bits.
+        if (sending_ && static_cast<double>(rendered_) >= SampleOf(bitEnds_[bitCount_ - 1])) {
+            const double end = bitEnds_[bitCount_ - 1];
+            sending_ = false;
+            queue_.pop_front();
+            // The next character starts where this one ended, not at a sample, so that
+            // fractions of a sample never add up.
+            if (!queue_.empty()) StartCharacterLocked(end);
+        }
     }
 }
 
@@ -110,7 +115,7 @@ std::uint64_t FskModulator::PendingSamples() const
         --waiting;
     }
     end += static_cast<double>(waiting) * CharacterSamplesLocked();
-    return static_cast<std::uint64_t>(std::ceil(end - 1e-9)) - rendered_;
+    return static_cast<std::uint64_t>(SampleOf(end)) - rendered_;
 }
 
 std::uint64_t FskModulator::SamplesRendered() const

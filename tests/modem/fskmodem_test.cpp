@@ -1,14 +1,23 @@
 // Our modulator into our demodulator (and minimodem's into ours): every framing the
 // terminal can program, the tone variants, and what must never turn into text.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cmath>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "codes/baudotdecoder.h"
+#include "modem/audiofile.h"
 #include "modem/fskdemodulator.h"
 #include "modem/fskmodulator.h"
+#include "support/childprocess.h"
+#include "support/tempdir.h"
 
 namespace zorvek {
 namespace {
@@ -108,6 +117,48 @@ TEST(ModemRoundTrip, ToneVariantsDecodeOnlyWithTheirOwnSetting)
     }
 }
 
+// The transmit side sees characters leave at line speed, fractions of a sample included:
+// a character is pending until the last sample of its stop bits has been rendered.
+TEST(ModemTransmitQueue, CharactersLeaveAtExactlyTheLineRate)
+{
+    const struct {
+        const char* name;
+        double rate;
+        ModemFraming framing;
+    } cases[] = {
+        {"Baudot 45.45 1.5 stop", 8000, ModemFraming::Baudot()},
+        {"ASCII 110 8N2", 44100, {110, 8, LineParity::None, 4}},
+        {"ASCII 300 7E1", 48000, {300, 7, LineParity::Even, 2}},
+    };
+    for (const auto& c : cases) {
+        const double character = c.framing.BitsPerCharacter() * c.rate / c.framing.Baud;
+        FskModulator modulator(c.rate, ModemTones{}, c.framing);
+        std::vector<float> idle(1000);
+        modulator.Render(idle.data(), idle.size());
+        EXPECT_EQ(modulator.PendingSamples(), 0u) << c.name;
+        constexpr int kCount = 40;
+        modulator.Queue(std::string(kCount, '\x15'));
+        EXPECT_EQ(modulator.PendingBytes(), static_cast<std::size_t>(kCount)) << c.name;
+        EXPECT_EQ(modulator.PendingSamples(), static_cast<std::uint64_t>(std::ceil(kCount * character))) << c.name;
+        std::vector<float> audio;
+        std::uint64_t done = idle.size();
+        const auto allGone = idle.size() + static_cast<std::uint64_t>(std::ceil(kCount * character));
+        for (int k = 1; k <= kCount; ++k) {
+            const auto end = idle.size() + static_cast<std::uint64_t>(std::ceil(k * character));
+            audio.resize(end - 1 - done);
+            modulator.Render(audio.data(), audio.size());
+            EXPECT_EQ(modulator.PendingBytes(), static_cast<std::size_t>(kCount - k + 1)) << c.name << " " << k;
+            EXPECT_EQ(modulator.PendingSamples(), allGone - (end - 1)) << c.name << " " << k;
+            float last = 0;
+            modulator.Render(&last, 1);
+            done = end;
+            EXPECT_EQ(modulator.PendingBytes(), static_cast<std::size_t>(kCount - k)) << c.name << " " << k;
+        }
+        EXPECT_EQ(modulator.PendingSamples(), 0u) << c.name;
+        EXPECT_EQ(modulator.SamplesRendered(), done) << c.name;
+    }
+}
+
 TEST(ModemTuning, AfcFollowsASignalOffTheSetTones)
 {
     const ModemFraming framing = ModemFraming::Baudot();
@@ -151,6 +202,49 @@ TEST(ModemSquelch, NoiseAndBrokenFramingPrintNothing)
     demodulator.Flush(got);
     EXPECT_EQ(got, "");
     EXPECT_GT(demodulator.FramingErrors(), 0u);
+}
+
+// minimodem, an independent modem, as the transmitter: its own bit timing, tone
+// generation and shifts (it counts on the receiver unshifting on space).
+TEST(ModemInterop, MinimodemTransmissionDecodesExactly)
+{
+    const std::string minimodem = testkit::FindProgram("minimodem");
+    if (minimodem.empty()) GTEST_SKIP() << "minimodem is not installed";
+    const std::string text = "RYRYRY CQ CQ DE W1AW/4 K QSL 599 5NN 73, 14:05 UTC (QTH 42.5N) - OK? GL $100 'TNX' 1ABC2";
+    const struct {
+        const char* rate;
+        const char* mark;
+        const char* space;
+        ModemTones tones;
+    } cases[] = {
+        {"8000", "2125", "2295", {2125, 170, false}},
+        {"48000", "1585", "1415", {1585, 170, true}},  // minimodem's own tones: space below mark
+    };
+    for (const auto& c : cases) {
+        testkit::TempDir dir;
+        const std::string in = dir.File("text"), wav = dir.File("rtty.wav");
+        std::ofstream(in, std::ios::binary) << text;
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        const std::vector<std::string> args{minimodem, "--tx", "-R", c.rate, "-M", c.mark, "-S", c.space, "-f", wav, "rtty"};
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, minimodem.c_str(), &files, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&files);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.rate;
+
+        const AudioRecording recording = ReadAudioFile(wav);
+        ASSERT_EQ(recording.SampleRate, std::stod(c.rate));
+        const std::string codes = Receive(recording.Samples, recording.SampleRate, c.tones, ModemFraming::Baudot());
+        BaudotDecoder decoder;
+        EXPECT_EQ(decoder.DecodeReceivedText(codes, {true, false}), text) << c.rate;
+    }
 }
 
 } // namespace
