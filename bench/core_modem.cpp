@@ -195,7 +195,7 @@ public:
     std::string Receive(const std::vector<float>& audio) const
     {
         const std::string wav = (folder_ / "rx.wav").string(), out = (folder_ / "rx.txt").string();
-        WriteWavFile(wav, {kRate, audio});
+        WriteAudioFile(wav, {kRate, audio});
         if (!Run(program_, {"--rx", "-q", "-M", "2125", "-S", "2295", "-f", wav, "rtty"}, "/dev/null", out))
             return {};
         return ReadText(out);

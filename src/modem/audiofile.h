@@ -1,7 +1,9 @@
 #pragma once
 // Recordings on disc (WAV, FLAC and whatever else libsndfile reads): the first channel as
-// float samples, and mono WAV files for tests and measurements.
+// float samples; and mono files written for tests and measurements.
 
+#include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,8 +21,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A recording read a piece at a time, so hours of it need no more memory than a piece.
+class AudioFileReader {
+public:
+    explicit AudioFileReader(const std::string& path);  // AudioFileError when unreadable
+    ~AudioFileReader();
+    AudioFileReader(const AudioFileReader&) = delete;
+    AudioFileReader& operator=(const AudioFileReader&) = delete;
+
+    double SampleRate() const { return sampleRate_; }
+    // The next samples of the first channel, at most `size`; 0 at the end.
+    std::size_t Read(float* samples, std::size_t size);
+
+private:
+    std::string path_;
+    void* file_;
+    int channels_ = 1;
+    double sampleRate_ = 0;
+    std::vector<float> frames_;
+};
+
 AudioRecording ReadAudioFile(const std::string& path);
-// 16-bit PCM when `pcm16`, else 32-bit float.
-void WriteWavFile(const std::string& path, const AudioRecording& recording, bool pcm16 = false);
+enum class AudioFileFormat { WavFloat, Wav16, Flac16 };
+void WriteAudioFile(const std::string& path, const AudioRecording& recording,
+                    AudioFileFormat format = AudioFileFormat::WavFloat);
 
 } // namespace zorvek
