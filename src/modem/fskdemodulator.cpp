@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <vector>
+
+#include "modem/fftplanlock.h"
 
 namespace zorvek {
 
@@ -26,7 +27,7 @@ constexpr double kClockGain = 0.25;
 constexpr int kSettledLooks = 4;
 // Bad characters in a row after which the sender's clock is no longer trusted.
 constexpr int kMaxMisses = 2;
-// The AFC moves only to a pair of spectral lines this far above the band's median.
+// The AFC moves only to a pair of spectral lines this far above the band's noise floor.
 constexpr float kAfcContrast = 6.0f;
 
 } // namespace
@@ -148,6 +149,7 @@ FskDemodulator::State::State(double sampleRate, const ModemTones& t, const Modem
     {
         nfft = 64;
         while (nfft < fsd / 4) nfft <<= 1;
+        const std::lock_guard lock(FftPlanLock());
         spectrum = spgramcf_create(nfft, LIQUID_WINDOW_HANN, nfft, nfft / 4);
         psd.resize(nfft);
         power.assign(nfft, 0.0f);
@@ -164,6 +166,7 @@ FskDemodulator::State::~State()
     nco_crcf_destroy(spaceNco);
     firfilt_crcf_destroy(markFilter);
     firfilt_crcf_destroy(spaceFilter);
+    const std::lock_guard lock(FftPlanLock());
     spgramcf_destroy(spectrum);
 }
 
@@ -189,7 +192,7 @@ void FskDemodulator::State::Decimated(cfloat z, std::string& received)
     firfilt_crcf_push(spaceFilter, b);
     firfilt_crcf_execute(markFilter, &ya);
     firfilt_crcf_execute(spaceFilter, &yb);
-    float m = std::abs(ya), sp = std::abs(yb);
+    const float m = std::abs(ya), sp = std::abs(yb);
     Track(m, sp);
     ringM[n & mask] = m;
     ringS[n & mask] = sp;

@@ -6,18 +6,9 @@
 #include <cmath>
 #include <mutex>
 
+#include "modem/fftplanlock.h"
+
 namespace zorvek {
-
-namespace {
-
-// FFTW's planner is not thread-safe; executing a plan is.
-std::mutex& PlannerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-} // namespace
 
 TuningSpectrum::TuningSpectrum(double sampleRate, double rowsPerSecond) : sampleRate_(sampleRate)
 {
@@ -27,7 +18,7 @@ TuningSpectrum::TuningSpectrum(double sampleRate, double rowsPerSecond) : sample
     in_ = fftwf_alloc_real(nfft_);
     out_ = fftwf_alloc_complex(nfft_ / 2 + 1);
     {
-        std::lock_guard lock(PlannerLock());
+        std::lock_guard lock(FftPlanLock());
         plan_ = fftwf_plan_dft_r2c_1d(static_cast<int>(nfft_), in_, static_cast<fftwf_complex*>(out_), FFTW_ESTIMATE);
     }
     window_.resize(nfft_);
@@ -45,7 +36,7 @@ TuningSpectrum::TuningSpectrum(double sampleRate, double rowsPerSecond) : sample
 TuningSpectrum::~TuningSpectrum()
 {
     {
-        std::lock_guard lock(PlannerLock());
+        std::lock_guard lock(FftPlanLock());
         fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
     }
     fftwf_free(in_);
