@@ -312,8 +312,10 @@ void QualityReport(std::size_t characters)
 
     std::printf("\nCER %% (edit distance over Baudot codes, %zu characters, %zu codes), AWGN, SNR in 3 kHz\n",
                 text.size(), Codes(text).size());
-    std::printf("%8s", "SNR dB");
-    for (const auto& s : sources) std::printf("  %-9s src: ours  minimodem", s.name);
+    std::printf("%8s", "");
+    for (const auto& s : sources) std::printf(" | sent by %-13s", s.name);
+    std::printf("\n%8s", "SNR dB");
+    for (std::size_t k = 0; k < sources.size(); ++k) std::printf(" | %10s %10s", "ours", minimodem.Present() ? "minimodem" : "");
     std::printf("\n");
     const double snrs[] = {10, 5, 0, -3, -5, -6, -6.5, -7, -7.5, -8};
     bool neverWorse = true;
@@ -323,7 +325,7 @@ void QualityReport(std::size_t characters)
         for (std::size_t k = 0; k < sources.size(); ++k) {
             const auto noisy = WithNoise(sources[k].audio, snr, Power(sources[k].audio), 1000 + static_cast<unsigned>(snr * 10 + 100));
             const double ours = Cer(text, OurText(noisy));
-            std::printf("  %-9s %13.2f", "", ours);
+            std::printf(" | %10.2f", ours);
             if (minimodem.Present()) {
                 const double theirs = Cer(text, minimodem.Receive(noisy));
                 std::printf(" %10.2f", theirs);
