@@ -15,7 +15,7 @@
 int main(int argc, char* argv[])
 {
     using namespace zorvek;
-    // --help and --version answer before Qt looks for a display.
+    // --help, --version and --decode-audio answer before Qt looks for a display.
     if (const auto exitCode = AnswerCommandLine(argc, argv, stdout, stderr)) return *exitCode;
     QtPlatform platform;
     TApplication app(argc, argv, platform);

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "codes/versiontext.h"
+#include "modem/audiodecoding.h"
+#include "settings/settingsio.h"
 
 namespace zorvek {
 
@@ -41,6 +43,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return {CommandLine::Action::Help, {}};
         if (arg == "--version") return {CommandLine::Action::Version, {}};
+        if (arg == "--decode-audio") {
+            const AudioDecodeCommand decode = ParseDecodeAudio({args.begin() + static_cast<std::ptrdiff_t>(i), args.end()});
+            if (!decode.Problem.empty()) return {CommandLine::Action::Refuse, decode.Problem};
+            return {CommandLine::Action::DecodeAudio, {}};
+        }
 
         const std::string_view name = OptionName(arg);
         if (name.empty())
@@ -65,10 +72,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 std::string HelpText(const std::string& program)
 {
     return "Usage: " + program + " [--help | --version] [Qt options]\n"
+           "       " + program + " --decode-audio FILE [options]\n"
            "ZORVEK-Win: a terminal for radioteletype (RTTY) and ASCII radio traffic on a serial port.\n"
            "\n"
            "  -h, --help     show this text and exit\n"
-           "      --version  show the program's version and exit\n"
+           "      --version  show the program's version and exit\n" +
+           DecodeAudioHelp() +
            "\n"
            "Qt's own start-up options are accepted, for example -platform offscreen or -style Fusion.\n"
            "\n"
@@ -90,7 +99,8 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FIL
     std::string program = argc > 0 && argv[0] && *argv[0] ? argv[0] : "zorvek";
     if (const auto slash = program.rfind('/'); slash != std::string::npos && slash + 1 < program.size())
         program.erase(0, slash + 1);
-    const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const CommandLine cl = ParseCommandLine(args);
 
     switch (cl.Do) {
     case CommandLine::Action::Run:
@@ -99,6 +109,12 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FIL
         std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(), cl.Problem.c_str(),
                      program.c_str());
         return kExitUsage;
+    case CommandLine::Action::DecodeAudio: {
+        TerminalSettings settings = SettingsBeforeLoading();
+        LoadSettingsFile(CommandLineSettingsFile(), settings);
+        const auto from = std::find(args.begin(), args.end(), "--decode-audio");
+        return RunDecodeAudio(ParseDecodeAudio({from, args.end()}).Request, settings, out, err, program);
+    }
     case CommandLine::Action::Help:
     case CommandLine::Action::Version:
         break;

@@ -1,7 +1,7 @@
 #pragma once
 // The terminal's command line, decided before any window or display is touched:
-// --help and --version answer and end the program; Qt's own start-up options pass through
-// to the application object; anything else is refused with exit code 2.
+// --help, --version and --decode-audio answer and end the program; Qt's own start-up
+// options pass through to the application object; anything else is refused with exit code 2.
 
 #include <cstdio>
 #include <optional>
@@ -11,7 +11,7 @@
 namespace zorvek {
 
 struct CommandLine {
-    enum class Action { Run, Help, Version, Refuse };
+    enum class Action { Run, Help, Version, Refuse, DecodeAudio };
     Action Do = Action::Run;
     // For Refuse: one line saying what was wrong (without the program name).
     std::string Problem;

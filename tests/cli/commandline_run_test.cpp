@@ -1,9 +1,11 @@
-// The built terminal started as a user would from a shell, without any display: --help and
-// --version must answer before Qt looks for one, and a bad command line is refused.
+// The built terminal started as a user would from a shell, without any display: --help,
+// --version and --decode-audio must answer before Qt looks for one, and a bad command line
+// is refused.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "codes/baudotencoder.h"
+#include "modem/audiofile.h"
+#include "modem/fskmodulator.h"
 #include "system/commandline.h"
 #include "support/tempdir.h"
 
@@ -85,6 +90,49 @@ TEST(BuiltProgram, RefusesWhatItDoesNotKnowWithCode2)
         EXPECT_EQ(o.err.rfind(c.said, 0), 0u) << o.err;
         EXPECT_NE(o.err.find("Try 'zorvek --help'"), std::string::npos) << o.err;
     }
+}
+
+} // namespace
+} // namespace zorvek
+
+// --decode-audio, answered like --help before any display is looked for.
+namespace zorvek {
+namespace {
+
+TEST(BuiltProgram, DecodesARecordingToStandardOutput)
+{
+    testkit::TempDir dir;
+    const std::string wav = dir.File("rtty.wav");
+    // Letters only: no shift code, so the settings file's USOS and PrintShift cannot matter.
+    const std::string text = "RYRY THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG\r\nCQ CQ DE ZORVEK K\r\n";
+    const ModemTones tones{1585, 170, true};
+    FskModulator modulator(48000, tones, ModemFraming::Baudot());
+    std::vector<float> audio(24000);
+    modulator.Render(audio.data(), audio.size());
+    modulator.Queue(BaudotEncoder().EncodeTransmitText(text));
+    audio.resize(audio.size() + modulator.PendingSamples() + 24000);
+    modulator.Render(audio.data() + 24000, audio.size() - 24000);
+    WriteAudioFile(wav, {48000, audio}, AudioFileFormat::Wav16);
+
+    const Outcome o = RunProgram({"--decode-audio", wav, "--mark", "1585", "--reverse"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, "RYRY THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG\nCQ CQ DE ZORVEK K\n");
+    EXPECT_EQ(o.err, "");
+}
+
+TEST(BuiltProgram, DecodeAudioErrorsAreOneLine)
+{
+    testkit::TempDir dir;
+    const std::string missing = dir.File("missing.flac");
+    const Outcome unreadable = RunProgram({"--decode-audio", missing});
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_EQ(unreadable.out, "");
+    EXPECT_EQ(unreadable.err.rfind("zorvek: cannot read audio file '" + missing + "': ", 0), 0u) << unreadable.err;
+    EXPECT_EQ(std::count(unreadable.err.begin(), unreadable.err.end(), '\n'), 1) << unreadable.err;
+
+    const Outcome usage = RunProgram({"--decode-audio", missing, "--baud"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(usage.err.rfind("zorvek: option '--baud' needs a value\n", 0), 0u) << usage.err;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Carries a PaneInsertion (transmit/paneinsert.h) out on a pane widget. The pane holds one
+// Carries a PaneInsertion (operator/paneinsert.h) out on a pane widget. The pane holds one
 // break per line; the CR LF of a macro's text becomes that break.
 
 #include <string_view>

@@ -1,0 +1,438 @@
+// The RTTY modem measured side by side with an independent one, minimodem (run as a
+// program on the same files), then timed.
+//
+// Quality, Baudot 45.45 Bd, 170 Hz shift, mark 2125 Hz, 8 kHz:
+//  - character error rate (edit distance over the Baudot codes, each side's text encoded
+//    the same way, so a lost shift costs what it costs on air) against SNR, the noise
+//    measured in a 3 kHz bandwidth; sources: our modulator and minimodem --tx;
+//  - selective fading: mark and space each times its own Rayleigh envelope (1 Hz Doppler
+//    spread), noise at +10 dB;
+//  - a signal 40 Hz off the set tones, with and without AFC; pure noise at the default
+//    squelch.
+// Speed: the demodulator and modulator as multiples of real time at 8 kHz (counter xRealTime).
+//
+// Argument: the number of characters of traffic (default 2500).
+
+#include "codes/baudotdecoder.h"
+#include "codes/baudotencoder.h"
+#include "modem/audiofile.h"
+#include "modem/fskdemodulator.h"
+#include "modem/fskmodulator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace zorvek;
+
+constexpr double kRate = 8000;
+const ModemTones kTones{2125, 170, false};
+const ModemFraming kFraming = ModemFraming::Baudot();
+
+// Traffic with many shifts: callsigns, five-letter and five-figure groups, reports,
+// times and punctuation. A letter follows every space, so the text reads the same whether
+// the receiver unshifts on space or not (minimodem's transmitter counts on it).
+std::string Traffic(std::size_t size)
+{
+    std::mt19937 random(22);
+    auto pick = [&](const std::string& set) { return set[random() % set.size()]; };
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", figures = "0123456789";
+    std::string text;
+    while (text.size() < size) {
+        switch (random() % 6) {
+        case 0: {  // a callsign
+            std::string call;
+            call += pick(letters);
+            if (random() % 2) call += pick(letters);
+            call += pick(figures);
+            for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) call += pick(letters);
+            text += "DE " + call + " ";
+            break;
+        }
+        case 1:
+            for (int i = 0; i < 5; ++i) text += pick(letters);
+            text += ' ';
+            break;
+        case 2:
+            text += "NR ";
+            for (int i = 0; i < 5; ++i) text += pick(figures);
+            text += ' ';
+            break;
+        case 3: text += "RST 5" + std::string(1, pick("6789")) + "9 "; break;
+        case 4: text += "AT " + std::to_string(random() % 24) + ":" + std::to_string(10 + random() % 50) + " UTC, "; break;
+        default: text += std::string(1, pick(letters)) + pick(figures) + pick("-?/.()") + " "; break;
+        }
+    }
+    text.resize(size);
+    return text;
+}
+
+std::string Codes(const std::string& text) { return BaudotEncoder().EncodeTransmitText(text); }
+
+std::string TextOf(const std::string& codes)
+{
+    BaudotDecoder decoder;
+    return decoder.DecodeReceivedText(codes, DecodeOptions{true, false});
+}
+
+std::size_t EditDistance(const std::string& a, const std::string& b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// Both decoders' text is encoded as our transmitter would send it and compared with the
+// traffic encoded the same way.
+double Cer(const std::string& sentText, const std::string& receivedText)
+{
+    const std::string sent = Codes(sentText);
+    return 100.0 * static_cast<double>(EditDistance(sent, Codes(receivedText))) / static_cast<double>(sent.size());
+}
+
+std::vector<float> OurTransmission(const std::string& text)
+{
+    FskModulator modulator(kRate, kTones, kFraming);
+    std::vector<float> audio(static_cast<std::size_t>(0.5 * kRate));
+    modulator.Render(audio.data(), audio.size());
+    modulator.Queue(Codes(text));
+    const std::size_t start = audio.size();
+    audio.resize(start + modulator.PendingSamples() + static_cast<std::size_t>(0.5 * kRate));
+    modulator.Render(audio.data() + start, audio.size() - start);
+    return audio;
+}
+
+std::string OurText(const std::vector<float>& audio, const DemodulatorOptions& options = {})
+{
+    FskDemodulator demodulator(kRate, kTones, kFraming, options);
+    std::string codes;
+    demodulator.Process(audio.data(), audio.size(), codes);
+    demodulator.Flush(codes);
+    return TextOf(codes);
+}
+
+// ---- minimodem, a program found on the search path, run with an argument list ----------
+
+std::string FindProgram(const std::string& name)
+{
+    std::stringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
+    return {};
+}
+
+bool Run(const std::string& program, const std::vector<std::string>& args, const std::string& in,
+         const std::string& out)
+{
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class Minimodem {
+public:
+    explicit Minimodem(std::filesystem::path folder) : program_(FindProgram("minimodem")), folder_(std::move(folder)) {}
+    bool Present() const { return !program_.empty(); }
+
+    std::vector<float> Transmit(const std::string& text) const
+    {
+        const std::string in = (folder_ / "tx.txt").string(), wav = (folder_ / "tx.wav").string();
+        std::ofstream(in, std::ios::binary) << text;
+        if (!Run(program_, {"--tx", "-R", "8000", "-M", "2125", "-S", "2295", "-f", wav, "rtty"}, in,
+                 (folder_ / "tx.out").string()))
+            return {};
+        return ReadAudioFile(wav).Samples;
+    }
+
+    // The text minimodem prints for the audio; its line ends are spaces in the traffic.
+    std::string Receive(const std::vector<float>& audio) const
+    {
+        const std::string wav = (folder_ / "rx.wav").string(), out = (folder_ / "rx.txt").string();
+        WriteAudioFile(wav, {kRate, audio});
+        if (!Run(program_, {"--rx", "-q", "-M", "2125", "-S", "2295", "-f", wav, "rtty"}, "/dev/null", out))
+            return {};
+        return ReadText(out);
+    }
+
+private:
+    std::string program_;
+    std::filesystem::path folder_;
+};
+
+// ---- channels ----------------------------------------------------------------------
+
+double Power(const std::vector<float>& audio)
+{
+    // The middle, where the transmission is sure to be on.
+    const std::size_t from = audio.size() / 10, to = audio.size() - audio.size() / 10;
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(audio[i]) * audio[i];
+    return sum / static_cast<double>(to - from);
+}
+
+// White Gaussian noise whose power in 3 kHz is the signal's power over SNR.
+std::vector<float> WithNoise(std::vector<float> audio, double snrDb, double signalPower, unsigned seed)
+{
+    const double noiseIn3k = signalPower / std::pow(10.0, snrDb / 10);
+    std::mt19937 random(seed);
+    std::normal_distribution<float> gauss(0.0f, static_cast<float>(std::sqrt(noiseIn3k * (kRate / 2) / 3000)));
+    for (float& x : audio) x += gauss(random);
+    return audio;
+}
+
+// A Rayleigh envelope (|complex Gaussian|, mean power 1) with a Gaussian Doppler spectrum
+// of 1 Hz two-sigma spread, made at 100 Hz and stretched to the audio rate.
+std::vector<float> RayleighEnvelope(std::size_t samples, unsigned seed)
+{
+    constexpr double kSlowRate = 100, kSigmaHz = 0.5;
+    const double sigmaT = kSlowRate / (2 * M_PI * kSigmaHz);
+    const int half = static_cast<int>(4 * sigmaT);
+    std::vector<double> kernel;
+    double norm = 0;
+    for (int i = -half; i <= half; ++i) {
+        kernel.push_back(std::exp(-0.5 * i * i / (sigmaT * sigmaT)));
+        norm += kernel.back() * kernel.back();
+    }
+    const std::size_t slow = static_cast<std::size_t>(static_cast<double>(samples) / kRate * kSlowRate) + 2;
+    std::mt19937 random(seed);
+    std::normal_distribution<double> gauss(0.0, std::sqrt(0.5));
+    std::vector<std::complex<double>> white(slow + kernel.size());
+    for (auto& w : white) w = {gauss(random), gauss(random)};
+    std::vector<double> envelope(slow);
+    for (std::size_t i = 0; i < slow; ++i) {
+        std::complex<double> sum;
+        for (std::size_t k = 0; k < kernel.size(); ++k) sum += kernel[k] * white[i + k];
+        envelope[i] = std::abs(sum) / std::sqrt(norm);
+    }
+    std::vector<float> out(samples);
+    for (std::size_t i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i) / kRate * kSlowRate;
+        const auto j = static_cast<std::size_t>(t);
+        out[i] = static_cast<float>(envelope[j] + (t - j) * (envelope[j + 1] - envelope[j]));
+    }
+    return out;
+}
+
+// Phase-continuous FSK with the mark and the space tone kept apart, each faded on its own.
+std::vector<float> FadedTransmission(const std::string& text, unsigned seed)
+{
+    const std::string codes = Codes(text);
+    const double bit = kRate / kFraming.Baud;
+    std::vector<int> marks;  // per sample: 1 mark, 0 space
+    auto hold = [&](int mark, double bits) {
+        const double end = static_cast<double>(marks.size()) + bits * bit;
+        while (static_cast<double>(marks.size()) < end) marks.push_back(mark);
+    };
+    hold(1, 0.5 * kFraming.Baud);
+    double exact = static_cast<double>(marks.size());
+    for (const char c : codes) {
+        auto bitOut = [&](int mark, double bits) {
+            exact += bits * bit;
+            while (static_cast<double>(marks.size()) < exact) marks.push_back(mark);
+        };
+        bitOut(0, 1);
+        for (int i = 0; i < 5; ++i) bitOut((c >> i) & 1, 1);
+        bitOut(1, 1.5);
+    }
+    hold(1, 0.5 * kFraming.Baud);
+    const auto markFade = RayleighEnvelope(marks.size(), seed), spaceFade = RayleighEnvelope(marks.size(), seed + 1);
+    std::vector<float> audio(marks.size());
+    double phase = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const float tone = 0.5f * static_cast<float>(std::sin(phase));
+        audio[i] = tone * (marks[i] ? markFade[i] : spaceFade[i]);
+        phase += 2 * M_PI * (marks[i] ? kTones.MarkHz : kTones.SpaceHz()) / kRate;
+    }
+    return audio;
+}
+
+// ---- the quality report --------------------------------------------------------------
+
+void QualityReport(std::size_t characters)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zorvek-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const Minimodem minimodem(folder);
+    if (!minimodem.Present()) std::printf("minimodem is not installed: its columns are left out (apt install minimodem)\n");
+
+    const std::string text = Traffic(characters);
+    struct Source {
+        const char* name;
+        std::vector<float> audio;
+    };
+    std::vector<Source> sources{{"ours", OurTransmission(text)}};
+    if (minimodem.Present()) sources.push_back({"minimodem", minimodem.Transmit(text)});
+
+    std::printf("\nCER %% (edit distance over Baudot codes, %zu characters, %zu codes), AWGN, SNR in 3 kHz\n",
+                text.size(), Codes(text).size());
+    std::printf("%8s", "");
+    for (const auto& s : sources) std::printf(" | sent by %-13s", s.name);
+    std::printf("\n%8s", "SNR dB");
+    for (std::size_t k = 0; k < sources.size(); ++k) std::printf(" | %10s %10s", "ours", minimodem.Present() ? "minimodem" : "");
+    std::printf("\n");
+    const double snrs[] = {10, 5, 0, -3, -5, -6, -6.5, -7, -7.5, -8};
+    bool neverWorse = true;
+    double oursAt65 = -1;
+    for (const double snr : snrs) {
+        std::printf("%8.1f", snr);
+        for (std::size_t k = 0; k < sources.size(); ++k) {
+            const auto noisy = WithNoise(sources[k].audio, snr, Power(sources[k].audio), 1000 + static_cast<unsigned>(snr * 10 + 100));
+            const double ours = Cer(text, OurText(noisy));
+            std::printf(" | %10.2f", ours);
+            if (minimodem.Present()) {
+                const double theirs = Cer(text, minimodem.Receive(noisy));
+                std::printf(" %10.2f", theirs);
+                if (ours > theirs) neverWorse = false;
+            }
+            if (k == 0 && snr == -6.5) oursAt65 = ours;
+        }
+        std::printf("\n");
+    }
+    std::printf("goal CER <= 1%% at -6.5 dB (our source): %s (%.2f %%)\n", oursAt65 <= 1.0 ? "met" : "NOT met", oursAt65);
+    if (minimodem.Present())
+        std::printf("goal never worse than minimodem from +10 to -8 dB: %s\n", neverWorse ? "met" : "NOT met");
+
+    std::printf("\nSelective fading (mark and space each Rayleigh, 1 Hz Doppler), noise at +10 dB\n");
+    double fadeOurs = 0, fadeTheirs = 0;
+    constexpr int kFadeRuns = 2;
+    for (int run = 0; run < kFadeRuns; ++run) {
+        const auto faded = FadedTransmission(text, 50 + 2 * run);
+        const auto noisy = WithNoise(faded, 10, Power(faded), 77 + run);
+        const double ours = Cer(text, OurText(noisy));
+        fadeOurs += ours / kFadeRuns;
+        std::printf("  channel %d: ours %.2f %%", run + 1, ours);
+        if (minimodem.Present()) {
+            const double theirs = Cer(text, minimodem.Receive(noisy));
+            fadeTheirs += theirs / kFadeRuns;
+            std::printf(", minimodem %.2f %%", theirs);
+        }
+        std::printf("\n");
+    }
+    if (minimodem.Present())
+        std::printf("goal CER at most a third of minimodem's: %s (ours %.2f %%, minimodem %.2f %%)\n",
+                    fadeOurs * 3 <= fadeTheirs ? "met" : "NOT met", fadeOurs, fadeTheirs);
+
+    std::printf("\nTuning: the signal 40 Hz above and below the set mark\n");
+    const std::string shortText = text.substr(0, std::min<std::size_t>(text.size(), 600));
+    for (const double off : {40.0, -40.0}) {
+        FskModulator modulator(kRate, {kTones.MarkHz + off, kTones.ShiftHz, false}, kFraming);
+        modulator.Queue(Codes(shortText));
+        std::vector<float> audio(modulator.PendingSamples() + 4000);
+        modulator.Render(audio.data(), audio.size());
+        for (const double snr : {10.0, 0.0}) {
+            const auto noisy = WithNoise(audio, snr, Power(audio), 5);
+            DemodulatorOptions noAfc;
+            noAfc.Afc = false;
+            std::printf("  %+.0f Hz, SNR %+.0f dB: CER with AFC %.2f %%, without %.2f %%\n", off, snr,
+                        Cer(shortText, OurText(noisy)), Cer(shortText, OurText(noisy, noAfc)));
+        }
+    }
+
+    std::printf("\nSquelch: 120 s of white noise\n");
+    std::vector<float> noise(static_cast<std::size_t>(120 * kRate), 0.0f);
+    noise = WithNoise(noise, 0, 0.125, 99);
+    const std::string printed = OurText(noise);
+    std::printf("  ours at the default squelch printed %zu characters", printed.size());
+    if (minimodem.Present()) std::printf("; minimodem printed %zu", minimodem.Receive(noise).size());
+    std::printf("\n\n");
+    std::filesystem::remove_all(folder);
+}
+
+// ---- speed ---------------------------------------------------------------------------
+
+std::vector<float> SpeedSignal()
+{
+    static const std::vector<float> audio = WithNoise(OurTransmission(Traffic(200)), 0, 0.125, 3);
+    return audio;
+}
+
+void BM_Demodulate8k(benchmark::State& state)
+{
+    const auto audio = SpeedSignal();
+    std::string codes;
+    for (auto _ : state) {
+        FskDemodulator demodulator(kRate, kTones, kFraming);
+        codes.clear();
+        demodulator.Process(audio.data(), audio.size(), codes);
+        benchmark::DoNotOptimize(codes.data());
+    }
+    state.counters["xRealTime"] = benchmark::Counter(static_cast<double>(audio.size()) / kRate,
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Demodulate8k)->Unit(benchmark::kMillisecond);
+
+void BM_Modulate8k(benchmark::State& state)
+{
+    const std::string codes = Codes(Traffic(200));
+    std::vector<float> audio;
+    for (auto _ : state) {
+        FskModulator modulator(kRate, kTones, kFraming);
+        modulator.Queue(codes);
+        audio.resize(modulator.PendingSamples());
+        for (std::size_t at = 0; at < audio.size(); at += 256)
+            modulator.Render(audio.data() + at, std::min<std::size_t>(256, audio.size() - at));
+        benchmark::DoNotOptimize(audio.data());
+    }
+    state.counters["xRealTime"] = benchmark::Counter(static_cast<double>(audio.size()) / kRate,
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Modulate8k)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::size_t characters = argc > 1 && argv[1][0] != '-' ? std::strtoul(argv[1], nullptr, 10) : 2500;
+    QualityReport(characters);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

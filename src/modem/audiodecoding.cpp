@@ -1,0 +1,150 @@
+#include "modem/audiodecoding.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "codes/baudotdecoder.h"
+#include "system/installpaths.h"
+#include "link/linecode.h"
+#include "modem/audiofile.h"
+#include "modem/fskdemodulator.h"
+#include "receive/displayfilter.h"
+
+namespace zorvek {
+
+namespace {
+
+bool Number(const std::string& text, double& value)
+{
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size();
+}
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+} // namespace
+
+AudioDecodeCommand ParseDecodeAudio(const std::vector<std::string>& args)
+{
+    AudioDecodeCommand c;
+    auto refuse = [&c](std::string problem) {
+        c.Problem = std::move(problem);
+        return c;
+    };
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--reverse") {
+            c.Request.Tones.Reverse = true;
+        } else if (arg == "--ascii") {
+            c.Request.Ascii = true;
+        } else if (arg == "--mark" || arg == "--shift" || arg == "--baud") {
+            if (i + 1 == args.size()) return refuse("option '" + arg + "' needs a value");
+            double value = 0;
+            if (!Number(args[++i], value)) return refuse("option '" + arg + "' needs a number, not '" + args[i] + "'");
+            if (arg == "--mark") c.Request.Tones.MarkHz = value;
+            if (arg == "--shift") c.Request.Tones.ShiftHz = value;
+            if (arg == "--baud") c.Request.Baud = LineRateBaud(value);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return refuse("unknown option '" + arg + "' for --decode-audio");
+        } else if (c.Request.File.empty()) {
+            c.Request.File = arg;
+        } else {
+            return refuse("--decode-audio takes one file, not also '" + arg + "'");
+        }
+    }
+    if (c.Request.File.empty()) return refuse("option '--decode-audio' needs a file");
+    ModemFraming framing;
+    framing.Baud = c.Request.Baud > 0 ? c.Request.Baud : 45.45;
+    if (const std::string problem = ModemSettingsProblem(c.Request.Tones, framing, 8000); !problem.empty())
+        return refuse("--decode-audio: " + problem);
+    return c;
+}
+
+std::string DecodeAudioHelp()
+{
+    return "      --decode-audio FILE [--mark HZ] [--shift HZ] [--baud N] [--reverse] [--ascii]\n"
+           "                 decode an RTTY recording (WAV, FLAC, ...; any rate, first channel)\n"
+           "                 and print its text, then exit; mark 2125 Hz, shift 170 Hz and\n"
+           "                 Baudot at 45.45 Bd unless told (ASCII: 110 Bd, the framing of the\n"
+           "                 settings file); --reverse puts space below mark\n";
+}
+
+ModemFraming DecodeFraming(const AudioDecodeRequest& request, const TerminalSettings& settings)
+{
+    if (!request.Ascii) return ModemFraming::Baudot(request.Baud > 0 ? request.Baud : 45.45);
+    const LineFraming line = AsciiFraming(settings.ASCIIDataBits, settings.ASCIIParity, settings.ASCIIStopBits);
+    ModemFraming f = ModemFraming::Ascii(request.Baud > 0 ? request.Baud : 110.0, line.ByteSize);
+    f.Parity = line.Parity.value_or(LineParity::None);
+    f.StopHalfBits = line.StopBits == LineStopBits::Two ? 4 : 2;
+    return f;
+}
+
+int RunDecodeAudio(const AudioDecodeRequest& request, const TerminalSettings& settings, std::FILE* out,
+                   std::FILE* err, const std::string& program)
+{
+    const ModemFraming framing = DecodeFraming(request, settings);
+    const DecodeOptions options = DecodeOptions::FromSettings(settings.USOS, settings.PrintShift);
+    BaudotDecoder decoder;
+    bool written = true;
+    auto show = [&](const std::string& bytes) {
+        if (bytes.empty()) return;
+        const std::string text = ReceiveDisplayText(request.Ascii ? AsciiReceiveText(bytes)
+                                                                  : decoder.DecodeReceivedText(bytes, options));
+        if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out) != text.size()) written = false;
+    };
+    try {
+        AudioFileReader reader(request.File);
+        if (const std::string problem = ModemSettingsProblem(request.Tones, framing, reader.SampleRate());
+            !problem.empty())
+            throw AudioFileError("cannot decode audio file '" + request.File + "': " + problem);
+        FskDemodulator demodulator(reader.SampleRate(), request.Tones, framing);
+        std::vector<float> piece(16384);
+        std::string bytes;
+        while (const std::size_t got = reader.Read(piece.data(), piece.size())) {
+            bytes.clear();
+            demodulator.Process(piece.data(), got, bytes);
+            show(bytes);
+        }
+        bytes.clear();
+        demodulator.Flush(bytes);
+        show(bytes);
+    } catch (const AudioFileError& e) {
+        std::fflush(out);
+        std::fprintf(err, "%s: %s\n", program.c_str(), e.what());
+        return 1;
+    }
+    if (std::fflush(out) != 0 || !written || std::ferror(out)) {
+        std::fprintf(err, "%s: cannot write the text to standard output\n", program.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+std::string CommandLineSettingsFile()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    IniPlaceInputs in;
+    in.ProgramPath = fs::read_symlink("/proc/self/exe", ec).string();
+    const std::string programDir = fs::path(in.ProgramPath).parent_path().string();
+    in.ProgramDirWritable = ::access(programDir.c_str(), W_OK) == 0;
+    const std::string data = InstalledDataFolder(programDir);
+    in.Installed = true;
+    for (const char* name : kViewerFiles) in.Installed = in.Installed && fs::is_regular_file(fs::path(data) / name, ec);
+    in.XdgConfigHome = Environment("XDG_CONFIG_HOME");
+    in.Home = Environment("HOME");
+    return ChooseIniPlace(in).File;
+}
+
+} // namespace zorvek

@@ -1,0 +1,251 @@
+// Our modulator into our demodulator (and minimodem's into ours): every framing the
+// terminal can program, the tone variants, and what must never turn into text.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "codes/baudotdecoder.h"
+#include "modem/audiofile.h"
+#include "modem/fskdemodulator.h"
+#include "modem/fskmodulator.h"
+#include "support/childprocess.h"
+#include "support/tempdir.h"
+
+namespace zorvek {
+namespace {
+
+// Steady mark before and after, as a transmitter keys up and down.
+std::vector<float> Transmit(const std::string& bytes, double rate, const ModemTones& tones,
+                            const ModemFraming& framing, double leadSeconds = 0.3)
+{
+    FskModulator modulator(rate, tones, framing);
+    std::vector<float> audio(static_cast<std::size_t>(leadSeconds * rate));
+    modulator.Render(audio.data(), audio.size());
+    modulator.Queue(bytes);
+    const std::size_t start = audio.size();
+    audio.resize(start + modulator.PendingSamples() + static_cast<std::size_t>(0.2 * rate));
+    modulator.Render(audio.data() + start, audio.size() - start);
+    return audio;
+}
+
+std::string Receive(const std::vector<float>& audio, double rate, const ModemTones& tones,
+                    const ModemFraming& framing, const DemodulatorOptions& options = {})
+{
+    FskDemodulator demodulator(rate, tones, framing, options);
+    std::string got;
+    // In pieces of varying size, as a sound card delivers them.
+    for (std::size_t at = 0, piece = 1; at < audio.size(); at += piece, piece = piece * 7 % 1013 + 1)
+        demodulator.Process(audio.data() + at, std::min(piece, audio.size() - at), got);
+    demodulator.Flush(got);
+    return got;
+}
+
+// Every value the framing can carry, twice over, in an order that mixes long runs of
+// mark and of space with alternations.
+std::string EveryValue(int dataBits)
+{
+    std::string bytes;
+    const unsigned count = 1u << dataBits;
+    for (unsigned round = 0; round < 2; ++round)
+        for (unsigned i = 0; i < count; ++i) bytes += static_cast<char>((i * 37u + round * 11u) % count);
+    return bytes;
+}
+
+TEST(ModemRoundTrip, EveryFramingDeliversEveryValueExactly)
+{
+    const struct {
+        const char* name;
+        double rate;
+        ModemFraming framing;
+    } cases[] = {
+        {"Baudot 45.45 1.5 stop", 8000, {45.45, 5, LineParity::None, 3}},
+        {"Baudot 45.45 1 stop", 8000, {45.45, 5, LineParity::None, 2}},
+        {"Baudot 45.45 2 stop", 8000, {45.45, 5, LineParity::None, 4}},
+        {"Baudot 50 1.5 stop", 8000, {50, 5, LineParity::None, 3}},
+        {"Baudot 56.88 1.5 stop", 8000, {56.88, 5, LineParity::None, 3}},
+        {"Baudot 75 1 stop", 8000, {75, 5, LineParity::None, 2}},
+        {"Baudot 100 1.5 stop", 8000, {100, 5, LineParity::None, 3}},
+        {"Baudot 100 2 stop", 8000, {100, 5, LineParity::None, 4}},
+        {"ASCII 110 8N2", 8000, {110, 8, LineParity::None, 4}},
+        {"ASCII 150 7N1", 8000, {150, 7, LineParity::None, 2}},
+        {"ASCII 300 8N1", 8000, {300, 8, LineParity::None, 2}},
+        {"ASCII 300 7E1", 8000, {300, 7, LineParity::Even, 2}},
+        {"ASCII 110 7O1", 8000, {110, 7, LineParity::Odd, 2}},
+        {"Baudot 45.45 at 44.1 kHz", 44100, {45.45, 5, LineParity::None, 3}},
+        {"ASCII 300 8N1 at 48 kHz", 48000, {300, 8, LineParity::None, 2}},
+    };
+    const ModemTones tones;
+    for (const auto& c : cases) {
+        const std::string sent = EveryValue(c.framing.DataBits);
+        const auto audio = Transmit(sent, c.rate, tones, c.framing);
+        EXPECT_EQ(Receive(audio, c.rate, tones, c.framing), sent) << c.name;
+    }
+}
+
+TEST(ModemRoundTrip, ToneVariantsDecodeOnlyWithTheirOwnSetting)
+{
+    const struct {
+        const char* name;
+        ModemTones tones;
+    } cases[] = {
+        {"reverse 170", {2125, 170, true}},
+        {"200 shift", {2125, 200, false}},
+        {"425 shift", {1275, 425, false}},
+        {"450 shift reversed", {2125, 450, true}},
+        {"850 shift", {1275, 850, false}},
+        {"1000 shift", {1000, 1000, false}},
+        {"50 shift", {1500, 50, false}},
+    };
+    const ModemFraming framing = ModemFraming::Baudot();
+    const std::string sent = EveryValue(5);
+    for (const auto& c : cases) {
+        const auto audio = Transmit(sent, 8000, c.tones, framing);
+        EXPECT_EQ(Receive(audio, 8000, c.tones, framing), sent) << c.name;
+        // The same signal read with mark and space the other way round is not the text.
+        ModemTones flipped = c.tones;
+        flipped.MarkHz = c.tones.SpaceHz();
+        flipped.Reverse = !c.tones.Reverse;
+        EXPECT_NE(Receive(audio, 8000, flipped, framing), sent) << c.name;
+    }
+}
+
+// The transmit side sees characters leave at line speed, fractions of a sample included:
+// a character is pending until the last sample of its stop bits has been rendered.
+TEST(ModemTransmitQueue, CharactersLeaveAtExactlyTheLineRate)
+{
+    const struct {
+        const char* name;
+        double rate;
+        ModemFraming framing;
+    } cases[] = {
+        {"Baudot 45.45 1.5 stop", 8000, ModemFraming::Baudot()},
+        {"ASCII 110 8N2", 44100, {110, 8, LineParity::None, 4}},
+        {"ASCII 300 7E1", 48000, {300, 7, LineParity::Even, 2}},
+    };
+    for (const auto& c : cases) {
+        const double character = c.framing.BitsPerCharacter() * c.rate / c.framing.Baud;
+        FskModulator modulator(c.rate, ModemTones{}, c.framing);
+        std::vector<float> idle(1000);
+        modulator.Render(idle.data(), idle.size());
+        EXPECT_EQ(modulator.PendingSamples(), 0u) << c.name;
+        constexpr int kCount = 40;
+        modulator.Queue(std::string(kCount, '\x15'));
+        EXPECT_EQ(modulator.PendingBytes(), static_cast<std::size_t>(kCount)) << c.name;
+        EXPECT_EQ(modulator.PendingSamples(), static_cast<std::uint64_t>(std::ceil(kCount * character))) << c.name;
+        std::vector<float> audio;
+        std::uint64_t done = idle.size();
+        const auto allGone = idle.size() + static_cast<std::uint64_t>(std::ceil(kCount * character));
+        for (int k = 1; k <= kCount; ++k) {
+            const auto end = idle.size() + static_cast<std::uint64_t>(std::ceil(k * character));
+            audio.resize(end - 1 - done);
+            modulator.Render(audio.data(), audio.size());
+            EXPECT_EQ(modulator.PendingBytes(), static_cast<std::size_t>(kCount - k + 1)) << c.name << " " << k;
+            EXPECT_EQ(modulator.PendingSamples(), allGone - (end - 1)) << c.name << " " << k;
+            float last = 0;
+            modulator.Render(&last, 1);
+            done = end;
+            EXPECT_EQ(modulator.PendingBytes(), static_cast<std::size_t>(kCount - k)) << c.name << " " << k;
+        }
+        EXPECT_EQ(modulator.PendingSamples(), 0u) << c.name;
+        EXPECT_EQ(modulator.SamplesRendered(), done) << c.name;
+    }
+}
+
+TEST(ModemTuning, AfcFollowsASignalOffTheSetTones)
+{
+    const ModemFraming framing = ModemFraming::Baudot();
+    const std::string sent = EveryValue(5) + EveryValue(5);
+    for (const double off : {-40.0, 40.0}) {
+        const auto audio = Transmit(sent, 8000, {2125 + off, 170, false}, framing);
+        FskDemodulator demodulator(8000, ModemTones{}, framing);
+        std::string got;
+        demodulator.Process(audio.data(), audio.size(), got);
+        demodulator.Flush(got);
+        EXPECT_NEAR(demodulator.AfcOffsetHz(), off, 3.0);
+        // The AFC needs a moment to find the signal; from then on the text is exact.
+        ASSERT_GE(got.size(), sent.size() / 2) << off;
+        EXPECT_EQ(got.substr(got.size() - sent.size() / 2), sent.substr(sent.size() / 2)) << off;
+    }
+}
+
+TEST(ModemSquelch, NoiseAndBrokenFramingPrintNothing)
+{
+    std::mt19937 random(7);
+    std::normal_distribution<float> gauss(0.0f, 0.3f);
+    std::vector<float> noise(static_cast<std::size_t>(60 * 8000));
+    for (float& x : noise) x = gauss(random);
+    for (const auto& framing : {ModemFraming::Baudot(), ModemFraming::Ascii(110, 7)}) {
+        FskDemodulator demodulator(8000, ModemTones{}, framing);
+        std::string got;
+        demodulator.Process(noise.data(), noise.size(), got);
+        EXPECT_EQ(got, "") << framing.DataBits;
+        EXPECT_FALSE(demodulator.SquelchOpen());
+    }
+
+    // Six-bit characters whose sixth bit is space: to a 5-bit receiver each has a space
+    // where its stop bit should be.
+    const std::string sixBits = "\x01\x0f\x1f\x13\x11\x1e\x15\x0a\x05\x1b\x10\x07";
+    ModemFraming wide = ModemFraming::Baudot();
+    wide.DataBits = 6;
+    const auto audio = Transmit(sixBits + sixBits + sixBits, 8000, ModemTones{}, wide);
+    FskDemodulator demodulator(8000, ModemTones{}, ModemFraming::Baudot());
+    std::string got;
+    demodulator.Process(audio.data(), audio.size(), got);
+    demodulator.Flush(got);
+    EXPECT_EQ(got, "");
+    EXPECT_GT(demodulator.FramingErrors(), 0u);
+}
+
+// minimodem, an independent modem, as the transmitter: its own bit timing, tone
+// generation and shifts (it counts on the receiver unshifting on space).
+TEST(ModemInterop, MinimodemTransmissionDecodesExactly)
+{
+    const std::string minimodem = testkit::FindProgram("minimodem");
+    if (minimodem.empty()) GTEST_SKIP() << "minimodem is not installed";
+    const std::string text = "RYRYRY CQ CQ DE W1AW/4 K QSL 599 5NN 73, 14:05 UTC (QTH 42.5N) - OK? GL $100 'TNX' 1ABC2";
+    const struct {
+        const char* rate;
+        const char* mark;
+        const char* space;
+        ModemTones tones;
+    } cases[] = {
+        {"8000", "2125", "2295", {2125, 170, false}},
+        {"48000", "1585", "1415", {1585, 170, true}},  // minimodem's own tones: space below mark
+    };
+    for (const auto& c : cases) {
+        testkit::TempDir dir;
+        const std::string in = dir.File("text"), wav = dir.File("rtty.wav");
+        std::ofstream(in, std::ios::binary) << text;
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        const std::vector<std::string> args{minimodem, "--tx", "-R", c.rate, "-M", c.mark, "-S", c.space, "-f", wav, "rtty"};
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, minimodem.c_str(), &files, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&files);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.rate;
+
+        const AudioRecording recording = ReadAudioFile(wav);
+        ASSERT_EQ(recording.SampleRate, std::stod(c.rate));
+        const std::string codes = Receive(recording.Samples, recording.SampleRate, c.tones, ModemFraming::Baudot());
+        BaudotDecoder decoder;
+        EXPECT_EQ(decoder.DecodeReceivedText(codes, {true, false}), text) << c.rate;
+    }
+}
+
+} // namespace
+} // namespace zorvek
