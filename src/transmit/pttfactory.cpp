@@ -9,7 +9,7 @@ std::unique_ptr<PttOutput> MakePttOutput(const PttSetting& setting, TCommPort& p
     switch (setting.Kind) {
     case PttKind::Dtr: return std::make_unique<LinePtt>(port, PttLine::Dtr);
     case PttKind::RtsInverted: return std::make_unique<LinePtt>(port, PttLine::RtsInverted);
-    case PttKind::Rigctld: return std::make_unique<RigctldPtt>(setting.Rigctld, std::move(lost));
+    case PttKind::Rigctld: return std::make_unique<RigctldPtt>(setting.Rigctld, std::move(lost), std::chrono::seconds(2), kSelfProgram);
     case PttKind::Rts: break;
     }
     return std::make_unique<LinePtt>(port, PttLine::Rts);

@@ -5,20 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "link/commerror.h"
 #include "system/wakeevent.h"
+#include "transmit/rigctldwire.h"
 
 namespace zorvek {
 
-namespace {
-
-constexpr int kLost = -1'000'000;  // beyond any of rigctld's codes
-} // namespace
-
-RigctldPtt::RigctldPtt(HostPort address, PttLostNotify lost, std::chrono::milliseconds timeout)
-    : address_(std::move(address)), lost_(std::move(lost)), timeout_(timeout)
+RigctldPtt::RigctldPtt(HostPort address, PttLostNotify lost, std::chrono::milliseconds timeout,
+                       std::string guardProgram)
+    : address_(std::move(address)), lost_(std::move(lost)), timeout_(timeout), guardProgram_(std::move(guardProgram))
 {
 }
 
@@ -116,45 +112,7 @@ void RigctldPtt::ReportLoss()
 
 int RigctldPtt::Command(const char* command)
 {
-    const int fd = fd_.get();
-    const std::string line = std::string(command) + "\n";
-    std::size_t sent = 0;
-    const auto deadline = std::chrono::steady_clock::now() + timeout_;
-    auto left = [&] {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        return static_cast<int>(std::max<std::int64_t>(ms.count(), 0));
-    };
-    while (sent < line.size()) {
-        const ssize_t n = ::send(fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
-        if (n > 0) {
-            sent += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) return kLost;
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, left()) <= 0) return kLost;
-    }
-    std::string reply;
-    while (reply.find('\n') == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, left()) <= 0) return kLost;  // no answer in time: the link is not usable
-        char buffer[128];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n == 0) return kLost;
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            return kLost;
-        }
-        reply.append(buffer, static_cast<std::size_t>(n));
-        if (reply.size() > 256) return kLost;
-    }
-    reply.erase(reply.find('\n'));
-    if (reply.rfind("RPRT ", 0) != 0) return kLost;
-    char* end = nullptr;
-    const long code = std::strtol(reply.c_str() + 5, &end, 10);
-    if (end == reply.c_str() + 5 || code > 0) return kLost;
-    return static_cast<int>(code);
+    return RigctldCommand(fd_.get(), command, timeout_);
 }
 
 void RigctldPtt::SetKeyed(bool keyed)
@@ -173,9 +131,14 @@ void RigctldPtt::SetKeyed(bool keyed)
         }
     }
     std::lock_guard lock(mutex_);
-    if (keyed) mayBeKeyed_ = true;
+    if (keyed) {
+        // The guard knows before the radio does: a crash right after "T 1" is covered.
+        if (!guard_ && !guardProgram_.empty()) guard_ = RigctldGuard::Start(address_, guardProgram_);
+        if (guard_) guard_->MayBeKeyed(true);
+        mayBeKeyed_ = true;
+    }
     const int result = Command(keyed ? "T 1" : "T 0");
-    if (result == kLost) {
+    if (result == kRigctldLost) {
         connectionLost_ = true;
         keyed_ = false;
         if (keyed) {
@@ -190,7 +153,10 @@ void RigctldPtt::SetKeyed(bool keyed)
         throw ECommError(ceRTSControl, static_cast<std::uint32_t>(-result));
     }
     keyed_ = keyed;
-    if (!keyed) mayBeKeyed_ = false;
+    if (!keyed) {
+        mayBeKeyed_ = false;
+        if (guard_) guard_->MayBeKeyed(false);
+    }
 }
 
 } // namespace zorvek

@@ -16,6 +16,7 @@
 
 #include "link/netaddress.h"
 #include "transmit/pttoutput.h"
+#include "transmit/rigctldguard.h"
 #include "system/uniquefd.h"
 
 namespace zorvek {
@@ -26,7 +27,10 @@ using PttLostNotify = std::function<void()>;
 
 class RigctldPtt final : public PttOutput {
 public:
-    RigctldPtt(HostPort address, PttLostNotify lost, std::chrono::milliseconds timeout = std::chrono::seconds(2));
+    // `guardProgram`, when given, is started as the guard (see rigctldguard.h) before the
+    // first keying: the program itself, kSelfProgram, in the terminal.
+    RigctldPtt(HostPort address, PttLostNotify lost, std::chrono::milliseconds timeout = std::chrono::seconds(2),
+               std::string guardProgram = {});
     // Releases a keyed radio, best effort, and disconnects.
     ~RigctldPtt() override;
     RigctldPtt(const RigctldPtt&) = delete;
@@ -44,7 +48,7 @@ public:
     bool IsConnected() const;
 
 private:
-    int Command(const char* command);  // 0, or -1 for a lost connection, or rigctld's (negative) code
+    int Command(const char* command);  // 0, kRigctldLost, or rigctld's (negative) code
     void Watch(int fd, int stopFd);
     void Disconnect();
     void ReportLoss();
@@ -53,6 +57,8 @@ private:
     const HostPort address_;
     const PttLostNotify lost_;
     const std::chrono::milliseconds timeout_;
+    const std::string guardProgram_;
+    std::unique_ptr<RigctldGuard> guard_;  // goes last: told to end once the radio is released
 
     mutable std::mutex mutex_;  // the connection fields, against the watcher
     UniqueFd fd_;
