@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in for rigctld on a local TCP port that answers each command line with the next
-// reply of a script, and can send a line nobody asked for: the replies a real rigctld
-// gives only when something is wrong with it.
+// reply of a script (silent once it runs out), can send a line nobody asked for or close
+// the connection, and counts the connections: what a real rigctld does only when
+// something is wrong with it.
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -33,7 +34,7 @@ public:
         socklen_t size = sizeof a;
         if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
             ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&a), &size) != 0 ||
-            ::listen(listener_.get(), 1) != 0)
+            ::listen(listener_.get(), 4) != 0)
             return;
         port_ = ntohs(a.sin_port);
         thread_ = std::thread([this] { Serve(); });
@@ -67,22 +68,38 @@ public:
         }
     }
 
+    // Ends the open connection from this side, as a rigctld that goes away.
+    void CloseClient()
+    {
+        const int fd = client_.load();
+        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    }
+    // Connections accepted so far.
+    int Connections() const { return connections_; }
+
 private:
     void Serve()
     {
-        pollfd p{listener_.get(), POLLIN, 0};
-        while (!stop_ && ::poll(&p, 1, 50) == 0) {
+        while (!stop_) {
+            pollfd p{listener_.get(), POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            UniqueFd connection(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (!connection.Valid()) continue;
+            ++connections_;
+            client_ = connection.get();
+            Talk(connection.get());
+            client_ = -1;
         }
-        if (stop_) return;
-        UniqueFd connection(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-        client_ = connection.get();
+    }
+    void Talk(int fd)
+    {
         std::string pending;
         while (!stop_) {
-            pollfd c{connection.get(), POLLIN, 0};
-            if (::poll(&c, 1, 50) <= 0) continue;
+            pollfd c{fd, POLLIN, 0};
+            if (::poll(&c, 1, 20) <= 0) continue;
             char buffer[256];
-            const ssize_t n = ::recv(connection.get(), buffer, sizeof buffer, 0);
-            if (n <= 0) break;
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) return;
             pending.append(buffer, static_cast<std::size_t>(n));
             for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
                 std::string reply;
@@ -96,11 +113,10 @@ private:
                 }
                 pending.erase(0, end + 1);
                 if (!reply.empty()) {
-                    [[maybe_unused]] auto sent = ::send(connection.get(), reply.data(), reply.size(), MSG_NOSIGNAL);
+                    [[maybe_unused]] auto sent = ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
                 }
             }
         }
-        client_ = -1;
     }
 
     UniqueFd listener_;
@@ -108,6 +124,7 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> client_{-1};
+    std::atomic<int> connections_{0};
     std::mutex mutex_;
     std::deque<std::string> replies_;
     std::vector<std::string> commands_;
