@@ -69,6 +69,7 @@ void TCommPort::OpenPort()
         open_ = false;
         throw;
     }
+    ++openings_;
 }
 
 void TCommPort::ClosePort()

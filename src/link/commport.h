@@ -40,6 +40,8 @@ public:
     void OpenPort();                          // raises ceCannotOpen, ceGetState, ceBaudotMode, ceSetState, ceTimeouts
     void ClosePort();                         // never raises
     bool IsOpen() const { return open_; }
+    // Successful openings so far.
+    std::uint64_t Openings() const { return openings_; }
 
     void SetBaudRate(std::int32_t rate);      // raises ceBaudRate
     void SetByteSize(int dataBits);           // raises ceByteSize
@@ -81,6 +83,7 @@ private:
 
     std::unique_ptr<SerialDriver> driver_;
     CommPortEvents events_;
+    std::uint64_t openings_ = 0;
     std::function<void()> writerDrained_;
     bool open_ = false;
     bool rateRefused_ = false;   // this opening

@@ -8,6 +8,7 @@
 #include "shell/installplaces.h"
 #include "shell/signalexit.h"
 #include "shell/startup.h"
+#include "transmit/rigctldguard.h"
 #include "ui/main/mainform.h"
 #include "ui/support/errorbox.h"
 #include "ui/support/qtplatform.h"
@@ -15,6 +16,8 @@
 int main(int argc, char* argv[])
 {
     using namespace zorvek;
+    // Started again as the guard of a radio keyed through rigctld: no window, no Qt.
+    if (const auto exitCode = AnswerRigctldGuard(argc, argv)) return *exitCode;
     // --help, --version and --decode-audio answer before Qt looks for a display.
     if (const auto exitCode = AnswerCommandLine(argc, argv, stdout, stderr)) return *exitCode;
     QtPlatform platform;

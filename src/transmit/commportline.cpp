@@ -16,6 +16,7 @@ std::size_t CommPortLine::PendingWriteCount() { return port_.PendingWriteCount()
 void CommPortLine::WriteText(const std::string& text) { port_.WriteText(text); }
 void CommPortLine::WriteByte(unsigned char byte) { port_.WriteByte(byte); }
 void CommPortLine::Settle() { SettlePort(&port_, settleWait_); }
+std::uint64_t CommPortLine::Openings() const { return port_.Openings(); }
 bool CommPortLine::Failed() const { return port_.LineFailed(); }
 bool CommPortLine::ClaimFailureReport() { return port_.ClaimFailureReport(); }
 

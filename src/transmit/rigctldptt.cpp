@@ -1,196 +1,231 @@
 #include "transmit/rigctldptt.h"
 
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
 
 #include "link/commerror.h"
 #include "system/wakeevent.h"
+#include "transmit/rigctldwire.h"
 
 namespace zorvek {
 
-namespace {
-
-constexpr int kLost = -1'000'000;  // beyond any of rigctld's codes
-} // namespace
+RigctldPtt::RigctldPtt(HostPort address, PttLostNotify lost, RigctldPttOptions options)
+    : address_(std::move(address)), lost_(std::move(lost)), options_(std::move(options)), wake_(MakeWakeEvent())
+{
+    thread_ = std::thread([this] { Run(); });
+}
 
 RigctldPtt::RigctldPtt(HostPort address, PttLostNotify lost, std::chrono::milliseconds timeout)
-    : address_(std::move(address)), lost_(std::move(lost)), timeout_(timeout)
+    : RigctldPtt(std::move(address), std::move(lost), RigctldPttOptions{timeout, {}, {}, {}})
 {
 }
 
 RigctldPtt::~RigctldPtt()
 {
-    if (mayBeKeyed_) {
-        try {
-            SetKeyed(false);
-        } catch (...) {
-            // Nothing more can be done for the radio here.
-        }
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
     }
-    Disconnect();
+    SignalWakeEvent(wake_.get());
+    thread_.join();
+}
+
+std::chrono::steady_clock::time_point RigctldPtt::Now() const
+{
+    return options_.Now ? options_.Now() : std::chrono::steady_clock::now();
 }
 
 bool RigctldPtt::IsConnected() const
 {
     std::lock_guard lock(mutex_);
-    return fd_.Valid() && !connectionLost_;
+    return connected_;
 }
 
-int RigctldPtt::ConnectLocked()
-{
-    int fd = -1;
-    if (const int e = ConnectTcp(address_, static_cast<int>(timeout_.count()), fd)) return e;
-    const int stopFd = MakeWakeEvent().Release();
-    if (stopFd < 0) {
-        const int e = errno;
-        ::close(fd);
-        return e;
-    }
-    fd_.Reset(fd);
-    stopFd_.Reset(stopFd);
-    connectionLost_ = false;
-    lossReported_ = false;
-    try {
-        watcher_ = std::thread([this, fd, stopFd] { Watch(fd, stopFd); });
-    } catch (...) {
-        fd_.Reset();
-        stopFd_.Reset();
-        return EAGAIN;
-    }
-    return 0;
-}
-
-void RigctldPtt::Connect()
+bool RigctldPtt::IsKeyed() const
 {
     std::lock_guard lock(mutex_);
-    if (fd_.Valid() && !connectionLost_) return;
-    if (fd_.Valid()) {
-        // A lost connection is replaced; its watcher has ended or ends now.
-        SignalWakeEvent(stopFd_.get());
-        if (watcher_.joinable()) watcher_.join();
-        fd_.Reset();
-        stopFd_.Reset();
-    }
-    if (const int e = ConnectLocked()) throw ECommError(ceRTSControl, static_cast<std::uint32_t>(e));
+    return keyed_;
 }
 
-void RigctldPtt::Disconnect()
+bool RigctldPtt::FailureReported() const
 {
     std::lock_guard lock(mutex_);
-    SignalWakeEvent(stopFd_.get());
-    if (watcher_.joinable()) watcher_.join();
-    fd_.Reset();
-    stopFd_.Reset();
-}
-
-// Waits for the peer to close without touching the data: answers are read by Command.
-void RigctldPtt::Watch(int fd, int stopFd)
-{
-    pollfd fds[2] = {{fd, POLLRDHUP, 0}, {stopFd, POLLIN, 0}};
-    for (;;) {
-        const int r = ::poll(fds, 2, -1);
-        if (r < 0 && errno == EINTR) continue;
-        if (r > 0 && fds[1].revents != 0) return;
-        if (r < 0 || (fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) {
-            connectionLost_ = true;
-            keyed_ = false;
-            ReportLoss();
-            return;
-        }
-    }
-}
-
-void RigctldPtt::ReportLoss()
-{
-    if (lossReported_.exchange(true)) return;
-    try {
-        if (lost_) lost_();
-    } catch (...) {
-        // The owner's report must not end the watcher or the keying call.
-    }
-}
-
-int RigctldPtt::Command(const char* command)
-{
-    const int fd = fd_.get();
-    const std::string line = std::string(command) + "\n";
-    std::size_t sent = 0;
-    const auto deadline = std::chrono::steady_clock::now() + timeout_;
-    auto left = [&] {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        return static_cast<int>(std::max<std::int64_t>(ms.count(), 0));
-    };
-    while (sent < line.size()) {
-        const ssize_t n = ::send(fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
-        if (n > 0) {
-            sent += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) return kLost;
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, left()) <= 0) return kLost;
-    }
-    std::string reply;
-    while (reply.find('\n') == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, left()) <= 0) return kLost;  // no answer in time: the link is not usable
-        char buffer[128];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n == 0) return kLost;
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            return kLost;
-        }
-        reply.append(buffer, static_cast<std::size_t>(n));
-        if (reply.size() > 256) return kLost;
-    }
-    reply.erase(reply.find('\n'));
-    if (reply.rfind("RPRT ", 0) != 0) return kLost;
-    char* end = nullptr;
-    const long code = std::strtol(reply.c_str() + 5, &end, 10);
-    if (end == reply.c_str() + 5 || code > 0) return kLost;
-    return static_cast<int>(code);
+    return failureTold_;
 }
 
 void RigctldPtt::SetKeyed(bool keyed)
 {
-    if (keyed) {
-        Connect();  // raises when rigctld cannot be reached
-    } else if (!IsConnected()) {
-        // The loss was reported already; only a radio that may still be keyed needs a
-        // new connection, to be released.
-        keyed_ = false;
-        if (!mayBeKeyed_) return;
-        try {
-            Connect();
-        } catch (const ECommError&) {
-            return;
-        }
+    auto request = std::make_shared<Request>();
+    request->keyed = keyed;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+    }
+    SignalWakeEvent(wake_.get());
+    auto done = [this, request] {
+        std::lock_guard lock(mutex_);
+        return request->done;
+    };
+    if (options_.Wait) {
+        options_.Wait(done);
+    } else {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return request->done; });
     }
     std::lock_guard lock(mutex_);
-    if (keyed) mayBeKeyed_ = true;
-    const int result = Command(keyed ? "T 1" : "T 0");
-    if (result == kLost) {
-        connectionLost_ = true;
-        keyed_ = false;
-        if (keyed) {
-            lossReported_ = true;  // the exception is the report
-            throw ECommError(ceRTSControl, EIO);
+    if (request->error == 0 && request->refusal == 0) return;
+    failureTold_ = true;  // the exception is the report
+    throw ECommError(ceRTSControl, static_cast<std::uint32_t>(request->error ? request->error : -request->refusal));
+}
+
+void RigctldPtt::Run()
+{
+    for (;;) {
+        std::shared_ptr<Request> request;
+        {
+            std::lock_guard lock(mutex_);
+            if (!requests_.empty()) {
+                request = requests_.front();
+                requests_.pop_front();
+            } else if (stop_) {
+                break;
+            }
         }
-        ReportLoss();
+        if (request) {
+            Serve(*request);
+            {
+                std::lock_guard lock(mutex_);
+                request->done = true;
+            }
+            changed_.notify_all();
+            continue;
+        }
+        // Idle: a request, a stop, or rigctld going away.
+        pollfd fds[2] = {{wake_.get(), POLLIN, 0}, {fd_.get(), POLLRDHUP, 0}};
+        if (::poll(fds, 2, -1) < 0) continue;  // EINTR
+        if (fds[0].revents != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto n = ::read(wake_.get(), &count, sizeof count);
+        }
+        if (fds[1].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) Lost();
+    }
+    // The program lets go of the radio: released over the connection it has, else by the
+    // guard, which is told to end only once the radio is known released.
+    bool mayBeKeyed = false;
+    {
+        std::lock_guard lock(mutex_);
+        mayBeKeyed = mayBeKeyed_;
+    }
+    if (mayBeKeyed && fd_.Valid() && RigctldCommand(fd_.get(), "T 0", options_.Timeout) == 0 && guard_)
+        guard_->MayBeKeyed(false);
+    guard_.reset();
+    fd_.Reset();
+}
+
+void RigctldPtt::Lost()
+{
+    fd_.Reset();
+    nextAttempt_ = Now() + backOff_;
+    backOff_ = std::min(backOff_ * 2, kLongestBackOff);
+    bool tell = false;
+    {
+        std::lock_guard lock(mutex_);
+        connected_ = false;
+        keyed_ = false;
+        tell = !failureTold_;
+        failureTold_ = true;
+    }
+    if (!tell || !lost_) return;
+    try {
+        lost_();
+    } catch (...) {
+        // The owner's report must not end rigctld's thread.
+    }
+}
+
+bool RigctldPtt::ConnectNow()
+{
+    int fd = -1;
+    if (ConnectTcp(address_, static_cast<int>(options_.Timeout.count()), fd) != 0) {
+        nextAttempt_ = Now() + backOff_;
+        backOff_ = std::min(backOff_ * 2, kLongestBackOff);
+        return false;
+    }
+    fd_.Reset(fd);
+    backOff_ = kFirstBackOff;
+    std::lock_guard lock(mutex_);
+    connected_ = true;
+    return true;
+}
+
+void RigctldPtt::Serve(Request& request)
+{
+    if (request.keyed) {
+        if (!fd_.Valid()) {
+            // Backing off, the keying fails at once: no new attempt every cycle.
+            if (Now() < nextAttempt_ || !ConnectNow()) {
+                request.error = ECONNREFUSED;
+                return;
+            }
+        }
+        // The guard knows before the radio does: a crash right after "T 1" is covered.
+        if (!guard_ && !options_.GuardProgram.empty()) guard_ = RigctldGuard::Start(address_, options_.GuardProgram);
+        if (guard_) guard_->MayBeKeyed(true);
+        {
+            std::lock_guard lock(mutex_);
+            mayBeKeyed_ = true;
+        }
+        const int result = RigctldCommand(fd_.get(), "T 1", options_.Timeout);
+        if (result == kRigctldLost) {
+            // Told by the exception, not as a loss.
+            {
+                std::lock_guard lock(mutex_);
+                failureTold_ = true;
+            }
+            Lost();
+            request.error = EIO;
+            return;
+        }
+        if (result != 0) {
+            request.refusal = result;
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        keyed_ = true;
+        failureTold_ = false;
+        return;
+    }
+
+    if (!fd_.Valid()) {
+        // Only a radio that may still be keyed needs a new connection, to be released;
+        // a release never waits for the back-off.
+        bool mayBeKeyed = false;
+        {
+            std::lock_guard lock(mutex_);
+            keyed_ = false;
+            mayBeKeyed = mayBeKeyed_;
+        }
+        if (!mayBeKeyed || !ConnectNow()) return;
+    }
+    const int result = RigctldCommand(fd_.get(), "T 0", options_.Timeout);
+    if (result == kRigctldLost) {
+        Lost();
         return;
     }
     if (result != 0) {
         // A refused release leaves the radio as it was: keyed, for all we know.
-        throw ECommError(ceRTSControl, static_cast<std::uint32_t>(-result));
+        request.refusal = result;
+        return;
     }
-    keyed_ = keyed;
-    if (!keyed) mayBeKeyed_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        keyed_ = false;
+        mayBeKeyed_ = false;
+    }
+    if (guard_) guard_->MayBeKeyed(false);
 }
 
 } // namespace zorvek

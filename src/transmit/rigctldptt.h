@@ -2,66 +2,106 @@
 // Keying through the radio's CAT interface, with Hamlib's rigctld as the go-between: "T 1"
 // keys, "T 0" releases, and each must be answered "RPRT 0".
 //
-// The connection is made on the first keying (or by Connect) and watched while idle: when
-// rigctld goes away the keying state is released and the owner is told once. After that,
-// keying tries to connect again and raises when it cannot; a release reconnects only to
-// send "T 0" to a radio that may have been left keyed, and never raises for the loss.
+// All talk with rigctld happens on a thread of its own: a slow or silent rigctld never
+// blocks the caller, who waits for the answer through the injected wait (the terminal
+// serves its events meanwhile), so the keying counts as done only once rigctld confirmed
+// it. The connection is made on the first keying and watched while idle: when rigctld
+// goes away the keying state is released and the owner is told once. After a loss or a
+// failed connection, new attempts back off (1 s, doubling to 30 s); a keying asked for
+// meanwhile fails at once, and a failure is told once until a keying succeeds again. A
+// release reconnects only to send "T 0" to a radio that may have been left keyed, and
+// never raises for the loss.
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "link/netaddress.h"
-#include "transmit/pttoutput.h"
 #include "system/uniquefd.h"
+#include "transmit/pttoutput.h"
+#include "transmit/rigctldguard.h"
 
 namespace zorvek {
 
-// The connection to rigctld was lost; called once per loss, on the watching thread or
+// The connection to rigctld was lost; called once per loss, on rigctld's thread or
 // inside SetKeyed. The owner posts it to its main thread and shows the keying released.
 using PttLostNotify = std::function<void()>;
 
+struct RigctldPttOptions {
+    // One connection attempt, and one command's answer.
+    std::chrono::milliseconds Timeout = std::chrono::seconds(2);
+    // Started as the guard (see rigctldguard.h) before the first keying when not empty:
+    // the program itself, kSelfProgram, in the terminal.
+    std::string GuardProgram;
+    // Returns once done() holds; called on the caller's thread while rigctld's thread
+    // works. The terminal serves its events in it. Empty: a plain blocking wait.
+    std::function<void(const std::function<bool()>& done)> Wait;
+    // The clock of the back-off between connection attempts; empty: the steady clock.
+    std::function<std::chrono::steady_clock::time_point()> Now;
+};
+
 class RigctldPtt final : public PttOutput {
 public:
+    static constexpr std::chrono::milliseconds kFirstBackOff{1000};
+    static constexpr std::chrono::milliseconds kLongestBackOff{30000};
+
+    RigctldPtt(HostPort address, PttLostNotify lost, RigctldPttOptions options);
     RigctldPtt(HostPort address, PttLostNotify lost, std::chrono::milliseconds timeout = std::chrono::seconds(2));
-    // Releases a keyed radio, best effort, and disconnects.
+    // Releases a radio that may be keyed over a connection that is still up, then ends
+    // rigctld's thread; a release that cannot be made is left to the guard.
     ~RigctldPtt() override;
     RigctldPtt(const RigctldPtt&) = delete;
     RigctldPtt& operator=(const RigctldPtt&) = delete;
 
-    // Connects now, when not connected; raises ECommError (20) when rigctld cannot be reached.
-    void Connect();
-    // Raises ECommError (20) when keying fails (no connection, a refusal, no answer), or
-    // when rigctld refuses a release; the SystemError is the errno or rigctld's code.
+    // Raises ECommError (20) when keying fails (no connection, a refusal, no answer, a
+    // reconnection still backing off), or when rigctld refuses a release; the
+    // SystemError is the errno or rigctld's code.
     void SetKeyed(bool keyed) override;
-    // Until a new connection is made, once the loss has been told.
-    bool FailureReported() const override { return lossReported_; }
+    // A failure was told and no keying has succeeded since.
+    bool FailureReported() const override;
     // The keying state as last confirmed by rigctld, false once the connection is lost.
-    bool IsKeyed() const { return keyed_; }
+    bool IsKeyed() const;
     bool IsConnected() const;
 
 private:
-    int Command(const char* command);  // 0, or -1 for a lost connection, or rigctld's (negative) code
-    void Watch(int fd, int stopFd);
-    void Disconnect();
-    void ReportLoss();
-    int ConnectLocked();
+    struct Request {
+        bool keyed = false;
+        bool done = false;
+        int error = 0;         // an errno value, or 0
+        int refusal = 0;       // rigctld's (negative) code, or 0
+    };
+
+    void Run();
+    void Serve(Request& request);
+    bool ConnectNow();  // on rigctld's thread; false while backing off or when it fails
+    void Lost();        // on rigctld's thread, mutex_ not held
+    std::chrono::steady_clock::time_point Now() const;
 
     const HostPort address_;
     const PttLostNotify lost_;
-    const std::chrono::milliseconds timeout_;
+    const RigctldPttOptions options_;
 
-    mutable std::mutex mutex_;  // the connection fields, against the watcher
+    // Owned by rigctld's thread.
     UniqueFd fd_;
-    UniqueFd stopFd_;
-    std::thread watcher_;
-    std::atomic<bool> connectionLost_{false};
-    std::atomic<bool> lossReported_{false};
-    std::atomic<bool> keyed_{false};
-    bool mayBeKeyed_ = false;  // "T 1" went out and no "T 0" was confirmed since
+    std::unique_ptr<RigctldGuard> guard_;
+    std::chrono::steady_clock::time_point nextAttempt_{};
+    std::chrono::milliseconds backOff_{kFirstBackOff};
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::shared_ptr<Request>> requests_;
+    bool stop_ = false;
+    bool connected_ = false;
+    bool keyed_ = false;
+    bool mayBeKeyed_ = false;     // "T 1" went out and no "T 0" was confirmed since
+    bool failureTold_ = false;
+    UniqueFd wake_;               // rigctld's thread polls it beside the connection
+    std::thread thread_;          // goes last: started when everything else is ready
 };
 
 } // namespace zorvek

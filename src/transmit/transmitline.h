@@ -3,6 +3,7 @@
 // driven by a scripted line in tests and by the port (CommPortLine) in the program.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace zorvek {
@@ -23,6 +24,9 @@ public:
     virtual void Settle() = 0;
     // One character of the current framing on the line, rounded up to whole milliseconds.
     virtual int CharacterTimeMs() const = 0;
+    // How many times the port has been opened: each opening raises the stored keying
+    // line again.
+    virtual std::uint64_t Openings() const = 0;
 
     // The device hung up, vanished or keeps refusing writes.
     virtual bool Failed() const = 0;

@@ -89,6 +89,7 @@ bool Transmitter::SetPTT(bool on)
     state_.PTTApplied = on;
     if (on) {
         if (!Output(true)) return true;
+        keyedOpening_ = line_.Openings();
         keyingWait_ = true;
         line_.Settle();
         if (delay_) delay_(settings_.PTTOnDelay);
@@ -200,7 +201,15 @@ bool Transmitter::LineUsable()
     // A closed port is never driven; its stored RTS setting carries the keying over to
     // the next opening.
     if (!line_.IsOpen()) return false;
-    if (!line_.Failed()) return true;
+    if (!line_.Failed()) {
+        if (state_.PTTApplied && !settings_.RTSPulledUp && !keyingWait_ && line_.Openings() != keyedOpening_) {
+            keyedOpening_ = line_.Openings();
+            keyingWait_ = true;
+            if (delay_) delay_(settings_.PTTOnDelay);
+            keyingWait_ = false;
+        }
+        return true;
+    }
     if (state_.PTTKeyed || state_.PTTApplied) {
         if (!settings_.RTSPulledUp) {
             try {

@@ -4,6 +4,7 @@
 // keep the keying output in step with what was asked. Runs on the main thread; the
 // injected Delay may run other handlers (even another keying request) inside its waits.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -81,7 +82,9 @@ public:
     // The CONT button's picture: keyed or not in ASR, not keyed in CONT, none otherwise.
     std::optional<bool> ContPictureKeyed() const;
     // Checks the line before a cycle: a failed line leaves nothing keyed, and its failure
-    // is reported once. False when nothing may be sent.
+    // is reported once; a port opened again while keyed (a code change) raised its keying
+    // line with the opening, so the first byte waits PTTOnDelay as at any keying. False
+    // when nothing may be sent.
     bool LineUsable();
     // Waits for the writer to empty its queue, at most kWriterWaitCharacters character
     // times. True when it did.
@@ -100,6 +103,7 @@ private:
     DelayFunc delay_;
     TransmitterDisplays displays_;
     bool keyingWait_ = false;  // inside SetPTT(true)'s settle and PTTOnDelay
+    std::uint64_t keyedOpening_ = 0;  // the port's opening in which the output was keyed
 };
 
 } // namespace zorvek

@@ -32,6 +32,7 @@ public:
     bool cts = true;
     bool rts = false;
     bool open = true;
+    std::uint64_t openings = 1;  // the port opened again: one more
     bool failed = false;
     bool writerStuck = false;
     bool refuseKeying = false;  // SetKeyed(true) raises error 20
@@ -87,6 +88,7 @@ public:
         events.push_back({now, "purge"});
     }
     int CharacterTimeMs() const override { return charMs; }
+    std::uint64_t Openings() const override { return openings; }
     bool Failed() const override { return failed; }
     bool ClaimFailureReport() override
     {

@@ -163,6 +163,37 @@ TEST(IoCycle, AsrWithoutSyncKeysAtTheFirstWrittenCharacterAndReleasesWhenAllIsSe
         << "released after the last character left and PTTOffDelay passed";
 }
 
+// A code change opens the port again; the opening raises the keying line it had stored,
+// and the radio needs PTTOnDelay before the first byte, as at any keying.
+TEST(IoCycle, APortOpenedAgainWhileKeyedWaitsPTTOnDelayBeforeTheFirstByte)
+{
+    TransmitRig rig;  // CONT
+    rig.transmitter->ApplyTXEnabled(true);
+    ASSERT_TRUE(rig.link.rts);
+    rig.pane.Type("AB");
+    rig.RunDry();
+    ASSERT_EQ(rig.link.wire, "AB");
+
+    ++rig.link.openings;
+    const int reopenedAt = rig.link.now;
+    const std::size_t eventsBefore = rig.link.events.size();
+    rig.pane.Type("C");
+    rig.RunDry();
+    EXPECT_EQ(rig.link.wire, "ABC");
+    const auto firstWrite = std::find_if(rig.link.events.begin() + static_cast<std::ptrdiff_t>(eventsBefore),
+                                         rig.link.events.end(),
+                                         [](const auto& e) { return e.what.rfind("write", 0) == 0; });
+    ASSERT_NE(firstWrite, rig.link.events.end());
+    EXPECT_GE(firstWrite->at - reopenedAt, 200) << "PTTOnDelay after the opening";
+
+    // Only once per opening: the next character goes out at the cycle's pace.
+    const int before = rig.link.now;
+    rig.pane.Type("D");
+    rig.RunDry();
+    EXPECT_EQ(rig.link.wire, "ABCD");
+    EXPECT_LT(rig.link.TimesOf("write D").front() - before, 200);
+}
+
 TEST(IoCycle, AsrWithSyncSendsIdleCountMaxIdleTextsThenReleases)
 {
     TransmitRig rig(With([](TerminalSettings& s) {

@@ -9,9 +9,11 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "link/commerror.h"
 #include "support/rigctldserver.h"
+#include "support/scriptedrigctld.h"
 #include "transmit/rigctldptt.h"
 
 namespace zorvek {
@@ -134,6 +136,77 @@ TEST(RigctldPtt, NoRigctldMeansKeyingFails)
     EXPECT_THROW(ptt.SetKeyed(true), ECommError);
     EXPECT_FALSE(ptt.IsKeyed());
     EXPECT_NO_THROW(ptt.SetKeyed(false));
+}
+
+// The caller waits for rigctld's answer in its own wait (the terminal serves its events
+// there): the command is out and unanswered while that wait runs, and the keying counts
+// only once the answer came.
+TEST(RigctldPtt, TheCallerWaitsForTheAnswerInItsOwnWait)
+{
+    testkit::ScriptedRigctld rig({});  // answers nothing by itself
+    bool answeredInWait = false;
+    RigctldPttOptions options;
+    options.Timeout = std::chrono::milliseconds(500);
+    options.Wait = [&](const std::function<bool()>& done) {
+        while (!done()) {
+            const auto commands = rig.Commands();
+            if (!answeredInWait && !commands.empty() && commands.back() == "T 1") {
+                EXPECT_FALSE(done()) << "keying counted before rigctld answered";
+                answeredInWait = rig.SendUnasked("RPRT 0\n");
+            }
+            std::this_thread::yield();
+        }
+    };
+    RigctldPtt ptt(rig.Address(), {}, options);
+    ptt.SetKeyed(true);
+    EXPECT_TRUE(answeredInWait);
+    EXPECT_TRUE(ptt.IsKeyed());
+}
+
+// After a loss, keying in CONT asks at every cycle: new connections back off, and the loss
+// is told once, not again by each failed keying.
+TEST(RigctldPtt, ReconnectsBackOffAndALossIsToldOnce)
+{
+    testkit::ScriptedRigctld rig({"RPRT 0\n", "RPRT 0\n"});
+    auto now = std::chrono::steady_clock::now();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int losses = 0;
+    RigctldPttOptions options;
+    options.Timeout = std::chrono::milliseconds(500);
+    options.Now = [&] {
+        std::lock_guard lock(mutex);
+        return now;
+    };
+    auto advance = [&](std::chrono::milliseconds by) {
+        std::lock_guard lock(mutex);
+        now += by;
+    };
+    RigctldPtt ptt(rig.Address(), [&] {
+        std::lock_guard lock(mutex);
+        ++losses;
+        changed.notify_all();
+    }, options);
+    ptt.SetKeyed(true);
+    ASSERT_TRUE(ptt.IsKeyed());
+
+    rig.CloseClient();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return losses > 0; }));
+    }
+    EXPECT_TRUE(ptt.FailureReported());
+    for (int cycle = 0; cycle < 5; ++cycle) EXPECT_THROW(ptt.SetKeyed(true), ECommError);
+    EXPECT_EQ(rig.Connections(), 1) << "no new connection before the back-off has passed";
+    EXPECT_TRUE(ptt.FailureReported()) << "the failed keyings need no box of their own";
+
+    advance(RigctldPtt::kFirstBackOff);
+    ptt.SetKeyed(true);
+    EXPECT_EQ(rig.Connections(), 2);
+    EXPECT_TRUE(ptt.IsKeyed());
+    EXPECT_FALSE(ptt.FailureReported()) << "keyed again: a new failure is news";
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(losses, 1);
 }
 
 } // namespace

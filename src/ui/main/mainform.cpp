@@ -218,7 +218,12 @@ void TMainForm::UseKeyingSetting()
         QMetaObject::invokeMethod(this, [this] { Guarded(platform_, this, [this] { KeyingLost(); }); },
                                   Qt::QueuedConnection);
     };
-    keying_->Use(MakePttOutput(setting, portLink_->Port(), lost));
+    // [keying] rigctld answers on its own thread; the window serves its events meanwhile.
+    RigctldPttOptions rigctld;
+    rigctld.Wait = [this](const std::function<bool()>& done) {
+        while (!done()) portLink_->Wait(1);
+    };
+    keying_->Use(MakePttOutput(setting, portLink_->Port(), lost, std::move(rigctld)));
     // An inverted input keys on a low RTS: the kernel's drop of the lines at close would
     // key it after the program ended.
     try {

@@ -115,7 +115,9 @@ void TMainForm::ClearTransmitPane()
 
 void TMainForm::ShowHotkeys() { menu_->Hotkeys1Click(); }
 void TMainForm::ChooseFonts() { Fonts1Click(); }
-void TMainForm::SwitchCode() { ApplyCode(ToggledCode(settings_.Code)); }
+// [keying] The very operation of the Code button: the setting, the encoder, the port, the
+// status bar and the saved file change together.
+void TMainForm::SwitchCode() { modes_->CodeSpeedButtonClick(); }
 void TMainForm::NextRate() { modes_->RateSpeedButtonClick(); }
 void TMainForm::SwitchUSOS() { modes_->USOSSpeedButtonClick(); }
 void TMainForm::NextTXMode() { modes_->TXModeSpeedButtonClick(); }

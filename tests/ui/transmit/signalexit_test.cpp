@@ -87,6 +87,19 @@ protected:
         }
         return false;
     }
+    // An INI file that keys the transmitter at once, through rigctld when it is installed.
+    QByteArray WriteKeyingIni()
+    {
+        QByteArray ini = QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\n"
+                                    "CTS=IGNORE\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=ASCII\r\n"
+                                    "Rate=9600\r\nMyCall=K9XYZ\r\n[Ports]\r\nCOM1=") +
+                         ::ptsname(master) + "\r\n";
+        if (rigPort) ini += "[Keying]\r\nPTT=rigctld://127.0.0.1:" + QByteArray::number(rigPort) + "\r\n";
+        QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        return ini;
+    }
     // The exit status, or -1 when the program did not end in time.
     int AwaitExit()
     {
@@ -110,17 +123,8 @@ protected:
 
 TEST_P(SignalExit, ReleasesTheTransmitterAndEndsWithoutSaving)
 {
-    QByteArray ini = QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\nCTS=IGNORE\r\n"
-                                "PTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=ASCII\r\nRate=9600\r\n"
-                                "MyCall=K9XYZ\r\n[Ports]\r\nCOM1=") +
-                     ::ptsname(master) + "\r\n";
-    if (rigPort) ini += "[Keying]\r\nPTT=rigctld://127.0.0.1:" + QByteArray::number(rigPort) + "\r\n";
+    const QByteArray ini = WriteKeyingIni();
     const QString iniPath = dir.filePath(QStringLiteral("zorvek.ini"));
-    {
-        QFile f(iniPath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ini);
-    }
     ASSERT_TRUE(Spawn());
 
     ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
@@ -149,6 +153,26 @@ TEST_P(SignalExit, EndsTheProgramWhileStartUpShowsABox)
     ASSERT_EQ(::kill(pid, GetParam()), 0);
     EXPECT_EQ(AwaitExit(), 0);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("zorvek.ini")))) << "a signal is no save";
+}
+
+// kill -9 gives the program no chance to release anything: the port's hang-up drops RTS
+// and DTR, and the guard the program started releases a radio keyed through rigctld.
+using KilledWhileKeyed = SignalExit;
+
+TEST_F(KilledWhileKeyed, TheGuardReleasesTheRadioKeyedThroughRigctld)
+{
+    if (!rigPort) GTEST_SKIP() << "rigctld is not installed (scripts/install-deps installs libhamlib-utils)";
+    WriteKeyingIni();
+    ASSERT_TRUE(Spawn());
+    ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
+    ASSERT_EQ(RadioPtt(), "1");
+
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_EQ(AwaitExit(), 128 + SIGKILL);
+    std::string ptt = RadioPtt();
+    for (const auto until = Clock::now() + std::chrono::seconds(2); ptt != "0" && Clock::now() < until;)
+        ptt = RadioPtt();
+    EXPECT_EQ(ptt, "0") << "the radio was left keyed after kill -9";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalExit, ::testing::Values(SIGTERM, SIGINT, SIGHUP));

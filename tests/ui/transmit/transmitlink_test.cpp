@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -50,6 +52,37 @@ TEST_F(TransmitLink, BaudotTypedInCharModeComesBackDecodedThroughTheLoopPlug)
     for (auto it = line.begin(); !it.atEnd(); ++it) {
         EXPECT_EQ(it.fragment().charFormat().foreground().color(), QColor(255, 0, 0)) << it.fragment().text().toStdString();
         EXPECT_FALSE(it.fragment().charFormat().hasProperty(QTextFormat::FontFamilies));
+    }
+}
+
+// ALT-F1 runs the Code button's operation: what goes on the line, the port's framing, the
+// button, the status bar and the setting saved at exit all follow it, both ways.
+TEST_F(TransmitLink, AltF1SwitchesTheCodeOnTheLineAsTheCodeButtonDoes)
+{
+    ASSERT_TRUE(OpenPty());
+    StartOn(::ptsname(master), "BAUDOT", "300");
+    TRxBuffer* memo = Find<TRxBuffer>("TransmitMemo");
+    QLabel* shift = Find<QLabel>("StatusPanel1");
+    struct Step {
+        const char* code;
+        int byteSize;
+        std::string wire;  // "RY" on the line
+        bool shiftShown;
+    };
+    const Step steps[] = {
+        {"ASCII", 8, "RY", false},
+        {"BAUDOT", 5, BaudotEncoder().EncodeTransmitText("RY"), true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.code);
+        QTest::keyClick(memo, Qt::Key_F1, Qt::AltModifier);
+        EXPECT_EQ(form->Settings().Code, step.code) << "the setting saved at exit";
+        EXPECT_EQ(Find<TSpeedButton>("CodeSpeedButton")->text(), QString::fromLatin1(step.code));
+        EXPECT_EQ(form->PortLink().Port().Settings().ByteSize, step.byteSize);
+        Serve(60);
+        EXPECT_EQ(!shift->text().isEmpty(), step.shiftShown) << shift->text().toStdString();
+        Type("RY");
+        EXPECT_EQ(FarEndReads(step.wire.size(), true), step.wire);
     }
 }
 
