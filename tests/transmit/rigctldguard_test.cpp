@@ -43,14 +43,16 @@ TEST(RigctldGuard, ReleasesTheRadioWhenTheProgramEndsWhileItMayBeKeyed)
     for (const GuardCase& c : cases) {
         SCOPED_TRACE(c.name);
         // The radio is keyed by somebody; the guard must release it only when it was ours.
-        int fd = -1;
-        ASSERT_EQ(ConnectTcp(rig.Address(), 2000, fd), 0);
-        const UniqueFd keyer(fd);
         // The test's own keying is set-up, not what is tested: now and then the dummy radio
-        // refuses a fresh connection's first command under load, so it is asked again.
+        // drops a fresh connection's first command under load, so it is asked again anew.
+        UniqueFd keyer;
         int keyed = -1;
-        for (int attempt = 0; attempt < 3 && keyed != 0; ++attempt)
+        for (int attempt = 0; attempt < 3 && keyed != 0; ++attempt) {
+            int fd = -1;
+            ASSERT_EQ(ConnectTcp(rig.Address(), 2000, fd), 0);
+            keyer.Reset(fd);
             keyed = RigctldCommand(keyer.get(), "T 1", std::chrono::seconds(2));
+        }
         ASSERT_EQ(keyed, 0);
         ASSERT_EQ(rig.RadioPtt(), "1");
 
