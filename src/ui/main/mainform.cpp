@@ -12,13 +12,8 @@
 #include "settings/convert.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
-#include "transmit/commportline.h"
-#include "transmit/iocycle.h"
-#include "transmit/keyingconfig.h"
 #include "operator/macros.h"
-#include "transmit/pttfactory.h"
 #include "codes/clock.h"
-#include "ui/main/keyingoutput.h"
 #include "ui/dialogs/sendfiledlg.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/keyboard/keytable.h"
@@ -31,6 +26,7 @@
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
 #include "ui/transmit/transmitpane.h"
+#include "ui/transmit/transmitsession.h"
 #include "ui/widgets/framepanel.h"
 #include "ui/widgets/panestyle.h"
 #include "ui/widgets/rxbuffer.h"
@@ -54,16 +50,9 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     receivePane_ = new TReceivePane(platform_, settings_, runtime_.ReceiveShift, ReceiveMemo, ReceivePanel, this);
     transmitPane_ = new TTransmitPane(platform_, TransmitMemo);
     keyTable_ = new TKeyTable(platform_, this, *this);
-    keying_ = std::make_unique<TKeyingOutput>();
-    portLink_->SetDtrKeysQuery([this] { return keying_->DtrKeys(); });
-    DeadManTimer = new QTimer(this);
-    DeadManTimer->setObjectName(QStringLiteral("DeadManTimer"));
-    DeadManTimer->setInterval(Transmitter::kDeadManIntervalMs);
-    connect(DeadManTimer, &QTimer::timeout, this, [this] {
-        Guarded(platform_, this, [this] {
-            if (transmitter_) transmitter_->DeadManTimerTimer();
-        });
-    });
+    transmit_ = std::make_unique<TransmitSession>(platform_, this, settings_, runtime_.Transmit, *portLink_,
+                                                  *transmitPane_,
+                                                  [this](const std::string& code) { return ExpandMacros(code); });
     ConnectCollaborators();
     resize(541, 341);
 }
@@ -79,9 +68,8 @@ void TMainForm::ConnectCollaborators()
 {
     // The reader's notifications go straight to the receive pane, which takes the bytes.
     portLink_->SetReceiver(receivePane_);
-    portLink_->SetIoCycle([this] { return IoCycle(); });
-    portLink_->SetCycleRest([this] { return cycle_ && cycle_->AtRest(); },
-                            [this] { return cycle_ && cycle_->RestDisturbed(); });
+    portLink_->SetTransmitSession(transmit_.get());
+    ConnectTransmitSession();
     portLink_->SetReceiveFlush([this] { receivePane_->HandleDataReceived(); });
     // A typed key reaches the line without waiting for the event loop to go idle (a test,
     // or a Delay, may run events without it ever waiting).
@@ -110,11 +98,6 @@ void TMainForm::ConnectCollaborators()
 
     // Mouse movement over the controls around the receive pane lets held text through.
     transmitPane_->Bind(settings_, runtime_.Transmit);
-    portLink_->SetHangUpHandler([this] {
-        // The connection of a network port dropped: the keying shows released, reported once.
-        if (transmitter_) transmitter_->LineUsable();
-        status_->RefreshStatus();
-    });
     transmitPane_->SetMouseMoveHandler([this] { ReleaseReceiveLock(); });
     connect(modes_.get(), &TModeControls::MouseMovedOver, this,
             [this] { Guarded(platform_, this, [this] { ReleaseReceiveLock(); }); });
@@ -134,110 +117,24 @@ void TMainForm::FormDestroy()
     // The pump stops first so no cycle touches a port that is closing; then the file
     // lines go, then the port (which ends reader and writer).
     portLink_->StopPump();
-    if (DeadManTimer) DeadManTimer->stop();
+    transmit_->Stop();
     runtime_.Transmit.FileLines.clear();
     runtime_.Transmit.SendingFile = false;
     portLink_->DestroyCommPort();
 }
 
-void TMainForm::ReleaseTransmitterForExit()
-{
-    // The pump stops before the lines go to rest, so no cycle keys again in between.
-    if (transmitter_)
-        transmitter_->ReleaseForExit([this] { portLink_->StopPump(); });
-    else
-        portLink_->StopPump();
-    if (DeadManTimer) DeadManTimer->stop();
-    portLink_->ReleasePortLines(keying_->RtsRestsHigh());
-}
+void TMainForm::ReleaseTransmitterForExit() { transmit_->ReleaseForExit(); }
 
-TransmitterDisplays TMainForm::MakeTransmitterDisplays()
+void TMainForm::ConnectTransmitSession()
 {
-    TransmitterDisplays d;
-    d.ShowTXEnabled = [this](bool on) { modes_->ShowTXEnabled(on); };
-    d.ShowContPicture = [this](bool keyed) { modes_->ShowContPicture(keyed); };
-    d.ApplyTXMode = [this](const std::string& mode) {
-        modes_->ApplyTXMode(mode);
-        if (const auto keyed = transmitter_->ContPictureKeyed()) modes_->ShowContPicture(*keyed);
-        status_->RefreshStatus();
-    };
-    d.ShowCTSMode = [this](const std::string& cts) { modes_->ShowCTSMode(cts); };
-    d.EnableDeadManTimer = [this](bool on) {
-        if (on)
-            DeadManTimer->start();
-        else
-            DeadManTimer->stop();
-    };
-    d.ShowMessage = [this](const std::string& text) {
-        platform_.messageBox(this, FromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
-                             MsgButtons::Ok);
-    };
-    d.ShowError = [this](const std::string& text) { ShowErrorBox(platform_, this, FromLatin1(text)); };
-    d.StatusUpdate = [this] { status_->RefreshStatus(); };
-    return d;
-}
-
-void TMainForm::CreateTransmitter()
-{
-    TCommPort& port = portLink_->Port();
-    keying_->Use(std::make_unique<LinePtt>(port, PttLine::Rts));
-    txLine_ = std::make_unique<CommPortLine>(port, portLink_->SettleWait());
-    auto delay = [this](int ms) { portLink_->Wait(ms); };
-    transmitter_ = std::make_unique<Transmitter>(settings_, runtime_.Transmit, *keying_, *txLine_, delay,
-                                                 MakeTransmitterDisplays());
-    CycleHooks hooks;
-    hooks.ShowEchoText = [this](const std::string& text) { receivePane_->ShowEchoText(text); };
-    hooks.ExpandMacro = [this](const std::string& code) { return ExpandMacro(code); };
-    hooks.AdvanceFileProgress = [this] {
-        if (SendFileDlg_) SendFileDlg_->AdvanceProgress();
-    };
-    hooks.FinishFileProgress = [this](const std::string& caption) {
-        if (SendFileDlg_) SendFileDlg_->FinishProgress(FromLatin1(caption));
-    };
-    cycle_ = std::make_unique<TransmitCycle>(settings_, runtime_.Transmit, *transmitter_, *txLine_, *transmitPane_,
-                                             delay, std::move(hooks));
-    modes_->SetTransmitter(transmitter_.get());
-}
-
-void TMainForm::UseKeyingSetting()
-{
-    if (!portLink_->HasPort()) return;
-    const PttSetting setting = ParsePttSetting(settings_.Ptt).value_or(PttSetting{});
-    // The old output lets go before another takes over.
-    if (runtime_.Transmit.PTTApplied) {
-        try {
-            keying_->SetKeyed(false);
-        } catch (const ECommError&) {
-        }
-        runtime_.Transmit.PTTApplied = false;
-        runtime_.Transmit.PTTKeyed = false;
-    }
-    auto lost = [this] {
-        // From rigctld's watching thread: the main thread shows the keying released.
-        QMetaObject::invokeMethod(this, [this] { Guarded(platform_, this, [this] { KeyingLost(); }); },
-                                  Qt::QueuedConnection);
-    };
-    keying_->Use(MakePttOutput(setting, portLink_->Port(), lost));
-    // An inverted input keys on a low RTS: the kernel's drop of the lines at close would
-    // key it after the program ended.
-    try {
-        portLink_->Port().SetHangUpOnClose(!keying_->RtsRestsHigh());
-    } catch (const ECommError&) {
-        // The port failing here shows when it is next used.
-    }
-}
-
-void TMainForm::KeyingLost()
-{
-    const bool wasKeyed = runtime_.Transmit.PTTApplied || runtime_.Transmit.PTTKeyed;
-    runtime_.Transmit.PTTKeyed = false;
-    runtime_.Transmit.PTTApplied = false;
-    if (transmitter_)
-        if (const auto keyed = transmitter_->ContPictureKeyed()) modes_->ShowContPicture(*keyed);
-    status_->RefreshStatus();
-    ShowErrorBox(platform_, this,
-                 wasKeyed ? QStringLiteral("The connection to rigctld was lost: the transmitter is released.")
-                          : QStringLiteral("The connection to rigctld was lost."));
+    // What the keying reports, shown where it belongs.
+    TransmitSession* t = transmit_.get();
+    connect(t, &TransmitSession::TXEnabledShown, modes_.get(), &TModeControls::ShowTXEnabled);
+    connect(t, &TransmitSession::ContPictureShown, modes_.get(), &TModeControls::ShowContPicture);
+    connect(t, &TransmitSession::TXModeApplied, modes_.get(), &TModeControls::ApplyTXMode);
+    connect(t, &TransmitSession::CTSModeShown, modes_.get(), &TModeControls::ShowCTSMode);
+    connect(t, &TransmitSession::StatusChanged, status_.get(), &TStatusPanel::RefreshStatus);
+    connect(t, &TransmitSession::EchoSent, receivePane_, &TReceivePane::ShowEchoText);
 }
 
 void TMainForm::RunFormCreate()
@@ -254,23 +151,16 @@ void TMainForm::FormCreate()
         platform_.messageBox(this, QStringLiteral("Cannot open file ") + IniFileName_,
                              QString::fromLatin1(kApplicationTitle), MsgIcon::Warning, MsgButtons::Ok);
 
-    LoadSettings();  // creates the port device; applying the code opens the chosen port and starts the pump
+    // The file is read once; a value that is no number takes its default and is reported,
+    // every other key loads as usual, so a save afterwards keeps what the file held.
+    const SettingsLoad loaded = LoadSettingsFile(Latin1(IniFileName_), settings_);
+    // The devices are made on what was just read; applying the code then opens the chosen
+    // port and starts the pump.
+    transmit_->CreateDevices();
+    modes_->SetTransmitter(transmit_->TransmitterPtr());
+    LoadSettings(loaded);
 
-    // Flow control has been off since the port device was made, so RTS and DTR are plain
-    // outputs: both go to rest (off; RTS up where the modem's PTT input is wired that way,
-    // or an inverted keying rests high). A transmitter the loaded settings keyed (CONT with
-    // TX enabled) keeps its keying line as it is: lowering it and keying again would drop
-    // the transmitter for a moment while its idle characters already run.
-    const bool keyed = runtime_.Transmit.PTTApplied && !settings_.RTSPulledUp;
-    try {
-        if (!(keyed && keying_->DtrKeys())) portLink_->Port().SetDTRControl(false);
-        if (!(keyed && keying_->RtsKeys()))
-            portLink_->Port().SetRTSControl(settings_.RTSPulledUp || keying_->RtsRestsHigh());
-        if (!keyed && !settings_.RTSPulledUp) keying_->SetKeyed(false);
-    } catch (const ECommError&) {
-        // A failing output shows when the transmitter next keys.
-    }
-    if (settings_.RTSPulledUp) transmitter_->BringOutputInStep();
+    transmit_->SettleOutputsAtStartUp();
 
     ApplyDisplaySettings();
     status_->ShowPlaceholders();
@@ -280,21 +170,8 @@ void TMainForm::FormCreate()
     runtime_.RYLine += CRLF;
 }
 
-bool TMainForm::LoadSettings()
+bool TMainForm::LoadSettings(const SettingsLoad& loaded)
 {
-    // The file is read once; a value that is no number takes its default and is reported,
-    // every other key loads as usual, so a save afterwards keeps what the file held.
-    const SettingsLoad loaded = LoadSettingsFile(Latin1(IniFileName_), settings_);
-
-    // The port device is made on the devices just read, closed. The defaults hand RTS to
-    // handshaking, which would key the transmitter from the moment a mode opens the port
-    // until flow control is switched off after loading: "none" is recorded first.
-    portLink_->CreateCommPort();
-    portLink_->Port().SetHandshaking(Handshaking::None);
-    CreateTransmitter();
-    runtime_.Transmit = TransmitState{};  // nothing keyed, sent or waiting; shift LTRS
-    UseKeyingSetting();
-
     for (const std::string& error : loaded.Errors) ShowErrorBox(platform_, this, FromLatin1(error));
 
     const WindowGeometry& g = loaded.Geometry;
@@ -407,7 +284,7 @@ void TMainForm::RefreshStatus() { status_->RefreshStatus(); }
 bool TMainForm::SelectPort(int n) { return portLink_->SelectPort(n); }
 void TMainForm::SettlePort() { portLink_->SettlePort(); }
 void TMainForm::StopPump() { portLink_->StopPump(); }
-bool TMainForm::IoCycle() { return cycle_ ? cycle_->IoCycle() : true; }
+bool TMainForm::IoCycle() { return transmit_->IoCycle(); }
 void TMainForm::TXDisableSpeedButtonClick() { modes_->TXDisableSpeedButtonClick(); }
 void TMainForm::TXCONTSpeedButtonClick() { modes_->TXCONTSpeedButtonClick(); }
 void TMainForm::ShowReceivedText(const std::string& text) { receivePane_->ShowReceivedText(text); }

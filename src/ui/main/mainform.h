@@ -16,7 +16,6 @@
 
 #include "settings/settingsio.h"
 #include "settings/terminalsettings.h"
-#include "transmit/transmitter.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/main/mainformseams.h"
 #include "ui/main/terminalruntime.h"
@@ -46,10 +45,7 @@ class TRxBuffer;
 class TSendFileDlg;
 class TStatusPanel;
 class TTransmitPane;
-class CommPortLine;
-class TKeyingOutput;
-class TransmitCycle;
-class Transmitter;
+class TransmitSession;
 
 class TMainForm : public QMainWindow, public KeyCommands, public HereIsHost {
     Q_OBJECT
@@ -70,7 +66,8 @@ public:
     // steps. A signal that ends the program runs them without saving the settings.
     void ReleaseTransmitterForExit();
 
-    bool LoadSettings();
+    // Shows what loading reported and applies the loaded settings to the window and the modes.
+    bool LoadSettings(const SettingsLoad& loaded);
     bool SaveSettings();
     const TerminalSettings& Settings() const { return settings_; }
 
@@ -193,8 +190,7 @@ public:
     TReceivePane& ReceivePane() { return *receivePane_; }
     TTransmitPane& TransmitPane() { return *transmitPane_; }
     TKeyTable& KeyTable() { return *keyTable_; }
-    // The keying; null before FormCreate made the port.
-    Transmitter* TransmitterPtr() { return transmitter_.get(); }
+    TransmitSession& Transmit() { return *transmit_; }
     const TransmitState& TransmitStateOf() const { return runtime_.Transmit; }
     TransmitState& TransmitStateOf() { return runtime_.Transmit; }
 
@@ -235,11 +231,8 @@ private:
 
     void BuildLayout();
     void ConnectCollaborators();
+    void ConnectTransmitSession();
     void ApplyDisplaySettings();
-    void CreateTransmitter();
-    void UseKeyingSetting();
-    TransmitterDisplays MakeTransmitterDisplays();
-    void KeyingLost();
 
     Platform& platform_;
     MainFormSeams seams_;
@@ -268,12 +261,9 @@ private:
     TTransmitPane* transmitPane_ = nullptr;
     TKeyTable* keyTable_ = nullptr;
 
-    // The transmit engine: made with the port in FormCreate.
-    std::unique_ptr<TKeyingOutput> keying_;
-    std::unique_ptr<CommPortLine> txLine_;
-    std::unique_ptr<Transmitter> transmitter_;
-    std::unique_ptr<TransmitCycle> cycle_;
-    QTimer* DeadManTimer = nullptr;
+    // The transmit side; its devices are made with the port in FormCreate. Declared after
+    // the port link: it goes first, its line and keying being on the link's port.
+    std::unique_ptr<TransmitSession> transmit_;
 
     // Children of this window, given after it was made; a test may delete them first.
     QPointer<THereIsToolBar> HereIsToolBar_;

@@ -15,6 +15,7 @@
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/keyboard/paneinserting.h"
 #include "ui/main/mainform.h"
+#include "ui/transmit/transmitsession.h"
 #include "ui/main/mainmenu.h"
 #include "ui/support/errorbox.h"
 #include "ui/support/latin1.h"
@@ -116,6 +117,8 @@ void TMainForm::SetSendFileDlg(TSendFileDlg* dialog)
     SendFileDlg_ = dialog;
     // Cancel stops the feed before any further cycle can run.
     connect(dialog, &TSendFileDlg::Stopped, this, [this] { runtime_.Transmit.SendingFile = false; });
+    connect(transmit_.get(), &TransmitSession::FileProgressAdvanced, dialog, &TSendFileDlg::AdvanceProgress);
+    connect(transmit_.get(), &TransmitSession::FileProgressFinished, dialog, &TSendFileDlg::FinishProgress);
     menu_->BindSendFile([this] { SendFile1Click(); });
 }
 

@@ -15,6 +15,7 @@
 #include "ui/support/errorbox.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
+#include "ui/transmit/transmitsession.h"
 
 namespace zorvek {
 
@@ -41,7 +42,7 @@ void TPortLink::CreateCommPort()
         // From the driver's receiving thread: the main thread shows the keying released.
         map->SetHangUpNotify([post = PostToMain(), this] {
             post([this] {
-                if (hangUp_) Guarded(platform_, window_, hangUp_);
+                if (session_) Guarded(platform_, window_, [this] { session_->LineHungUp(); });
             });
         });
         driver = std::move(map);
@@ -94,9 +95,9 @@ void TPortLink::StartPump()
         PostToMain(),
         [this] {
             resting_ = false;
-            return ioCycle_ ? ioCycle_() : true;
+            return session_ ? session_->IoCycle() : true;
         },
-        PumpSleepFunc{}, [this] { return resting_ = atRest_ && atRest_(); });
+        PumpSleepFunc{}, [this] { return resting_ = session_ && session_->AtRest(); });
     std::lock_guard lock(wakeMutex_);
     wakePump_ = Pump_->Waker();
 }
@@ -110,7 +111,7 @@ void TPortLink::CheckPumpRestIfNotChecked()
 void TPortLink::CheckPumpRest()
 {
     checked_ = true;
-    if (!resting_ || !disturbed_ || !disturbed_()) return;
+    if (!resting_ || !session_ || !session_->RestDisturbed()) return;
     resting_ = false;
     {
         std::lock_guard lock(wakeMutex_);
@@ -153,7 +154,7 @@ bool TPortLink::SelectPort(int n)
                              MsgButtons::Ok);
     };
     hooks.SettleWait = SettleWait();
-    hooks.DtrKeys = dtrKeys_;
+    hooks.DtrKeys = [this] { return session_ && session_->DtrKeys(); };
     return zorvek::SelectPort(n, *CommPort_, settings_.ComPort, hooks);
 }
 
