@@ -9,9 +9,7 @@
 #include <QTimer>
 
 #include "codes/linebreaks.h"
-#include "settings/convert.h"
 #include "settings/inifile.h"
-#include "settings/settingskeys.h"
 #include "operator/macros.h"
 #include "codes/clock.h"
 #include "ui/dialogs/sendfiledlg.h"
@@ -28,7 +26,7 @@
 #include "ui/transmit/transmitpane.h"
 #include "ui/transmit/transmitsession.h"
 #include "ui/widgets/framepanel.h"
-#include "ui/widgets/panestyle.h"
+#include "ui/widgets/paneappearance.h"
 #include "ui/widgets/rxbuffer.h"
 
 // Resources of a static library are registered by hand.
@@ -50,6 +48,7 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     receivePane_ = new TReceivePane(platform_, settings_, runtime_.ReceiveShift, ReceiveMemo, ReceivePanel, this);
     transmitPane_ = new TTransmitPane(platform_, TransmitMemo);
     keyTable_ = new TKeyTable(platform_, this, *this);
+    appearance_ = std::make_unique<TPaneAppearance>(platform_, this, settings_, ReceiveMemo, TransmitMemo);
     transmit_ = std::make_unique<TransmitSession>(platform_, this, settings_, runtime_.Transmit, *portLink_,
                                                   *transmitPane_,
                                                   [this](const std::string& code) { return ExpandMacros(code); });
@@ -92,9 +91,8 @@ void TMainForm::ConnectCollaborators()
     clearing.SuspendPump = [this, held] { portLink_->SuspendPump(), *held = true; };
     clearing.ResumePump = [this, held] { portLink_->ResumePump(), *held = false; };
     clearing.PumpSuspended = [held] { return *held; };
-    clearing.EmptySendSide = [this] { transmitPane_->EmptyPane(); };
     clearing.Wait = [this](int ms) { portLink_->Wait(ms); };
-    receivePane_->SetTransmitClearing(std::move(clearing));
+    transmitPane_->SetClearing(std::move(clearing));
 
     // Mouse movement over the controls around the receive pane lets held text through.
     transmitPane_->Bind(settings_, runtime_.Transmit);
@@ -162,7 +160,7 @@ void TMainForm::FormCreate()
 
     transmit_->SettleOutputsAtStartUp();
 
-    ApplyDisplaySettings();
+    appearance_->ApplyDisplaySettings();
     status_->ShowPlaceholders();
 
     runtime_.RYLine.clear();
@@ -292,70 +290,5 @@ void TMainForm::ShowEchoText(const std::string& text) { receivePane_->ShowEchoTe
 void TMainForm::SetReceiveLock(bool locked) { receivePane_->SetReceiveLock(locked); }
 void TMainForm::ReleaseReceiveLock() { receivePane_->ReleaseReceiveLock(); }
 bool TMainForm::ReceiveLocked() const { return receivePane_->ReceiveLocked(); }
-
-// ---- display settings --------------------------------------------------------------------
-
-void TMainForm::ApplyDisplaySettings()
-{
-    SetReceiveColor(settings_.Receive);
-    SetTransmitColor(settings_.Transmit);
-    SetPaneColor(ReceiveMemo, QPalette::Text, settings_.ReceiveText);
-    SetPaneColor(TransmitMemo, QPalette::Text, settings_.TransmitText);
-    SetReceiveFont(settings_.ReceiveFont);
-    SetTransmitFont(settings_.TransmitFont);
-    // A size that is no number is reported and takes its default; the rest of start-up
-    // goes on, so a save afterwards writes a size the next start can read.
-    const auto applySize = [this](bool (TMainForm::*set)(const std::string&), std::string TerminalSettings::*field) {
-        try {
-            (this->*set)(settings_.*field);
-        } catch (const EConvertError& e) {
-            ShowErrorBox(platform_, this, FromLatin1(e.what()));
-            for (const SettingKey& k : SettingKeys())
-                if (k.Text == field) (this->*set)(k.Default);
-        }
-    };
-    applySize(&TMainForm::SetReceiveFontSize, &TerminalSettings::ReceiveFontSize);
-    applySize(&TMainForm::SetTransmitFontSize, &TerminalSettings::TransmitFontSize);
-}
-
-bool TMainForm::SetReceiveFont(const std::string& name)
-{
-    settings_.ReceiveFont = name;
-    SetPaneFontFamily(ReceiveMemo, name);
-    return true;
-}
-
-bool TMainForm::SetTransmitFont(const std::string& name)
-{
-    settings_.TransmitFont = name;
-    SetPaneFontFamily(TransmitMemo, name);
-    return true;
-}
-
-bool TMainForm::SetReceiveFontSize(const std::string& size)
-{
-    SetPaneFontSize(ReceiveMemo, settings_.ReceiveFontSize, size);
-    return true;
-}
-
-bool TMainForm::SetTransmitFontSize(const std::string& size)
-{
-    SetPaneFontSize(TransmitMemo, settings_.TransmitFontSize, size);
-    return true;
-}
-
-bool TMainForm::SetReceiveColor(const std::string& color)
-{
-    settings_.Receive = color;
-    SetPaneColor(ReceiveMemo, QPalette::Base, color);
-    return true;
-}
-
-bool TMainForm::SetTransmitColor(const std::string& color)
-{
-    settings_.Transmit = color;
-    SetPaneColor(TransmitMemo, QPalette::Base, color);
-    return true;
-}
 
 } // namespace zorvek

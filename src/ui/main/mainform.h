@@ -39,6 +39,7 @@ class THelpForm;
 class TKeyTable;
 class TMainMenu;
 class TModeControls;
+class TPaneAppearance;
 class TPortLink;
 class TReceivePane;
 class TRxBuffer;
@@ -139,8 +140,7 @@ public:
     bool ReceiveLocked() const;
 
     // ---- keyboard, macros and the callsign row (mainkeys.cpp) ---------------------------
-    // The expansion of one "%" code with the settings, the HisCall box and the clock of now.
-    std::string ExpandMacro(std::string_view text);
+    // The "%" codes expanded with the settings, the HisCall box and the clock of now.
     std::string ExpandMacros(std::string_view codes) override;
     void InsertMacroText(const std::string& text) override;
     void InsertHereIs(int entry) override;
@@ -156,31 +156,9 @@ public:
     void SetTransmitPanelHeight(int height);
     WindowGeometry CurrentGeometry() const;
 
-    // ---- settings accessors for the font dialog and the Here-Is bar ---------------------
-    std::string GetReceiveFont() const { return settings_.ReceiveFont; }
-    bool SetReceiveFont(const std::string& name);
-    std::string GetTransmitFont() const { return settings_.TransmitFont; }
-    bool SetTransmitFont(const std::string& name);
-    std::string GetReceiveFontSize() const { return settings_.ReceiveFontSize; }
-    bool SetReceiveFontSize(const std::string& size);
-    std::string GetTransmitFontSize() const { return settings_.TransmitFontSize; }
-    bool SetTransmitFontSize(const std::string& size);
-    std::string GetReceiveColor() const { return settings_.Receive; }
-    bool SetReceiveColor(const std::string& color);
-    std::string GetTransmitColor() const { return settings_.Transmit; }
-    bool SetTransmitColor(const std::string& color);
-    std::string GetReceiveTextColor() const { return settings_.ReceiveText; }
-    bool SetReceiveTextColor(const std::string& color) { settings_.ReceiveText = color; return true; }
-    std::string GetTransmitTextColor() const { return settings_.TransmitText; }
-    bool SetTransmitTextColor(const std::string& color) { settings_.TransmitText = color; return true; }
-    std::string GetTransmitHighLightColor() const { return settings_.TransmitHighLight; }
-    bool SetTransmitHighLightColor(const std::string& color) { settings_.TransmitHighLight = color; return true; }
-    std::string GetEchoColor() const { return settings_.EchoColor; }
-    bool SetEchoColor(const std::string& color) { settings_.EchoColor = color; return true; }
+    // ---- the Here-Is bar's setting ------------------------------------------------------
     std::string GetToolbarDimension() const override { return settings_.ToolbarDimension; }
     bool SetToolbarDimension(const std::string& d) override { settings_.ToolbarDimension = d; return true; }
-    int GetHereISLeft() const { return settings_.HereISLeft; }
-    int GetHereISTop() const { return settings_.HereISTop; }
 
     // ---- the collaborators, for the start-up wiring and the window's tests -------------
     TPortLink& PortLink() { return *portLink_; }
@@ -232,7 +210,6 @@ private:
     void BuildLayout();
     void ConnectCollaborators();
     void ConnectTransmitSession();
-    void ApplyDisplaySettings();
 
     Platform& platform_;
     MainFormSeams seams_;
@@ -257,6 +234,7 @@ private:
     std::unique_ptr<TPortLink> portLink_;
     std::unique_ptr<TModeControls> modes_;
     std::unique_ptr<TStatusPanel> status_;
+    std::unique_ptr<TPaneAppearance> appearance_;
     TReceivePane* receivePane_ = nullptr;
     TTransmitPane* transmitPane_ = nullptr;
     TKeyTable* keyTable_ = nullptr;

@@ -15,36 +15,9 @@
 #include "ui/main/mainmenu.h"
 #include "ui/main/portlink.h"
 #include "ui/support/errorbox.h"
+#include "ui/widgets/paneappearance.h"
 
 namespace zorvek {
-
-namespace {
-
-// The font dialog's hand-over, onto the window's settings accessors.
-class MainFormFontTarget : public FontSettingsTarget {
-public:
-    explicit MainFormFontTarget(TMainForm& form) : form_(form) {}
-    void Set(FontBox box, const std::string& text) override
-    {
-        switch (box) {
-        case FontBox::ReceiveFont: form_.SetReceiveFont(text); break;
-        case FontBox::ReceiveText: form_.SetReceiveTextColor(text); break;
-        case FontBox::ReceiveSize: form_.SetReceiveFontSize(text); break;
-        case FontBox::EchoColor: form_.SetEchoColor(text); break;
-        case FontBox::ReceiveColor: form_.SetReceiveColor(text); break;
-        case FontBox::TransmitFont: form_.SetTransmitFont(text); break;
-        case FontBox::TransmitText: form_.SetTransmitTextColor(text); break;
-        case FontBox::TransmitSize: form_.SetTransmitFontSize(text); break;
-        case FontBox::HighLight: form_.SetTransmitHighLightColor(text); break;
-        case FontBox::TransmitColor: form_.SetTransmitColor(text); break;
-        }
-    }
-
-private:
-    TMainForm& form_;
-};
-
-} // namespace
 
 void TMainForm::SetDialogs(TFontForm* fonts, TAboutForm* about, TASCIIOptForm* ascii)
 {
@@ -72,8 +45,7 @@ void TMainForm::OpenManual()
 void TMainForm::Fonts1Click()
 {
     if (!FontForm_) return;
-    MainFormFontTarget target(*this);
-    FontForm_->Execute(FontChoicesFrom(settings_), target);
+    FontForm_->Execute(FontChoicesFrom(settings_), *appearance_);
 }
 
 void TMainForm::ASCII1Click()

@@ -64,12 +64,6 @@ void TMainForm::ConnectKeyboard()
     menu_->BindMyCall([this] { EnterMyCall(); });
 }
 
-std::string TMainForm::ExpandMacro(std::string_view text)
-{
-    const std::string hisCall = Latin1(HisCallEdit->text());
-    return zorvek::ExpandMacro(text, MacroSourcesOf(settings_, hisCall, SystemClock::Instance(), QtLocaleDateNames));
-}
-
 std::string TMainForm::ExpandMacros(std::string_view codes)
 {
     const std::string hisCall = Latin1(HisCallEdit->text());
@@ -107,11 +101,7 @@ void TMainForm::SwitchPrintShift() { settings_.PrintShift = ToggledSwitch(settin
 
 void TMainForm::ClearReceivePane() { receivePane_->ClearRXALTU1Click(); }
 
-void TMainForm::ClearTransmitPane()
-{
-    transmitPane_->EmptyPane();
-    portLink_->Wait(kClearTransmitDelayMs);
-}
+void TMainForm::ClearTransmitPane() { transmitPane_->ClearByKey(); }
 
 void TMainForm::ShowHotkeys() { menu_->Hotkeys1Click(); }
 void TMainForm::ChooseFonts() { Fonts1Click(); }

@@ -213,7 +213,7 @@ void TMainMenu::Bind(const MainMenuTargets& t)
     OnTrigger(StatusbarMenu, [&status] { status.StatusbarMenuClick(); });
 
     OnTrigger(ClearRXALTU1, [&rx] { rx.ClearRXALTU1Click(); });
-    OnTrigger(ClearTX1, [&rx] { rx.ClearTX1Click(); });
+    OnTrigger(ClearTX1, [&tx = t.Transmit] { tx.ClearTX1Click(); });
     OnTrigger(Hotkeys1, [this] { Hotkeys1Click(); });
     OnTrigger(FeaturesMenu, [this] { FeaturesMenuClick(); });
 

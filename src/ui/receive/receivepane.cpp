@@ -197,14 +197,6 @@ void TReceivePane::ClearRXALTU1Click()
     if (!memo_->document()->isEmpty()) memo_->clear();
 }
 
-void TReceivePane::ClearTX1Click()
-{
-    Guarded(platform_, window_, [this] {
-        HourglassCursor hourglass;
-        ClearTransmitSide(clearing_);
-    });
-}
-
 bool TReceivePane::OverPanelBorder(QEvent* event) const
 {
     if (event->type() != QEvent::MouseMove) return false;

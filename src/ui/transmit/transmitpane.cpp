@@ -12,6 +12,9 @@
 #include "settings/terminalsettings.h"
 #include "operator/panerules.h"
 #include "transmit/transmitstate.h"
+#include "operator/keytable.h"
+#include "ui/support/errorbox.h"
+#include "ui/support/hourglass.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
 #include "ui/support/qtcolor.h"
@@ -107,6 +110,26 @@ void TTransmitPane::EmptyPane()
     else
         SentPosition_ = 0;
     memo_->clear();
+}
+
+void TTransmitPane::SetClearing(TransmitClearing clearing)
+{
+    clearing_ = std::move(clearing);
+    clearing_.EmptySendSide = [this] { EmptyPane(); };
+}
+
+void TTransmitPane::ClearTX1Click()
+{
+    Guarded(platform_, memo_->window(), [this] {
+        HourglassCursor hourglass;
+        ClearTransmitSide(clearing_);
+    });
+}
+
+void TTransmitPane::ClearByKey()
+{
+    EmptyPane();
+    if (clearing_.Wait) clearing_.Wait(kClearTransmitDelayMs);
 }
 
 void TTransmitPane::TransmitMemoMouseMove()

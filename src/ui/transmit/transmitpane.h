@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "operator/cleartransmit.h"
 #include "operator/paneedits.h"
 #include "transmit/transmitsource.h"
 
@@ -50,6 +51,12 @@ public:
     void SetSentPosition(int position);
     // Clear TX's part of the pane: empty, nothing sent and nothing waiting to be sent.
     void EmptyPane();
+    // What clearing needs of the pump; its EmptySendSide is this pane's own.
+    void SetClearing(TransmitClearing clearing);
+    // Clear TX from the menu: the pane empties while the pump is held, with the hourglass.
+    void ClearTX1Click();
+    // Clear TX from the keyboard (ALT-V): the pane empties at once, then a short wait.
+    void ClearByKey();
 
     // What mouse movement over the pane does (the main window releases the receive lock).
     void SetMouseMoveHandler(std::function<void()> handler) { mouseMove_ = std::move(handler); }
@@ -81,6 +88,7 @@ private:
     int SentPosition_ = 0;  // while unbound
     bool ownChange_ = false;
     std::function<void()> mouseMove_;
+    TransmitClearing clearing_;
 };
 
 } // namespace zorvek

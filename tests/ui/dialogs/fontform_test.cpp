@@ -68,7 +68,7 @@ TEST_F(FontFormTest, ColourNamesAreExactAndCaseSensitiveInPreviewAndPane)
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(ReceivePaneBackground(), c.expected) << c.typed;
         });
-        EXPECT_EQ(form->GetReceiveColor(), c.typed);
+        EXPECT_EQ(form->Settings().Receive, c.typed);
     }
 }
 
@@ -90,7 +90,7 @@ TEST_F(FontFormTest, EachPreviewTakesOnlySizesWithinItsOwnRange)
             EXPECT_EQ(Points("TransmitTextLabel"), c.transmit) << c.typed;
             EXPECT_EQ(Points("HighLightLabel"), c.transmit) << c.typed;
         });
-        EXPECT_EQ(form->GetReceiveFontSize(), "10") << "the preview touches no setting";
+        EXPECT_EQ(form->Settings().ReceiveFontSize, "10") << "the preview touches no setting";
     }
 }
 
@@ -121,8 +121,8 @@ TEST_F(FontFormTest, CancelAfterApplyKeepsTheAppliedValuesAndTheyAreSaved)
         Click("Button1");
         EXPECT_FALSE(dialog->isVisible());
     });
-    EXPECT_EQ(form->GetReceiveColor(), "Navy");
-    EXPECT_EQ(form->GetReceiveTextColor(), "Lime");
+    EXPECT_EQ(form->Settings().Receive, "Navy");
+    EXPECT_EQ(form->Settings().ReceiveText, "Lime");
     EXPECT_EQ(ReceivePaneBackground(), QColor(0, 0, 128));
     // The next opening shows the settings again, not what was typed and dropped.
     WhileOpen([&] { EXPECT_EQ(dialog->Box(FontBox::ReceiveColor)->currentText(), QStringLiteral("Navy")); });
@@ -147,10 +147,10 @@ TEST_F(FontFormTest, OkWithASizeThatIsNoNumberStopsThereAndStaysOpen)
         ASSERT_EQ(platform.messages.size(), 1u);
         EXPECT_EQ(platform.messages[0].text, QStringLiteral("'big' is not a valid integer value"));
     });
-    EXPECT_EQ(form->GetReceiveColor(), "Navy");
+    EXPECT_EQ(form->Settings().Receive, "Navy");
     EXPECT_EQ(ReceivePaneBackground(), QColor(0, 0, 128));
     EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->font().pointSize(), 10) << "the pane keeps its size";
-    EXPECT_EQ(form->GetTransmitFontSize(), "10");
+    EXPECT_EQ(form->Settings().TransmitFontSize, "10");
 }
 
 TEST_F(FontFormTest, OkHandsEverythingOverAndCloses)
@@ -166,7 +166,7 @@ TEST_F(FontFormTest, OkHandsEverythingOverAndCloses)
     EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
     EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->palette().color(QPalette::Base), QColor(192, 192, 192));
     EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->font().pointSize(), 14);
-    EXPECT_EQ(form->GetTransmitHighLightColor(), "Blue");
+    EXPECT_EQ(form->Settings().TransmitHighLight, "Blue");
 }
 
 } // namespace

@@ -248,7 +248,7 @@ TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionErrorAndTakesIts
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("'big' is not a valid integer value"));
     // The rest of start-up ran: the other size, the status texts, the RY line.
-    EXPECT_EQ(form->GetReceiveFontSize(), "10");
+    EXPECT_EQ(form->Settings().ReceiveFontSize, "10");
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("ReceiveMemo"))->font().pointSize(), 10);
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 14);
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("PANEL 1"));
@@ -258,12 +258,6 @@ TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionErrorAndTakesIts
     EXPECT_EQ(Ini("Display", "TransmitFontSize"), "14");
     form = Start();
     EXPECT_EQ(platform.messages.size(), 2u) << "only the question at exit";
-
-    // The setters store the text as given, then convert it.
-    for (auto set : {&TMainForm::SetReceiveFontSize, &TMainForm::SetTransmitFontSize})
-        EXPECT_THROW((form.get()->*set)("huge"), EConvertError);
-    EXPECT_EQ(form->GetReceiveFontSize(), "huge");
-    EXPECT_EQ(form->GetTransmitFontSize(), "huge");
 }
 
 } // namespace

@@ -154,7 +154,7 @@ TEST_F(TransmitLink, ClearTXEmptiesTheSendSide)
     StartOn("loop", "ASCII", "9600");
     Type("AB");
     ASSERT_TRUE(Await([&] { return form->TransmitStateOf().SentPosition == 2; }));
-    form->ReceivePane().ClearTX1Click();
+    form->TransmitPane().ClearTX1Click();
     EXPECT_TRUE(Find<TRxBuffer>("TransmitMemo")->toPlainText().isEmpty());
     EXPECT_EQ(form->TransmitStateOf().SentPosition, 0);
     EXPECT_TRUE(form->TransmitStateOf().SendBuffer.empty());
