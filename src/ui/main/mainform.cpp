@@ -27,7 +27,7 @@
 #include "ui/transmit/transmitsession.h"
 #include "ui/widgets/framepanel.h"
 #include "ui/widgets/paneappearance.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 // Resources of a static library are registered by hand.
 static void InitIcons() { Q_INIT_RESOURCE(icons); }
@@ -35,7 +35,7 @@ static void InitIcons() { Q_INIT_RESOURCE(icons); }
 namespace zorvek {
 
 TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSeams seams)
-    : QMainWindow(nullptr), platform_(platform), seams_(std::move(seams)), IniFileName_(iniFileName)
+    : QMainWindow(nullptr), platform_(platform), seams_(std::move(seams)), iniFileName_(iniFileName)
 {
     InitIcons();
     setObjectName(QStringLiteral("MainForm"));
@@ -59,7 +59,7 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
 TMainForm::~TMainForm()
 {
     // The bar reports its hiding to this window: it goes while the window is still whole.
-    delete HereIsToolBar_.data();
+    delete hereIsToolBar_.data();
     FormDestroy();
 }
 
@@ -96,9 +96,9 @@ void TMainForm::ConnectCollaborators()
 
     // Mouse movement over the controls around the receive pane lets held text through.
     transmitPane_->Bind(settings_, runtime_.Transmit);
-    transmitPane_->SetMouseMoveHandler([this] { ReleaseReceiveLock(); });
+    transmitPane_->SetMouseMoveHandler([this] { receivePane_->ReleaseReceiveLock(); });
     connect(modes_.get(), &TModeControls::MouseMovedOver, this,
-            [this] { Guarded(platform_, this, [this] { ReleaseReceiveLock(); }); });
+            [this] { Guarded(platform_, this, [this] { receivePane_->ReleaseReceiveLock(); }); });
     for (QWidget* w : {static_cast<QWidget*>(HisDeMyButton), static_cast<QWidget*>(DeMyButton)}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
@@ -135,23 +135,23 @@ void TMainForm::ConnectTransmitSession()
     connect(t, &TransmitSession::EchoSent, receivePane_, &TReceivePane::ShowEchoText);
 }
 
-void TMainForm::RunFormCreate()
+void TMainForm::RunStartUp()
 {
-    Guarded(platform_, this, [this] { FormCreate(); });
+    Guarded(platform_, this, [this] { StartUp(); });
 }
 
-void TMainForm::FormCreate()
+void TMainForm::StartUp()
 {
     runtime_.ReceiveShift = ShiftState::LTRS;
     settings_ = SettingsBeforeLoading();  // PTT delays 200, PrintShift "OFF", BaudotSync "<"
 
-    if (!QFile::exists(IniFileName_))
-        platform_.messageBox(this, QStringLiteral("Cannot open file ") + IniFileName_,
+    if (!QFile::exists(iniFileName_))
+        platform_.messageBox(this, QStringLiteral("Cannot open file ") + iniFileName_,
                              QString::fromLatin1(kApplicationTitle), MsgIcon::Warning, MsgButtons::Ok);
 
     // The file is read once; a value that is no number takes its default and is reported,
     // every other key loads as usual, so a save afterwards keeps what the file held.
-    const SettingsLoad loaded = LoadSettingsFile(Latin1(IniFileName_), settings_);
+    const SettingsLoad loaded = LoadSettingsFile(Latin1(iniFileName_), settings_);
     // The devices are made on what was just read; applying the code then opens the chosen
     // port and starts the pump.
     transmit_->CreateDevices();
@@ -179,15 +179,15 @@ bool TMainForm::LoadSettings(const SettingsLoad& loaded)
 
     setWindowTitle(QStringLiteral("ZORVEK-Win - ") + FromLatin1(settings_.MyCall));
 
-    ApplyTXMode(settings_.TXMode);
-    ApplyRate(settings_.Rate);
-    ApplyCode(settings_.Code);
-    ApplyMode(settings_.Mode);
-    ApplyUSOS(settings_.USOS);
-    ApplySync(settings_.SYNC);
-    ApplyEcho(settings_.ECHO);
-    ApplyCTSMode(settings_.CTS);
-    ApplyTXEnabled(loaded.TXEnabled);
+    modes_->ApplyTXMode(settings_.TXMode);
+    modes_->ApplyRate(settings_.Rate);
+    modes_->ApplyCode(settings_.Code);
+    modes_->ApplyMode(settings_.Mode);
+    modes_->ApplyUSOS(settings_.USOS);
+    modes_->ApplySync(settings_.SYNC);
+    modes_->ApplyEcho(settings_.ECHO);
+    modes_->ApplyCTSMode(settings_.CTS);
+    modes_->ApplyTXEnabled(loaded.TXEnabled);
     return loaded.Errors.empty();
 }
 
@@ -200,14 +200,14 @@ WindowGeometry TMainForm::CurrentGeometry() const
     g.MainHeight = height();
     g.TransmitHeight = TransmitPanelHeight();
     // The bar's place is saved whether or not it is shown.
-    g.HereISTop = HereIsToolBar_ ? HereIsToolBar_->y() : settings_.HereISTop;
-    g.HereISLeft = HereIsToolBar_ ? HereIsToolBar_->x() : settings_.HereISLeft;
+    g.HereISTop = hereIsToolBar_ ? hereIsToolBar_->y() : settings_.HereISTop;
+    g.HereISLeft = hereIsToolBar_ ? hereIsToolBar_->x() : settings_.HereISLeft;
     return g;
 }
 
 bool TMainForm::SaveSettings()
 {
-    const SettingsSave save = SaveSettingsFile(Latin1(IniFileName_), settings_, CurrentGeometry());
+    const SettingsSave save = SaveSettingsFile(Latin1(iniFileName_), settings_, CurrentGeometry());
     // Saving happens once, at exit: the operator hears of a failure there, once.
     if (!save.Failure.empty())
         platform_.messageBox(this, FromLatin1(save.Failure), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
@@ -266,29 +266,5 @@ void TMainForm::FormShow()
 }
 
 void TMainForm::SetViewers(TFeaturesForm* features, THelpForm* help) { menu_->SetViewers(features, help); }
-
-// ---- one-line operations -------------------------------------------------------------------
-
-void TMainForm::ApplyTXMode(const std::string& mode) { modes_->ApplyTXMode(mode); }
-void TMainForm::ApplyRate(const std::string& rate) { modes_->ApplyRate(rate); }
-void TMainForm::ApplyCode(const std::string& code) { modes_->ApplyCode(code); }
-void TMainForm::ApplyMode(const std::string& mode) { modes_->ApplyMode(mode); }
-void TMainForm::ApplyUSOS(const std::string& usos) { modes_->ApplyUSOS(usos); }
-void TMainForm::ApplySync(const std::string& sync) { modes_->ApplySync(sync); }
-void TMainForm::ApplyEcho(const std::string& echo) { modes_->ApplyEcho(echo); }
-void TMainForm::ApplyCTSMode(const std::string& cts) { modes_->ApplyCTSMode(cts); }
-void TMainForm::ApplyTXEnabled(bool enabled) { modes_->ApplyTXEnabled(enabled); }
-void TMainForm::RefreshStatus() { status_->RefreshStatus(); }
-bool TMainForm::SelectPort(int n) { return portLink_->SelectPort(n); }
-void TMainForm::SettlePort() { portLink_->SettlePort(); }
-void TMainForm::StopPump() { portLink_->StopPump(); }
-bool TMainForm::IoCycle() { return transmit_->IoCycle(); }
-void TMainForm::TXDisableSpeedButtonClick() { modes_->TXDisableSpeedButtonClick(); }
-void TMainForm::TXCONTSpeedButtonClick() { modes_->TXCONTSpeedButtonClick(); }
-void TMainForm::ShowReceivedText(const std::string& text) { receivePane_->ShowReceivedText(text); }
-void TMainForm::ShowEchoText(const std::string& text) { receivePane_->ShowEchoText(text); }
-void TMainForm::SetReceiveLock(bool locked) { receivePane_->SetReceiveLock(locked); }
-void TMainForm::ReleaseReceiveLock() { receivePane_->ReleaseReceiveLock(); }
-bool TMainForm::ReceiveLocked() const { return receivePane_->ReceiveLocked(); }
 
 } // namespace zorvek

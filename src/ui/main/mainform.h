@@ -42,7 +42,7 @@ class TModeControls;
 class TPaneAppearance;
 class TPortLink;
 class TReceivePane;
-class TRxBuffer;
+class TPaneEdit;
 class TSendFileDlg;
 class TStatusPanel;
 class TTransmitPane;
@@ -55,20 +55,15 @@ public:
     TMainForm(Platform& platform, const QString& iniFileName, MainFormSeams seams = {});
     ~TMainForm() override;  // FormDestroy
 
-    // Runs the creation handler; an exception ends it early and is shown in the error
-    // box, as for every handler. The window keeps what was set so far.
-    void RunFormCreate();
-    void FormCreate();
-    void FormShow();
-    void FormCloseQuery(bool& canClose);
-    void FormDestroy();
+    // Runs the start-up: reads the settings, makes the devices, applies what was loaded.
+    // An exception ends it early and is shown in the error box, as for every handler.
+    // The window keeps what was set so far.
+    void RunStartUp();
 
     // Stops the pump and releases the transmitter, then rests the port's lines: the exit
     // steps. A signal that ends the program runs them without saving the settings.
     void ReleaseTransmitterForExit();
 
-    // Shows what loading reported and applies the loaded settings to the window and the modes.
-    bool LoadSettings(const SettingsLoad& loaded);
     bool SaveSettings();
     const TerminalSettings& Settings() const { return settings_; }
 
@@ -80,85 +75,22 @@ public:
     // The three dialogs the Configure and Help menus open; their items work from then on.
     void SetDialogs(TFontForm* fonts, TAboutForm* about, TASCIIOptForm* ascii);
 
-    // ---- dialogs (mainformdialogs.cpp) ------------------------------------------------------
-    // Fonts...: shows the font dialog modally on the settings; it hands over to the setters.
-    void Fonts1Click();
-    // ASCII (Data/Parity)...: OK stores the three texts and, in ASCII, programs the port.
-    void ASCII1Click();
-    void About1Click();
-    // Help > Operator's Manual: the PDF in the desktop's reader.
-    void OpenManual();
-
-    // ---- text files (mainformfiles.cpp) ------------------------------------------------------
     // Send Text File: the file goes to the transmitter line by line through the I/O cycle
     // while the progress window is shown modally.
     void SendFile1Click();
-    // Load Transmit: the file's lines at the end of the transmit pane.
-    void LoadTXClick();
 
     // ---- Here-Is entries and bar (mainformfiles.cpp) -------------------------------------
     void InsertHereIs(const std::string& section) override;
     std::string GetHereIsCaption(const std::string& section) override;
-    std::string GetHereIsFile(const std::string& section);
     bool SetHereIsCaption(const std::string& section, const std::string& caption) override;
     void EditHereIsFile(const std::string& section) override;
-    void ShowHereIsBar(bool on);
-    THereIsToolBar* HereIsToolBar() const { return HereIsToolBar_; }
-
-    // ---- mode operations (TModeControls) -------------------------------------------------
-    void ApplyTXMode(const std::string& mode);
-    void ApplyRate(const std::string& rate);
-    void ApplyCode(const std::string& code);
-    void ApplyMode(const std::string& mode);
-    void ApplyUSOS(const std::string& usos);
-    void ApplySync(const std::string& sync);
-    void ApplyEcho(const std::string& echo);
-    void ApplyCTSMode(const std::string& cts);
-    void ApplyTXEnabled(bool enabled);
-
-    // ---- status bar (TStatusPanel) --------------------------------------------------------
-    void RefreshStatus();
-
-    // ---- serial link (TPortLink) ------------------------------------------------------------
-    // Chooses port n (0: none, 1..8: COMn); false after a reported device error.
-    bool SelectPort(int n);
-    void SettlePort();
-    void StopPump();
-    // One turn of the transmit cycle, run on the main thread for the pump: true when it
-    // wrote nothing.
-    bool IoCycle();
-    // TX EN / TX DIS and the CONT/ASR toggle as the buttons and menu items do them.
-    void TXDisableSpeedButtonClick();
-    void TXCONTSpeedButtonClick();
-
-    // ---- receive pane (TReceivePane) --------------------------------------------------------
-    // The only ways text reaches the receive pane (the I/O cycle echoes what it sends).
-    void ShowReceivedText(const std::string& text);
-    void ShowEchoText(const std::string& text);
-    void SetReceiveLock(bool locked);
-    void ReleaseReceiveLock();
-    bool ReceiveLocked() const;
-
-    // ---- keyboard, macros and the callsign row (mainkeys.cpp) ---------------------------
-    // The "%" codes expanded with the settings, the HisCall box and the clock of now.
-    std::string ExpandMacros(std::string_view codes) override;
-    void InsertMacroText(const std::string& text) override;
-    void InsertHereIs(int entry) override;
-    void HisDeMyButtonClick();
-    void DeMyButtonClick();
-    // My Call: asks for the own callsign; it reaches the INI file only when settings are saved.
-    void EnterMyCall() override;
-
-    // ---- splitter between the panes ----------------------------------------------------------
-    bool Splitter2CanResize(int newSize) const;
-    void Splitter2Moved();
-    int TransmitPanelHeight() const;
-    void SetTransmitPanelHeight(int height);
-    WindowGeometry CurrentGeometry() const;
-
-    // ---- the Here-Is bar's setting ------------------------------------------------------
     std::string GetToolbarDimension() const override { return settings_.ToolbarDimension; }
     bool SetToolbarDimension(const std::string& d) override { settings_.ToolbarDimension = d; return true; }
+    void ShowHereIsBar(bool on);
+    THereIsToolBar* HereIsToolBar() const { return hereIsToolBar_; }
+
+    // The splitter between the panes leaves each pane its least height.
+    bool PaneSplitterCanResize(int newSize) const;
 
     // ---- the collaborators, for the start-up wiring and the window's tests -------------
     TPortLink& PortLink() { return *portLink_; }
@@ -183,6 +115,41 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void StartUp();
+    void FormShow();
+    void FormCloseQuery(bool& canClose);
+    void FormDestroy();
+    // Shows what loading reported and applies the loaded settings to the window and the modes.
+    bool LoadSettings(const SettingsLoad& loaded);
+
+    // Dialogs (mainformdialogs.cpp). Fonts...: the font dialog modally on the settings,
+    // handing over to the panes' look. ASCII (Data/Parity)...: OK stores the three texts
+    // and, in ASCII, programs the port.
+    void Fonts1Click();
+    void ASCII1Click();
+    void About1Click();
+    // Help > Operator's Manual: the PDF in the desktop's reader.
+    void OpenManual();
+    // Load Transmit: the file's lines at the end of the transmit pane.
+    void LoadTXClick();
+    std::string GetHereIsFile(const std::string& section);
+
+    // Keyboard, macros and the callsign row (mainkeys.cpp). The "%" codes are expanded
+    // with the settings, the HisCall box and the clock of now.
+    std::string ExpandMacros(std::string_view codes) override;
+    void InsertMacroText(const std::string& text) override;
+    void InsertHereIs(int entry) override;
+    void HisDeMyButtonClick();
+    void DeMyButtonClick();
+    // My Call: asks for the own callsign; it reaches the INI file only when settings are saved.
+    void EnterMyCall() override;
+
+    // The splitter between the panes (mainlayout.cpp).
+    void PaneSplitterMoved();
+    int TransmitPanelHeight() const;
+    void SetTransmitPanelHeight(int height);
+    WindowGeometry CurrentGeometry() const;
+
     // KeyCommands: the rest of the key table's commands.
     void FocusHisCall() override;
     void SetReceiveFigures(bool figures) override;
@@ -213,17 +180,17 @@ private:
 
     Platform& platform_;
     MainFormSeams seams_;
-    QString IniFileName_;
+    QString iniFileName_;
     TerminalSettings settings_;
     TerminalRuntime runtime_;
 
     // The layout (mainlayout.cpp): pane area, callsign row on the bar between the panes.
     QWidget* Panel1 = nullptr;
-    TCallsignSplitter* Splitter2 = nullptr;
+    TCallsignSplitter* PaneSplitter = nullptr;
     TFramePanel* ReceivePanel = nullptr;
-    TRxBuffer* ReceiveMemo = nullptr;
+    TPaneEdit* ReceiveMemo = nullptr;
     TFramePanel* TransmitPanel = nullptr;
-    TRxBuffer* TransmitMemo = nullptr;
+    TPaneEdit* TransmitMemo = nullptr;
     QLabel* HisCallLabel = nullptr;
     QLineEdit* HisCallEdit = nullptr;
     QPushButton* HisDeMyButton = nullptr;
@@ -239,16 +206,16 @@ private:
     TTransmitPane* transmitPane_ = nullptr;
     TKeyTable* keyTable_ = nullptr;
 
-    // The transmit side; its devices are made with the port in FormCreate. Declared after
+    // The transmit side; its devices are made with the port in StartUp. Declared after
     // the port link: it goes first, its line and keying being on the link's port.
     std::unique_ptr<TransmitSession> transmit_;
 
     // Children of this window, given after it was made; a test may delete them first.
-    QPointer<THereIsToolBar> HereIsToolBar_;
-    QPointer<TSendFileDlg> SendFileDlg_;
-    TFontForm* FontForm_ = nullptr;
-    TAboutForm* AboutForm_ = nullptr;
-    TASCIIOptForm* ASCIIOptForm_ = nullptr;
+    QPointer<THereIsToolBar> hereIsToolBar_;
+    QPointer<TSendFileDlg> sendFileDlg_;
+    TFontForm* fontForm_ = nullptr;
+    TAboutForm* aboutForm_ = nullptr;
+    TASCIIOptForm* asciiOptForm_ = nullptr;
     bool shown_ = false;
 };
 

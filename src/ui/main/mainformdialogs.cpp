@@ -21,9 +21,9 @@ namespace zorvek {
 
 void TMainForm::SetDialogs(TFontForm* fonts, TAboutForm* about, TASCIIOptForm* ascii)
 {
-    FontForm_ = fonts;
-    AboutForm_ = about;
-    ASCIIOptForm_ = ascii;
+    fontForm_ = fonts;
+    aboutForm_ = about;
+    asciiOptForm_ = ascii;
     menu_->SetDialogCommands([this] { Fonts1Click(); }, [this] { ASCII1Click(); }, [this] { About1Click(); });
 }
 
@@ -44,14 +44,14 @@ void TMainForm::OpenManual()
 
 void TMainForm::Fonts1Click()
 {
-    if (!FontForm_) return;
-    FontForm_->Execute(FontChoicesFrom(settings_), *appearance_);
+    if (!fontForm_) return;
+    fontForm_->Execute(FontChoicesFrom(settings_), *appearance_);
 }
 
 void TMainForm::ASCII1Click()
 {
-    if (!ASCIIOptForm_) return;
-    const std::optional<AsciiOptions> chosen = ASCIIOptForm_->Execute(AsciiOptionsFrom(settings_));
+    if (!asciiOptForm_) return;
+    const std::optional<AsciiOptions> chosen = asciiOptForm_->Execute(AsciiOptionsFrom(settings_));
     if (!chosen) return;
     if (portLink_->HasPort()) {
         ConfirmAsciiOptions(settings_, *chosen, portLink_->Port());
@@ -64,7 +64,7 @@ void TMainForm::ASCII1Click()
 
 void TMainForm::About1Click()
 {
-    if (AboutForm_) AboutForm_->exec();
+    if (aboutForm_) aboutForm_->exec();
 }
 
 } // namespace zorvek

@@ -23,7 +23,7 @@
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
 #include "ui/transmit/transmitpane.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace zorvek {
 
@@ -105,13 +105,13 @@ void TMainForm::ClearTransmitPane() { transmitPane_->ClearByKey(); }
 
 void TMainForm::ShowHotkeys() { menu_->Hotkeys1Click(); }
 void TMainForm::ChooseFonts() { Fonts1Click(); }
-void TMainForm::SwitchCode() { ApplyCode(ToggledCode(settings_.Code)); }
+void TMainForm::SwitchCode() { modes_->ApplyCode(ToggledCode(settings_.Code)); }
 void TMainForm::NextRate() { modes_->RateSpeedButtonClick(); }
 void TMainForm::SwitchUSOS() { modes_->USOSSpeedButtonClick(); }
 void TMainForm::NextTXMode() { modes_->TXModeSpeedButtonClick(); }
 void TMainForm::SwitchSync() { modes_->SyncSpeedButtonClick(); }
 void TMainForm::SwitchKeying() { modes_->TXCONTSpeedButtonClick(); }
 void TMainForm::SwitchTXEnabled() { modes_->TXDisableSpeedButtonClick(); }
-void TMainForm::ReleaseTransmitter() { ApplyTXEnabled(false); }
+void TMainForm::ReleaseTransmitter() { modes_->ApplyTXEnabled(false); }
 
 } // namespace zorvek

@@ -39,11 +39,11 @@ public:
     void CreateCommPort();
     // Ends the pump, then the port device (which ends reader and writer).
     void DestroyCommPort();
-    TCommPort& Port() { return *CommPort_; }
-    const TCommPort& Port() const { return *CommPort_; }
-    bool HasPort() const { return CommPort_ != nullptr; }
+    TCommPort& Port() { return *commPort_; }
+    const TCommPort& Port() const { return *commPort_; }
+    bool HasPort() const { return commPort_ != nullptr; }
     // The pump while one runs, else null.
-    const IOThread* Pump() const { return Pump_.get(); }
+    const IOThread* Pump() const { return pump_.get(); }
 
     // Where the reader's notifications are posted (a DataReceivedEvent); set before a
     // port opens. Null: nowhere.
@@ -117,8 +117,8 @@ private:
     // the writer thread has ended before it goes.
     std::mutex wakeMutex_;
     std::function<void()> wakePump_;
-    std::unique_ptr<TCommPort> CommPort_;
-    std::unique_ptr<IOThread> Pump_;
+    std::unique_ptr<TCommPort> commPort_;
+    std::unique_ptr<IOThread> pump_;
 };
 
 } // namespace zorvek

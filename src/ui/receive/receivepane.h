@@ -28,7 +28,7 @@ class QWidget;
 namespace zorvek {
 
 class Platform;
-class TRxBuffer;
+class TPaneEdit;
 struct TerminalSettings;
 
 class TReceivePane : public QObject, private ReceivePaneView {
@@ -40,11 +40,11 @@ public:
     // memo: ReceiveMemo; panel: ReceivePanel, whose border releases the lock and shows it;
     // window: parent of dialogs and message boxes. settings are read at every step;
     // receiveShift is the main window's ReceiveShift.
-    TReceivePane(Platform& platform, const TerminalSettings& settings, ShiftState& receiveShift, TRxBuffer* memo,
+    TReceivePane(Platform& platform, const TerminalSettings& settings, ShiftState& receiveShift, TPaneEdit* memo,
                  QWidget* panel, QWidget* window);
     ~TReceivePane() override;
 
-    TRxBuffer* Memo() const { return memo_; }
+    TPaneEdit* Memo() const { return memo_; }
     bool HasSelection() const;
 
     // Where HandleDataReceived takes the waiting bytes from (the reader's buffer). The
@@ -122,7 +122,7 @@ private:
     bool OverPanelBorder(QEvent* event) const;
 
     Platform& platform_;
-    TRxBuffer* memo_;
+    TPaneEdit* memo_;
     QWidget* viewport_;
     QWidget* scrollBar_;
     QWidget* panel_;

@@ -22,20 +22,20 @@ class QMenu;
 namespace zorvek {
 
 class Platform;
-class TRxBuffer;
+class TPaneEdit;
 struct TerminalSettings;
 struct TransmitState;
 
 class TTransmitPane : public QObject, public TransmitSource {
     Q_OBJECT
 public:
-    TTransmitPane(Platform& platform, TRxBuffer* memo);
+    TTransmitPane(Platform& platform, TPaneEdit* memo);
 
     // The settings (code, TX enable, highlight colour) and the engine's state the pane
     // follows; both outlive the pane. Without them the pane is a plain editor.
     void Bind(const TerminalSettings& settings, TransmitState& state);
 
-    TRxBuffer* Memo() const { return memo_; }
+    TPaneEdit* Memo() const { return memo_; }
     bool HasSelection() const;
     bool HasFocus() const;
 
@@ -81,11 +81,11 @@ private:
     void KeepCaretOutOfSentPart();
 
     Platform& platform_;
-    TRxBuffer* memo_;
+    TPaneEdit* memo_;
     QWidget* viewport_;
     const TerminalSettings* settings_ = nullptr;
     TransmitState* state_ = nullptr;
-    int SentPosition_ = 0;  // while unbound
+    int sentPosition_ = 0;  // while unbound
     bool ownChange_ = false;
     std::function<void()> mouseMove_;
     TransmitClearing clearing_;

@@ -48,7 +48,7 @@ protected:
         return dialog->findChild<QWidget*>(QString::fromLatin1(panel))->palette().color(QPalette::Window);
     }
     int Points(const char* label) const { return dialog->findChild<QWidget*>(QString::fromLatin1(label))->font().pointSize(); }
-    QColor ReceivePaneBackground() const { return Find<TRxBuffer>("ReceiveMemo")->palette().color(QPalette::Base); }
+    QColor ReceivePaneBackground() const { return Find<TPaneEdit>("ReceiveMemo")->palette().color(QPalette::Base); }
     void Click(const char* button) { dialog->findChild<QPushButton*>(QString::fromLatin1(button))->click(); }
 };
 
@@ -149,7 +149,7 @@ TEST_F(FontFormTest, OkWithASizeThatIsNoNumberStopsThereAndStaysOpen)
     });
     EXPECT_EQ(form->Settings().Receive, "Navy");
     EXPECT_EQ(ReceivePaneBackground(), QColor(0, 0, 128));
-    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->font().pointSize(), 10) << "the pane keeps its size";
+    EXPECT_EQ(Find<TPaneEdit>("ReceiveMemo")->font().pointSize(), 10) << "the pane keeps its size";
     EXPECT_EQ(form->Settings().TransmitFontSize, "10");
 }
 
@@ -164,8 +164,8 @@ TEST_F(FontFormTest, OkHandsEverythingOverAndCloses)
         EXPECT_FALSE(dialog->isVisible());
     });
     EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
-    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->palette().color(QPalette::Base), QColor(192, 192, 192));
-    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->font().pointSize(), 14);
+    EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->font().pointSize(), 14);
     EXPECT_EQ(form->Settings().TransmitHighLight, "Blue");
 }
 

@@ -21,7 +21,7 @@
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/main/mainform.h"
 #include "ui/receive/receivepane.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 #include "ui/dialogs/sendfiledlg.h"
 #include "ui/dialogs/textviewer.h"
 
@@ -45,7 +45,7 @@ protected:
     std::unique_ptr<TMainForm> Start()
     {
         auto form = std::make_unique<TMainForm>(platform, ini);
-        form->RunFormCreate();
+        form->RunStartUp();
         return form;
     }
     std::string Ini(const char* section, const char* key)
@@ -232,13 +232,13 @@ TEST_F(MainFormLifecycle, DisplaySettingsReachThePanes)
     WriteIni("[Display]\r\nReceive=Navy\r\nReceiveText=Yellow\r\nTransmit=Silver\r\nTransmitText=Maroon\r\n"
              "ReceiveFont=DejaVu Sans Mono\r\nReceiveFontSize=14\r\nTransmitFontSize=9\r\n");
     auto form = Start();
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->palette().color(QPalette::Base), QColor(0, 0, 128));
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->palette().color(QPalette::Text), QColor(255, 255, 0));
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->palette().color(QPalette::Base), QColor(192, 192, 192));
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->palette().color(QPalette::Text), QColor(128, 0, 0));
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->font().family(), QStringLiteral("DejaVu Sans Mono"));
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->font().pointSize(), 14);
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 9);
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("ReceiveMemo"))->palette().color(QPalette::Base), QColor(0, 0, 128));
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("ReceiveMemo"))->palette().color(QPalette::Text), QColor(255, 255, 0));
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo"))->palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo"))->palette().color(QPalette::Text), QColor(128, 0, 0));
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("ReceiveMemo"))->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("ReceiveMemo"))->font().pointSize(), 14);
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 9);
 }
 
 TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionErrorAndTakesItsDefault)
