@@ -36,7 +36,7 @@
 #include "ui/dialogs/sendfiledlg.h"
 #include "ui/main/mainform.h"
 #include "ui/main/portlink.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ struct Window {
         f.write(ini);
         f.close();
         form = std::make_unique<TMainForm>(platform, iniName);
-        form->RunFormCreate();
+        form->RunStartUp();
         form->show();
         QCoreApplication::processEvents();
         return !onLine || form->PortLink().Port().IsOpen();
@@ -136,7 +136,7 @@ void BM_InsertHereIs1MB(benchmark::State& state)
         state.SkipWithError("the window did not start");
         return;
     }
-    TRxBuffer* memo = w.form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"));
+    TPaneEdit* memo = w.form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo"));
     for (auto _ : state) {
         state.PauseTiming();
         memo->clear();
@@ -191,7 +191,7 @@ void BM_SendTextFile(benchmark::State& state)
         watch.onTick = [&] {
             read += w.ReadFarEnd();
             if (dialog->isVisible() && !wall.isValid()) wall.start();
-            if (wall.isValid() && wall.elapsed() > 3000 && dialog->isVisible()) dialog->Button1->click();
+            if (wall.isValid() && wall.elapsed() > 3000 && dialog->isVisible()) dialog->CancelBtn->click();
         };
         watch.Start();
         w.form->SendFile1Click();

@@ -65,7 +65,7 @@
 #include "ui/main/mainform.h"
 #include "ui/main/portlink.h"
 #include "ui/receive/receivepane.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 // Last: it defines ECHO, a name the settings use.
 #include <termios.h>
@@ -204,10 +204,10 @@ public:
                 pty.SlaveName() + "\r\n");
         f.close();
         form_ = std::make_unique<TMainForm>(platform_, ini);
-        form_->RunFormCreate();
+        form_->RunStartUp();
         form_->show();
         QCoreApplication::processEvents();
-        memo_ = form_->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"));
+        memo_ = form_->findChild<TPaneEdit*>(QStringLiteral("ReceiveMemo"));
     }
     bool Open() const { return form_->PortLink().Port().IsOpen(); }
     const QTextDocument* Document() const override { return memo_->document(); }
@@ -217,7 +217,7 @@ private:
     QTemporaryDir dir_;
     testkit::FakePlatform platform_;
     std::unique_ptr<TMainForm> form_;
-    TRxBuffer* memo_ = nullptr;
+    TPaneEdit* memo_ = nullptr;
 };
 
 // The plain terminal: reads on the main thread whenever the line is readable and appends

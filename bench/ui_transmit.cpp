@@ -34,7 +34,7 @@
 #include "transmit/transmitstate.h"
 #include "ui/main/mainform.h"
 #include "ui/main/portlink.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ struct TransmitWindow {
                 ::ptsname(master) + "\r\n");
         f.close();
         form = std::make_unique<TMainForm>(platform, ini);
-        form->RunFormCreate();
+        form->RunStartUp();
         form->show();
         QCoreApplication::processEvents();
         return form->PortLink().Port().IsOpen();
@@ -105,7 +105,7 @@ void BM_KeystrokeToWire(benchmark::State& state)
             state.SkipWithError("the window did not open a pseudo-terminal");
             return;
         }
-        TRxBuffer* memo = w.form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"));
+        TPaneEdit* memo = w.form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo"));
         w.Drain(50);
         std::vector<double> ms;
         for (int i = 0; i < 200; ++i) {

@@ -25,7 +25,7 @@ TWindows CreateWindows(Platform& platform, const QString& iniFileName)
 {
     TWindows w;
     w.MainForm = std::make_unique<TMainForm>(platform, iniFileName);
-    w.MainForm->RunFormCreate();
+    w.MainForm->RunStartUp();
     w.HereIsToolBar = new THereIsToolBar(platform, *w.MainForm, w.MainForm.get());
     w.MainForm->SetHereIsToolBar(w.HereIsToolBar);
     w.FontForm = new TFontForm(platform, w.MainForm.get());

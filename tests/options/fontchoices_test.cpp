@@ -140,7 +140,14 @@ TEST_F(FontDialogTest, ApplyHandsEverythingOverInItsOrderAndStaysOpen)
     SettingsTarget target(settings);
     EXPECT_EQ(d.Apply(target), std::nullopt);
     EXPECT_TRUE(d.IsOpen());
-    EXPECT_EQ(target.calls, std::vector<FontBox>(kHandOverOrder.begin(), kHandOverOrder.end()));
+    // The operator's documentation's order: text colours, fonts, backgrounds, echo and
+    // highlight, sizes last.
+    const std::vector<FontBox> documented = {
+        FontBox::ReceiveText,  FontBox::TransmitText,  FontBox::ReceiveFont, FontBox::TransmitFont,
+        FontBox::ReceiveColor, FontBox::TransmitColor, FontBox::EchoColor,   FontBox::HighLight,
+        FontBox::ReceiveSize,  FontBox::TransmitSize,
+    };
+    EXPECT_EQ(target.calls, documented);
     EXPECT_EQ(settings.Receive, "Navy");
     EXPECT_EQ(settings.ReceiveText, "Lime");
     EXPECT_EQ(settings.TransmitFontSize, "14");

@@ -24,11 +24,12 @@
 #include "ui/main/mainform.h"
 #include "ui/main/modecontrols.h"
 #include "ui/main/portlink.h"
+#include "ui/main/statuspanel.h"
 #include "ui/receive/receivepane.h"
 #include "ui/transmit/transmitpane.h"
 #include "ui/widgets/callsignsplitter.h"
 #include "ui/widgets/framepanel.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 #include "ui/widgets/speedbutton.h"
 #include "ui/widgets/updown.h"
 
@@ -56,7 +57,7 @@ protected:
     {
         if (!QFile::exists(ini)) WriteIni("");
         form = std::make_unique<TMainForm>(platform, ini, seams);
-        form->RunFormCreate();
+        form->RunStartUp();
     }
     void Show()
     {

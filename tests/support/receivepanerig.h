@@ -13,7 +13,7 @@
 #include "settings/terminalsettings.h"
 #include "support/fakeplatform.h"
 #include "ui/receive/receivepane.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace zorvek::testkit {
 
@@ -24,8 +24,8 @@ struct BasicReceivePaneRig {
     ShiftState receiveShift = ShiftState::LTRS;
     QWidget window;
     QFrame* panel = new QFrame(&window);
-    TRxBuffer* memo = new TRxBuffer(panel);
-    TRxBuffer* transmit = new TRxBuffer(&window);
+    TPaneEdit* memo = new TPaneEdit(panel);
+    TPaneEdit* transmit = new TPaneEdit(&window);
     QLineEdit* hisCall = new QLineEdit(&window);
     TReceivePane* pane = nullptr;
     std::string line;  // what the reader's buffer holds

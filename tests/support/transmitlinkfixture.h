@@ -16,7 +16,7 @@
 #include "link/loopdriver.h"
 #include "link/portmap.h"
 #include "support/mainformfixture.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace zorvek::testkit {
 
@@ -54,7 +54,7 @@ protected:
     void PressKey(int key)
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(Find<TRxBuffer>("TransmitMemo"), &press);
+        QApplication::sendEvent(Find<TPaneEdit>("TransmitMemo"), &press);
     }
     // Serves events for `ms` (the line keeps running meanwhile).
     static void Serve(int ms)
@@ -71,7 +71,7 @@ protected:
     // Key presses into the transmit pane, as the keyboard gives them.
     void Type(const std::string& text)
     {
-        TRxBuffer* memo = Find<TRxBuffer>("TransmitMemo");
+        TPaneEdit* memo = Find<TPaneEdit>("TransmitMemo");
         for (char c : text) {
             const bool enter = c == '\n';
             const int key = enter ? Qt::Key_Return : (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);

@@ -19,8 +19,10 @@
 #include "ui/dialogs/fontform.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/main/mainform.h"
+#include "ui/main/statuspanel.h"
+#include "ui/receive/receivepane.h"
 #include "ui/support/platform.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace {
 
@@ -103,10 +105,10 @@ int main(int argc, char** argv)
         TWindows windows = CreateWindows(platform, ini);
         TMainForm& form = *windows.MainForm;
         form.resize(640, 480);
-        form.ShowReceivedText(kReceived);
-        if (auto* memo = form.findChild<TRxBuffer*>(QStringLiteral("TransmitMemo")))
+        form.ReceivePane().ShowReceivedText(kReceived);
+        if (auto* memo = form.findChild<TPaneEdit*>(QStringLiteral("TransmitMemo")))
             memo->insertPlainText(QStringLiteral("K9XYZ DE W1AW TNX JOE UR 579 579 NAME IS"));
-        form.RefreshStatus();
+        form.StatusPanel().RefreshStatus();
         ok = Save(form, out.filePath(QStringLiteral("mainwindow.png"))) && ok;
 
         NoTarget target;

@@ -162,12 +162,12 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
     OKBtn = new QPushButton(QStringLiteral("&OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    Button1 = new QPushButton(QStringLiteral("&Cancel"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("Button1"));
     ApplyBtn = new QPushButton(QStringLiteral("&Apply"), this);
     ApplyBtn->setObjectName(QStringLiteral("ApplyBtn"));
     connect(OKBtn, &QPushButton::clicked, this, &TFontForm::OKBtnClick);
-    connect(Button1, &QPushButton::clicked, this, &TFontForm::Button1Click);
+    connect(CancelBtn, &QPushButton::clicked, this, &TFontForm::CancelBtnClick);
     connect(ApplyBtn, &QPushButton::clicked, this, &TFontForm::ApplyBtnClick);
 
     auto* left = new QVBoxLayout;
@@ -179,7 +179,7 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
-    buttons->addWidget(Button1);
+    buttons->addWidget(CancelBtn);
     buttons->addWidget(ApplyBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
@@ -188,7 +188,7 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
     QWidget* previous = nullptr;
     for (QWidget* w : std::initializer_list<QWidget*>{boxes_[0], boxes_[1], boxes_[2], boxes_[3], boxes_[4],
                                                       boxes_[5], boxes_[6], boxes_[7], boxes_[8], boxes_[9],
-                                                      OKBtn, Button1, ApplyBtn}) {
+                                                      OKBtn, CancelBtn, ApplyBtn}) {
         if (previous) setTabOrder(previous, w);
         previous = w;
     }
@@ -265,7 +265,7 @@ void TFontForm::OKBtnClick()
     accept();
 }
 
-void TFontForm::Button1Click()
+void TFontForm::CancelBtnClick()
 {
     if (state_) state_->Cancel();
     reject();

@@ -36,7 +36,7 @@ public:
 
     void OKBtnClick();
     void ApplyBtnClick();
-    void Button1Click();
+    void CancelBtnClick();
 
 private:
     void GetFontNames();
@@ -55,7 +55,7 @@ private:
     QLabel* TransmitTextLabel = nullptr;
     QLabel* HighLightLabel = nullptr;
     QPushButton* OKBtn = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPushButton* CancelBtn = nullptr;
     QPushButton* ApplyBtn = nullptr;
 };
 

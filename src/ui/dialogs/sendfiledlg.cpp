@@ -40,14 +40,14 @@ TSendFileDlg::TSendFileDlg(QWidget* parent)
     DownloadGauge->setPalette(blue);
     grid->addWidget(DownloadGauge, 1, 1);
 
-    Button1 = new QPushButton(QStringLiteral("&Cancel"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("Button1"));
+    CancelBtn->setDefault(true);
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bevel);
-    layout->addWidget(Button1, 0, Qt::AlignHCenter);
+    layout->addWidget(CancelBtn, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -65,21 +65,21 @@ void TSendFileDlg::AdvanceProgress()
 void TSendFileDlg::FinishProgress(const QString& caption)
 {
     DownloadGauge->setValue(DownloadGauge->maximum());
-    Button1->setText(caption);
+    CancelBtn->setText(caption);
 }
 
-void TSendFileDlg::Button1Click()
+void TSendFileDlg::CancelBtnClick()
 {
     emit Stopped();
     done(QDialog::Accepted);
 }
 
 // Escape closes the window as the button does.
-void TSendFileDlg::reject() { Button1Click(); }
+void TSendFileDlg::reject() { CancelBtnClick(); }
 
 void TSendFileDlg::showEvent(QShowEvent* event)
 {
-    Button1->setText(QStringLiteral("&Cancel"));
+    CancelBtn->setText(QStringLiteral("&Cancel"));
     DownloadGauge->setValue(0);
     QDialog::showEvent(event);
 }

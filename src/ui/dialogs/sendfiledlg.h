@@ -27,9 +27,9 @@ public:
 
     QLabel* FileNameLabel = nullptr;
     QProgressBar* DownloadGauge = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPushButton* CancelBtn = nullptr;
 
-    void Button1Click();
+    void CancelBtnClick();
 
 signals:
     // The button was pressed: feeding must stop before anything else runs.

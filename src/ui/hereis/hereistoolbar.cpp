@@ -85,15 +85,15 @@ THereIsToolBar::THereIsToolBar(Platform& platform, HereIsHost& host, QWidget* pa
     Panel1->setPalette(navy);
     Panel1->installEventFilter(this);
 
-    Button1 = new QPushButton(QStringLiteral("X"), Panel1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAccessibleName(QStringLiteral("Close"));
-    Button1->setFocusPolicy(Qt::NoFocus);
-    QFont bold = Button1->font();
+    CloseButton = new QPushButton(QStringLiteral("X"), Panel1);
+    CloseButton->setObjectName(QStringLiteral("Button1"));
+    CloseButton->setAccessibleName(QStringLiteral("Close"));
+    CloseButton->setFocusPolicy(Qt::NoFocus);
+    QFont bold = CloseButton->font();
     bold.setBold(true);
-    Button1->setFont(bold);
-    Button1->setGeometry(0, kCloseTop, kCloseWidth, kCloseHeight);
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded(platform_, this, [this] { Button1Click(); }); });
+    CloseButton->setFont(bold);
+    CloseButton->setGeometry(0, kCloseTop, kCloseWidth, kCloseHeight);
+    connect(CloseButton, &QPushButton::clicked, this, [this] { Guarded(platform_, this, [this] { CloseButtonClick(); }); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -111,13 +111,13 @@ THereIsToolBar::THereIsToolBar(Platform& platform, HereIsHost& host, QWidget* pa
     connect(EditCaption1, &QAction::triggered, this,
             [this] { Guarded(platform_, this, [this] { EditCaption1Click(); }); });
 
-    // FormCreate: the first layout until the setting's is applied at the first showing.
+    // At creation: the first layout until the setting's is applied at the first showing.
     const HereIsLayout* first = FindHereIsLayout(Dimension_);
     for (int k = 0; k < kHereIsCount; ++k)
         SpeedButtons[static_cast<std::size_t>(k)]->move(first->Buttons[static_cast<std::size_t>(k)].Left,
                                                         first->Buttons[static_cast<std::size_t>(k)].Top);
     Panel1->setGeometry(0, 0, first->StripWidth, kStripHeight);
-    Button1->move(first->CloseLeft, kCloseTop);
+    CloseButton->move(first->CloseLeft, kCloseTop);
     SetClientSize(first->ClientWidth, first->ClientHeight);
     // It stands where it was left, shown or not, so its place survives a run in which it
     // stayed hidden.
@@ -147,7 +147,7 @@ void THereIsToolBar::ApplyDimension(const std::string& dimension)
     for (std::size_t k = 0; k < SpeedButtons.size(); ++k)
         SpeedButtons[k]->move(layout->Buttons[k].Left, layout->Buttons[k].Top);
     Panel1->setGeometry(0, 0, layout->StripWidth, kStripHeight);
-    Button1->move(layout->CloseLeft, kCloseTop);
+    CloseButton->move(layout->CloseLeft, kCloseTop);
     SetClientSize(layout->ClientWidth, layout->ClientHeight);
 }
 
@@ -199,7 +199,7 @@ void THereIsToolBar::Panel1MouseDown(Qt::MouseButton button)
     host_.FocusMainWindow();
 }
 
-void THereIsToolBar::Button1Click() { hide(); }
+void THereIsToolBar::CloseButtonClick() { hide(); }
 
 void THereIsToolBar::Timer1Timer()
 {

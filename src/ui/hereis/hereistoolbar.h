@@ -62,7 +62,7 @@ public:
     // Handlers, also run by the tests.
     void SpeedButtonMouseDown(int entry, Qt::MouseButton button, QPoint atInButton);
     void Panel1MouseDown(Qt::MouseButton button);
-    void Button1Click();
+    void CloseButtonClick();
     void Timer1Timer();
     void Edit1Click();
     void EditCaption1Click();
@@ -91,7 +91,7 @@ private:
     QWidget* Client = nullptr;
     std::array<QPushButton*, 10> SpeedButtons{};
     QWidget* Panel1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPushButton* CloseButton = nullptr;
     QTimer* Timer1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Edit1 = nullptr;

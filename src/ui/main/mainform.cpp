@@ -12,14 +12,8 @@
 #include "options/windowplace.h"
 #include "settings/convert.h"
 #include "settings/inifile.h"
-#include "settings/settingskeys.h"
-#include "transmit/commportline.h"
-#include "transmit/iocycle.h"
-#include "transmit/keyingconfig.h"
 #include "operator/macros.h"
-#include "transmit/pttfactory.h"
 #include "codes/clock.h"
-#include "ui/main/keyingoutput.h"
 #include "ui/dialogs/sendfiledlg.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/keyboard/keytable.h"
@@ -32,9 +26,10 @@
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
 #include "ui/transmit/transmitpane.h"
+#include "ui/transmit/transmitsession.h"
 #include "ui/widgets/framepanel.h"
-#include "ui/widgets/panestyle.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneappearance.h"
+#include "ui/widgets/paneedit.h"
 
 // Resources of a static library are registered by hand.
 static void InitIcons() { Q_INIT_RESOURCE(icons); }
@@ -42,7 +37,7 @@ static void InitIcons() { Q_INIT_RESOURCE(icons); }
 namespace zorvek {
 
 TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSeams seams)
-    : QMainWindow(nullptr), platform_(platform), seams_(std::move(seams)), IniFileName_(iniFileName)
+    : QMainWindow(nullptr), platform_(platform), seams_(std::move(seams)), iniFileName_(iniFileName)
 {
     InitIcons();
     setObjectName(QStringLiteral("MainForm"));
@@ -55,16 +50,10 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     receivePane_ = new TReceivePane(platform_, settings_, runtime_.ReceiveShift, ReceiveMemo, ReceivePanel, this);
     transmitPane_ = new TTransmitPane(platform_, TransmitMemo);
     keyTable_ = new TKeyTable(platform_, this, *this);
-    keying_ = std::make_unique<TKeyingOutput>();
-    portLink_->SetDtrKeysQuery([this] { return keying_->DtrKeys(); });
-    DeadManTimer = new QTimer(this);
-    DeadManTimer->setObjectName(QStringLiteral("DeadManTimer"));
-    DeadManTimer->setInterval(Transmitter::kDeadManIntervalMs);
-    connect(DeadManTimer, &QTimer::timeout, this, [this] {
-        Guarded(platform_, this, [this] {
-            if (transmitter_) transmitter_->DeadManTimerTimer();
-        });
-    });
+    appearance_ = std::make_unique<TPaneAppearance>(platform_, this, settings_, ReceiveMemo, TransmitMemo);
+    transmit_ = std::make_unique<TransmitSession>(platform_, this, settings_, runtime_.Transmit, *portLink_,
+                                                  *transmitPane_,
+                                                  [this](const std::string& code) { return ExpandMacros(code); });
     ConnectCollaborators();
     resize(541, 341);
 }
@@ -72,7 +61,7 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
 TMainForm::~TMainForm()
 {
     // The bar reports its hiding to this window: it goes while the window is still whole.
-    delete HereIsToolBar_.data();
+    delete hereIsToolBar_.data();
     FormDestroy();
 }
 
@@ -80,9 +69,8 @@ void TMainForm::ConnectCollaborators()
 {
     // The reader's notifications go straight to the receive pane, which takes the bytes.
     portLink_->SetReceiver(receivePane_);
-    portLink_->SetIoCycle([this] { return IoCycle(); });
-    portLink_->SetCycleRest([this] { return cycle_ && cycle_->AtRest(); },
-                            [this] { return cycle_ && cycle_->RestDisturbed(); });
+    portLink_->SetTransmitSession(transmit_.get());
+    ConnectTransmitSession();
     portLink_->SetReceiveFlush([this] { receivePane_->HandleDataReceived(); });
     // A typed key reaches the line without waiting for the event loop to go idle (a test,
     // or a Delay, may run events without it ever waiting).
@@ -105,20 +93,14 @@ void TMainForm::ConnectCollaborators()
     clearing.SuspendPump = [this, held] { portLink_->SuspendPump(), *held = true; };
     clearing.ResumePump = [this, held] { portLink_->ResumePump(), *held = false; };
     clearing.PumpSuspended = [held] { return *held; };
-    clearing.EmptySendSide = [this] { transmitPane_->EmptyPane(); };
     clearing.Wait = [this](int ms) { portLink_->Wait(ms); };
-    receivePane_->SetTransmitClearing(std::move(clearing));
+    transmitPane_->SetClearing(std::move(clearing));
 
     // Mouse movement over the controls around the receive pane lets held text through.
     transmitPane_->Bind(settings_, runtime_.Transmit);
-    portLink_->SetHangUpHandler([this] {
-        // The connection of a network port dropped: the keying shows released, reported once.
-        if (transmitter_) transmitter_->LineUsable();
-        status_->RefreshStatus();
-    });
-    transmitPane_->SetMouseMoveHandler([this] { ReleaseReceiveLock(); });
+    transmitPane_->SetMouseMoveHandler([this] { receivePane_->ReleaseReceiveLock(); });
     connect(modes_.get(), &TModeControls::MouseMovedOver, this,
-            [this] { Guarded(platform_, this, [this] { ReleaseReceiveLock(); }); });
+            [this] { Guarded(platform_, this, [this] { receivePane_->ReleaseReceiveLock(); }); });
     for (QWidget* w : {static_cast<QWidget*>(HisDeMyButton), static_cast<QWidget*>(DeMyButton)}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
@@ -135,150 +117,52 @@ void TMainForm::FormDestroy()
     // The pump stops first so no cycle touches a port that is closing; then the file
     // lines go, then the port (which ends reader and writer).
     portLink_->StopPump();
-    if (DeadManTimer) DeadManTimer->stop();
+    transmit_->Stop();
     runtime_.Transmit.FileLines.clear();
     runtime_.Transmit.SendingFile = false;
     portLink_->DestroyCommPort();
 }
 
-void TMainForm::ReleaseTransmitterForExit()
+void TMainForm::ReleaseTransmitterForExit() { transmit_->ReleaseForExit(); }
+
+void TMainForm::ConnectTransmitSession()
 {
-    // The pump stops before the lines go to rest, so no cycle keys again in between.
-    if (transmitter_)
-        transmitter_->ReleaseForExit([this] { portLink_->StopPump(); });
-    else
-        portLink_->StopPump();
-    if (DeadManTimer) DeadManTimer->stop();
-    portLink_->ReleasePortLines(keying_->RtsRestsHigh());
+    // What the keying reports, shown where it belongs.
+    TransmitSession* t = transmit_.get();
+    connect(t, &TransmitSession::TXEnabledShown, modes_.get(), &TModeControls::ShowTXEnabled);
+    connect(t, &TransmitSession::ContPictureShown, modes_.get(), &TModeControls::ShowContPicture);
+    connect(t, &TransmitSession::TXModeApplied, modes_.get(), &TModeControls::ApplyTXMode);
+    connect(t, &TransmitSession::CTSModeShown, modes_.get(), &TModeControls::ShowCTSMode);
+    connect(t, &TransmitSession::StatusChanged, status_.get(), &TStatusPanel::RefreshStatus);
+    connect(t, &TransmitSession::EchoSent, receivePane_, &TReceivePane::ShowEchoText);
 }
 
-TransmitterDisplays TMainForm::MakeTransmitterDisplays()
+void TMainForm::RunStartUp()
 {
-    TransmitterDisplays d;
-    d.ShowTXEnabled = [this](bool on) { modes_->ShowTXEnabled(on); };
-    d.ShowContPicture = [this](bool keyed) { modes_->ShowContPicture(keyed); };
-    d.ApplyTXMode = [this](const std::string& mode) {
-        modes_->ApplyTXMode(mode);
-        if (const auto keyed = transmitter_->ContPictureKeyed()) modes_->ShowContPicture(*keyed);
-        status_->RefreshStatus();
-    };
-    d.ShowCTSMode = [this](const std::string& cts) { modes_->ShowCTSMode(cts); };
-    d.EnableDeadManTimer = [this](bool on) {
-        if (on)
-            DeadManTimer->start();
-        else
-            DeadManTimer->stop();
-    };
-    d.ShowMessage = [this](const std::string& text) {
-        platform_.messageBox(this, FromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
-                             MsgButtons::Ok);
-    };
-    d.ShowError = [this](const std::string& text) { ShowErrorBox(platform_, this, FromLatin1(text)); };
-    d.StatusUpdate = [this] { status_->RefreshStatus(); };
-    return d;
+    Guarded(platform_, this, [this] { StartUp(); });
 }
 
-void TMainForm::CreateTransmitter()
-{
-    TCommPort& port = portLink_->Port();
-    keying_->Use(std::make_unique<LinePtt>(port, PttLine::Rts));
-    txLine_ = std::make_unique<CommPortLine>(port, portLink_->SettleWait());
-    auto delay = [this](int ms) { portLink_->Wait(ms); };
-    transmitter_ = std::make_unique<Transmitter>(settings_, runtime_.Transmit, *keying_, *txLine_, delay,
-                                                 MakeTransmitterDisplays());
-    CycleHooks hooks;
-    hooks.ShowEchoText = [this](const std::string& text) { receivePane_->ShowEchoText(text); };
-    hooks.ExpandMacro = [this](const std::string& code) { return ExpandMacro(code); };
-    hooks.AdvanceFileProgress = [this] {
-        if (SendFileDlg_) SendFileDlg_->AdvanceProgress();
-    };
-    hooks.FinishFileProgress = [this](const std::string& caption) {
-        if (SendFileDlg_) SendFileDlg_->FinishProgress(FromLatin1(caption));
-    };
-    cycle_ = std::make_unique<TransmitCycle>(settings_, runtime_.Transmit, *transmitter_, *txLine_, *transmitPane_,
-                                             delay, std::move(hooks));
-    modes_->SetTransmitter(transmitter_.get());
-}
-
-void TMainForm::UseKeyingSetting()
-{
-    if (!portLink_->HasPort()) return;
-    const PttSetting setting = ParsePttSetting(settings_.Ptt).value_or(PttSetting{});
-    // The old output lets go before another takes over.
-    if (runtime_.Transmit.PTTApplied) {
-        try {
-            keying_->SetKeyed(false);
-        } catch (const ECommError&) {
-        }
-        runtime_.Transmit.PTTApplied = false;
-        runtime_.Transmit.PTTKeyed = false;
-    }
-    auto lost = [this] {
-        // From rigctld's watching thread: the main thread shows the keying released.
-        QMetaObject::invokeMethod(this, [this] { Guarded(platform_, this, [this] { KeyingLost(); }); },
-                                  Qt::QueuedConnection);
-    };
-    // [keying] rigctld answers on its own thread; the window serves its events meanwhile.
-    RigctldPttOptions rigctld;
-    rigctld.Wait = [this](const std::function<bool()>& done) {
-        while (!done()) portLink_->Wait(1);
-    };
-    keying_->Use(MakePttOutput(setting, portLink_->Port(), lost, std::move(rigctld)));
-    // An inverted input keys on a low RTS: the kernel's drop of the lines at close would
-    // key it after the program ended.
-    try {
-        portLink_->Port().SetHangUpOnClose(!keying_->RtsRestsHigh());
-    } catch (const ECommError&) {
-        // The port failing here shows when it is next used.
-    }
-}
-
-void TMainForm::KeyingLost()
-{
-    const bool wasKeyed = runtime_.Transmit.PTTApplied || runtime_.Transmit.PTTKeyed;
-    runtime_.Transmit.PTTKeyed = false;
-    runtime_.Transmit.PTTApplied = false;
-    if (transmitter_)
-        if (const auto keyed = transmitter_->ContPictureKeyed()) modes_->ShowContPicture(*keyed);
-    status_->RefreshStatus();
-    ShowErrorBox(platform_, this,
-                 wasKeyed ? QStringLiteral("The connection to rigctld was lost: the transmitter is released.")
-                          : QStringLiteral("The connection to rigctld was lost."));
-}
-
-void TMainForm::RunFormCreate()
-{
-    Guarded(platform_, this, [this] { FormCreate(); });
-}
-
-void TMainForm::FormCreate()
+void TMainForm::StartUp()
 {
     runtime_.ReceiveShift = ShiftState::LTRS;
     settings_ = SettingsBeforeLoading();  // PTT delays 200, PrintShift "OFF", BaudotSync "<"
 
-    if (!QFile::exists(IniFileName_))
-        platform_.messageBox(this, QStringLiteral("Cannot open file ") + IniFileName_,
+    if (!QFile::exists(iniFileName_))
+        platform_.messageBox(this, QStringLiteral("Cannot open file ") + iniFileName_,
                              QString::fromLatin1(kApplicationTitle), MsgIcon::Warning, MsgButtons::Ok);
 
-    LoadSettings();  // creates the port device; applying the code opens the chosen port and starts the pump
+    // The file is read once; a value that is no number takes its default and is reported,
+    // every other key loads as usual, so a save afterwards keeps what the file held.
+    const SettingsLoad loaded = LoadSettingsFile(Latin1(iniFileName_), settings_);
+    // The devices are made on what was just read; applying the code then opens the chosen
+    // port and starts the pump.
+    transmit_->CreateDevices();
+    modes_->SetTransmitter(transmit_->TransmitterPtr());
+    LoadSettings(loaded);
 
-    // Flow control has been off since the port device was made, so RTS and DTR are plain
-    // outputs: both go to rest (off; RTS up where the modem's PTT input is wired that way,
-    // or an inverted keying rests high). A transmitter the loaded settings keyed (CONT with
-    // TX enabled) keeps its keying line as it is: lowering it and keying again would drop
-    // the transmitter for a moment while its idle characters already run.
-    const bool keyed = runtime_.Transmit.PTTApplied && !settings_.RTSPulledUp;
-    try {
-        if (!(keyed && keying_->DtrKeys())) portLink_->Port().SetDTRControl(false);
-        if (!(keyed && keying_->RtsKeys()))
-            portLink_->Port().SetRTSControl(settings_.RTSPulledUp || keying_->RtsRestsHigh());
-        if (!keyed && !settings_.RTSPulledUp) keying_->SetKeyed(false);
-    } catch (const ECommError&) {
-        // A failing output shows when the transmitter next keys.
-    }
-    if (settings_.RTSPulledUp) transmitter_->BringOutputInStep();
+    transmit_->SettleOutputsAtStartUp();
 
-    ApplyDisplaySettings();
+    appearance_->ApplyDisplaySettings();
     status_->ShowPlaceholders();
 
     runtime_.RYLine.clear();
@@ -286,21 +170,8 @@ void TMainForm::FormCreate()
     runtime_.RYLine += CRLF;
 }
 
-bool TMainForm::LoadSettings()
+bool TMainForm::LoadSettings(const SettingsLoad& loaded)
 {
-    // The file is read once; a value that is no number takes its default and is reported,
-    // every other key loads as usual, so a save afterwards keeps what the file held.
-    const SettingsLoad loaded = LoadSettingsFile(Latin1(IniFileName_), settings_);
-
-    // The port device is made on the devices just read, closed. The defaults hand RTS to
-    // handshaking, which would key the transmitter from the moment a mode opens the port
-    // until flow control is switched off after loading: "none" is recorded first.
-    portLink_->CreateCommPort();
-    portLink_->Port().SetHandshaking(Handshaking::None);
-    CreateTransmitter();
-    runtime_.Transmit = TransmitState{};  // nothing keyed, sent or waiting; shift LTRS
-    UseKeyingSetting();
-
     for (const std::string& error : loaded.Errors) ShowErrorBox(platform_, this, FromLatin1(error));
 
     const WindowGeometry& g = loaded.Geometry;
@@ -310,15 +181,15 @@ bool TMainForm::LoadSettings()
 
     setWindowTitle(QStringLiteral("ZORVEK-Win - ") + FromLatin1(settings_.MyCall));
 
-    ApplyTXMode(settings_.TXMode);
-    ApplyRate(settings_.Rate);
-    ApplyCode(settings_.Code);
-    ApplyMode(settings_.Mode);
-    ApplyUSOS(settings_.USOS);
-    ApplySync(settings_.SYNC);
-    ApplyEcho(settings_.ECHO);
-    ApplyCTSMode(settings_.CTS);
-    ApplyTXEnabled(loaded.TXEnabled);
+    modes_->ApplyTXMode(settings_.TXMode);
+    modes_->ApplyRate(settings_.Rate);
+    modes_->ApplyCode(settings_.Code);
+    modes_->ApplyMode(settings_.Mode);
+    modes_->ApplyUSOS(settings_.USOS);
+    modes_->ApplySync(settings_.SYNC);
+    modes_->ApplyEcho(settings_.ECHO);
+    modes_->ApplyCTSMode(settings_.CTS);
+    modes_->ApplyTXEnabled(loaded.TXEnabled);
     return loaded.Errors.empty();
 }
 
@@ -331,14 +202,14 @@ WindowGeometry TMainForm::CurrentGeometry() const
     g.MainHeight = height();
     g.TransmitHeight = TransmitPanelHeight();
     // The bar's place is saved whether or not it is shown.
-    g.HereISTop = HereIsToolBar_ ? HereIsToolBar_->y() : settings_.HereISTop;
-    g.HereISLeft = HereIsToolBar_ ? HereIsToolBar_->x() : settings_.HereISLeft;
+    g.HereISTop = hereIsToolBar_ ? hereIsToolBar_->y() : settings_.HereISTop;
+    g.HereISLeft = hereIsToolBar_ ? hereIsToolBar_->x() : settings_.HereISLeft;
     return g;
 }
 
 bool TMainForm::SaveSettings()
 {
-    const SettingsSave save = SaveSettingsFile(Latin1(IniFileName_), settings_, CurrentGeometry());
+    const SettingsSave save = SaveSettingsFile(Latin1(iniFileName_), settings_, CurrentGeometry());
     // Saving happens once, at exit: the operator hears of a failure there, once.
     if (!save.Failure.empty())
         platform_.messageBox(this, FromLatin1(save.Failure), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
@@ -402,94 +273,5 @@ void TMainForm::FormShow()
 }
 
 void TMainForm::SetViewers(TFeaturesForm* features, THelpForm* help) { menu_->SetViewers(features, help); }
-
-// ---- one-line operations -------------------------------------------------------------------
-
-void TMainForm::ApplyTXMode(const std::string& mode) { modes_->ApplyTXMode(mode); }
-void TMainForm::ApplyRate(const std::string& rate) { modes_->ApplyRate(rate); }
-void TMainForm::ApplyCode(const std::string& code) { modes_->ApplyCode(code); }
-void TMainForm::ApplyMode(const std::string& mode) { modes_->ApplyMode(mode); }
-void TMainForm::ApplyUSOS(const std::string& usos) { modes_->ApplyUSOS(usos); }
-void TMainForm::ApplySync(const std::string& sync) { modes_->ApplySync(sync); }
-void TMainForm::ApplyEcho(const std::string& echo) { modes_->ApplyEcho(echo); }
-void TMainForm::ApplyCTSMode(const std::string& cts) { modes_->ApplyCTSMode(cts); }
-void TMainForm::ApplyTXEnabled(bool enabled) { modes_->ApplyTXEnabled(enabled); }
-void TMainForm::RefreshStatus() { status_->RefreshStatus(); }
-bool TMainForm::SelectPort(int n) { return portLink_->SelectPort(n); }
-void TMainForm::SettlePort() { portLink_->SettlePort(); }
-void TMainForm::StopPump() { portLink_->StopPump(); }
-bool TMainForm::IoCycle() { return cycle_ ? cycle_->IoCycle() : true; }
-void TMainForm::TXDisableSpeedButtonClick() { modes_->TXDisableSpeedButtonClick(); }
-void TMainForm::TXCONTSpeedButtonClick() { modes_->TXCONTSpeedButtonClick(); }
-void TMainForm::ShowReceivedText(const std::string& text) { receivePane_->ShowReceivedText(text); }
-void TMainForm::ShowEchoText(const std::string& text) { receivePane_->ShowEchoText(text); }
-void TMainForm::SetReceiveLock(bool locked) { receivePane_->SetReceiveLock(locked); }
-void TMainForm::ReleaseReceiveLock() { receivePane_->ReleaseReceiveLock(); }
-bool TMainForm::ReceiveLocked() const { return receivePane_->ReceiveLocked(); }
-
-// ---- display settings --------------------------------------------------------------------
-
-void TMainForm::ApplyDisplaySettings()
-{
-    SetReceiveColor(settings_.Receive);
-    SetTransmitColor(settings_.Transmit);
-    SetPaneColor(ReceiveMemo, QPalette::Text, settings_.ReceiveText);
-    SetPaneColor(TransmitMemo, QPalette::Text, settings_.TransmitText);
-    SetReceiveFont(settings_.ReceiveFont);
-    SetTransmitFont(settings_.TransmitFont);
-    // A size that is no number is reported and takes its default; the rest of start-up
-    // goes on, so a save afterwards writes a size the next start can read.
-    const auto applySize = [this](bool (TMainForm::*set)(const std::string&), std::string TerminalSettings::*field) {
-        try {
-            (this->*set)(settings_.*field);
-        } catch (const EConvertError& e) {
-            ShowErrorBox(platform_, this, FromLatin1(e.what()));
-            for (const SettingKey& k : SettingKeys())
-                if (k.Text == field) (this->*set)(k.Default);
-        }
-    };
-    applySize(&TMainForm::SetReceiveFontSize, &TerminalSettings::ReceiveFontSize);
-    applySize(&TMainForm::SetTransmitFontSize, &TerminalSettings::TransmitFontSize);
-}
-
-bool TMainForm::SetReceiveFont(const std::string& name)
-{
-    settings_.ReceiveFont = name;
-    SetPaneFontFamily(ReceiveMemo, name);
-    return true;
-}
-
-bool TMainForm::SetTransmitFont(const std::string& name)
-{
-    settings_.TransmitFont = name;
-    SetPaneFontFamily(TransmitMemo, name);
-    return true;
-}
-
-bool TMainForm::SetReceiveFontSize(const std::string& size)
-{
-    SetPaneFontSize(ReceiveMemo, settings_.ReceiveFontSize, size);
-    return true;
-}
-
-bool TMainForm::SetTransmitFontSize(const std::string& size)
-{
-    SetPaneFontSize(TransmitMemo, settings_.TransmitFontSize, size);
-    return true;
-}
-
-bool TMainForm::SetReceiveColor(const std::string& color)
-{
-    settings_.Receive = color;
-    SetPaneColor(ReceiveMemo, QPalette::Base, color);
-    return true;
-}
-
-bool TMainForm::SetTransmitColor(const std::string& color)
-{
-    settings_.Transmit = color;
-    SetPaneColor(TransmitMemo, QPalette::Base, color);
-    return true;
-}
 
 } // namespace zorvek

@@ -16,7 +16,6 @@
 
 #include "settings/settingsio.h"
 #include "settings/terminalsettings.h"
-#include "transmit/transmitter.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/main/mainformseams.h"
 #include "ui/main/terminalruntime.h"
@@ -40,16 +39,14 @@ class THelpForm;
 class TKeyTable;
 class TMainMenu;
 class TModeControls;
+class TPaneAppearance;
 class TPortLink;
 class TReceivePane;
-class TRxBuffer;
+class TPaneEdit;
 class TSendFileDlg;
 class TStatusPanel;
 class TTransmitPane;
-class CommPortLine;
-class TKeyingOutput;
-class TransmitCycle;
-class Transmitter;
+class TransmitSession;
 
 class TMainForm : public QMainWindow, public KeyCommands, public HereIsHost {
     Q_OBJECT
@@ -58,19 +55,15 @@ public:
     TMainForm(Platform& platform, const QString& iniFileName, MainFormSeams seams = {});
     ~TMainForm() override;  // FormDestroy
 
-    // Runs the creation handler; an exception ends it early and is shown in the error
-    // box, as for every handler. The window keeps what was set so far.
-    void RunFormCreate();
-    void FormCreate();
-    void FormShow();
-    void FormCloseQuery(bool& canClose);
-    void FormDestroy();
+    // Runs the start-up: reads the settings, makes the devices, applies what was loaded.
+    // An exception ends it early and is shown in the error box, as for every handler.
+    // The window keeps what was set so far.
+    void RunStartUp();
 
     // Stops the pump and releases the transmitter, then rests the port's lines: the exit
     // steps. A signal that ends the program runs them without saving the settings.
     void ReleaseTransmitterForExit();
 
-    bool LoadSettings();
     bool SaveSettings();
     const TerminalSettings& Settings() const { return settings_; }
 
@@ -82,108 +75,22 @@ public:
     // The three dialogs the Configure and Help menus open; their items work from then on.
     void SetDialogs(TFontForm* fonts, TAboutForm* about, TASCIIOptForm* ascii);
 
-    // ---- dialogs (mainformdialogs.cpp) ------------------------------------------------------
-    // Fonts...: shows the font dialog modally on the settings; it hands over to the setters.
-    void Fonts1Click();
-    // ASCII (Data/Parity)...: OK stores the three texts and, in ASCII, programs the port.
-    void ASCII1Click();
-    void About1Click();
-    // Help > Operator's Manual: the PDF in the desktop's reader.
-    void OpenManual();
-
-    // ---- text files (mainformfiles.cpp) ------------------------------------------------------
     // Send Text File: the file goes to the transmitter line by line through the I/O cycle
     // while the progress window is shown modally.
     void SendFile1Click();
-    // Load Transmit: the file's lines at the end of the transmit pane.
-    void LoadTXClick();
 
     // ---- Here-Is entries and bar (mainformfiles.cpp) -------------------------------------
     void InsertHereIs(const std::string& section) override;
     std::string GetHereIsCaption(const std::string& section) override;
-    std::string GetHereIsFile(const std::string& section);
     bool SetHereIsCaption(const std::string& section, const std::string& caption) override;
     void EditHereIsFile(const std::string& section) override;
-    void ShowHereIsBar(bool on);
-    THereIsToolBar* HereIsToolBar() const { return HereIsToolBar_; }
-
-    // ---- mode operations (TModeControls) -------------------------------------------------
-    void ApplyTXMode(const std::string& mode);
-    void ApplyRate(const std::string& rate);
-    void ApplyCode(const std::string& code);
-    void ApplyMode(const std::string& mode);
-    void ApplyUSOS(const std::string& usos);
-    void ApplySync(const std::string& sync);
-    void ApplyEcho(const std::string& echo);
-    void ApplyCTSMode(const std::string& cts);
-    void ApplyTXEnabled(bool enabled);
-
-    // ---- status bar (TStatusPanel) --------------------------------------------------------
-    void RefreshStatus();
-
-    // ---- serial link (TPortLink) ------------------------------------------------------------
-    // Chooses port n (0: none, 1..8: COMn); false after a reported device error.
-    bool SelectPort(int n);
-    void SettlePort();
-    void StopPump();
-    // One turn of the transmit cycle, run on the main thread for the pump: true when it
-    // wrote nothing.
-    bool IoCycle();
-    // TX EN / TX DIS and the CONT/ASR toggle as the buttons and menu items do them.
-    void TXDisableSpeedButtonClick();
-    void TXCONTSpeedButtonClick();
-
-    // ---- receive pane (TReceivePane) --------------------------------------------------------
-    // The only ways text reaches the receive pane (the I/O cycle echoes what it sends).
-    void ShowReceivedText(const std::string& text);
-    void ShowEchoText(const std::string& text);
-    void SetReceiveLock(bool locked);
-    void ReleaseReceiveLock();
-    bool ReceiveLocked() const;
-
-    // ---- keyboard, macros and the callsign row (mainkeys.cpp) ---------------------------
-    // The expansion of one "%" code with the settings, the HisCall box and the clock of now.
-    std::string ExpandMacro(std::string_view text);
-    std::string ExpandMacros(std::string_view codes) override;
-    void InsertMacroText(const std::string& text) override;
-    void InsertHereIs(int entry) override;
-    void HisDeMyButtonClick();
-    void DeMyButtonClick();
-    // My Call: asks for the own callsign; it reaches the INI file only when settings are saved.
-    void EnterMyCall() override;
-
-    // ---- splitter between the panes ----------------------------------------------------------
-    bool Splitter2CanResize(int newSize) const;
-    void Splitter2Moved();
-    int TransmitPanelHeight() const;
-    void SetTransmitPanelHeight(int height);
-    WindowGeometry CurrentGeometry() const;
-
-    // ---- settings accessors for the font dialog and the Here-Is bar ---------------------
-    std::string GetReceiveFont() const { return settings_.ReceiveFont; }
-    bool SetReceiveFont(const std::string& name);
-    std::string GetTransmitFont() const { return settings_.TransmitFont; }
-    bool SetTransmitFont(const std::string& name);
-    std::string GetReceiveFontSize() const { return settings_.ReceiveFontSize; }
-    bool SetReceiveFontSize(const std::string& size);
-    std::string GetTransmitFontSize() const { return settings_.TransmitFontSize; }
-    bool SetTransmitFontSize(const std::string& size);
-    std::string GetReceiveColor() const { return settings_.Receive; }
-    bool SetReceiveColor(const std::string& color);
-    std::string GetTransmitColor() const { return settings_.Transmit; }
-    bool SetTransmitColor(const std::string& color);
-    std::string GetReceiveTextColor() const { return settings_.ReceiveText; }
-    bool SetReceiveTextColor(const std::string& color) { settings_.ReceiveText = color; return true; }
-    std::string GetTransmitTextColor() const { return settings_.TransmitText; }
-    bool SetTransmitTextColor(const std::string& color) { settings_.TransmitText = color; return true; }
-    std::string GetTransmitHighLightColor() const { return settings_.TransmitHighLight; }
-    bool SetTransmitHighLightColor(const std::string& color) { settings_.TransmitHighLight = color; return true; }
-    std::string GetEchoColor() const { return settings_.EchoColor; }
-    bool SetEchoColor(const std::string& color) { settings_.EchoColor = color; return true; }
     std::string GetToolbarDimension() const override { return settings_.ToolbarDimension; }
     bool SetToolbarDimension(const std::string& d) override { settings_.ToolbarDimension = d; return true; }
-    int GetHereISLeft() const { return settings_.HereISLeft; }
-    int GetHereISTop() const { return settings_.HereISTop; }
+    void ShowHereIsBar(bool on);
+    THereIsToolBar* HereIsToolBar() const { return hereIsToolBar_; }
+
+    // The splitter between the panes leaves each pane its least height.
+    bool PaneSplitterCanResize(int newSize) const;
 
     // ---- the collaborators, for the start-up wiring and the window's tests -------------
     TPortLink& PortLink() { return *portLink_; }
@@ -193,8 +100,7 @@ public:
     TReceivePane& ReceivePane() { return *receivePane_; }
     TTransmitPane& TransmitPane() { return *transmitPane_; }
     TKeyTable& KeyTable() { return *keyTable_; }
-    // The keying; null before FormCreate made the port.
-    Transmitter* TransmitterPtr() { return transmitter_.get(); }
+    TransmitSession& Transmit() { return *transmit_; }
     const TransmitState& TransmitStateOf() const { return runtime_.Transmit; }
     TransmitState& TransmitStateOf() { return runtime_.Transmit; }
 
@@ -209,6 +115,41 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void StartUp();
+    void FormShow();
+    void FormCloseQuery(bool& canClose);
+    void FormDestroy();
+    // Shows what loading reported and applies the loaded settings to the window and the modes.
+    bool LoadSettings(const SettingsLoad& loaded);
+
+    // Dialogs (mainformdialogs.cpp). Fonts...: the font dialog modally on the settings,
+    // handing over to the panes' look. ASCII (Data/Parity)...: OK stores the three texts
+    // and, in ASCII, programs the port.
+    void Fonts1Click();
+    void ASCII1Click();
+    void About1Click();
+    // Help > Operator's Manual: the PDF in the desktop's reader.
+    void OpenManual();
+    // Load Transmit: the file's lines at the end of the transmit pane.
+    void LoadTXClick();
+    std::string GetHereIsFile(const std::string& section);
+
+    // Keyboard, macros and the callsign row (mainkeys.cpp). The "%" codes are expanded
+    // with the settings, the HisCall box and the clock of now.
+    std::string ExpandMacros(std::string_view codes) override;
+    void InsertMacroText(const std::string& text) override;
+    void InsertHereIs(int entry) override;
+    void HisDeMyButtonClick();
+    void DeMyButtonClick();
+    // My Call: asks for the own callsign; it reaches the INI file only when settings are saved.
+    void EnterMyCall() override;
+
+    // The splitter between the panes (mainlayout.cpp).
+    void PaneSplitterMoved();
+    int TransmitPanelHeight() const;
+    void SetTransmitPanelHeight(int height);
+    WindowGeometry CurrentGeometry() const;
+
     // KeyCommands: the rest of the key table's commands.
     void FocusHisCall() override;
     void SetReceiveFigures(bool figures) override;
@@ -235,25 +176,21 @@ private:
 
     void BuildLayout();
     void ConnectCollaborators();
-    void ApplyDisplaySettings();
-    void CreateTransmitter();
-    void UseKeyingSetting();
-    TransmitterDisplays MakeTransmitterDisplays();
-    void KeyingLost();
+    void ConnectTransmitSession();
 
     Platform& platform_;
     MainFormSeams seams_;
-    QString IniFileName_;
+    QString iniFileName_;
     TerminalSettings settings_;
     TerminalRuntime runtime_;
 
     // The layout (mainlayout.cpp): pane area, callsign row on the bar between the panes.
     QWidget* Panel1 = nullptr;
-    TCallsignSplitter* Splitter2 = nullptr;
+    TCallsignSplitter* PaneSplitter = nullptr;
     TFramePanel* ReceivePanel = nullptr;
-    TRxBuffer* ReceiveMemo = nullptr;
+    TPaneEdit* ReceiveMemo = nullptr;
     TFramePanel* TransmitPanel = nullptr;
-    TRxBuffer* TransmitMemo = nullptr;
+    TPaneEdit* TransmitMemo = nullptr;
     QLabel* HisCallLabel = nullptr;
     QLineEdit* HisCallEdit = nullptr;
     QPushButton* HisDeMyButton = nullptr;
@@ -264,23 +201,21 @@ private:
     std::unique_ptr<TPortLink> portLink_;
     std::unique_ptr<TModeControls> modes_;
     std::unique_ptr<TStatusPanel> status_;
+    std::unique_ptr<TPaneAppearance> appearance_;
     TReceivePane* receivePane_ = nullptr;
     TTransmitPane* transmitPane_ = nullptr;
     TKeyTable* keyTable_ = nullptr;
 
-    // The transmit engine: made with the port in FormCreate.
-    std::unique_ptr<TKeyingOutput> keying_;
-    std::unique_ptr<CommPortLine> txLine_;
-    std::unique_ptr<Transmitter> transmitter_;
-    std::unique_ptr<TransmitCycle> cycle_;
-    QTimer* DeadManTimer = nullptr;
+    // The transmit side; its devices are made with the port in StartUp. Declared after
+    // the port link: it goes first, its line and keying being on the link's port.
+    std::unique_ptr<TransmitSession> transmit_;
 
     // Children of this window, given after it was made; a test may delete them first.
-    QPointer<THereIsToolBar> HereIsToolBar_;
-    QPointer<TSendFileDlg> SendFileDlg_;
-    TFontForm* FontForm_ = nullptr;
-    TAboutForm* AboutForm_ = nullptr;
-    TASCIIOptForm* ASCIIOptForm_ = nullptr;
+    QPointer<THereIsToolBar> hereIsToolBar_;
+    QPointer<TSendFileDlg> sendFileDlg_;
+    TFontForm* fontForm_ = nullptr;
+    TAboutForm* aboutForm_ = nullptr;
+    TASCIIOptForm* asciiOptForm_ = nullptr;
     bool shown_ = false;
 };
 

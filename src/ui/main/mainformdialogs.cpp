@@ -18,42 +18,15 @@
 #include "ui/main/portlink.h"
 #include "ui/support/errorbox.h"
 #include "ui/support/platform.h"
+#include "ui/widgets/paneappearance.h"
 
 namespace zorvek {
 
-namespace {
-
-// The font dialog's hand-over, onto the window's settings accessors.
-class MainFormFontTarget : public FontSettingsTarget {
-public:
-    explicit MainFormFontTarget(TMainForm& form) : form_(form) {}
-    void Set(FontBox box, const std::string& text) override
-    {
-        switch (box) {
-        case FontBox::ReceiveFont: form_.SetReceiveFont(text); break;
-        case FontBox::ReceiveText: form_.SetReceiveTextColor(text); break;
-        case FontBox::ReceiveSize: form_.SetReceiveFontSize(text); break;
-        case FontBox::EchoColor: form_.SetEchoColor(text); break;
-        case FontBox::ReceiveColor: form_.SetReceiveColor(text); break;
-        case FontBox::TransmitFont: form_.SetTransmitFont(text); break;
-        case FontBox::TransmitText: form_.SetTransmitTextColor(text); break;
-        case FontBox::TransmitSize: form_.SetTransmitFontSize(text); break;
-        case FontBox::HighLight: form_.SetTransmitHighLightColor(text); break;
-        case FontBox::TransmitColor: form_.SetTransmitColor(text); break;
-        }
-    }
-
-private:
-    TMainForm& form_;
-};
-
-} // namespace
-
 void TMainForm::SetDialogs(TFontForm* fonts, TAboutForm* about, TASCIIOptForm* ascii)
 {
-    FontForm_ = fonts;
-    AboutForm_ = about;
-    ASCIIOptForm_ = ascii;
+    fontForm_ = fonts;
+    aboutForm_ = about;
+    asciiOptForm_ = ascii;
     menu_->SetDialogCommands([this] { Fonts1Click(); }, [this] { ASCII1Click(); }, [this] { About1Click(); });
 }
 
@@ -79,15 +52,14 @@ void TMainForm::OpenManual()
 
 void TMainForm::Fonts1Click()
 {
-    if (!FontForm_) return;
-    MainFormFontTarget target(*this);
-    FontForm_->Execute(FontChoicesFrom(settings_), target);
+    if (!fontForm_) return;
+    fontForm_->Execute(FontChoicesFrom(settings_), *appearance_);
 }
 
 void TMainForm::ASCII1Click()
 {
-    if (!ASCIIOptForm_) return;
-    const std::optional<AsciiOptions> chosen = ASCIIOptForm_->Execute(AsciiOptionsFrom(settings_));
+    if (!asciiOptForm_) return;
+    const std::optional<AsciiOptions> chosen = asciiOptForm_->Execute(AsciiOptionsFrom(settings_));
     if (!chosen) return;
     if (portLink_->HasPort()) {
         ConfirmAsciiOptions(settings_, *chosen, portLink_->Port());
@@ -100,7 +72,7 @@ void TMainForm::ASCII1Click()
 
 void TMainForm::About1Click()
 {
-    if (AboutForm_) AboutForm_->exec();
+    if (aboutForm_) aboutForm_->exec();
 }
 
 } // namespace zorvek

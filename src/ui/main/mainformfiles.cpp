@@ -15,11 +15,13 @@
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/keyboard/paneinserting.h"
 #include "ui/main/mainform.h"
+#include "ui/main/modecontrols.h"
+#include "ui/transmit/transmitsession.h"
 #include "ui/main/mainmenu.h"
 #include "ui/support/errorbox.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace zorvek {
 
@@ -37,23 +39,23 @@ std::string Environment(const char* name)
 
 void TMainForm::SetHereIsToolBar(THereIsToolBar* bar)
 {
-    HereIsToolBar_ = bar;
+    hereIsToolBar_ = bar;
     menu_->BindHereIsBar([this] { SwitchHereIsBar(); });
 }
 
 std::string TMainForm::GetHereIsCaption(const std::string& section)
 {
-    return zorvek::GetHereIsCaption(Latin1(IniFileName_), section);
+    return zorvek::GetHereIsCaption(Latin1(iniFileName_), section);
 }
 
 std::string TMainForm::GetHereIsFile(const std::string& section)
 {
-    return zorvek::GetHereIsFile(Latin1(IniFileName_), section);
+    return zorvek::GetHereIsFile(Latin1(iniFileName_), section);
 }
 
 bool TMainForm::SetHereIsCaption(const std::string& section, const std::string& caption)
 {
-    return zorvek::SetHereIsCaption(Latin1(IniFileName_), section, caption);
+    return zorvek::SetHereIsCaption(Latin1(iniFileName_), section, caption);
 }
 
 void TMainForm::InsertHereIs(int entry) { InsertHereIs(HereIsSection(entry)); }
@@ -87,12 +89,12 @@ void TMainForm::EditHereIsFile(const std::string& section)
 
 void TMainForm::ShowHereIsBar(bool on)
 {
-    if (HereIsToolBar_) HereIsToolBar_->setVisible(on);
+    if (hereIsToolBar_) hereIsToolBar_->setVisible(on);
     settings_.HereISToolbar = on ? "ON" : "OFF";
     menu_->CheckHereIsBar(on);
 }
 
-void TMainForm::SwitchHereIsBar() { ShowHereIsBar(!(HereIsToolBar_ && HereIsToolBar_->isVisible())); }
+void TMainForm::SwitchHereIsBar() { ShowHereIsBar(!(hereIsToolBar_ && hereIsToolBar_->isVisible())); }
 
 QPoint TMainForm::HereIsStartPlace() const { return QPoint(settings_.HereISLeft, settings_.HereISTop); }
 
@@ -113,15 +115,17 @@ void TMainForm::FocusMainWindow()
 
 void TMainForm::SetSendFileDlg(TSendFileDlg* dialog)
 {
-    SendFileDlg_ = dialog;
+    sendFileDlg_ = dialog;
     // Cancel stops the feed before any further cycle can run.
     connect(dialog, &TSendFileDlg::Stopped, this, [this] { runtime_.Transmit.SendingFile = false; });
+    connect(transmit_.get(), &TransmitSession::FileProgressAdvanced, dialog, &TSendFileDlg::AdvanceProgress);
+    connect(transmit_.get(), &TransmitSession::FileProgressFinished, dialog, &TSendFileDlg::FinishProgress);
     menu_->BindSendFile([this] { SendFile1Click(); });
 }
 
 void TMainForm::SendFile1Click()
 {
-    if (!SendFileDlg_) return;
+    if (!sendFileDlg_) return;
     // No title, filter or folder of its own: the name box offers "*.txt".
     const QString chosen = platform_.openFileName(this, QString(), QStringLiteral("*.txt"), QString());
     if (chosen.isEmpty()) return;
@@ -146,15 +150,15 @@ void TMainForm::SendFile1Click()
             platform_.messageBox(this, QStringLiteral("Transmit is Disabled...\r\n\r\n Enable Transmit?"),
                                  QString::fromLatin1(kApplicationTitle), MsgIcon::Warning, MsgButtons::OkCancel);
         if (answer != MsgAnswer::Ok) return;
-        ApplyTXEnabled(true);
+        modes_->ApplyTXEnabled(true);
     }
     TransmitState& tx = runtime_.Transmit;
     tx.FileLines = std::move(lines);
     tx.FileLinePosition = 0;  // a file cancelled before starts nothing of its own
     tx.SendingFile = true;
-    SendFileDlg_->Prepare(shownName, SendFileGaugeMax(tx.FileLines));
+    sendFileDlg_->Prepare(shownName, SendFileGaugeMax(tx.FileLines));
     // The I/O cycle goes on feeding the file while the window is shown.
-    SendFileDlg_->exec();
+    sendFileDlg_->exec();
     tx.SendingFile = false;
     TransmitMemo->setFocus();
 }

@@ -23,7 +23,7 @@
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
 #include "ui/transmit/transmitpane.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace zorvek {
 
@@ -64,12 +64,6 @@ void TMainForm::ConnectKeyboard()
     menu_->BindMyCall([this] { EnterMyCall(); });
 }
 
-std::string TMainForm::ExpandMacro(std::string_view text)
-{
-    const std::string hisCall = Latin1(HisCallEdit->text());
-    return zorvek::ExpandMacro(text, MacroSourcesOf(settings_, hisCall, SystemClock::Instance(), QtLocaleDateNames));
-}
-
 std::string TMainForm::ExpandMacros(std::string_view codes)
 {
     const std::string hisCall = Latin1(HisCallEdit->text());
@@ -107,16 +101,12 @@ void TMainForm::SwitchPrintShift() { settings_.PrintShift = ToggledSwitch(settin
 
 void TMainForm::ClearReceivePane() { receivePane_->ClearRXALTU1Click(); }
 
-void TMainForm::ClearTransmitPane()
-{
-    transmitPane_->EmptyPane();
-    portLink_->Wait(kClearTransmitDelayMs);
-}
+void TMainForm::ClearTransmitPane() { transmitPane_->ClearByKey(); }
 
 void TMainForm::ShowHotkeys() { menu_->Hotkeys1Click(); }
 void TMainForm::ChooseFonts() { Fonts1Click(); }
-// [keying] The very operation of the Code button: the setting, the encoder, the port, the
-// status bar and the saved file change together.
+// The very operation of the Code button: the setting, the encoder, the port, the status bar
+// and the saved file change together.
 void TMainForm::SwitchCode() { modes_->CodeSpeedButtonClick(); }
 void TMainForm::NextRate() { modes_->RateSpeedButtonClick(); }
 void TMainForm::SwitchUSOS() { modes_->USOSSpeedButtonClick(); }
@@ -124,6 +114,6 @@ void TMainForm::NextTXMode() { modes_->TXModeSpeedButtonClick(); }
 void TMainForm::SwitchSync() { modes_->SyncSpeedButtonClick(); }
 void TMainForm::SwitchKeying() { modes_->TXCONTSpeedButtonClick(); }
 void TMainForm::SwitchTXEnabled() { modes_->TXDisableSpeedButtonClick(); }
-void TMainForm::ReleaseTransmitter() { ApplyTXEnabled(false); }
+void TMainForm::ReleaseTransmitter() { modes_->ApplyTXEnabled(false); }
 
 } // namespace zorvek

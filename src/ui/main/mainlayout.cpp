@@ -12,7 +12,7 @@
 #include "ui/support/errorbox.h"
 #include "ui/widgets/callsignsplitter.h"
 #include "ui/widgets/framepanel.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace zorvek {
 
@@ -21,10 +21,10 @@ namespace {
 constexpr int kPaneMinWidth = 475;
 constexpr int kPaneMinHeight = 50;
 
-TRxBuffer* MakePane(const char* memoName, TFramePanel* panel)
+TPaneEdit* MakePane(const char* memoName, TFramePanel* panel)
 {
     panel->setMinimumSize(kPaneMinWidth, kPaneMinHeight);
-    auto* memo = new TRxBuffer(panel);
+    auto* memo = new TPaneEdit(panel);
     memo->setObjectName(QString::fromLatin1(memoName));
     memo->setFrameShape(QFrame::NoFrame);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -55,27 +55,27 @@ void TMainForm::BuildLayout()
     auto* layout = new QVBoxLayout(Panel1);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    Splitter2 = new TCallsignSplitter(QStringLiteral("Splitter2"), Panel1);
-    Splitter2->setMinimumWidth(kPaneMinWidth);
-    ReceivePanel = new TFramePanel(QStringLiteral("ReceivePanel"), palette().color(QPalette::Mid), Splitter2);
+    PaneSplitter = new TCallsignSplitter(QStringLiteral("Splitter2"), Panel1);
+    PaneSplitter->setMinimumWidth(kPaneMinWidth);
+    ReceivePanel = new TFramePanel(QStringLiteral("ReceivePanel"), palette().color(QPalette::Mid), PaneSplitter);
     ReceiveMemo = MakePane("ReceiveMemo", ReceivePanel);
     ReceiveMemo->setAccessibleName(QStringLiteral("Receive pane"));
     // The frame is red until the first status refresh shows the transmit state.
-    TransmitPanel = new TFramePanel(QStringLiteral("TransmitPanel"), QColor(255, 0, 0), Splitter2);
+    TransmitPanel = new TFramePanel(QStringLiteral("TransmitPanel"), QColor(255, 0, 0), PaneSplitter);
     TransmitMemo = MakePane("TransmitMemo", TransmitPanel);
     TransmitMemo->setAccessibleName(QStringLiteral("Transmit pane"));
-    Splitter2->addWidget(ReceivePanel);
-    Splitter2->addWidget(TransmitPanel);
+    PaneSplitter->addWidget(ReceivePanel);
+    PaneSplitter->addWidget(TransmitPanel);
     // A resized window grows the receive pane; the transmit pane keeps its height.
-    Splitter2->setStretchFactor(0, 1);
-    Splitter2->setStretchFactor(1, 0);
-    Splitter2->SetCanResize([this](int newSize) { return Splitter2CanResize(newSize); });
-    connect(Splitter2, &QSplitter::splitterMoved, this,
-            [this] { Guarded(platform_, this, [this] { Splitter2Moved(); }); });
-    layout->addWidget(Splitter2);
+    PaneSplitter->setStretchFactor(0, 1);
+    PaneSplitter->setStretchFactor(1, 0);
+    PaneSplitter->SetCanResize([this](int newSize) { return PaneSplitterCanResize(newSize); });
+    connect(PaneSplitter, &QSplitter::splitterMoved, this,
+            [this] { Guarded(platform_, this, [this] { PaneSplitterMoved(); }); });
+    layout->addWidget(PaneSplitter);
     setCentralWidget(Panel1);
 
-    QWidget* bar = Splitter2->Bar();
+    QWidget* bar = PaneSplitter->Bar();
     HisCallLabel = new QLabel(QStringLiteral("HISCALL:"), bar);
     HisCallLabel->setObjectName(QStringLiteral("HisCallLabel"));
     HisCallLabel->setFont(BoldFont(this, 9));
@@ -93,15 +93,15 @@ void TMainForm::BuildLayout()
         b->setFont(BoldFont(this, 0));
         b->setFocusPolicy(Qt::NoFocus);
     }
-    Splitter2Moved();
+    PaneSplitterMoved();
 }
 
-bool TMainForm::Splitter2CanResize(int newSize) const
+bool TMainForm::PaneSplitterCanResize(int newSize) const
 {
-    return TransmitSizeAllowed(Panel1->height(), newSize, Splitter2->handleWidth());
+    return TransmitSizeAllowed(Panel1->height(), newSize, PaneSplitter->handleWidth());
 }
 
-void TMainForm::Splitter2Moved()
+void TMainForm::PaneSplitterMoved()
 {
     // The row rides on the bar: offsets from the bar's top.
     HisCallLabel->move(10, 7);
@@ -116,15 +116,15 @@ void TMainForm::Splitter2Moved()
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    Guarded(platform_, this, [this] { Splitter2Moved(); });  // FormCanResize
+    Guarded(platform_, this, [this] { PaneSplitterMoved(); });  // FormCanResize
 }
 
 int TMainForm::TransmitPanelHeight() const { return TransmitPanel->height(); }
 
 void TMainForm::SetTransmitPanelHeight(int height)
 {
-    const int total = Splitter2->height() > 0 ? Splitter2->height() : this->height();
-    Splitter2->setSizes({std::max(0, total - height - Splitter2->handleWidth()), height});
+    const int total = PaneSplitter->height() > 0 ? PaneSplitter->height() : this->height();
+    PaneSplitter->setSizes({std::max(0, total - height - PaneSplitter->handleWidth()), height});
     TransmitPanel->resize(TransmitPanel->width(), height);
 }
 
@@ -132,7 +132,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     // The callsign buttons release the receive lock (HisDeMyButtonMouseMove, DeMyButtonMouseMove).
     if (event->type() == QEvent::MouseMove && (watched == HisDeMyButton || watched == DeMyButton))
-        Guarded(platform_, this, [this] { ReleaseReceiveLock(); });
+        Guarded(platform_, this, [this] { receivePane_->ReleaseReceiveLock(); });
     return QMainWindow::eventFilter(watched, event);
 }
 

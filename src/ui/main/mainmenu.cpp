@@ -14,7 +14,7 @@
 #include "ui/support/errorbox.h"
 #include "ui/support/platform.h"
 #include "ui/transmit/transmitpane.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace zorvek {
 
@@ -213,7 +213,7 @@ void TMainMenu::Bind(const MainMenuTargets& t)
     OnTrigger(StatusbarMenu, [&status] { status.StatusbarMenuClick(); });
 
     OnTrigger(ClearRXALTU1, [&rx] { rx.ClearRXALTU1Click(); });
-    OnTrigger(ClearTX1, [&rx] { rx.ClearTX1Click(); });
+    OnTrigger(ClearTX1, [&tx = t.Transmit] { tx.ClearTX1Click(); });
     OnTrigger(Hotkeys1, [this] { Hotkeys1Click(); });
     OnTrigger(FeaturesMenu, [this] { FeaturesMenuClick(); });
 
@@ -225,7 +225,7 @@ void TMainMenu::Bind(const MainMenuTargets& t)
     OnTrigger(DeletePopup, [&rx] { rx.DeletePopupClick(); });
     OnTrigger(SelectAllPopup, [&rx] { rx.SelectAllPopupClick(); });
     // Both panes open it, as operators know it.
-    for (TRxBuffer* pane : {t.Receive.Memo(), t.Transmit.Memo()}) {
+    for (TPaneEdit* pane : {t.Receive.Memo(), t.Transmit.Memo()}) {
         pane->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(pane, &QWidget::customContextMenuRequested, this,
                 [this, pane](const QPoint& pos) { ReceivePopup_->popup(pane->viewport()->mapToGlobal(pos)); });

@@ -138,10 +138,10 @@ void TModeControls::ApplyRate(const std::string& rate)
 {
     const RateChoice choice = ChooseRate(rate);
     settings_.Rate = choice.Rate;
-    RateNumber_ = choice.RateNumber;
+    rateNumber_ = choice.RateNumber;
     if (choice.Index >= 0) RateUpDown->SetPosition(choice.Index);
-    RateSpeedButton->setText(QString::number(RateNumber_));
-    port_.SetPortRate(RateNumber_);
+    RateSpeedButton->setText(QString::number(rateNumber_));
+    port_.SetPortRate(rateNumber_);
     marks_.CheckRate(settings_.Rate);
     port_.SettlePort();
 }

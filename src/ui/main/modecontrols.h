@@ -45,7 +45,7 @@ public:
     void ShowContPicture(bool keyed);
     void ShowCTSMode(const std::string& cts);
     // The rate the port runs at, as a number.
-    std::int32_t RateNumber() const { return RateNumber_; }
+    std::int32_t RateNumber() const { return rateNumber_; }
 
     // Buttons and the menu items that do the same.
     void CodeSpeedButtonClick();
@@ -92,7 +92,7 @@ private:
     TPortLink& port_;
     MenuMarks& marks_;
     Transmitter* transmitter_ = nullptr;
-    std::int32_t RateNumber_ = 45;
+    std::int32_t rateNumber_ = 45;
 
     QToolBar* MainToolBar = nullptr;
     TSpeedButton* TXDisableSpeedButton = nullptr;

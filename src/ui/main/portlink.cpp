@@ -15,6 +15,7 @@
 #include "ui/support/errorbox.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
+#include "ui/transmit/transmitsession.h"
 
 namespace zorvek {
 
@@ -41,7 +42,7 @@ void TPortLink::CreateCommPort()
         // From the driver's receiving thread: the main thread shows the keying released.
         map->SetHangUpNotify([post = PostToMain(), this] {
             post([this] {
-                if (hangUp_) Guarded(platform_, window_, hangUp_);
+                if (session_) Guarded(platform_, window_, [this] { session_->LineHungUp(); });
             });
         });
         driver = std::move(map);
@@ -58,8 +59,8 @@ void TPortLink::CreateCommPort()
         platform_.messageBox(window_, FromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::None,
                              MsgButtons::Ok);
     };
-    CommPort_ = std::make_unique<TCommPort>(std::move(driver), std::move(events));
-    CommPort_->SetWriterDrainedNotify([this] {
+    commPort_ = std::make_unique<TCommPort>(std::move(driver), std::move(events));
+    commPort_->SetWriterDrainedNotify([this] {
         std::lock_guard lock(wakeMutex_);
         if (wakePump_) wakePump_();
     });
@@ -68,7 +69,7 @@ void TPortLink::CreateCommPort()
 void TPortLink::DestroyCommPort()
 {
     StopPump();
-    CommPort_.reset();
+    commPort_.reset();
 }
 
 MainThreadPost TPortLink::PostToMain()
@@ -83,22 +84,22 @@ MainThreadPost TPortLink::PostToMain()
 std::string TPortLink::TakeReceived()
 {
     receivedNotice_->Reopen();
-    return CommPort_ && CommPort_->IsOpen() && CommPort_->ReceivedCount() > 0 ? CommPort_->TakeReceived()
+    return commPort_ && commPort_->IsOpen() && commPort_->ReceivedCount() > 0 ? commPort_->TakeReceived()
                                                                                : std::string();
 }
 
 void TPortLink::StartPump()
 {
     resting_ = false;
-    Pump_ = std::make_unique<IOThread>(
+    pump_ = std::make_unique<IOThread>(
         PostToMain(),
         [this] {
             resting_ = false;
-            return ioCycle_ ? ioCycle_() : true;
+            return session_ ? session_->IoCycle() : true;
         },
-        PumpSleepFunc{}, [this] { return resting_ = atRest_ && atRest_(); });
+        PumpSleepFunc{}, [this] { return resting_ = session_ && session_->AtRest(); });
     std::lock_guard lock(wakeMutex_);
-    wakePump_ = Pump_->Waker();
+    wakePump_ = pump_->Waker();
 }
 
 void TPortLink::CheckPumpRestIfNotChecked()
@@ -110,7 +111,7 @@ void TPortLink::CheckPumpRestIfNotChecked()
 void TPortLink::CheckPumpRest()
 {
     checked_ = true;
-    if (!resting_ || !disturbed_ || !disturbed_()) return;
+    if (!resting_ || !session_ || !session_->RestDisturbed()) return;
     resting_ = false;
     {
         std::lock_guard lock(wakeMutex_);
@@ -122,24 +123,24 @@ void TPortLink::CheckPumpRest()
 void TPortLink::StopPump()
 {
     // What the reader collected is shown before the port can close.
-    if (receiveFlush_ && CommPort_ && CommPort_->IsOpen()) receiveFlush_();
+    if (receiveFlush_ && commPort_ && commPort_->IsOpen()) receiveFlush_();
     resting_ = false;
     {
         std::lock_guard lock(wakeMutex_);
         wakePump_ = nullptr;
     }
-    zorvek::StopPump(Pump_);
+    zorvek::StopPump(pump_);
 }
 
 void TPortLink::SuspendPump()
 {
-    if (Pump_) Pump_->Suspend();
+    if (pump_) pump_->Suspend();
 }
 
 void TPortLink::ResumePump()
 {
     // The pump may have been replaced meanwhile; whichever runs now goes on.
-    if (Pump_) Pump_->Resume();
+    if (pump_) pump_->Resume();
 }
 
 bool TPortLink::SelectPort(int n)
@@ -153,13 +154,13 @@ bool TPortLink::SelectPort(int n)
                              MsgButtons::Ok);
     };
     hooks.SettleWait = SettleWait();
-    hooks.DtrKeys = dtrKeys_;
-    return zorvek::SelectPort(n, *CommPort_, settings_.ComPort, hooks);
+    hooks.DtrKeys = [this] { return session_ && session_->DtrKeys(); };
+    return zorvek::SelectPort(n, *commPort_, settings_.ComPort, hooks);
 }
 
 void TPortLink::CheckPortMenu(int n) { marks_.CheckPort(zorvek::CheckPortMenu(n)); }
 
-void TPortLink::SettlePort() { zorvek::SettlePort(CommPort_.get(), SettleWait()); }
+void TPortLink::SettlePort() { zorvek::SettlePort(commPort_.get(), SettleWait()); }
 
 std::function<void(int)> TPortLink::SettleWait() const
 {
@@ -179,11 +180,11 @@ void TPortLink::Wait(int ms)
 void TPortLink::SetPortRate(std::int32_t rate)
 {
     try {
-        CommPort_->SetBaudRate(rate);
+        commPort_->SetBaudRate(rate);
     } catch (const ECommError& e) {
         // The rate keeps its new text even when the port refused it; the operator hears
         // once that the line runs at another rate.
-        if (CommPort_->ClaimRateRefusalReport()) ShowErrorBox(platform_, window_, QString::fromLatin1(e.what()));
+        if (commPort_->ClaimRateRefusalReport()) ShowErrorBox(platform_, window_, QString::fromLatin1(e.what()));
     }
 }
 
@@ -195,20 +196,20 @@ void TPortLink::ApplyLineCode(const std::string& code, const LineCodeHooks& disp
     hooks.Wait = [this](int ms) { Wait(ms); };
     hooks.OpenChosenPort = [this] { SelectPort(settings_.ComPort); };
     hooks.SettlePort = [this] { SettlePort(); };
-    codeSelector_.Apply(code, *CommPort_, hooks);
+    codeSelector_.Apply(code, *commPort_, hooks);
 }
 
 void TPortLink::ReleasePortLines(bool rtsRestsHigh)
 {
-    if (!CommPort_ || !CommPort_->IsOpen()) return;
+    if (!commPort_ || !commPort_->IsOpen()) return;
     // Best effort: a port that fails here (a vanished adapter) must not keep the
     // operator from leaving; whatever the line can still be told, it is told.
     try {
-        CommPort_->SetDTRControl(false);
+        commPort_->SetDTRControl(false);
     } catch (const ECommError&) {
     }
     try {
-        CommPort_->SetRTSControl(rtsRestsHigh);
+        commPort_->SetRTSControl(rtsRestsHigh);
     } catch (const ECommError&) {
     }
     SettlePort();

@@ -24,6 +24,7 @@ namespace zorvek {
 
 class MenuMarks;
 class Platform;
+class TransmitSession;
 struct TerminalSettings;
 
 class TPortLink : public QObject {
@@ -38,11 +39,11 @@ public:
     void CreateCommPort();
     // Ends the pump, then the port device (which ends reader and writer).
     void DestroyCommPort();
-    TCommPort& Port() { return *CommPort_; }
-    const TCommPort& Port() const { return *CommPort_; }
-    bool HasPort() const { return CommPort_ != nullptr; }
+    TCommPort& Port() { return *commPort_; }
+    const TCommPort& Port() const { return *commPort_; }
+    bool HasPort() const { return commPort_ != nullptr; }
     // The pump while one runs, else null.
-    const IOThread* Pump() const { return Pump_.get(); }
+    const IOThread* Pump() const { return pump_.get(); }
 
     // Where the reader's notifications are posted (a DataReceivedEvent); set before a
     // port opens. Null: nowhere.
@@ -53,16 +54,11 @@ public:
     // Shows what waits in the reader's buffer; run before the port closes, so nothing the
     // reader has already collected is dropped with it.
     void SetReceiveFlush(std::function<void()> flush) { receiveFlush_ = std::move(flush); }
-    // The cycle the pump asks the main thread to run: true when it wrote nothing.
-    void SetIoCycle(std::function<bool()> ioCycle) { ioCycle_ = std::move(ioCycle); }
-    // atRest: asked after an idle cycle, true when the pump may wait for a wake (nothing
-    // the cycle reads can change unnoticed). disturbed: something it reads has changed
-    // since. Without them the pump never rests.
-    void SetCycleRest(std::function<bool()> atRest, std::function<bool()> disturbed)
-    {
-        atRest_ = std::move(atRest);
-        disturbed_ = std::move(disturbed);
-    }
+    // The transmit session whose cycle the pump asks the main thread to run, which says
+    // after an idle cycle whether the pump may wait for a wake, owns the keying line (DTR)
+    // and hears of a dropped network connection. Without one the pump runs no cycle and
+    // never rests.
+    void SetTransmitSession(TransmitSession* session) { session_ = session; }
     // Wakes a resting pump when what its cycle reads has changed; cheap otherwise. Runs
     // each time the main thread's event loop goes idle, and wherever a change must reach
     // the line without waiting for that (a key typed into the transmit pane).
@@ -94,10 +90,6 @@ public:
     // DTR and RTS at rest and settle, best effort: a failing port must not keep the operator
     // in. RTS stays up where the keying rests on a high RTS.
     void ReleasePortLines(bool rtsRestsHigh = false);
-    // Asked at each port change: DTR is the keying line and belongs to the transmitter.
-    void SetDtrKeysQuery(std::function<bool()> query) { dtrKeys_ = std::move(query); }
-    // Runs on the main thread when a network port's connection drops.
-    void SetHangUpHandler(std::function<void()> handler) { hangUp_ = std::move(handler); }
     // The main thread's wait that keeps handling events (Delay, or the tests' own).
     void Wait(int ms);
     std::function<void(int)> SettleWait() const;
@@ -115,22 +107,18 @@ private:
     // must not reach into a released object.
     std::shared_ptr<NotifyOnce> receivedNotice_ = std::make_shared<NotifyOnce>();
     std::function<void()> receiveFlush_;
-    std::function<bool()> ioCycle_;
-    std::function<bool()> atRest_;
-    std::function<bool()> disturbed_;
+    TransmitSession* session_ = nullptr;
     bool resting_ = false;  // main thread only
     std::function<void()> woken_;
     bool checked_ = false;  // CheckPumpRest ran since the last CheckPumpRestIfNotChecked
-    std::function<void()> hangUp_;
     LineCodeSelector codeSelector_;
     // Declared last: destroyed first, while what their callbacks use still exists.
     // The writer wakes the pump through this; set while a pump runs. Before the port, so
     // the writer thread has ended before it goes.
-    std::function<bool()> dtrKeys_;
     std::mutex wakeMutex_;
     std::function<void()> wakePump_;
-    std::unique_ptr<TCommPort> CommPort_;
-    std::unique_ptr<IOThread> Pump_;
+    std::unique_ptr<TCommPort> commPort_;
+    std::unique_ptr<IOThread> pump_;
 };
 
 } // namespace zorvek

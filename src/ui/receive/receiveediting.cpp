@@ -11,7 +11,7 @@
 #include "system/textfile.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace zorvek {
 
@@ -27,7 +27,7 @@ bool EndsCallsign(QChar c) { return c == QLatin1Char(' ') || IsBreak(c); }
 
 } // namespace
 
-TReceiveEditing::TReceiveEditing(Platform& platform, TRxBuffer* memo) : platform_(platform), memo_(memo) {}
+TReceiveEditing::TReceiveEditing(Platform& platform, TPaneEdit* memo) : platform_(platform), memo_(memo) {}
 
 // The selection with its line breaks as line feeds (the document keeps its own separator).
 QString TReceiveEditing::SelectedText() const { return memo_->SelectedLineText(); }
@@ -99,7 +99,7 @@ void TReceiveEditing::ReceiveMemoDblClick()
     // A long line's continuation block goes on with the same word.
     const auto ends = [document](int at) {
         const QChar c = document->characterAt(at);
-        if (c == QChar::ParagraphSeparator && TRxBuffer::Continues(document->findBlock(at + 1))) return false;
+        if (c == QChar::ParagraphSeparator && TPaneEdit::Continues(document->findBlock(at + 1))) return false;
         return EndsCallsign(c);
     };
     while (start > 0 && !ends(start - 1)) --start;

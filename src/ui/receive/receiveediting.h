@@ -11,11 +11,11 @@ class QString;
 namespace zorvek {
 
 class Platform;
-class TRxBuffer;
+class TPaneEdit;
 
 class TReceiveEditing {
 public:
-    TReceiveEditing(Platform& platform, TRxBuffer* memo);
+    TReceiveEditing(Platform& platform, TPaneEdit* memo);
 
     void SetHisCallEdit(QLineEdit* edit) { HisCallEdit_ = edit; }
 
@@ -40,7 +40,7 @@ private:
     QString SelectedText() const;
 
     Platform& platform_;
-    TRxBuffer* memo_;
+    TPaneEdit* memo_;
     QLineEdit* HisCallEdit_ = nullptr;
 };
 

@@ -11,7 +11,7 @@
 #include "ui/support/errorbox.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace zorvek {
 
@@ -23,7 +23,7 @@ std::string FileSystemName(const QString& name) { return QFile::encodeName(name)
 
 } // namespace
 
-TReceiveFiles::TReceiveFiles(Platform& platform, TRxBuffer* memo, ContinuousCapture& capture, QWidget* window)
+TReceiveFiles::TReceiveFiles(Platform& platform, TPaneEdit* memo, ContinuousCapture& capture, QWidget* window)
     : platform_(platform), memo_(memo), capture_(capture), window_(window)
 {
 }

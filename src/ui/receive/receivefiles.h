@@ -11,12 +11,12 @@ namespace zorvek {
 
 class ContinuousCapture;
 class Platform;
-class TRxBuffer;
+class TPaneEdit;
 
 class TReceiveFiles {
 public:
     // window: the parent of the dialogs.
-    TReceiveFiles(Platform& platform, TRxBuffer* memo, ContinuousCapture& capture, QWidget* window);
+    TReceiveFiles(Platform& platform, TPaneEdit* memo, ContinuousCapture& capture, QWidget* window);
 
     // The File menu item whose caption shows whether continuous saving runs.
     void SetSaveContinuousItem(QAction* item) { SaveContinuous_ = item; }
@@ -35,7 +35,7 @@ public:
 
 private:
     Platform& platform_;
-    TRxBuffer* memo_;
+    TPaneEdit* memo_;
     ContinuousCapture& capture_;
     QWidget* window_;
     QAction* SaveContinuous_ = nullptr;

@@ -17,12 +17,12 @@
 #include "ui/support/hourglass.h"
 #include "ui/support/platform.h"
 #include "ui/support/qtcolor.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace zorvek {
 
 TReceivePane::TReceivePane(Platform& platform, const TerminalSettings& settings, ShiftState& receiveShift,
-                           TRxBuffer* memo, QWidget* panel, QWidget* window)
+                           TPaneEdit* memo, QWidget* panel, QWidget* window)
     : QObject(memo),
       platform_(platform),
       memo_(memo),
@@ -128,7 +128,7 @@ void TReceivePane::AppendToPane(std::string_view text, Rgb color, Rgb typingColo
         for (const PanePiece& piece : CutForPane(text, lastBlock)) {
             if (piece.Continues) {
                 cursor.insertBlock();
-                TRxBuffer::MarkContinued(cursor.block());
+                TPaneEdit::MarkContinued(cursor.block());
             }
             cursor.insertText(QString::fromLatin1(piece.Text.data(), static_cast<qsizetype>(piece.Text.size())),
                               format);
@@ -195,14 +195,6 @@ void TReceivePane::PrintReceive1Click()
 void TReceivePane::ClearRXALTU1Click()
 {
     if (!memo_->document()->isEmpty()) memo_->clear();
-}
-
-void TReceivePane::ClearTX1Click()
-{
-    Guarded(platform_, window_, [this] {
-        HourglassCursor hourglass;
-        ClearTransmitSide(clearing_);
-    });
 }
 
 bool TReceivePane::OverPanelBorder(QEvent* event) const

@@ -16,7 +16,6 @@
 #include "receive/continuouscapture.h"
 #include "receive/receivepacer.h"
 #include "receive/receivedisplay.h"
-#include "operator/cleartransmit.h"
 #include "ui/receive/receiveediting.h"
 #include "ui/receive/receivefiles.h"
 
@@ -29,7 +28,7 @@ class QWidget;
 namespace zorvek {
 
 class Platform;
-class TRxBuffer;
+class TPaneEdit;
 struct TerminalSettings;
 
 class TReceivePane : public QObject, private ReceivePaneView {
@@ -41,11 +40,11 @@ public:
     // memo: ReceiveMemo; panel: ReceivePanel, whose border releases the lock and shows it;
     // window: parent of dialogs and message boxes. settings are read at every step;
     // receiveShift is the main window's ReceiveShift.
-    TReceivePane(Platform& platform, const TerminalSettings& settings, ShiftState& receiveShift, TRxBuffer* memo,
+    TReceivePane(Platform& platform, const TerminalSettings& settings, ShiftState& receiveShift, TPaneEdit* memo,
                  QWidget* panel, QWidget* window);
     ~TReceivePane() override;
 
-    TRxBuffer* Memo() const { return memo_; }
+    TPaneEdit* Memo() const { return memo_; }
     bool HasSelection() const;
 
     // Where HandleDataReceived takes the waiting bytes from (the reader's buffer). The
@@ -55,7 +54,6 @@ public:
     void SetSaveContinuousItem(QAction* item) { files_.SetSaveContinuousItem(item); }
     // The context menu of the pane; its items are enabled as it opens.
     void SetReceivePopup(QMenu* popup);
-    void SetTransmitClearing(TransmitClearing clearing) { clearing_ = std::move(clearing); }
     // How the lock is shown; without one the panel's background turns red.
     void SetLockIndicator(std::function<void(bool locked)> indicator);
     // Mouse movement over this control releases the lock (the tool bar and its controls,
@@ -100,7 +98,6 @@ public:
     // At exit: a running capture ends, its last text written or reported.
     void StopCapture();
     void ClearRXALTU1Click();
-    void ClearTX1Click();
     void ReceivePopupPopup(QMenu* popup) { editing_.ReceivePopupPopup(popup); }
     void HisCallPopupClick() { editing_.HisCallPopupClick(); }
     void CutPopupClick() { editing_.CutPopupClick(); }
@@ -125,7 +122,7 @@ private:
     bool OverPanelBorder(QEvent* event) const;
 
     Platform& platform_;
-    TRxBuffer* memo_;
+    TPaneEdit* memo_;
     QWidget* viewport_;
     QWidget* scrollBar_;
     QWidget* panel_;
@@ -136,7 +133,6 @@ private:
     std::function<ReceivePacer::TimePoint()> paceNow_ = [] { return std::chrono::steady_clock::now(); };
     QTimer* showTimer_;
     QMenu* popup_ = nullptr;
-    TransmitClearing clearing_;
     bool redispatching_ = false;
 
     DiskCaptureFileWriter writer_;

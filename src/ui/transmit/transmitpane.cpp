@@ -12,17 +12,20 @@
 #include "settings/terminalsettings.h"
 #include "operator/panerules.h"
 #include "transmit/transmitstate.h"
+#include "operator/keytable.h"
+#include "ui/support/errorbox.h"
+#include "ui/support/hourglass.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
 #include "ui/support/qtcolor.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 namespace zorvek {
 
 namespace {
 
 // The selection as 8-bit text with the document's block separators as line feeds.
-std::string SelectedBytes(const TRxBuffer* pane)
+std::string SelectedBytes(const TPaneEdit* pane)
 {
     QString text = pane->textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
@@ -37,7 +40,7 @@ void SetEnabled(QMenu* menu, const char* name, bool enabled)
 
 } // namespace
 
-TTransmitPane::TTransmitPane(Platform& platform, TRxBuffer* memo)
+TTransmitPane::TTransmitPane(Platform& platform, TPaneEdit* memo)
     : QObject(memo), platform_(platform), memo_(memo), viewport_(memo->viewport())
 {
     // Movement over the pane (its frame or its text area) reaches the filter.
@@ -47,24 +50,24 @@ TTransmitPane::TTransmitPane(Platform& platform, TRxBuffer* memo)
     }
     // An undo could bring back or change text already sent: the pane keeps no history.
     memo_->setUndoRedoEnabled(false);
-    connect(memo_, &TRxBuffer::cursorPositionChanged, this, [this] { KeepCaretOutOfSentPart(); });
+    connect(memo_, &TPaneEdit::cursorPositionChanged, this, [this] { KeepCaretOutOfSentPart(); });
 }
 
 void TTransmitPane::Bind(const TerminalSettings& settings, TransmitState& state)
 {
     settings_ = &settings;
     state_ = &state;
-    state_->SentPosition = SentPosition_;
+    state_->SentPosition = sentPosition_;
 }
 
-int TTransmitPane::SentPosition() const { return state_ ? state_->SentPosition : SentPosition_; }
+int TTransmitPane::SentPosition() const { return state_ ? state_->SentPosition : sentPosition_; }
 
 void TTransmitPane::SetSentPosition(int position)
 {
     if (state_)
         state_->SentPosition = position;
     else
-        SentPosition_ = position;
+        sentPosition_ = position;
 }
 
 bool TTransmitPane::HasSelection() const { return memo_->textCursor().hasSelection(); }
@@ -105,8 +108,28 @@ void TTransmitPane::EmptyPane()
     if (state_)
         state_->ClearSendBuffer();
     else
-        SentPosition_ = 0;
+        sentPosition_ = 0;
     memo_->clear();
+}
+
+void TTransmitPane::SetClearing(TransmitClearing clearing)
+{
+    clearing_ = std::move(clearing);
+    clearing_.EmptySendSide = [this] { EmptyPane(); };
+}
+
+void TTransmitPane::ClearTX1Click()
+{
+    Guarded(platform_, memo_->window(), [this] {
+        HourglassCursor hourglass;
+        ClearTransmitSide(clearing_);
+    });
+}
+
+void TTransmitPane::ClearByKey()
+{
+    EmptyPane();
+    if (clearing_.Wait) clearing_.Wait(kClearTransmitDelayMs);
 }
 
 void TTransmitPane::TransmitMemoMouseMove()

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "operator/cleartransmit.h"
 #include "operator/paneedits.h"
 #include "transmit/transmitsource.h"
 
@@ -21,20 +22,20 @@ class QMenu;
 namespace zorvek {
 
 class Platform;
-class TRxBuffer;
+class TPaneEdit;
 struct TerminalSettings;
 struct TransmitState;
 
 class TTransmitPane : public QObject, public TransmitSource {
     Q_OBJECT
 public:
-    TTransmitPane(Platform& platform, TRxBuffer* memo);
+    TTransmitPane(Platform& platform, TPaneEdit* memo);
 
     // The settings (code, TX enable, highlight colour) and the engine's state the pane
     // follows; both outlive the pane. Without them the pane is a plain editor.
     void Bind(const TerminalSettings& settings, TransmitState& state);
 
-    TRxBuffer* Memo() const { return memo_; }
+    TPaneEdit* Memo() const { return memo_; }
     bool HasSelection() const;
     bool HasFocus() const;
 
@@ -50,6 +51,12 @@ public:
     void SetSentPosition(int position);
     // Clear TX's part of the pane: empty, nothing sent and nothing waiting to be sent.
     void EmptyPane();
+    // What clearing needs of the pump; its EmptySendSide is this pane's own.
+    void SetClearing(TransmitClearing clearing);
+    // Clear TX from the menu: the pane empties while the pump is held, with the hourglass.
+    void ClearTX1Click();
+    // Clear TX from the keyboard (ALT-V): the pane empties at once, then a short wait.
+    void ClearByKey();
 
     // What mouse movement over the pane does (the main window releases the receive lock).
     void SetMouseMoveHandler(std::function<void()> handler) { mouseMove_ = std::move(handler); }
@@ -74,13 +81,14 @@ private:
     void KeepCaretOutOfSentPart();
 
     Platform& platform_;
-    TRxBuffer* memo_;
+    TPaneEdit* memo_;
     QWidget* viewport_;
     const TerminalSettings* settings_ = nullptr;
     TransmitState* state_ = nullptr;
-    int SentPosition_ = 0;  // while unbound
+    int sentPosition_ = 0;  // while unbound
     bool ownChange_ = false;
     std::function<void()> mouseMove_;
+    TransmitClearing clearing_;
 };
 
 } // namespace zorvek

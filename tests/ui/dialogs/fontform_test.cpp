@@ -49,7 +49,7 @@ protected:
         return dialog->findChild<QWidget*>(QString::fromLatin1(panel))->palette().color(QPalette::Window);
     }
     int Points(const char* label) const { return dialog->findChild<QWidget*>(QString::fromLatin1(label))->font().pointSize(); }
-    QColor ReceivePaneBackground() const { return Find<TRxBuffer>("ReceiveMemo")->palette().color(QPalette::Base); }
+    QColor ReceivePaneBackground() const { return Find<TPaneEdit>("ReceiveMemo")->palette().color(QPalette::Base); }
     void Click(const char* button) { dialog->findChild<QPushButton*>(QString::fromLatin1(button))->click(); }
 };
 
@@ -69,7 +69,7 @@ TEST_F(FontFormTest, ColourNamesAreExactAndCaseSensitiveInPreviewAndPane)
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(ReceivePaneBackground(), c.expected) << c.typed;
         });
-        EXPECT_EQ(form->GetReceiveColor(), c.typed);
+        EXPECT_EQ(form->Settings().Receive, c.typed);
     }
 }
 
@@ -91,7 +91,7 @@ TEST_F(FontFormTest, EachPreviewTakesOnlySizesWithinItsOwnRange)
             EXPECT_EQ(Points("TransmitTextLabel"), c.transmit) << c.typed;
             EXPECT_EQ(Points("HighLightLabel"), c.transmit) << c.typed;
         });
-        EXPECT_EQ(form->GetReceiveFontSize(), "10") << "the preview touches no setting";
+        EXPECT_EQ(form->Settings().ReceiveFontSize, "10") << "the preview touches no setting";
     }
 }
 
@@ -122,8 +122,8 @@ TEST_F(FontFormTest, CancelAfterApplyKeepsTheAppliedValuesAndTheyAreSaved)
         Click("Button1");
         EXPECT_FALSE(dialog->isVisible());
     });
-    EXPECT_EQ(form->GetReceiveColor(), "Navy");
-    EXPECT_EQ(form->GetReceiveTextColor(), "Lime");
+    EXPECT_EQ(form->Settings().Receive, "Navy");
+    EXPECT_EQ(form->Settings().ReceiveText, "Lime");
     EXPECT_EQ(ReceivePaneBackground(), QColor(0, 0, 128));
     // The next opening shows the settings again, not what was typed and dropped.
     WhileOpen([&] { EXPECT_EQ(dialog->Box(FontBox::ReceiveColor)->currentText(), QStringLiteral("Navy")); });
@@ -148,10 +148,10 @@ TEST_F(FontFormTest, OkWithASizeThatIsNoNumberStopsThereAndStaysOpen)
         ASSERT_EQ(platform.messages.size(), 1u);
         EXPECT_EQ(platform.messages[0].text, QStringLiteral("'big' is not a valid integer value"));
     });
-    EXPECT_EQ(form->GetReceiveColor(), "Navy");
+    EXPECT_EQ(form->Settings().Receive, "Navy");
     EXPECT_EQ(ReceivePaneBackground(), QColor(0, 0, 128));
-    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->font().pointSize(), 10) << "the pane keeps its size";
-    EXPECT_EQ(form->GetTransmitFontSize(), "10");
+    EXPECT_EQ(Find<TPaneEdit>("ReceiveMemo")->font().pointSize(), 10) << "the pane keeps its size";
+    EXPECT_EQ(form->Settings().TransmitFontSize, "10");
 }
 
 TEST_F(FontFormTest, OkHandsEverythingOverAndCloses)
@@ -165,9 +165,9 @@ TEST_F(FontFormTest, OkHandsEverythingOverAndCloses)
         EXPECT_FALSE(dialog->isVisible());
     });
     EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
-    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->palette().color(QPalette::Base), QColor(192, 192, 192));
-    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->font().pointSize(), 14);
-    EXPECT_EQ(form->GetTransmitHighLightColor(), "Blue");
+    EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->font().pointSize(), 14);
+    EXPECT_EQ(form->Settings().TransmitHighLight, "Blue");
 }
 
 TEST_F(FontFormTest, ColourNamesTypedKeyByKeyShowInThePreviewWhatApplyGivesThePane)

@@ -22,7 +22,7 @@ namespace {
 class HereIsBarTest : public testkit::MainFormTest {
 protected:
     THereIsToolBar* bar = nullptr;
-    TRxBuffer* pane = nullptr;
+    TPaneEdit* pane = nullptr;
 
     void StartWith(const QByteArray& iniText)
     {
@@ -31,7 +31,7 @@ protected:
         bar = new THereIsToolBar(platform, *form, form.get());
         form->SetHereIsToolBar(bar);
         Show();
-        pane = Find<TRxBuffer>("TransmitMemo");
+        pane = Find<TPaneEdit>("TransmitMemo");
     }
     std::string Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
     std::string WriteFile(const char* name, const std::string& bytes) const

@@ -56,7 +56,7 @@ public:
 
 class KeyboardTest : public MainFormTest {
 protected:
-    TRxBuffer* pane = nullptr;
+    TPaneEdit* pane = nullptr;
 
     void StartWithCall(const char* myCall)
     {
@@ -64,7 +64,7 @@ protected:
         Start();
         Show();
         QApplication::setActiveWindow(form.get());
-        pane = Find<TRxBuffer>("TransmitMemo");
+        pane = Find<TPaneEdit>("TransmitMemo");
         pane->setFocus();
     }
     // A key as the operator presses it: shortcut check, press, release, to the focused control.
@@ -198,7 +198,7 @@ TEST_F(KeyboardTest, FunctionAndAltKeysOpenNoMenuAndAltF4KeepsTheWindow)
 TEST_F(KeyboardTest, EscapeReleasesTheTransmitterAndShowsTxDis)
 {
     StartWithCall("K9XYZ");
-    form->ApplyTXEnabled(true);
+    form->ModeControls().ApplyTXEnabled(true);
     Press(Qt::Key_Escape);
     EXPECT_FALSE(form->Settings().TXEnabled);
     EXPECT_EQ(Find<TSpeedButton>("TXDisableSpeedButton")->text(), QStringLiteral("TX DIS"));

@@ -39,7 +39,7 @@ protected:
     // mark, the status texts that do not tell the time, and the settings they follow.
     std::string State()
     {
-        form->RefreshStatus();
+        form->StatusPanel().RefreshStatus();
         QStringList s;
         for (TSpeedButton* b : form->findChildren<TSpeedButton*>())
             s << b->objectName() + QLatin1Char('=') + b->text() + (b->Down() ? QStringLiteral(" down") : QString());

@@ -22,7 +22,7 @@
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/main/mainform.h"
 #include "ui/receive/receivepane.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 #include "ui/dialogs/sendfiledlg.h"
 #include "ui/dialogs/textviewer.h"
 
@@ -46,7 +46,7 @@ protected:
     std::unique_ptr<TMainForm> Start()
     {
         auto form = std::make_unique<TMainForm>(platform, ini);
-        form->RunFormCreate();
+        form->RunStartUp();
         return form;
     }
     std::string Ini(const char* section, const char* key)
@@ -246,13 +246,13 @@ TEST_F(MainFormLifecycle, DisplaySettingsReachThePanes)
     WriteIni("[Display]\r\nReceive=Navy\r\nReceiveText=Yellow\r\nTransmit=Silver\r\nTransmitText=Maroon\r\n"
              "ReceiveFont=DejaVu Sans Mono\r\nReceiveFontSize=14\r\nTransmitFontSize=9\r\n");
     auto form = Start();
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->palette().color(QPalette::Base), QColor(0, 0, 128));
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->palette().color(QPalette::Text), QColor(255, 255, 0));
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->palette().color(QPalette::Base), QColor(192, 192, 192));
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->palette().color(QPalette::Text), QColor(128, 0, 0));
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->font().family(), QStringLiteral("DejaVu Sans Mono"));
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("ReceiveMemo"))->font().pointSize(), 14);
-    EXPECT_EQ(form->findChild<TRxBuffer*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 9);
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("ReceiveMemo"))->palette().color(QPalette::Base), QColor(0, 0, 128));
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("ReceiveMemo"))->palette().color(QPalette::Text), QColor(255, 255, 0));
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo"))->palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo"))->palette().color(QPalette::Text), QColor(128, 0, 0));
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("ReceiveMemo"))->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("ReceiveMemo"))->font().pointSize(), 14);
+    EXPECT_EQ(form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 9);
 }
 
 TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionErrorAndTakesItsDefault)
@@ -262,7 +262,7 @@ TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionErrorAndTakesIts
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("'big' is not a valid integer value"));
     // The rest of start-up ran: the other size, the status texts, the RY line.
-    EXPECT_EQ(form->GetReceiveFontSize(), "10");
+    EXPECT_EQ(form->Settings().ReceiveFontSize, "10");
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("ReceiveMemo"))->font().pointSize(), 10);
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 14);
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("PANEL 1"));
@@ -272,12 +272,6 @@ TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionErrorAndTakesIts
     EXPECT_EQ(Ini("Display", "TransmitFontSize"), "14");
     form = Start();
     EXPECT_EQ(platform.messages.size(), 2u) << "only the question at exit";
-
-    // The setters store the text as given, then convert it.
-    for (auto set : {&TMainForm::SetReceiveFontSize, &TMainForm::SetTransmitFontSize})
-        EXPECT_THROW((form.get()->*set)("huge"), EConvertError);
-    EXPECT_EQ(form->GetReceiveFontSize(), "huge");
-    EXPECT_EQ(form->GetTransmitFontSize(), "huge");
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include "ui/widgets/framepanel.h"
 #include "support/mainformfixture.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 #include "ui/widgets/speedbutton.h"
 
 namespace zorvek {

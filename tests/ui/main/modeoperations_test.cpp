@@ -54,7 +54,7 @@ TEST_F(MainFormTest, ARateOutsideTheTableBecomes45AndLeavesTheArrows)
 {
     Start();
     Find("Rate300")->trigger();
-    form->ApplyRate("46");
+    form->ModeControls().ApplyRate("46");
     EXPECT_EQ(form->Settings().Rate, "45");
     EXPECT_EQ(form->ModeControls().RateNumber(), 45);
     EXPECT_EQ(Find<TSpeedButton>("RateSpeedButton")->text(), QStringLiteral("45"));
@@ -83,7 +83,7 @@ TEST_F(MainFormTest, TransmitModesCarryOneCheckMarkAndTheButtonSteps)
         EXPECT_EQ(form->Settings().Mode, mode);
         EXPECT_EQ(modes().size(), 1);
     }
-    form->ApplyMode("line");
+    form->ModeControls().ApplyMode("line");
     EXPECT_EQ(form->Settings().Mode, "CHAR");
     EXPECT_EQ(modes(), QStringList({"CharMenu"}));
 }
@@ -91,7 +91,7 @@ TEST_F(MainFormTest, TransmitModesCarryOneCheckMarkAndTheButtonSteps)
 TEST_F(MainFormTest, EchoIsOnOnlyForOnInCapitals)
 {
     Start();
-    form->ApplyEcho("on");
+    form->ModeControls().ApplyEcho("on");
     EXPECT_EQ(form->Settings().ECHO, "OFF");
     EXPECT_FALSE(Find("EchoMenu")->isChecked());
     Find("EchoMenu")->trigger();
@@ -163,7 +163,7 @@ TEST_F(MainFormTest, CtsModeChecksItsItemAndIgnoresOtherWords)
     Find("Ignore1")->trigger();
     EXPECT_EQ(form->Settings().CTS, "IGNORE");
     EXPECT_EQ(Checked({Find("Active1"), Find("Ignore1")}), QStringList({"Ignore1"}));
-    form->ApplyCTSMode("active");
+    form->ModeControls().ApplyCTSMode("active");
     EXPECT_EQ(form->Settings().CTS, "IGNORE");
     Find("Active1")->trigger();
     EXPECT_EQ(Checked({Find("Active1"), Find("Ignore1")}), QStringList({"Active1"}));

@@ -10,7 +10,7 @@
 #include "ui/widgets/callsignsplitter.h"
 #include "ui/widgets/framepanel.h"
 #include "support/mainformfixture.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 #include "ui/dialogs/textviewer.h"
 
 namespace zorvek {
@@ -69,10 +69,10 @@ TEST_F(SplitterTest, TheBarCarriesTheCallsignRowAndRefusesDragsBeyondTheLimits)
     const int tooLarge = area * 85 / 100 - 32 + 1;
     Drag(before - tooLarge);
     EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), before);
-    EXPECT_FALSE(form->Splitter2CanResize(tooSmall));
-    EXPECT_FALSE(form->Splitter2CanResize(tooLarge));
-    EXPECT_TRUE(form->Splitter2CanResize(tooSmall + 2));
-    EXPECT_TRUE(form->Splitter2CanResize(tooLarge - 2));
+    EXPECT_FALSE(form->PaneSplitterCanResize(tooSmall));
+    EXPECT_FALSE(form->PaneSplitterCanResize(tooLarge));
+    EXPECT_TRUE(form->PaneSplitterCanResize(tooSmall + 2));
+    EXPECT_TRUE(form->PaneSplitterCanResize(tooLarge - 2));
     // The row went with the bar.
     EXPECT_EQ(Find<QLineEdit>("HisCallEdit")->mapTo(form.get(), QPoint(0, 0)).y(), bar->mapTo(form.get(), QPoint(0, 0)).y() + 4);
 }
@@ -112,7 +112,7 @@ TEST_F(MainFormTest, TheSavedSizeAndSplitHoldAfterALoadingError)
 
 class EditTest : public MainFormTest {
 protected:
-    static void Select(TRxBuffer* pane, const QString& text, int from, int to)
+    static void Select(TPaneEdit* pane, const QString& text, int from, int to)
     {
         pane->setPlainText(text);
         QTextCursor c = pane->textCursor();
@@ -125,18 +125,18 @@ protected:
 TEST_F(EditTest, CopyAndCutPutWholeCrLfLinesOnTheClipboard)
 {
     Start();
-    Select(Find<TRxBuffer>("TransmitMemo"), QStringLiteral("ABC"), 0, 3);
+    Select(Find<TPaneEdit>("TransmitMemo"), QStringLiteral("ABC"), 0, 3);
     Find("Copy1")->trigger();
     EXPECT_EQ(platform.clipboard, QStringLiteral("ABC\r\n"));
-    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QStringLiteral("ABC"));
+    EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->toPlainText(), QStringLiteral("ABC"));
 
-    Select(Find<TRxBuffer>("TransmitMemo"), QStringLiteral("ONE\nTWO\nTHREE"), 2, 9);
+    Select(Find<TPaneEdit>("TransmitMemo"), QStringLiteral("ONE\nTWO\nTHREE"), 2, 9);
     Find("CutMenu")->trigger();
     EXPECT_EQ(platform.clipboard, QStringLiteral("E\r\nTWO\r\nT\r\n"));
-    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QStringLiteral("ONHREE"));
+    EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->toPlainText(), QStringLiteral("ONHREE"));
 
     // Bytes above 127 survive as Latin-1.
-    Select(Find<TRxBuffer>("TransmitMemo"), QString::fromLatin1("\xe9t\xe9"), 0, 3);
+    Select(Find<TPaneEdit>("TransmitMemo"), QString::fromLatin1("\xe9t\xe9"), 0, 3);
     Find("CopyMenu")->trigger();
     EXPECT_EQ(platform.clipboard, QString::fromLatin1("\xe9t\xe9\r\n"));
 }
@@ -148,19 +148,19 @@ TEST_F(EditTest, EditMenuEnablesBySelectionAndClipboardAndPrefersTheTransmitPane
     Find<QMenu>("Edit1")->aboutToShow();
     for (QAction* a : {Find("CutMenu"), Find("CopyMenu"), Find("DeleteMenu"), Find("PasteMenu")}) EXPECT_FALSE(a->isEnabled());
 
-    Select(Find<TRxBuffer>("ReceiveMemo"), QStringLiteral("RX TEXT"), 0, 2);
+    Select(Find<TPaneEdit>("ReceiveMemo"), QStringLiteral("RX TEXT"), 0, 2);
     platform.clipboard = QStringLiteral("x");
     Find<QMenu>("Edit1")->aboutToShow();
     for (QAction* a : {Find("CutMenu"), Find("CopyMenu"), Find("DeleteMenu"), Find("PasteMenu")}) EXPECT_TRUE(a->isEnabled());
 
-    Select(Find<TRxBuffer>("TransmitMemo"), QStringLiteral("TX TEXT"), 3, 7);
+    Select(Find<TPaneEdit>("TransmitMemo"), QStringLiteral("TX TEXT"), 3, 7);
     Find("DeleteMenu")->trigger();
-    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QStringLiteral("TX "));
-    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->toPlainText(), QStringLiteral("RX TEXT"));
+    EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->toPlainText(), QStringLiteral("TX "));
+    EXPECT_EQ(Find<TPaneEdit>("ReceiveMemo")->toPlainText(), QStringLiteral("RX TEXT"));
 
     platform.clipboard = QStringLiteral("CQ\r\nDE");
     Find("Paste1")->trigger();
-    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QStringLiteral("TX CQ\nDE"));
+    EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->toPlainText(), QStringLiteral("TX CQ\nDE"));
 
     Find<QMenu>("TransmitPopUp")->aboutToShow();
     EXPECT_FALSE(Find("Cut1")->isEnabled());

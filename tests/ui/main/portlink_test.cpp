@@ -313,7 +313,7 @@ TEST_F(PortTest, StatusShowsTheReceiveShiftAfterAStartInBaudot)
     WriteIni("[TX Control]\r\nComPort=1\r\n");
     Start();
     ASSERT_EQ(form->Settings().Code, "BAUDOT");
-    form->RefreshStatus();
+    form->StatusPanel().RefreshStatus();
     EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QStringLiteral(" TX:  CONT OFF  |  CTS: ACTIVE OFF"));
     EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), QStringLiteral(" RX Shift: LTRS      Print Shift: OFF"));
     // A FIGS code from the line reaches the receive side, which keeps the shift the bar shows.
@@ -322,7 +322,7 @@ TEST_F(PortTest, StatusShowsTheReceiveShiftAfterAStartInBaudot)
     guard.start();
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        form->RefreshStatus();
+        form->StatusPanel().RefreshStatus();
     } while (Find<QLabel>("StatusPanel1")->text().contains(QStringLiteral("LTRS")) && guard.elapsed() < 5000);
     EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), QStringLiteral(" RX Shift: FIGS      Print Shift: OFF"));
 }

@@ -50,7 +50,7 @@ protected:
         MainFormSeams seams;
         seams.Delay = [](int) {};
         auto form = std::make_unique<TMainForm>(platform, ini, seams);
-        form->RunFormCreate();
+        form->RunStartUp();
         return form;
     }
 };

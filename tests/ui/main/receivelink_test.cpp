@@ -13,7 +13,7 @@
 #include "ui/widgets/framepanel.h"
 #include "support/mainformfixture.h"
 #include "ui/receive/receivepane.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 #include "ui/widgets/speedbutton.h"
 
 #include <fcntl.h>
@@ -68,8 +68,8 @@ protected:
     }
     QString AwaitShown(const QString& text)
     {
-        Await([&] { return Find<TRxBuffer>("ReceiveMemo")->toPlainText() == text; });
-        return Find<TRxBuffer>("ReceiveMemo")->toPlainText();
+        Await([&] { return Find<TPaneEdit>("ReceiveMemo")->toPlainText() == text; });
+        return Find<TPaneEdit>("ReceiveMemo")->toPlainText();
     }
 };
 
@@ -86,7 +86,7 @@ TEST_F(ReceiveLink, BaudotFromTheLineIsShownDecoded)
     EXPECT_EQ(AwaitShown(QStringLiteral("CQ CQ DE K9XYZ ")), QStringLiteral("CQ CQ DE K9XYZ "));
     FarEndSends(codes.substr(cut));
     EXPECT_EQ(AwaitShown(QStringLiteral("CQ CQ DE K9XYZ 599\n")), QStringLiteral("CQ CQ DE K9XYZ 599\n"));
-    form->RefreshStatus();  // the shift kept for the next piece shows in the status bar
+    form->StatusPanel().RefreshStatus();  // the shift kept for the next piece shows in the status bar
     EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), QStringLiteral(" RX Shift: FIGS      Print Shift: OFF"));
 }
 
@@ -96,20 +96,20 @@ TEST_F(ReceiveLink, AClickInThePaneHoldsTrafficUntilTheMouseMovesOverTheToolBar)
     FarEndSends("QRV?\r\n");
     ASSERT_EQ(AwaitShown(QStringLiteral("QRV?\n")), QStringLiteral("QRV?\n"));
 
-    Mouse(Find<TRxBuffer>("ReceiveMemo")->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
-    Mouse(Find<TRxBuffer>("ReceiveMemo")->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5));
-    EXPECT_TRUE(form->ReceiveLocked());
+    Mouse(Find<TPaneEdit>("ReceiveMemo")->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
+    Mouse(Find<TPaneEdit>("ReceiveMemo")->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5));
+    EXPECT_TRUE(form->ReceivePane().ReceiveLocked());
     EXPECT_EQ(Find<TFramePanel>("ReceivePanel")->FrameColor(), QColor(255, 0, 0));
     FarEndSends("DE K9XYZ\r\n");
-    form->ShowEchoText("TX ");
+    form->ReceivePane().ShowEchoText("TX ");
     Await([&] { return form->ReceivePane().PendingReceiveText() == "DE K9XYZ\n"; });
     EXPECT_EQ(form->ReceivePane().PendingReceiveText(), "DE K9XYZ\n");
-    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->toPlainText(), QStringLiteral("QRV?\n"));
+    EXPECT_EQ(Find<TPaneEdit>("ReceiveMemo")->toPlainText(), QStringLiteral("QRV?\n"));
 
     Mouse(Find<TSpeedButton>("TXDisableSpeedButton"), QEvent::MouseMove, QPoint(3, 3));
-    EXPECT_FALSE(form->ReceiveLocked());
+    EXPECT_FALSE(form->ReceivePane().ReceiveLocked());
     EXPECT_NE(Find<TFramePanel>("ReceivePanel")->FrameColor(), QColor(255, 0, 0));
-    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->toPlainText(), QStringLiteral("QRV?\nTX DE K9XYZ\n"));
+    EXPECT_EQ(Find<TPaneEdit>("ReceiveMemo")->toPlainText(), QStringLiteral("QRV?\nTX DE K9XYZ\n"));
 }
 
 TEST_F(ReceiveLink, TheControlsAroundThePaneReleaseTheLock)
@@ -117,19 +117,19 @@ TEST_F(ReceiveLink, TheControlsAroundThePaneReleaseTheLock)
     StartOnTheLine("ASCII");
     const struct { const char* name; QWidget* control; QPoint at; } places[] = {
         {"tool bar button", Find<TSpeedButton>("RateSpeedButton"), {3, 3}},
-        {"transmit pane", Find<TRxBuffer>("TransmitMemo")->viewport(), {10, 10}},
+        {"transmit pane", Find<TPaneEdit>("TransmitMemo")->viewport(), {10, 10}},
         {"HIS DE MY", Find<QPushButton>("HisDeMyButton"), {3, 3}},
         {"DE MY", Find<QPushButton>("DeMyButton"), {3, 3}},
         {"receive border", Find<TFramePanel>("ReceivePanel"), {0, 0}},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.name);
-        form->SetReceiveLock(true);
-        Mouse(Find<TRxBuffer>("ReceiveMemo")->viewport(), QEvent::MouseMove, QPoint(20, 20));
-        Mouse(Find<TFramePanel>("ReceivePanel"), QEvent::MouseMove, Find<TRxBuffer>("ReceiveMemo")->geometry().center());
-        EXPECT_TRUE(form->ReceiveLocked()) << "moving over the pane itself releases nothing";
+        form->ReceivePane().SetReceiveLock(true);
+        Mouse(Find<TPaneEdit>("ReceiveMemo")->viewport(), QEvent::MouseMove, QPoint(20, 20));
+        Mouse(Find<TFramePanel>("ReceivePanel"), QEvent::MouseMove, Find<TPaneEdit>("ReceiveMemo")->geometry().center());
+        EXPECT_TRUE(form->ReceivePane().ReceiveLocked()) << "moving over the pane itself releases nothing";
         Mouse(place.control, QEvent::MouseMove, place.at);
-        EXPECT_FALSE(form->ReceiveLocked());
+        EXPECT_FALSE(form->ReceivePane().ReceiveLocked());
     }
 }
 
@@ -137,19 +137,19 @@ TEST_F(ReceiveLink, ClearTXEmptiesTheTransmitSideAndLeavesThePumpRunning)
 {
     StartOnTheLine("ASCII");
     ASSERT_NE(form->PortLink().Pump(), nullptr);
-    Find<TRxBuffer>("TransmitMemo")->setPlainText(QStringLiteral("CQ CQ DE"));
+    Find<TPaneEdit>("TransmitMemo")->setPlainText(QStringLiteral("CQ CQ DE"));
     form->TransmitPane().SetSentPosition(3);
-    Find<TRxBuffer>("ReceiveMemo")->setPlainText(QStringLiteral("RX"));
+    Find<TPaneEdit>("ReceiveMemo")->setPlainText(QStringLiteral("RX"));
     Find("ClearTX1")->trigger();
-    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QString());
+    EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->toPlainText(), QString());
     EXPECT_EQ(form->TransmitPane().SentPosition(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hourglass went
-    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->toPlainText(), QStringLiteral("RX"));
+    EXPECT_EQ(Find<TPaneEdit>("ReceiveMemo")->toPlainText(), QStringLiteral("RX"));
     EXPECT_NE(form->PortLink().Pump(), nullptr);
     EXPECT_FALSE(form->PortLink().Pump()->Finished());
 
     Find("ClearRXALTU1")->trigger();
-    EXPECT_EQ(Find<TRxBuffer>("ReceiveMemo")->toPlainText(), QString());
+    EXPECT_EQ(Find<TPaneEdit>("ReceiveMemo")->toPlainText(), QString());
 }
 
 } // namespace

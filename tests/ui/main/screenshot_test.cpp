@@ -9,6 +9,7 @@
 
 #include "support/fakeplatform.h"
 #include "ui/main/mainform.h"
+#include "ui/main/statuspanel.h"
 
 namespace zorvek {
 namespace {
@@ -20,9 +21,9 @@ TEST(MainWindowPicture, DISABLED_WritesTheDefaultWindow)
     QTemporaryDir dir;
     testkit::FakePlatform platform;
     TMainForm form(platform, dir.filePath(QStringLiteral("zorvek.ini")));
-    form.RunFormCreate();
+    form.RunStartUp();
     form.show();
-    form.RefreshStatus();
+    form.StatusPanel().RefreshStatus();
     QCoreApplication::processEvents();
     ASSERT_TRUE(form.grab().save(QString::fromLocal8Bit(out)));
 }

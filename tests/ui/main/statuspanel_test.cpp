@@ -96,7 +96,7 @@ TEST_F(MainFormTest, TheTimerRefreshesTheStatusEvery55Ms)
     EXPECT_TRUE(Find<QLabel>("StatusPanel0")->text().startsWith(QStringLiteral(" TX: ")));
     // The window's settings reach the panel: enabling TX shows on the next tick.
     EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->FrameColor(), QColor(255, 0, 0));
-    form->ApplyTXEnabled(true);
+    form->ModeControls().ApplyTXEnabled(true);
     QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
     EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->FrameColor(), QColor(0, 255, 0));
 }

@@ -26,7 +26,7 @@
 #include "support/fakeplatform.h"
 #include "support/receivepanerig.h"
 #include "ui/receive/datareceivedevent.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 // Readable failure messages (found by argument lookup in QString's namespace).
 static void PrintTo(const QString& s, std::ostream* os) { *os << ::testing::PrintToString(s.toStdString()); }

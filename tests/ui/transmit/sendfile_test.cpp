@@ -61,7 +61,7 @@ protected:
                 done = true;
             } else if (guard.elapsed() > 10000) {
                 timedOut = true;
-                dialog->Button1Click();
+                dialog->CancelBtnClick();
             }
         });
         poll.start();
@@ -71,9 +71,9 @@ protected:
     // Closes the window when it reads "&Done".
     bool CloseWhenDone()
     {
-        if (dialog->Button1->text() != QStringLiteral("&Done")) return false;
+        if (dialog->CancelBtn->text() != QStringLiteral("&Done")) return false;
         EXPECT_EQ(dialog->DownloadGauge->value(), dialog->DownloadGauge->maximum());
-        dialog->Button1->click();
+        dialog->CancelBtn->click();
         return true;
     }
 };
@@ -120,8 +120,8 @@ TEST_F(SendFileLink, BaudotSendsLowerCaseAsCapitals)
     StartOn("loop", "BAUDOT", "300");
     GiveWindows();
     Send(WriteFile("cq.txt", "cq de k9xyz\n"), [&] { return CloseWhenDone(); });
-    EXPECT_TRUE(Await([&] { return Find<TRxBuffer>("ReceiveMemo")->toPlainText().contains(QStringLiteral("CQ DE K9XYZ")); }))
-        << Find<TRxBuffer>("ReceiveMemo")->toPlainText().toStdString();
+    EXPECT_TRUE(Await([&] { return Find<TPaneEdit>("ReceiveMemo")->toPlainText().contains(QStringLiteral("CQ DE K9XYZ")); }))
+        << Find<TPaneEdit>("ReceiveMemo")->toPlainText().toStdString();
 }
 
 TEST_F(SendFileLink, CancelStopsTheFeedAtOnceAndTheNextFileStartsAtItsBeginning)
@@ -133,12 +133,12 @@ TEST_F(SendFileLink, CancelStopsTheFeedAtOnceAndTheNextFileStartsAtItsBeginning)
     Send(WriteFile("long.txt", first), [&] {
         if (dialog->DownloadGauge->value() < 3) return false;
         fedAtCancel = dialog->DownloadGauge->value();
-        dialog->Button1->click();
+        dialog->CancelBtn->click();
         EXPECT_FALSE(form->TransmitStateOf().SendingFile) << "stopped before any further cycle";
         return true;
     });
     ASSERT_GE(fedAtCancel, 3);
-    EXPECT_EQ(dialog->Button1->text(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(dialog->CancelBtn->text(), QStringLiteral("&Cancel"));
 
     Send(WriteFile("second.txt", "SECOND"), [&] { return CloseWhenDone(); });
     // What was taken before the cancel (the character in the send buffer included), then
@@ -202,12 +202,12 @@ TEST_F(SendFileLink, F1InsertsHereIsOneAndItGoesOutThroughTheLoopPlug)
             "[HERE-IS #1]\r\nFile=" + QByteArray::fromStdString(WriteFile("one.txt", "QST DE K9XYZ\n")) + "\r\n");
     auto* bar = new THereIsToolBar(platform, *form, form.get());
     form->SetHereIsToolBar(bar);
-    TRxBuffer* pane = Find<TRxBuffer>("TransmitMemo");
+    TPaneEdit* pane = Find<TPaneEdit>("TransmitMemo");
     QApplication::setActiveWindow(form.get());
     pane->setFocus();
     QTest::keyClick(pane, Qt::Key_F1);
-    EXPECT_TRUE(Await([&] { return Find<TRxBuffer>("ReceiveMemo")->toPlainText().contains(QStringLiteral("QST DE K9XYZ")); }))
-        << Find<TRxBuffer>("ReceiveMemo")->toPlainText().toStdString();
+    EXPECT_TRUE(Await([&] { return Find<TPaneEdit>("ReceiveMemo")->toPlainText().contains(QStringLiteral("QST DE K9XYZ")); }))
+        << Find<TPaneEdit>("ReceiveMemo")->toPlainText().toStdString();
     EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
 }
 
@@ -227,7 +227,7 @@ TEST_F(LoadTransmit, TheFilesLinesGoAtThePanesEndAsANewLine)
         {QStringLiteral("CQ"), QStringLiteral("CQ\nl1\nl2\n")},
         {QStringLiteral("CQ\n"), QStringLiteral("CQ\nl1\nl2\n\n")},
     };
-    TRxBuffer* pane = Find<TRxBuffer>("TransmitMemo");
+    TPaneEdit* pane = Find<TPaneEdit>("TransmitMemo");
     for (const auto& c : cases) {
         pane->setPlainText(c.before);
         platform.fileNames.push_back(file);

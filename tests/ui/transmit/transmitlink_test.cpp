@@ -23,7 +23,7 @@
 #include "transmit/transmitstate.h"
 #include "transmit/transmitter.h"
 #include "ui/receive/receivepane.h"
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 #include "ui/widgets/speedbutton.h"
 
 #include <fcntl.h>
@@ -42,13 +42,13 @@ TEST_F(TransmitLink, BaudotTypedInCharModeComesBackDecodedThroughTheLoopPlug)
     ASSERT_TRUE(form->TransmitStateOf().PTTApplied) << "CONT with TX enabled keys at start-up";
     Type("cq cq de k9xyz 599");
     // Lower case was entered as capitals, as Baudot has them.
-    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QStringLiteral("CQ CQ DE K9XYZ 599"));
+    EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->toPlainText(), QStringLiteral("CQ CQ DE K9XYZ 599"));
     const QString sent = QStringLiteral("CQ CQ DE K9XYZ 599");
-    EXPECT_TRUE(Await([&] { return Find<TRxBuffer>("ReceiveMemo")->toPlainText().contains(sent); }))
-        << Find<TRxBuffer>("ReceiveMemo")->toPlainText().toStdString();
+    EXPECT_TRUE(Await([&] { return Find<TPaneEdit>("ReceiveMemo")->toPlainText().contains(sent); }))
+        << Find<TPaneEdit>("ReceiveMemo")->toPlainText().toStdString();
     EXPECT_EQ(form->TransmitStateOf().SentPosition, sent.size());
     // Every taken character shows in the highlight colour (red by default), the font kept.
-    const QTextBlock line = Find<TRxBuffer>("TransmitMemo")->document()->firstBlock();
+    const QTextBlock line = Find<TPaneEdit>("TransmitMemo")->document()->firstBlock();
     for (auto it = line.begin(); !it.atEnd(); ++it) {
         EXPECT_EQ(it.fragment().charFormat().foreground().color(), QColor(255, 0, 0)) << it.fragment().text().toStdString();
         EXPECT_FALSE(it.fragment().charFormat().hasProperty(QTextFormat::FontFamilies));
@@ -101,7 +101,7 @@ TEST_F(TransmitLink, TXDisableReleasesAndSendingResumesWhereItStopped)
     EXPECT_EQ(form->TransmitStateOf().SentPosition, 0);
     Find<TSpeedButton>("TXDisableSpeedButton")->click();
     EXPECT_TRUE(form->TransmitStateOf().PTTApplied);
-    EXPECT_TRUE(Await([&] { return Find<TRxBuffer>("ReceiveMemo")->toPlainText().contains(QStringLiteral("RYRY")); }));
+    EXPECT_TRUE(Await([&] { return Find<TPaneEdit>("ReceiveMemo")->toPlainText().contains(QStringLiteral("RYRY")); }));
 }
 
 // An idle pump waits for a wake instead of asking every 10 ms; whatever changes what its
@@ -178,8 +178,8 @@ TEST_F(TransmitLink, BackspaceOverSentTextIsIgnored)
     Type("AB");
     ASSERT_TRUE(Await([&] { return form->TransmitStateOf().SentPosition == 2; }));
     QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-    QApplication::sendEvent(Find<TRxBuffer>("TransmitMemo"), &backspace);
-    EXPECT_EQ(Find<TRxBuffer>("TransmitMemo")->toPlainText(), QStringLiteral("AB"));
+    QApplication::sendEvent(Find<TPaneEdit>("TransmitMemo"), &backspace);
+    EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->toPlainText(), QStringLiteral("AB"));
 }
 
 TEST_F(TransmitLink, ClearTXEmptiesTheSendSide)
@@ -187,8 +187,8 @@ TEST_F(TransmitLink, ClearTXEmptiesTheSendSide)
     StartOn("loop", "ASCII", "9600");
     Type("AB");
     ASSERT_TRUE(Await([&] { return form->TransmitStateOf().SentPosition == 2; }));
-    form->ReceivePane().ClearTX1Click();
-    EXPECT_TRUE(Find<TRxBuffer>("TransmitMemo")->toPlainText().isEmpty());
+    form->TransmitPane().ClearTX1Click();
+    EXPECT_TRUE(Find<TPaneEdit>("TransmitMemo")->toPlainText().isEmpty());
     EXPECT_EQ(form->TransmitStateOf().SentPosition, 0);
     EXPECT_TRUE(form->TransmitStateOf().SendBuffer.empty());
 }
@@ -210,7 +210,7 @@ TEST_F(TransmitLink, AsciiLinesEndInCarriageReturnLineFeed)
     Type("CQ DE K9XYZ\nK");
     // The line goes out when it is complete; the break is sent as the EOL text.
     EXPECT_EQ(FarEndReads(14), "CQ DE K9XYZ\r\nK");
-    EXPECT_TRUE(Await([&] { return Find<TRxBuffer>("TransmitMemo")->toPlainText() == QStringLiteral("K"); }))
+    EXPECT_TRUE(Await([&] { return Find<TPaneEdit>("TransmitMemo")->toPlainText() == QStringLiteral("K"); }))
         << "the sent line is removed";
 }
 
@@ -283,7 +283,7 @@ TEST_F(TransmitLink, AVanishedLineWhileKeyedIsShownReleasedAndReportedOnce)
     Serve(600);  // the writer's retries and more cycles: still one report
     EXPECT_FALSE(form->TransmitStateOf().PTTKeyed);
     EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
-    EXPECT_TRUE(Find<TRxBuffer>("TransmitMemo")->toPlainText().endsWith(QStringLiteral("DE K9XYZ")))
+    EXPECT_TRUE(Find<TPaneEdit>("TransmitMemo")->toPlainText().endsWith(QStringLiteral("DE K9XYZ")))
         << "what was not sent stays in the pane";
 }
 

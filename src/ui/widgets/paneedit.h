@@ -13,7 +13,7 @@ namespace zorvek {
 // A very long line is held in several blocks (see receive/panelines.h): each block after
 // the first is marked as continuing the line, and the text read back from the pane has no
 // line break before it.
-class TRxBuffer : public QPlainTextEdit {
+class TPaneEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     using QPlainTextEdit::QPlainTextEdit;

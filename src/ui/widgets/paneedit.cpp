@@ -1,4 +1,4 @@
-#include "ui/widgets/rxbuffer.h"
+#include "ui/widgets/paneedit.h"
 
 #include <QMimeData>
 
@@ -12,11 +12,11 @@ constexpr int kContinuedLine = 1;
 
 } // namespace
 
-void TRxBuffer::MarkContinued(QTextBlock block) { block.setUserState(kContinuedLine); }
+void TPaneEdit::MarkContinued(QTextBlock block) { block.setUserState(kContinuedLine); }
 
-bool TRxBuffer::Continues(const QTextBlock& block) { return block.isValid() && block.userState() == kContinuedLine; }
+bool TPaneEdit::Continues(const QTextBlock& block) { return block.isValid() && block.userState() == kContinuedLine; }
 
-QString TRxBuffer::LineText(int from, int to) const
+QString TPaneEdit::LineText(int from, int to) const
 {
     QString text;
     bool first = true;
@@ -30,15 +30,15 @@ QString TRxBuffer::LineText(int from, int to) const
     return text;
 }
 
-QString TRxBuffer::LineText() const { return LineText(0, document()->characterCount() - 1); }
+QString TPaneEdit::LineText() const { return LineText(0, document()->characterCount() - 1); }
 
-QString TRxBuffer::SelectedLineText() const
+QString TPaneEdit::SelectedLineText() const
 {
     const QTextCursor cursor = textCursor();
     return LineText(cursor.selectionStart(), cursor.selectionEnd());
 }
 
-QMimeData* TRxBuffer::createMimeDataFromSelection() const
+QMimeData* TPaneEdit::createMimeDataFromSelection() const
 {
     auto* mime = new QMimeData;
     mime->setText(SelectedLineText());

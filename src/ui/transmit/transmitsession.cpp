@@ -1,0 +1,176 @@
+#include "ui/transmit/transmitsession.h"
+
+#include <QMetaObject>
+#include <QTimer>
+#include <QWidget>
+
+#include "settings/terminalsettings.h"
+#include "transmit/commportline.h"
+#include "transmit/keyingconfig.h"
+#include "transmit/pttfactory.h"
+#include "transmit/transmitstate.h"
+#include "ui/main/portlink.h"
+#include "ui/support/errorbox.h"
+#include "ui/support/latin1.h"
+#include "ui/support/platform.h"
+
+namespace zorvek {
+
+TransmitSession::TransmitSession(Platform& platform, QWidget* window, TerminalSettings& settings,
+                                 TransmitState& state, TPortLink& port, TransmitSource& source,
+                                 std::function<std::string(const std::string& code)> expandMacro)
+    : QObject(window), platform_(platform), window_(window), settings_(settings), state_(state), port_(port),
+      source_(source), expandMacro_(std::move(expandMacro))
+{
+    setObjectName(QStringLiteral("TransmitSession"));
+    deadManTimer_ = new QTimer(this);
+    deadManTimer_->setObjectName(QStringLiteral("DeadManTimer"));
+    deadManTimer_->setInterval(Transmitter::kDeadManIntervalMs);
+    connect(deadManTimer_, &QTimer::timeout, this, [this] {
+        Guarded(platform_, window_, [this] {
+            if (transmitter_) transmitter_->DeadManTimerTimer();
+        });
+    });
+}
+
+TransmitSession::~TransmitSession() = default;
+
+TransmitterDisplays TransmitSession::MakeDisplays()
+{
+    TransmitterDisplays d;
+    d.ShowTXEnabled = [this](bool on) { emit TXEnabledShown(on); };
+    d.ShowContPicture = [this](bool keyed) { emit ContPictureShown(keyed); };
+    d.ApplyTXMode = [this](const std::string& mode) {
+        emit TXModeApplied(mode);
+        if (const auto keyed = transmitter_->ContPictureKeyed()) emit ContPictureShown(*keyed);
+        emit StatusChanged();
+    };
+    d.ShowCTSMode = [this](const std::string& cts) { emit CTSModeShown(cts); };
+    d.EnableDeadManTimer = [this](bool on) {
+        if (on)
+            deadManTimer_->start();
+        else
+            deadManTimer_->stop();
+    };
+    d.ShowMessage = [this](const std::string& text) {
+        platform_.messageBox(window_, FromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
+                             MsgButtons::Ok);
+    };
+    d.ShowError = [this](const std::string& text) { ShowErrorBox(platform_, window_, FromLatin1(text)); };
+    d.StatusUpdate = [this] { emit StatusChanged(); };
+    return d;
+}
+
+void TransmitSession::CreateDevices()
+{
+    // The port device is made on the devices just read, closed. The defaults hand RTS to
+    // handshaking, which would key the transmitter from the moment a mode opens the port
+    // until flow control is switched off after loading: "none" is recorded first.
+    port_.CreateCommPort();
+    TCommPort& port = port_.Port();
+    port.SetHandshaking(Handshaking::None);
+    keying_.Use(std::make_unique<LinePtt>(port, PttLine::Rts));
+    line_ = std::make_unique<CommPortLine>(port, port_.SettleWait());
+    auto delay = [this](int ms) { port_.Wait(ms); };
+    transmitter_ = std::make_unique<Transmitter>(settings_, state_, keying_, *line_, delay, MakeDisplays());
+    CycleHooks hooks;
+    hooks.ShowEchoText = [this](const std::string& text) { emit EchoSent(text); };
+    hooks.ExpandMacro = expandMacro_;
+    hooks.AdvanceFileProgress = [this] { emit FileProgressAdvanced(); };
+    hooks.FinishFileProgress = [this](const std::string& caption) { emit FileProgressFinished(FromLatin1(caption)); };
+    cycle_ = std::make_unique<TransmitCycle>(settings_, state_, *transmitter_, *line_, source_, delay,
+                                             std::move(hooks));
+    state_ = TransmitState{};  // nothing keyed, sent or waiting; shift LTRS
+    UseKeyingSetting();
+}
+
+void TransmitSession::UseKeyingSetting()
+{
+    if (!port_.HasPort()) return;
+    const PttSetting setting = ParsePttSetting(settings_.Ptt).value_or(PttSetting{});
+    // The old output lets go before another takes over.
+    if (state_.PTTApplied) {
+        try {
+            keying_.SetKeyed(false);
+        } catch (const ECommError&) {
+        }
+        state_.PTTApplied = false;
+        state_.PTTKeyed = false;
+    }
+    auto lost = [this] {
+        // From rigctld's watching thread: the main thread shows the keying released.
+        QMetaObject::invokeMethod(this, [this] { Guarded(platform_, window_, [this] { KeyingLost(); }); },
+                                  Qt::QueuedConnection);
+    };
+    // rigctld answers on its own thread; the window serves its events while it waits.
+    RigctldPttOptions rigctld;
+    rigctld.Wait = [this](const std::function<bool()>& done) {
+        while (!done()) port_.Wait(1);
+    };
+    keying_.Use(MakePttOutput(setting, port_.Port(), lost, std::move(rigctld)));
+    // An inverted input keys on a low RTS: the kernel's drop of the lines at close would
+    // key it after the program ended.
+    try {
+        port_.Port().SetHangUpOnClose(!keying_.RtsRestsHigh());
+    } catch (const ECommError&) {
+        // The port failing here shows when it is next used.
+    }
+}
+
+void TransmitSession::SettleOutputsAtStartUp()
+{
+    // Flow control has been off since the port device was made, so RTS and DTR are plain
+    // outputs: both go to rest (off; RTS up where the modem's PTT input is wired that way,
+    // or an inverted keying rests high). A transmitter the loaded settings keyed (CONT with
+    // TX enabled) keeps its keying line as it is: lowering it and keying again would drop
+    // the transmitter for a moment while its idle characters already run.
+    const bool keyed = state_.PTTApplied && !settings_.RTSPulledUp;
+    try {
+        if (!(keyed && keying_.DtrKeys())) port_.Port().SetDTRControl(false);
+        if (!(keyed && keying_.RtsKeys())) port_.Port().SetRTSControl(settings_.RTSPulledUp || keying_.RtsRestsHigh());
+        if (!keyed && !settings_.RTSPulledUp) keying_.SetKeyed(false);
+    } catch (const ECommError&) {
+        // A failing output shows when the transmitter next keys.
+    }
+    if (settings_.RTSPulledUp) transmitter_->BringOutputInStep();
+}
+
+void TransmitSession::KeyingLost()
+{
+    const bool wasKeyed = state_.PTTApplied || state_.PTTKeyed;
+    state_.PTTKeyed = false;
+    state_.PTTApplied = false;
+    if (transmitter_)
+        if (const auto keyed = transmitter_->ContPictureKeyed()) emit ContPictureShown(*keyed);
+    emit StatusChanged();
+    ShowErrorBox(platform_, window_,
+                 wasKeyed ? QStringLiteral("The connection to rigctld was lost: the transmitter is released.")
+                          : QStringLiteral("The connection to rigctld was lost."));
+}
+
+bool TransmitSession::IoCycle() { return cycle_ ? cycle_->IoCycle() : true; }
+
+bool TransmitSession::AtRest() const { return cycle_ && cycle_->AtRest(); }
+
+bool TransmitSession::RestDisturbed() { return cycle_ && cycle_->RestDisturbed(); }
+
+void TransmitSession::LineHungUp()
+{
+    if (transmitter_) transmitter_->LineUsable();
+    emit StatusChanged();
+}
+
+void TransmitSession::ReleaseForExit()
+{
+    // The pump stops before the lines go to rest, so no cycle keys again in between.
+    if (transmitter_)
+        transmitter_->ReleaseForExit([this] { port_.StopPump(); });
+    else
+        port_.StopPump();
+    deadManTimer_->stop();
+    port_.ReleasePortLines(keying_.RtsRestsHigh());
+}
+
+void TransmitSession::Stop() { deadManTimer_->stop(); }
+
+} // namespace zorvek
