@@ -8,8 +8,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <array>
 
 #include <algorithm>
 
@@ -95,6 +98,14 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
         boxes_[i] = box;
         const auto which = static_cast<FontBox>(i);
         connect(box, &QComboBox::currentTextChanged, this, [this, which](const QString& t) { Changed(which, t); });
+    }
+    // What assistive tools call each box and its text field (the captions repeat per group).
+    static constexpr std::array<const char*, kFontBoxCount> kSpokenNames = {
+        "Receive font", "Receive text colour", "Receive size", "Echo colour", "Receive background",
+        "Transmit font", "Transmit text colour", "Transmit size", "HighLight colour", "Transmit background"};
+    for (std::size_t i = 0; i < kFontBoxCount; ++i) {
+        boxes_[i]->setAccessibleName(QString::fromLatin1(kSpokenNames[i]));
+        boxes_[i]->lineEdit()->setAccessibleName(QString::fromLatin1(kSpokenNames[i]));
     }
     const QStringList colors = ListOf(kColorChoices);
     for (FontBox b : {FontBox::ReceiveText, FontBox::EchoColor, FontBox::ReceiveColor, FontBox::TransmitText,

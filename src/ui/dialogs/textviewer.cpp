@@ -69,6 +69,8 @@ TTextViewer::TTextViewer(Platform& platform, const QString& objectName, const QS
     tools->setMovable(false);
     tools->setStyleSheet(QStringLiteral("QToolBar { border-bottom: 1px solid black; }"));
     tools->addAction(print);
+    // Worked from the keyboard as File > Print...; the tool button itself takes no focus.
+    tools->widgetForAction(print)->setObjectName(QStringLiteral("PrintButton"));
 
     // Our own reader: Qt reads no RTF, and a huge or broken file must not hang the window;
     // a file beyond a sane size, a pipe or a device is refused like a missing one.

@@ -91,7 +91,9 @@ void TMainForm::BuildLayout()
     for (QPushButton* b : {HisDeMyButton, DeMyButton}) {
         b->setFixedSize(75, 25);
         b->setFont(BoldFont(this, 0));
-        b->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches them (they have no key of their own); a click leaves the keyboard where
+        // it was, and the button gives it to the transmit pane anyway.
+        b->setFocusPolicy(Qt::TabFocus);
     }
     PaneSplitterMoved();
 }

@@ -90,7 +90,7 @@ TEST_P(TextsFit, EveryFixedSizeDialogShowsItsTextsWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, TextsFit, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "WideFallback" : "SystemFonts"); });
+                         [](const auto& testInfo) { return std::string(testInfo.param ? "WideFallback" : "SystemFonts"); });
 
 } // namespace
 } // namespace zorvek

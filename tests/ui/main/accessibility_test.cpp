@@ -109,7 +109,9 @@ const std::set<QString> kWorkedByKeys = {
     QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton2"), QStringLiteral("SpeedButton3"),
     QStringLiteral("SpeedButton4"), QStringLiteral("SpeedButton5"), QStringLiteral("SpeedButton6"),
     QStringLiteral("SpeedButton7"), QStringLiteral("SpeedButton8"), QStringLiteral("SpeedButton9"),
-    QStringLiteral("SpeedButton10"), QStringLiteral("Button1@HereIsToolBar")};
+    QStringLiteral("SpeedButton10"), QStringLiteral("Button1@HereIsToolBar"),
+    // The viewers' print button: File > Print... in their menu.
+    QStringLiteral("PrintButton")};
 
 bool Interactive(QAccessible::Role role)
 {

@@ -61,7 +61,7 @@ TEST_F(TransmitLink, AltF1SwitchesTheCodeOnTheLineAsTheCodeButtonDoes)
 {
     ASSERT_TRUE(OpenPty());
     StartOn(::ptsname(master), "BAUDOT", "300");
-    TRxBuffer* memo = Find<TRxBuffer>("TransmitMemo");
+    TPaneEdit* memo = Find<TPaneEdit>("TransmitMemo");
     QLabel* shift = Find<QLabel>("StatusPanel1");
     struct Step {
         const char* code;
