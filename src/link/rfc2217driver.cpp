@@ -356,10 +356,10 @@ void Rfc2217Driver::Lose()
 
 int Rfc2217Driver::SendAll(const std::string& bytes, bool cancellable, steady_clock::time_point deadline)
 {
-    std::unique_lock send(sendMutex_, std::defer_lock);
     // Another send stuck on a peer that reads nothing gives up by itself; this one waits
     // no longer than its own time.
-    if (!send.try_lock_until(deadline)) return ETIMEDOUT;
+    SendTurn::Held send(sendTurn_, deadline);
+    if (!send.Taken()) return ETIMEDOUT;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::send(fd_.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -371,7 +371,7 @@ int Rfc2217Driver::SendAll(const std::string& bytes, bool cancellable, steady_cl
         if (n < 0 && errno != EAGAIN) return EIO;
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
         if (left <= 0) {
-            send.unlock();
+            send.Release();
             Lose();
             return ETIMEDOUT;
         }

@@ -41,6 +41,46 @@ inline constexpr const char* kRfc2217Scheme = "rfc2217";
 // True for a port name of the form "rfc2217://host:port".
 bool IsRfc2217Name(const std::string& name);
 
+// One sender at a time on the wire, waited for no longer than a deadline. Built on a plain
+// mutex and condition: ThreadSanitizer does not follow the C library's timed mutex locks and
+// would take their unlocks for a fault.
+class SendTurn {
+public:
+    // Takes the turn, unless another sender keeps it past `deadline`.
+    class Held {
+    public:
+        Held(SendTurn& turn, std::chrono::steady_clock::time_point deadline) : turn_(turn)
+        {
+            std::unique_lock lock(turn_.mutex_);
+            taken_ = turn_.free_.wait_until(lock, deadline, [this] { return !turn_.busy_; });
+            if (taken_) turn_.busy_ = true;
+        }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        ~Held() { Release(); }
+        bool Taken() const { return taken_; }
+        void Release()
+        {
+            if (!taken_) return;
+            taken_ = false;
+            {
+                std::lock_guard lock(turn_.mutex_);
+                turn_.busy_ = false;
+            }
+            turn_.free_.notify_one();
+        }
+
+    private:
+        SendTurn& turn_;
+        bool taken_ = false;
+    };
+
+private:
+    std::mutex mutex_;
+    std::condition_variable free_;
+    bool busy_ = false;
+};
+
 class Rfc2217Driver final : public SerialDriver {
 public:
     // replyTimeout: how long the connection and each answer of the server may take.
@@ -113,7 +153,7 @@ private:
     std::string key_;       // host and port, while this opening holds them
     std::thread receiver_;
 
-    std::timed_mutex sendMutex_;  // one command at a time on the wire
+    SendTurn sendTurn_;  // one command at a time on the wire
 
     std::mutex mutex_;      // everything below
     std::condition_variable changed_;

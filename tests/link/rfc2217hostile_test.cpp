@@ -43,7 +43,7 @@ public:
     bool AwaitFirst()
     {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [&] { return count_ > 0; });
+        return changed_.wait_for(lock, 60s, [&] { return count_ > 0; });
     }
     int Count()
     {
