@@ -43,6 +43,7 @@ public:
     bool AwaitFirst()
     {
         std::unique_lock lock(mutex_);
+        // Bounds a failure only: a sanitizer build under load takes some 10 s for the flood.
         return changed_.wait_for(lock, 60s, [&] { return count_ > 0; });
     }
     int Count()
