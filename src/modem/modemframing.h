@@ -15,6 +15,7 @@ struct ModemTones {
     bool Reverse = false;    // space below mark
 
     double SpaceHz() const { return Reverse ? MarkHz - ShiftHz : MarkHz + ShiftHz; }
+    bool operator==(const ModemTones&) const = default;
 };
 
 struct ModemFraming {
