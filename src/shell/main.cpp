@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
         });
         {
             const InViewerFilesFolder viewerFiles;
-            windows = CreateWindows(platform, SettingsFilePath());
+            windows = CreateWindows(platform, SettingsFilePath(), /*showMainOncePlaced=*/true);
         }
         QObject::connect(windows.MainForm.get(), &TMainForm::Closed, &app, &QCoreApplication::quit);
         // A signal that came while the windows were made ends the program before its loop

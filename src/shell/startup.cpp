@@ -21,11 +21,11 @@ TWindows::~TWindows()
 TWindows::TWindows(TWindows&&) noexcept = default;
 TWindows& TWindows::operator=(TWindows&&) noexcept = default;
 
-TWindows CreateWindows(Platform& platform, const QString& iniFileName)
+TWindows CreateWindows(Platform& platform, const QString& iniFileName, bool showMainOncePlaced)
 {
     TWindows w;
     w.MainForm = std::make_unique<TMainForm>(platform, iniFileName);
-    w.MainForm->RunStartUp();
+    w.MainForm->RunStartUp(showMainOncePlaced);
     w.HereIsToolBar = new THereIsToolBar(platform, *w.MainForm, w.MainForm.get());
     w.MainForm->SetHereIsToolBar(w.HereIsToolBar);
     w.FontForm = new TFontForm(platform, w.MainForm.get());

@@ -36,7 +36,7 @@ struct TWindows {
 
 // Creates the windows in order; the main window runs its creation handler first (its
 // errors are shown and start-up goes on). A viewer whose file is missing throws: that
-// ends start-up.
-TWindows CreateWindows(Platform& platform, const QString& iniFileName);
+// ends start-up. The program passes `showMainOncePlaced` (see TMainForm::RunStartUp).
+TWindows CreateWindows(Platform& platform, const QString& iniFileName, bool showMainOncePlaced = false);
 
 } // namespace zorvek

@@ -137,9 +137,12 @@ void TMainForm::ConnectTransmitSession()
     connect(t, &TransmitSession::EchoSent, receivePane_, &TReceivePane::ShowEchoText);
 }
 
-void TMainForm::RunStartUp()
+void TMainForm::RunStartUp(bool showOncePlaced)
 {
+    showOncePlaced_ = showOncePlaced;
+    startingUp_ = true;
     Guarded(platform_, this, [this] { StartUp(); });
+    startingUp_ = false;
 }
 
 void TMainForm::StartUp()
@@ -180,6 +183,7 @@ bool TMainForm::LoadSettings(const SettingsLoad& loaded)
     SetTransmitPanelHeight(g.TransmitHeight);
 
     setWindowTitle(QStringLiteral("ZORVEK-Win - ") + FromLatin1(settings_.MyCall));
+    if (showOncePlaced_) show();
 
     modes_->ApplyTXMode(settings_.TXMode);
     modes_->ApplyRate(settings_.Rate);
@@ -235,6 +239,12 @@ void TMainForm::FormCloseQuery(bool& canClose)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // A window shown during start-up closes once start-up is done: the exit steps need the
+    // devices start-up is still making.
+    if (startingUp_) {
+        event->ignore();
+        return;
+    }
     bool canClose = true;
     if (!Guarded(platform_, this, [&] { FormCloseQuery(canClose); })) canClose = false;
     if (canClose) {

@@ -57,8 +57,10 @@ public:
 
     // Runs the start-up: reads the settings, makes the devices, applies what was loaded.
     // An exception ends it early and is shown in the error box, as for every handler.
-    // The window keeps what was set so far.
-    void RunStartUp();
+    // The window keeps what was set so far. With `showOncePlaced` the window shows as soon as
+    // its place and size are loaded, before the port opens and a keyed transmitter waits
+    // PTTOnDelay: the operator sees the program at once whatever the delays.
+    void RunStartUp(bool showOncePlaced = false);
 
     // Stops the pump and releases the transmitter, then rests the port's lines: the exit
     // steps. A signal that ends the program runs them without saving the settings.
@@ -217,6 +219,8 @@ private:
     TAboutForm* aboutForm_ = nullptr;
     TASCIIOptForm* asciiOptForm_ = nullptr;
     bool shown_ = false;
+    bool showOncePlaced_ = false;
+    bool startingUp_ = false;
 };
 
 } // namespace zorvek

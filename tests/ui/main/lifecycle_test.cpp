@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -209,6 +210,31 @@ TEST_F(MainFormLifecycle, ExitWritesWhatACaptureStillHoldsOrSaysItCouldNot)
             EXPECT_EQ(written.readAll(), QByteArray("LAST WORDS\r\n"));
         }
     }
+}
+
+// A transmitter keyed at start-up waits PTTOnDelay before the first character; the program's
+// window is on the screen during that wait, and a close asked for then does not run the exit
+// steps on a half-made window.
+TEST_F(MainFormLifecycle, TheWindowShowsBeforeAKeyedStartUpWaitsOutPTTOnDelay)
+{
+    WriteIni("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nCTS=IGNORE\r\n"
+             "PTTOnDelay=400\r\nPTTOffDelay=0\r\n[Settings]\r\nCode=ASCII\r\nRate=9600\r\n"
+             "[Ports]\r\nCOM1=loop\r\n");
+    TMainForm form(platform, ini);
+    bool startingUp = true;
+    bool visibleInTheWait = false;
+    bool closedInTheWait = true;
+    QTimer::singleShot(100, &form, [&] {
+        visibleInTheWait = startingUp && form.isVisible();
+        form.close();
+        closedInTheWait = !form.isVisible();
+    });
+    form.RunStartUp(/*showOncePlaced=*/true);
+    startingUp = false;
+    EXPECT_TRUE(visibleInTheWait) << "the window waited for the keying delay before showing";
+    EXPECT_FALSE(closedInTheWait);
+    EXPECT_TRUE(platform.messages.empty()) << "no question while starting up";
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(MainFormLifecycle, WindowsAreCreatedInOrderAndAMissingViewerFileEndsStartUp)
