@@ -77,7 +77,7 @@ void TMainForm::ConnectCollaborators()
     connect(TransmitMemo->document(), &QTextDocument::contentsChanged, this, [this] { portLink_->CheckPumpRest(); });
     // Anything else that changed what the cycle reads (the modem's CTS among it) is caught
     // at the latest at the next status refresh.
-    status_->SetRefreshHook([this] { portLink_->CheckPumpRestIfNotChecked(); });
+    connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckPumpRestIfNotChecked);
     // The status bar slows down while nothing moves and quickens when the pump has work.
     status_->SetPumpRestingQuery([this] { return !portLink_->Pump() || portLink_->PumpResting(); });
     portLink_->SetPumpWokenHook([this] { status_->Quicken(); });
@@ -98,7 +98,7 @@ void TMainForm::ConnectCollaborators()
 
     // Mouse movement over the controls around the receive pane lets held text through.
     transmitPane_->Bind(settings_, runtime_.Transmit);
-    transmitPane_->SetMouseMoveHandler([this] { receivePane_->ReleaseReceiveLock(); });
+    connect(transmitPane_, &TTransmitPane::MouseMoved, receivePane_, &TReceivePane::ReleaseReceiveLock);
     connect(modes_.get(), &TModeControls::MouseMovedOver, this,
             [this] { Guarded(platform_, this, [this] { receivePane_->ReleaseReceiveLock(); }); });
     for (QWidget* w : {static_cast<QWidget*>(HisDeMyButton), static_cast<QWidget*>(DeMyButton)}) {

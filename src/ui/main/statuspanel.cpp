@@ -82,7 +82,7 @@ bool TStatusPanel::RefreshStatus()
 void TStatusPanel::Timer1Timer()
 {
     const bool changed = RefreshStatus();
-    if (refreshHook_) refreshHook_();
+    emit Refreshed();
     const int interval = pace_.AfterRefresh(changed, pumpResting_ && pumpResting_());
     if (Timer1->interval() != interval) Timer1->setInterval(interval);
 }

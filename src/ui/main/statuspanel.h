@@ -50,8 +50,6 @@ public:
     void SetPumpRestingQuery(std::function<bool()> query) { pumpResting_ = std::move(query); }
     // Something moved outside the refresh (the pump was woken): back to the busy pace.
     void Quicken();
-    // Runs after each timed refresh.
-    void SetRefreshHook(std::function<void()> hook) { refreshHook_ = std::move(hook); }
     // The design-time texts "PANEL 1" .. "PANEL 3".
     void ShowPlaceholders();
     void StatusBarResize();
@@ -61,6 +59,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // After each timed refresh.
+    void Refreshed();
 
 private:
     Platform& platform_;
@@ -78,7 +80,6 @@ private:
     QStatusBar* StatusBar;
     QLabel* StatusPanels[3];
     QTimer* Timer1;
-    std::function<void()> refreshHook_;
     std::function<bool()> pumpResting_;
     StatusPace pace_;
 };

@@ -134,7 +134,7 @@ void TTransmitPane::ClearByKey()
 
 void TTransmitPane::TransmitMemoMouseMove()
 {
-    if (mouseMove_) mouseMove_();
+    emit MouseMoved();
 }
 
 // ---- edits -------------------------------------------------------------------------------

@@ -58,8 +58,7 @@ public:
     // Clear TX from the keyboard (ALT-V): the pane empties at once, then a short wait.
     void ClearByKey();
 
-    // What mouse movement over the pane does (the main window releases the receive lock).
-    void SetMouseMoveHandler(std::function<void()> handler) { mouseMove_ = std::move(handler); }
+    // Emits MouseMoved (the receive pane lets held text through on it).
     void TransmitMemoMouseMove();
 
     // TransmitSource
@@ -71,6 +70,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // The mouse moved over the pane.
+    void MouseMoved();
 
 private:
     // True when the key press was handled here (refused or entered in its place).
@@ -87,7 +90,6 @@ private:
     TransmitState* state_ = nullptr;
     int sentPosition_ = 0;  // while unbound
     bool ownChange_ = false;
-    std::function<void()> mouseMove_;
     TransmitClearing clearing_;
 };
 
