@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "ui/dialogs/textviewer.h"
+#include "ui/main/menudivider.h"
 #include "ui/main/modecontrols.h"
 #include "ui/main/portlink.h"
 #include "ui/main/statuspanel.h"
@@ -129,6 +130,8 @@ void TMainMenu::BuildMenus()
     ClearRXALTU1 = Item(MainMenu1, "ClearRXALTU1", "Clear RX (ALT-&U)");
     ClearTX1 = Item(MainMenu1, "ClearTX1", "Clear TX  (ALT-&V)");
     I2 = Item(MainMenu1, "I2", "I");
+    MarkAsMenuDivider(I1);
+    MarkAsMenuDivider(I2);
 
     Help1 = SubMenu(window_, "Help1", "&Help");
     Manual1 = Item(Help1, "Manual1", "Operator's &Manual...");

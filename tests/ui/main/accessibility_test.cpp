@@ -4,6 +4,7 @@
 #include <QAccessibleActionInterface>
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
 
 #include <set>
 
@@ -152,6 +153,28 @@ void CollectUnreachable(QAccessibleInterface* node, const QString& window, QStri
             faults << where + QStringLiteral(": no focus path");
     }
     for (int i = 0; i < node->childCount(); ++i) CollectUnreachable(node->child(i), window, faults, depth + 1);
+}
+
+// The bar's "I" dividers are heard as separators; every other entry is a named menu item.
+TEST_F(MainFormTest, TheMenuBarsDividersAreSeparatorsToAssistiveTools)
+{
+    Start();
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(form->menuBar());
+    ASSERT_NE(bar, nullptr);
+    QStringList heard;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* item = bar->child(i);
+        ASSERT_NE(item, nullptr);
+        heard << (item->role() == QAccessible::Separator ? QStringLiteral("|")
+                                                         : item->text(QAccessible::Name));
+    }
+    EXPECT_EQ(heard.join(QLatin1Char(',')),
+              QStringLiteral("File,Edit,Options,Configure,View,|,Clear RX (ALT-U),Clear TX  (ALT-V),|,Help"));
+    QAccessibleInterface* divider = QAccessible::queryAccessibleInterface(Find<QAction>("I1"));
+    ASSERT_NE(divider, nullptr);
+    EXPECT_TRUE(divider->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(divider->parent(), bar);
+    EXPECT_EQ(Find<QAction>("I1")->text(), QStringLiteral("I")) << "the caption drawn stays";
 }
 
 TEST_F(MainFormTest, EveryInteractiveControlOfEveryWindowHasANameAndAFocusPath)
