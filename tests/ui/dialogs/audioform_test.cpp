@@ -1,6 +1,7 @@
 // The audio settings dialog: values in and out, the shift presets and the custom shift, the
 // device lists, Cancel, and its labels' keys; on the main window, OK reaches the settings and
 // an open sound-card port's tones, Cancel changes nothing.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -9,6 +10,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 
@@ -94,6 +96,14 @@ TEST_F(AudioFormTest, TheDeviceListsStartWithTheServersDefault)
 TEST_F(AudioFormTest, EveryControlHasANameAndEveryLabelAKeyOfItsOwn)
 {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Audio Settings"));
+    // With ZORVEK_PICTURE_DIR set, the dialog as shown is kept there as audiosettings.png.
+    if (const char* dir = std::getenv("ZORVEK_PICTURE_DIR")) {
+        dialog.Load({1275, 240, true, true, 2.5, 0.6, "alsa_input.usb-radio", ""}, kDevices);
+        dialog.show();
+        QApplication::processEvents();
+        dialog.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/audiosettings.png"));
+        dialog.hide();
+    }
     std::set<QChar> keys;
     auto key = [&](const QString& text, const std::string& who) {
         const qsizetype amp = text.indexOf(QLatin1Char('&'));

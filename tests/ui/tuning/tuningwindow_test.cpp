@@ -4,6 +4,8 @@
 #include <QSplitter>
 #include <QTest>
 
+#include <cstdlib>
+
 #include "link/portmap.h"
 #include "modem/tuningview.h"
 #include "settings/inifile.h"
@@ -92,6 +94,9 @@ TEST_F(TuningWindow, TheDisplaySitsBelowThePanesWithoutTakingTheirPlaces)
     EXPECT_GE(display.top(), panes.bottom());
     EXPECT_EQ(display.height(), TTuningDisplay::kHeight);
     EXPECT_EQ(Find<QWidget>("TransmitPanel")->height(), 120);
+    // With ZORVEK_PICTURE_DIR set, the window is kept there as tuningwindow.png.
+    if (const char* pictures = std::getenv("ZORVEK_PICTURE_DIR"))
+        form->grab().save(QString::fromLocal8Bit(pictures) + QStringLiteral("/tuningwindow.png"));
 }
 
 TEST_F(TuningWindow, AMarkClickedOnTheDisplayReachesThePortAndIsSavedAtExit)
