@@ -153,6 +153,11 @@ std::size_t IniDocument::AddLine(std::string_view text, std::size_t after)
     return id;
 }
 
+bool IniDocument::HasSection(std::string_view section) const
+{
+    return sections_.contains(Lower(Trim(section)));
+}
+
 std::string IniDocument::Get(std::string_view section, std::string_view key, const std::string& def,
                              std::size_t maxLength) const
 {

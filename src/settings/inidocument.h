@@ -48,6 +48,9 @@ public:
     std::string Get(std::string_view section, std::string_view key, const std::string& def,
                     std::size_t maxLength) const;
 
+    // The section appears in the file (even without keys).
+    bool HasSection(std::string_view section) const;
+
     // Replaces the key's line (keeping its name as spelt in the file), or adds the key as
     // the last key of its section, or adds the section at the end of the file.
     // False, with nothing changed, for what cannot be stored (see above).

@@ -1,7 +1,10 @@
 #include "settings/settingsio.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "settings/convert.h"
@@ -27,6 +30,43 @@ std::int32_t Normalised(KeyRule rule, std::int32_t n)
     return n;
 }
 
+std::string NumberText(double value, int decimals)
+{
+    const double unit = std::pow(10.0, decimals);
+    const long long scaled = std::llround(value * unit);
+    const long long whole = scaled / static_cast<long long>(unit);
+    const long long fraction = std::llabs(scaled % static_cast<long long>(unit));
+    if (fraction == 0) return std::to_string(whole);
+    std::string digits = std::to_string(fraction);
+    digits.insert(0, static_cast<std::size_t>(decimals) - digits.size(), '0');
+    while (digits.back() == '0') digits.pop_back();
+    return (scaled < 0 && whole == 0 ? "-" : "") + std::to_string(whole) + "." + digits;
+}
+
+// An audio number as the file holds it: blanks around it allowed, a point only where the key
+// takes decimals. Throws EConvertError naming the key for anything else and out of range.
+double AudioNumber(const SettingKey& k, const std::string& text)
+{
+    auto bad = [&]() -> double {
+        throw EConvertError(std::string("[") + k.Section + "] " + k.Key + ": '" + text + "' is not a " +
+                            (k.Decimals ? "number" : "whole number") + " from " + NumberText(k.Min, 0) + " to " +
+                            NumberText(k.Max, 0) + "; the default " + k.Default + " is used");
+    };
+    std::size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
+    if (b == std::string::npos) return bad();
+    const std::string t = text.substr(b, e - b + 1);
+    const std::size_t point = t.find('.');
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (!(t[i] >= '0' && t[i] <= '9') && i != point) return bad();
+    if (point != std::string::npos &&
+        (k.Decimals == 0 || point == 0 || t.size() - point - 1 == 0 || t.size() - point - 1 > std::size_t(k.Decimals)))
+        return bad();
+    double value = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (ec != std::errc() || end != t.data() + t.size() || value < k.Min || value > k.Max) return bad();
+    return value / k.Scale;
+}
+
 // Stores a key's text where the table says; throws EConvertError, changing nothing, for a
 // number key whose text is no number or a delay beyond the longest.
 void Store(const SettingKey& k, std::string text, TerminalSettings& s, WindowGeometry& g)
@@ -37,6 +77,9 @@ void Store(const SettingKey& k, std::string text, TerminalSettings& s, WindowGeo
     else if (k.Port) s.Ports[k.Port - 1] = std::move(text);
     else if (k.Integer) s.*k.Integer = Normalised(k.Rule, StrToInt(text));
     else if (k.Geometry) g.*k.Geometry = Normalised(k.Rule, StrToInt(text));
+    else if (k.AudioNumber) s.Audio.*k.AudioNumber = AudioNumber(k, text);
+    else if (k.AudioSwitch) s.Audio.*k.AudioSwitch = text == k.On;
+    else if (k.AudioText) s.Audio.*k.AudioText = std::move(text);
 }
 
 std::string Read(const IniDocument& doc, const SettingKey& k, const WindowGeometry& g)
@@ -67,7 +110,24 @@ std::string ValueToSave(const SettingKey& k, const TerminalSettings& s, const Wi
     if (k.Switch) return s.*k.Switch ? k.On : k.Off;
     if (k.Port) return s.Ports[k.Port - 1];
     if (k.Integer) return IntToStr(s.*k.Integer);
+    if (k.AudioNumber) return NumberText(s.Audio.*k.AudioNumber * k.Scale, k.Decimals);
+    if (k.AudioSwitch) return s.Audio.*k.AudioSwitch ? k.On : k.Off;
+    if (k.AudioText) return s.Audio.*k.AudioText;
     return IntToStr(g.*k.Geometry);
+}
+
+// The sections whose SectionWhenUsed keys are written: those the file has, and those where
+// any key holds other than its default.
+std::set<std::string> SectionsInUse(const IniDocument& doc, const TerminalSettings& s, const WindowGeometry& g)
+{
+    std::set<std::string> optional, used;
+    for (const SettingKey& k : SettingKeys())
+        if (k.Rule == KeyRule::SectionWhenUsed) optional.insert(k.Section);
+    for (const SettingKey& k : SettingKeys()) {
+        if (!optional.contains(k.Section)) continue;
+        if (doc.HasSection(k.Section) || ValueToSave(k, s, g) != DefaultText(k, g)) used.insert(k.Section);
+    }
+    return used;
 }
 
 } // namespace
@@ -117,10 +177,12 @@ SettingsSave SaveSettingsFile(const std::string& iniFileName, const TerminalSett
         save.Failure = "The settings were not saved: " + iniFileName + " cannot be read, so it is left as it is.";
         return save;
     }
+    const std::set<std::string> inUse = SectionsInUse(doc, s, g);
     for (const SettingKey& k : SettingKeys()) {
         const std::string value = ValueToSave(k, s, g);
         // An empty idle text is not saved: the key keeps whatever the file holds.
         if (k.Rule == KeyRule::EmptyIsNotSaved && value.empty()) continue;
+        if (k.Rule == KeyRule::SectionWhenUsed && !inUse.contains(k.Section)) continue;
         if (!doc.Set(k.Section, k.Key, value)) save.SkippedKeys.push_back(k.Key);
     }
     if (const std::error_code error = SaveIniFile(iniFileName, doc)) {

@@ -24,7 +24,8 @@ struct SettingsLoad {
     // applied, after the modes.
     bool TXEnabled = false;
     // "'<value>' is not a valid integer value" for each number key whose value is no
-    // number, in reading order. Such a key takes its default; every other key is read as
+    // number, and "[Audio] <key>: ..." for an audio value that is no number in its range,
+    // in reading order. Such a key takes its default; every other key is read as
     // usual, so a save afterwards writes back everything the file held.
     std::vector<std::string> Errors;
 };

@@ -42,6 +42,28 @@ constexpr SettingKey Geometry(const char* key, const char* def, std::int32_t WG:
 
 constexpr SettingKey Port(const char* key, int n) { return {.Section = PORTS, .Key = key, .Port = n}; }
 
+using AS = AudioSettings;
+constexpr const char* AUDIO = kSectionAudio;
+constexpr KeyRule kAudioRule = KeyRule::SectionWhenUsed;
+
+constexpr SettingKey AudioNumber(const char* key, const char* def, double AS::*field, double min, double max,
+                                 int decimals = 0, double scale = 1.0)
+{
+    return {.Section = AUDIO, .Key = key, .Default = def, .AudioNumber = field, .Rule = kAudioRule, .Min = min,
+            .Max = max, .Decimals = decimals, .Scale = scale};
+}
+
+constexpr SettingKey AudioSwitch(const char* key, const char* def, bool AS::*field)
+{
+    return {.Section = AUDIO, .Key = key, .Default = def, .AudioSwitch = field, .On = "ON", .Off = "OFF",
+            .Rule = kAudioRule};
+}
+
+constexpr SettingKey AudioText(const char* key, std::string AS::*field)
+{
+    return {.Section = AUDIO, .Key = key, .Default = "", .AudioText = field, .Rule = kAudioRule};
+}
+
 constexpr std::array kKeys = {
     Text(S, "MyCall", "CALL NOT SET", &TS::MyCall),
     Integer("ComPort", "0", &TS::ComPort),
@@ -101,6 +123,18 @@ constexpr std::array kKeys = {
     Port("COM8", 8),
     // Never written while empty, so a file without the section is saved without it.
     Text(kSectionKeying, "PTT", "", &TS::Ptt, KeyRule::EmptyIsNotSaved),
+    // The sound-card port's modem: tones in whole Hz, the squelch as a signal quality
+    // (1 is noise), the transmit level in percent of full scale.
+    AudioNumber("MarkTone", "2125", &AS::MarkHz, 300, 2900),
+    AudioNumber("Shift", "170", &AS::ShiftHz, 50, 1000),
+    AudioSwitch("Reverse", "OFF", &AS::Reverse),
+    AudioSwitch("AFC", "ON", &AS::Afc),
+    AudioNumber("Squelch", "4", &AS::Squelch, 0, 50, 1),
+    AudioNumber("TransmitLevel", "50", &AS::TransmitLevel, 0, 100, 0, 100),
+    AudioText("InputDevice", &AS::InputDevice),
+    AudioText("OutputDevice", &AS::OutputDevice),
+    // The View menu's choice; absent until the operator makes one.
+    Text(kSectionAudio, "TuningDisplay", "", &TS::TuningDisplay, KeyRule::EmptyIsNotSaved),
 };
 } // namespace
 

@@ -17,6 +17,9 @@ enum class KeyRule {
     BelowTwentyIsSixty,  // a settle time below 20 ms becomes a safe 60 ms
     EmptyIsDefault,    // an empty value loads as the default (end-of-line texts)
     EmptyIsNotSaved,   // an empty value leaves the key in the file untouched (idle text)
+    // Written only while the file already has the key's section or a key of that section
+    // holds other than its default, so a file without the section is saved without it.
+    SectionWhenUsed,
 };
 
 // One key. Exactly one of the targets is set; the kind of the key follows from it.
@@ -31,9 +34,18 @@ struct SettingKey {
     bool TerminalSettings::*Switch = nullptr;
     std::int32_t WindowGeometry::*Geometry = nullptr;
     int Port = 0;               // 1..8: Ports[Port - 1]
+    // Section "Audio": TerminalSettings::Audio's fields.
+    double AudioSettings::*AudioNumber = nullptr;
+    bool AudioSettings::*AudioSwitch = nullptr;
+    std::string AudioSettings::*AudioText = nullptr;
     const char* On = nullptr;   // switches: the one word that means true
     const char* Off = nullptr;  // switches: the word written for false
     KeyRule Rule = KeyRule::AsRead;
+    // Audio numbers: the file's value lies from Min to Max, with at most Decimals digits
+    // after the point; the field holds it divided by Scale (the level: percent in the file).
+    double Min = 0, Max = 0;
+    int Decimals = 0;
+    double Scale = 1.0;
 };
 
 // Every key in the order it is saved (which also gives a new file its section order).

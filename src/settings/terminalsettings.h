@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/audiosettings.h"
+
 namespace zorvek {
 
 // Section names of the INI file ("Persistant" is spelt as operators' files have it).
@@ -70,6 +72,11 @@ struct TerminalSettings {
     std::array<std::string, kPortCount> Ports;
     // "Keying" / "PTT" as read; empty when the file has no such key (keying on RTS).
     std::string Ptt;
+    // Section "Audio": the sound-card port's modem.
+    AudioSettings Audio;
+    // "Audio" / "TuningDisplay": "ON" or "OFF" once the operator has chosen; empty while
+    // the file has no such key (the display then follows the port: shown on a sound card).
+    std::string TuningDisplay;
 
     bool operator==(const TerminalSettings&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/aboutform.h"
 #include "ui/dialogs/asciioptform.h"
+#include "ui/dialogs/audioform.h"
 #include "ui/dialogs/fontform.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/main/mainform.h"
@@ -37,6 +38,8 @@ TWindows CreateWindows(Platform& platform, const QString& iniFileName, bool show
     w.HelpForm = std::make_unique<THelpForm>(platform);
     w.MainForm->SetViewers(w.FeaturesForm.get(), w.HelpForm.get());
     w.MainForm->SetDialogs(w.FontForm, w.AboutForm, w.ASCIIOptForm);
+    w.AudioForm = new TAudioForm(w.MainForm.get());
+    w.MainForm->SetAudioForm(w.AudioForm);
     return w;
 }
 

@@ -16,6 +16,7 @@ class TSendFileDlg;
 class TFeaturesForm;
 class TASCIIOptForm;
 class THelpForm;
+class TAudioForm;
 
 struct TWindows {
     TWindows();
@@ -32,6 +33,7 @@ struct TWindows {
     std::unique_ptr<TFeaturesForm> FeaturesForm;
     TASCIIOptForm* ASCIIOptForm = nullptr;
     std::unique_ptr<THelpForm> HelpForm;
+    TAudioForm* AudioForm = nullptr;
 };
 
 // Creates the windows in order; the main window runs its creation handler first (its

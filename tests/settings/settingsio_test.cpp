@@ -43,6 +43,8 @@ protected:
 std::string DistinctValue(const SettingKey& k)
 {
     if (k.Switch) return k.On;
+    if (k.AudioSwitch) return std::string(k.Default) == k.On ? k.Off : k.On;
+    if (k.AudioNumber) return std::to_string(static_cast<int>(k.Min) + 1);
     if (k.Integer || k.Geometry) return "37";
     return std::string("v ") + k.Section + "/" + k.Key;
 }
@@ -68,6 +70,9 @@ TEST_F(SettingsIoTest, EveryKeyLoadsFromItsSectionAndIsSavedBackThere)
         for (const SettingKey& other : SettingKeys()) {
             std::string expected = &other == &k ? value : DefaultText(other, last.Geometry);
             if (expected.empty() && other.Rule == KeyRule::EmptyIsNotSaved) expected = "<missing>";
+            // A section written only when in use stays out of a file that does not use it.
+            if (other.Rule == KeyRule::SectionWhenUsed && std::string(other.Section) != k.Section)
+                expected = "<missing>";
             EXPECT_EQ(GetStringFromIniFile(saved, other.Section, other.Key, "<missing>"), expected)
                 << "file holding " << k.Section << "/" << k.Key << ": " << other.Section << "/" << other.Key;
         }
@@ -256,6 +261,8 @@ TEST_F(SettingsIoTest, SavesEveryKeyInOrderInItsSection)
     for (const SettingKey& k : SettingKeys()) {
         // [Keying] stays out of a file that never named a keying output.
         if (k.Rule == KeyRule::EmptyIsNotSaved && DefaultText(k, WindowGeometry{}).empty()) continue;
+        // Nor [Audio] while every value there is its default.
+        if (k.Rule == KeyRule::SectionWhenUsed) continue;
         auto section = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == k.Section; });
         if (section == expected.end()) section = expected.insert(expected.end(), {k.Section, {}});
         section->second.push_back(k.Key);

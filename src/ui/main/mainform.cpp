@@ -27,6 +27,7 @@
 #include "ui/support/platform.h"
 #include "ui/transmit/transmitpane.h"
 #include "ui/transmit/transmitsession.h"
+#include "ui/tuning/tuningdisplay.h"
 #include "ui/widgets/framepanel.h"
 #include "ui/widgets/paneappearance.h"
 #include "ui/widgets/paneedit.h"
@@ -110,6 +111,18 @@ void TMainForm::ConnectCollaborators()
     menu_->Bind({*modes_, *portLink_, *status_, *receivePane_, *transmitPane_});
     menu_->BindLoadTransmit([this] { LoadTXClick(); });
     menu_->SetManualCommand([this] { OpenManual(); });
+
+    // The sound-card port's feed: TPortLink::TuningFeedChanged -> TTuningDisplay::SetFeed connects here.
+    TuningDisplay_->SetFeed(nullptr);
+    // A mark chosen on the display is the operator's setting, saved at exit.
+    connect(TuningDisplay_, &TTuningDisplay::TonesChosen, this, [this](const ModemTones& tones) {
+        settings_.Audio.MarkHz = tones.MarkHz;
+        settings_.Audio.ShiftHz = tones.ShiftHz;
+        settings_.Audio.Reverse = tones.Reverse;
+    });
+    menu_->BindTuningDisplay([this] { TuningMenuClick(); });
+    // Until the operator chooses, the display follows the port.
+    connect(menu_.get(), &TMainMenu::PortChosen, this, [this] { Guarded(platform_, this, [this] { ShowTuningDisplay(); }); });
 }
 
 void TMainForm::FormDestroy()
@@ -164,6 +177,8 @@ void TMainForm::StartUp()
     LoadSettings(loaded);
 
     transmit_->SettleOutputsAtStartUp();
+    TuningDisplay_->ShowTones({settings_.Audio.MarkHz, settings_.Audio.ShiftHz, settings_.Audio.Reverse});
+    ShowTuningDisplay();
 
     appearance_->ApplyDisplaySettings();
     status_->ShowPlaceholders();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/main/mainformseams.h"
 #include "ui/main/terminalruntime.h"
+#include "ui/audio/sounddevices.h"
 #include "ui/keyboard/keycommands.h"
 
 class QLabel;
@@ -31,6 +33,7 @@ namespace zorvek {
 class Platform;
 class TCallsignSplitter;
 class TAboutForm;
+class TAudioForm;
 class TASCIIOptForm;
 class TFeaturesForm;
 class TFontForm;
@@ -46,6 +49,7 @@ class TPaneEdit;
 class TSendFileDlg;
 class TStatusPanel;
 class TTransmitPane;
+class TTuningDisplay;
 class TransmitSession;
 
 class TMainForm : public QMainWindow, public KeyCommands, public HereIsHost {
@@ -76,6 +80,9 @@ public:
     void SetViewers(TFeaturesForm* features, THelpForm* help);
     // The three dialogs the Configure and Help menus open; their items work from then on.
     void SetDialogs(TFontForm* fonts, TAboutForm* about, TASCIIOptForm* ascii);
+    // Configure > Audio... works from then on; its device lists come from `devices`, asked
+    // each time the dialog opens.
+    void SetAudioForm(TAudioForm* audio, std::function<SoundDeviceLists()> devices = &SoundDevices);
 
     // Send Text File: the file goes to the transmitter line by line through the I/O cycle
     // while the progress window is shown modally.
@@ -103,6 +110,7 @@ public:
     TTransmitPane& TransmitPane() { return *transmitPane_; }
     TKeyTable& KeyTable() { return *keyTable_; }
     TransmitSession& Transmit() { return *transmit_; }
+    TTuningDisplay& TuningDisplay() { return *TuningDisplay_; }
     const TransmitState& TransmitStateOf() const { return runtime_.Transmit; }
     TransmitState& TransmitStateOf() { return runtime_.Transmit; }
 
@@ -130,6 +138,8 @@ private:
     void Fonts1Click();
     void ASCII1Click();
     void About1Click();
+    // Audio...: OK stores the values; the tones reach an open sound-card port at once.
+    void Audio1Click();
     // Help > Operator's Manual: the PDF in the desktop's reader.
     void OpenManual();
     // Load Transmit: the file's lines at the end of the transmit pane.
@@ -177,6 +187,11 @@ private:
     void FocusMainWindow() override;
 
     void BuildLayout();
+    // View > Tuning Display: the operator's choice, kept in the settings from then on.
+    void TuningMenuClick();
+    // Shows or hides the tuning display as the settings say (the port decides while the
+    // operator has not).
+    void ShowTuningDisplay();
     void ConnectCollaborators();
     void ConnectTransmitSession();
 
@@ -197,6 +212,8 @@ private:
     QLineEdit* HisCallEdit = nullptr;
     QPushButton* HisDeMyButton = nullptr;
     QPushButton* DeMyButton = nullptr;
+    // Between the panes and the status bar, at a fixed height.
+    TTuningDisplay* TuningDisplay_ = nullptr;
 
     // Collaborators. The panes and the key table are Qt children of their widgets.
     std::unique_ptr<TMainMenu> menu_;
@@ -218,6 +235,8 @@ private:
     TFontForm* fontForm_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
     TASCIIOptForm* asciiOptForm_ = nullptr;
+    TAudioForm* audioForm_ = nullptr;
+    std::function<SoundDeviceLists()> soundDevices_;
     bool shown_ = false;
     bool showOncePlaced_ = false;
     bool startingUp_ = false;

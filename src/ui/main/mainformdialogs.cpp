@@ -13,11 +13,13 @@
 #include "options/texteditor.h"
 #include "ui/dialogs/aboutform.h"
 #include "ui/dialogs/asciioptform.h"
+#include "ui/dialogs/audioform.h"
 #include "ui/dialogs/fontform.h"
 #include "ui/main/mainmenu.h"
 #include "ui/main/portlink.h"
 #include "ui/support/errorbox.h"
 #include "ui/support/platform.h"
+#include "ui/tuning/tuningdisplay.h"
 #include "ui/widgets/paneappearance.h"
 
 namespace zorvek {
@@ -28,6 +30,13 @@ void TMainForm::SetDialogs(TFontForm* fonts, TAboutForm* about, TASCIIOptForm* a
     aboutForm_ = about;
     asciiOptForm_ = ascii;
     menu_->SetDialogCommands([this] { Fonts1Click(); }, [this] { ASCII1Click(); }, [this] { About1Click(); });
+}
+
+void TMainForm::SetAudioForm(TAudioForm* audio, std::function<SoundDeviceLists()> devices)
+{
+    audioForm_ = audio;
+    soundDevices_ = std::move(devices);
+    menu_->BindAudio([this] { Audio1Click(); });
 }
 
 void TMainForm::OpenManual()
@@ -68,6 +77,18 @@ void TMainForm::ASCII1Click()
         settings_.ASCIIParity = chosen->Parity;
         settings_.ASCIIStopBits = chosen->StopBits;
     }
+}
+
+void TMainForm::Audio1Click()
+{
+    if (!audioForm_) return;
+    const std::optional<AudioSettings> chosen =
+        audioForm_->Execute(settings_.Audio, soundDevices_ ? soundDevices_() : SoundDeviceLists{});
+    if (!chosen) return;
+    settings_.Audio = *chosen;
+    // The tones reach an open sound-card port at once, through its feed; AFC, squelch,
+    // transmit level and the devices take effect when the port opens next.
+    TuningDisplay_->SetTones({chosen->MarkHz, chosen->ShiftHz, chosen->Reverse});
 }
 
 void TMainForm::About1Click()

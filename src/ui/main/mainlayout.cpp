@@ -9,7 +9,10 @@
 #include "operator/panerules.h"
 #include "ui/main/mainform.h"
 #include "ui/receive/receivepane.h"
+#include "options/audiooptions.h"
+#include "ui/main/mainmenu.h"
 #include "ui/support/errorbox.h"
+#include "ui/tuning/tuningdisplay.h"
 #include "ui/widgets/callsignsplitter.h"
 #include "ui/widgets/framepanel.h"
 #include "ui/widgets/paneedit.h"
@@ -73,6 +76,10 @@ void TMainForm::BuildLayout()
     connect(PaneSplitter, &QSplitter::splitterMoved, this,
             [this] { Guarded(platform_, this, [this] { PaneSplitterMoved(); }); });
     layout->addWidget(PaneSplitter);
+    // Below the panes, so neither pane nor the callsign row moves when it comes and goes.
+    TuningDisplay_ = new TTuningDisplay(Panel1);
+    TuningDisplay_->hide();
+    layout->addWidget(TuningDisplay_);
     setCentralWidget(Panel1);
 
     QWidget* bar = PaneSplitter->Bar();
@@ -95,12 +102,14 @@ void TMainForm::BuildLayout()
         // it was, and the button gives it to the transmit pane anyway.
         b->setFocusPolicy(Qt::TabFocus);
     }
+    // The keyboard reaches the tuning display with Tab from the callsign row.
+    setTabOrder(DeMyButton, TuningDisplay_);
     PaneSplitterMoved();
 }
 
 bool TMainForm::PaneSplitterCanResize(int newSize) const
 {
-    return TransmitSizeAllowed(Panel1->height(), newSize, PaneSplitter->handleWidth());
+    return TransmitSizeAllowed(PaneSplitter->height(), newSize, PaneSplitter->handleWidth());
 }
 
 void TMainForm::PaneSplitterMoved()
@@ -119,6 +128,19 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     Guarded(platform_, this, [this] { PaneSplitterMoved(); });  // FormCanResize
+}
+
+void TMainForm::TuningMenuClick()
+{
+    settings_.TuningDisplay = TuningDisplay_->isHidden() ? "ON" : "OFF";
+    ShowTuningDisplay();
+}
+
+void TMainForm::ShowTuningDisplay()
+{
+    const bool shown = TuningDisplayShown(settings_);
+    TuningDisplay_->setVisible(shown);
+    menu_->CheckTuningDisplay(shown);
 }
 
 int TMainForm::TransmitPanelHeight() const { return TransmitPanel->height(); }

@@ -105,6 +105,7 @@ void TMainMenu::BuildMenus()
     Fonts1 = Item(Configure1, "Fonts1", "&Fonts...   (CTRL-F)");
     Settings1 = Item(Configure1, "Settings1", "My &Call... (CTRL-M)");
     ASCII1 = Item(Configure1, "ASCII1", "&ASCII (Data/Parity)...");
+    Audio1 = Item(Configure1, "Audio1", "&Audio...");
     Port1 = SubMenu(Configure1, "Port1", "&Port");
     PortMenuItems[0] = Item(Port1, "None", "None", true);
     for (int n = 1; n <= kPortCount; ++n) {
@@ -124,6 +125,7 @@ void TMainMenu::BuildMenus()
     ToolbarMenu = Item(View1, "ToolbarMenu", "&Tool Bar", true);
     StatusbarMenu = Item(View1, "StatusbarMenu", "&Status Bar", true);
     HereIsBarMenu = Item(View1, "HereIsBarMenu", "&Here-Is Bar    (ALT-X)", true);
+    TuningMenu = Item(View1, "TuningMenu", "&Tuning Display", true);
     MainMenu1->addMenu(View1);
 
     I1 = Item(MainMenu1, "I1", "I");
@@ -142,7 +144,7 @@ void TMainMenu::BuildMenus()
     MainMenu1->addMenu(Help1);
 
     // Dividers, and commands whose windows and features are not part of the terminal yet.
-    Disable({I1, I2, LoadTX, SendFile1, Fonts1, ASCII1, HereIsBarMenu, About1});
+    Disable({I1, I2, LoadTX, SendFile1, Fonts1, ASCII1, Audio1, HereIsBarMenu, About1});
 }
 
 void TMainMenu::BuildPopups()
@@ -210,7 +212,11 @@ void TMainMenu::Bind(const MainMenuTargets& t)
     OnTrigger(ToolbarMenu, [&modes] { modes.ToolbarMenuClick(); });
 
     TPortLink& port = t.Port;
-    for (int n = 0; n <= kPortCount; ++n) OnTrigger(PortMenuItems[n], [&port, n] { port.PortMenuItemClick(n); });
+    for (int n = 0; n <= kPortCount; ++n)
+        OnTrigger(PortMenuItems[n], [this, &port, n] {
+            port.PortMenuItemClick(n);
+            emit PortChosen();
+        });
 
     TStatusPanel& status = t.Status;
     OnTrigger(StatusbarMenu, [&status] { status.StatusbarMenuClick(); });
@@ -276,6 +282,15 @@ void TMainMenu::BindHereIsBar(std::function<void()> toggle)
 }
 
 void TMainMenu::SetManualCommand(std::function<void()> open) { OnTrigger(Manual1, std::move(open)); }
+
+void TMainMenu::BindAudio(std::function<void()> handler)
+{
+    OnTrigger(Audio1, std::move(handler));
+    Audio1->setEnabled(true);
+}
+
+void TMainMenu::BindTuningDisplay(std::function<void()> toggle) { OnTrigger(TuningMenu, std::move(toggle)); }
+void TMainMenu::CheckTuningDisplay(bool on) { TuningMenu->setChecked(on); }
 
 void TMainMenu::FeaturesMenuClick()
 {

@@ -57,6 +57,11 @@ public:
     void BindSendFile(std::function<void()> handler);
     void BindHereIsBar(std::function<void()> toggle);
     void SetManualCommand(std::function<void()> open);
+    // Binds and enables Audio... once its dialog exists.
+    void BindAudio(std::function<void()> handler);
+    // View > Tuning Display: the toggle, and its check mark.
+    void BindTuningDisplay(std::function<void()> toggle);
+    void CheckTuningDisplay(bool on);
 
     QMenu* ReceivePopup() const { return ReceivePopup_; }
     QMenu* TransmitPopUp() const { return TransmitPopUp_; }
@@ -86,6 +91,10 @@ public:
     void CheckToolBar(bool on) override;
     void CheckStatusBar(bool on) override;
     void CheckHereIsBar(bool on) override;
+
+signals:
+    // An item of the Port menu was chosen (after the port link has acted on it).
+    void PortChosen();
 
 private:
     void BuildMenus();
@@ -132,6 +141,7 @@ private:
     QAction* Fonts1 = nullptr;
     QAction* Settings1 = nullptr;
     QAction* ASCII1 = nullptr;
+    QAction* Audio1 = nullptr;
     QMenu* Port1 = nullptr;
     QAction* PortMenuItems[kPortCount + 1] = {};  // "None", then COM1 .. COM8
     QMenu* CTS1 = nullptr;
@@ -142,6 +152,7 @@ private:
     QAction* ToolbarMenu = nullptr;
     QAction* StatusbarMenu = nullptr;
     QAction* HereIsBarMenu = nullptr;
+    QAction* TuningMenu = nullptr;
     QAction* I1 = nullptr;
     QAction* ClearRXALTU1 = nullptr;
     QAction* ClearTX1 = nullptr;

@@ -20,6 +20,7 @@
 #include "support/fakeplatform.h"
 #include "ui/dialogs/aboutform.h"
 #include "ui/dialogs/asciioptform.h"
+#include "ui/dialogs/audioform.h"
 #include "ui/dialogs/fontform.h"
 #include "ui/dialogs/sendfiledlg.h"
 
@@ -77,6 +78,7 @@ TEST_P(TextsFit, EveryFixedSizeDialogShowsItsTextsWhole)
         {"ASCII options", [](Platform&, QWidget* w) { return std::make_unique<TASCIIOptForm>(w); }},
         {"Fonts", [](Platform& p, QWidget* w) { return std::make_unique<TFontForm>(p, w); }},
         {"Send file", [](Platform&, QWidget* w) { return std::make_unique<TSendFileDlg>(w); }},
+        {"Audio settings", [](Platform&, QWidget* w) { return std::make_unique<TAudioForm>(w); }},
     };
     for (const Dialog& d : dialogs) {
         SCOPED_TRACE(d.name);

@@ -11,6 +11,7 @@
 #include "shell/startup.h"
 #include "ui/dialogs/aboutform.h"
 #include "ui/dialogs/asciioptform.h"
+#include "ui/dialogs/audioform.h"
 #include "ui/dialogs/fontform.h"
 #include "ui/dialogs/sendfiledlg.h"
 #include "ui/dialogs/textviewer.h"
@@ -193,7 +194,7 @@ TEST_F(MainFormTest, EveryInteractiveControlOfEveryWindowHasANameAndAFocusPath)
     const std::vector<std::pair<const char*, QWidget*>> windows = {
         {"main window", w.MainForm.get()}, {"Here-Is bar", w.HereIsToolBar}, {"fonts", w.FontForm},
         {"About", w.AboutForm}, {"sending", w.SendFileDlg}, {"features", w.FeaturesForm.get()},
-        {"ASCII options", w.ASCIIOptForm}, {"hotkeys", w.HelpForm.get()}};
+        {"ASCII options", w.ASCIIOptForm}, {"hotkeys", w.HelpForm.get()}, {"audio settings", w.AudioForm}};
     QStringList faults;
     for (const auto& [name, window] : windows) {
         ASSERT_NE(window, nullptr) << name;

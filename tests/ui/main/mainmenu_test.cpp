@@ -36,11 +36,11 @@ TEST_F(MainFormTest, MenusCarryTheirExactCaptionsInOrder)
         {"Speed1", {"30", "45", "50", "57", "75", "100", "110", "200", "300", "600", "1200", "2400", "4800",
                     "9600", "19200", "38400", "57600"}},
         {"TXMode1", {"&Char", "&Word", "&Line"}},
-        {"Configure1", {"&Fonts...   (CTRL-F)", "My &Call... (CTRL-M)", "&ASCII (Data/Parity)...", "&Port", "&CTS",
-                        "&Echo"}},
+        {"Configure1", {"&Fonts...   (CTRL-F)", "My &Call... (CTRL-M)", "&ASCII (Data/Parity)...", "&Audio...",
+                        "&Port", "&CTS", "&Echo"}},
         {"Port1", {"None", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}},
         {"CTS1", {"&Active", "&Ignore"}},
-        {"View1", {"&Tool Bar", "&Status Bar", "&Here-Is Bar    (ALT-X)"}},
+        {"View1", {"&Tool Bar", "&Status Bar", "&Here-Is Bar    (ALT-X)", "&Tuning Display"}},
         {"Help1", {"Operator's &Manual...", "&Hotkeys...", "&Features...", "-", "&About..."}},
         {"ReceivePopup", {"&HisCall", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Select &All"}},
         {"TransmitPopUp", {"Cu&t", "&Copy", "&Paste", "&Delete"}},
@@ -60,12 +60,12 @@ TEST_F(MainFormTest, MenusCarryTheirExactCaptionsInOrder)
 TEST_F(MainFormTest, CommandsWhoseWindowsAreNotThereYetAreDisabled)
 {
     Start();
-    for (const char* name : {"SendFile1", "Fonts1", "ASCII1", "HereIsBarMenu", "About1", "I1", "I2"})
+    for (const char* name : {"SendFile1", "Fonts1", "ASCII1", "Audio1", "HereIsBarMenu", "About1", "I1", "I2"})
         EXPECT_FALSE(Find(name)->isEnabled()) << name;
     for (const char* name : {"LoadTX", "Exit1", "BaudotMenu", "ASCIIMenu", "CharMenu", "USOSMenu", "SyncMenu", "ASRMenu",
                              "TXENMenu", "None", "COM1", "Active1", "EchoMenu", "ToolbarMenu", "StatusbarMenu",
                              "Hotkeys1", "FeaturesMenu", "SaveReceive", "SaveContinuous", "PrintReceive1",
-                             "ClearRXALTU1", "ClearTX1", "Settings1"})
+                             "ClearRXALTU1", "ClearTX1", "Settings1", "TuningMenu"})
         EXPECT_TRUE(Find(name)->isEnabled()) << name;
 }
 

@@ -1,0 +1,183 @@
+#include "ui/dialogs/audioform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "modem/tuningview.h"
+#include "options/audiooptions.h"
+
+namespace zorvek {
+
+namespace {
+
+constexpr int kCustomIndex = static_cast<int>(kShiftPresets.size());
+
+template <class T>
+T* Named(T* widget, const char* name, const char* accessibleName)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAccessibleName(QString::fromLatin1(accessibleName));
+    return widget;
+}
+
+QSpinBox* HzBox(QWidget* parent, const char* name, const char* accessibleName, int min, int max)
+{
+    auto* box = Named(new QSpinBox(parent), name, accessibleName);
+    box->setRange(min, max);
+    box->setSuffix(QStringLiteral(" Hz"));
+    return box;
+}
+
+QComboBox* DeviceBox(QWidget* parent, const char* name, const char* accessibleName)
+{
+    auto* box = Named(new QComboBox(parent), name, accessibleName);
+    // Long device names do not widen the dialog; the open list shows them whole.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(32);
+    return box;
+}
+
+// Each entry carries the server's name for the device, byte for byte, as its data.
+void FillDevices(QComboBox* box, const std::vector<SoundDeviceName>& devices, const std::string& current)
+{
+    box->clear();
+    box->addItem(QStringLiteral("Default"), QByteArray());
+    for (const SoundDeviceName& d : devices)
+        box->addItem(QString::fromStdString(d.Description.empty() ? d.Id : d.Description), QByteArray::fromStdString(d.Id));
+    int index = box->findData(QByteArray::fromStdString(current));
+    if (index < 0) {
+        // Unplugged, or the server is away: kept, so OK does not lose the operator's choice.
+        box->addItem(QString::fromStdString(current) + QStringLiteral(" (not present)"), QByteArray::fromStdString(current));
+        index = box->count() - 1;
+    }
+    box->setCurrentIndex(index);
+}
+
+} // namespace
+
+TAudioForm::TAudioForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("AudioForm"));
+    setWindowTitle(QStringLiteral("Audio Settings"));
+
+    MarkTone = HzBox(this, "MarkTone", "Mark tone", static_cast<int>(kMarkMinHz), static_cast<int>(kMarkMaxHz));
+    MarkTone->setSingleStep(5);
+    ShiftPreset = Named(new QComboBox(this), "ShiftPreset", "Shift");
+    for (int shift : kShiftPresets) ShiftPreset->addItem(QStringLiteral("%1 Hz").arg(shift));
+    ShiftPreset->addItem(QStringLiteral("Custom"));
+    CustomShift = HzBox(this, "CustomShift", "Custom shift", 50, 1000);
+    Reverse = Named(new QCheckBox(QStringLiteral("&Reverse (space below mark)"), this), "Reverse", "Reverse");
+    Afc = Named(new QCheckBox(QStringLiteral("&AFC (follow a station off the tones)"), this), "Afc", "AFC");
+    Squelch = Named(new QDoubleSpinBox(this), "Squelch", "Squelch");
+    Squelch->setRange(0.0, 50.0);
+    Squelch->setDecimals(1);
+    Squelch->setSingleStep(0.5);
+    Squelch->setSpecialValueText(QStringLiteral("Off"));
+    Squelch->setToolTip(QStringLiteral("How far a signal must stand over the noise before text prints (1 is noise)"));
+    TransmitLevel = Named(new QSpinBox(this), "TransmitLevel", "Transmit level");
+    TransmitLevel->setRange(0, 100);
+    TransmitLevel->setSuffix(QStringLiteral(" %"));
+    InputDevice = DeviceBox(this, "InputDevice", "Input device");
+    OutputDevice = DeviceBox(this, "OutputDevice", "Output device");
+    OKBtn = Named(new QPushButton(QStringLiteral("&OK"), this), "OKBtn", "OK");
+    OKBtn->setDefault(true);
+    CancelBtn = Named(new QPushButton(QStringLiteral("&Cancel"), this), "CancelBtn", "Cancel");
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ShiftPreset, &QComboBox::currentIndexChanged, this, &TAudioForm::PresetPicked);
+
+    auto* form = new QFormLayout;
+    auto label = [this](const char* name, const char* text, QWidget* buddy) {
+        auto* l = new QLabel(QString::fromLatin1(text), this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setBuddy(buddy);
+        return l;
+    };
+    form->addRow(label("MarkToneLabel", "&Mark tone:", MarkTone), MarkTone);
+    auto* shiftRow = new QHBoxLayout;
+    shiftRow->addWidget(ShiftPreset);
+    shiftRow->addWidget(CustomShift);
+    form->addRow(label("ShiftLabel", "S&hift:", ShiftPreset), shiftRow);
+    form->addRow(QString(), Reverse);
+    form->addRow(QString(), Afc);
+    form->addRow(label("SquelchLabel", "S&quelch:", Squelch), Squelch);
+    form->addRow(label("TransmitLevelLabel", "&Transmit level:", TransmitLevel), TransmitLevel);
+    form->addRow(label("InputDeviceLabel", "&Input device:", InputDevice), InputDevice);
+    form->addRow(label("OutputDeviceLabel", "O&utput device:", OutputDevice), OutputDevice);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(form);
+    all->addLayout(buttons);
+    all->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(MarkTone, ShiftPreset);
+    setTabOrder(ShiftPreset, CustomShift);
+    setTabOrder(CustomShift, Reverse);
+    setTabOrder(Reverse, Afc);
+    setTabOrder(Afc, Squelch);
+    setTabOrder(Squelch, TransmitLevel);
+    setTabOrder(TransmitLevel, InputDevice);
+    setTabOrder(InputDevice, OutputDevice);
+    setTabOrder(OutputDevice, OKBtn);
+    setTabOrder(OKBtn, CancelBtn);
+    Load(AudioSettings{}, SoundDeviceLists{});
+}
+
+void TAudioForm::PresetPicked(int index)
+{
+    const bool custom = index == kCustomIndex;
+    CustomShift->setEnabled(custom);
+    if (!custom && index >= 0) CustomShift->setValue(kShiftPresets[static_cast<std::size_t>(index)]);
+}
+
+void TAudioForm::Load(const AudioSettings& current, const SoundDeviceLists& devices)
+{
+    MarkTone->setValue(static_cast<int>(std::lround(current.MarkHz)));
+    CustomShift->setValue(static_cast<int>(std::lround(current.ShiftHz)));
+    const int preset = ShiftPresetIndex(current.ShiftHz);
+    ShiftPreset->setCurrentIndex(preset >= 0 ? preset : kCustomIndex);
+    PresetPicked(ShiftPreset->currentIndex());
+    Reverse->setChecked(current.Reverse);
+    Afc->setChecked(current.Afc);
+    Squelch->setValue(current.Squelch);
+    TransmitLevel->setValue(static_cast<int>(std::lround(current.TransmitLevel * 100.0)));
+    FillDevices(InputDevice, devices.Inputs, current.InputDevice);
+    FillDevices(OutputDevice, devices.Outputs, current.OutputDevice);
+    MarkTone->setFocus();
+}
+
+std::optional<AudioSettings> TAudioForm::Execute(const AudioSettings& current, const SoundDeviceLists& devices)
+{
+    Load(current, devices);
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return Chosen();
+}
+
+AudioSettings TAudioForm::Chosen() const
+{
+    AudioSettings a;
+    a.MarkHz = MarkTone->value();
+    a.ShiftHz = CustomShift->value();
+    a.Reverse = Reverse->isChecked();
+    a.Afc = Afc->isChecked();
+    a.Squelch = Squelch->value();
+    a.TransmitLevel = TransmitLevel->value() / 100.0;
+    a.InputDevice = InputDevice->currentData().toByteArray().toStdString();
+    a.OutputDevice = OutputDevice->currentData().toByteArray().toStdString();
+    return a;
+}
+
+} // namespace zorvek

@@ -1,0 +1,52 @@
+#pragma once
+// The audio settings dialog: the sound-card port's tones (mark, shift with its presets and
+// a custom value, reverse), AFC, squelch, transmit level and the sound devices. Created once
+// at start-up, hidden; shown with the settings' values and the sound server's devices, it
+// hands the chosen values back only when OK closed it.
+
+#include <QDialog>
+
+#include <optional>
+
+#include "settings/audiosettings.h"
+#include "ui/audio/sounddevices.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QPushButton;
+class QSpinBox;
+
+namespace zorvek {
+
+class TAudioForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAudioForm(QWidget* parent);
+
+    // Fills the controls without showing. The device lists start with "Default" (the
+    // server's default, an empty name); a device the settings name that the server does not
+    // list stays choosable, marked as not present.
+    void Load(const AudioSettings& current, const SoundDeviceLists& devices);
+    // Load, then show modally: the chosen values when OK closed it, else nothing.
+    std::optional<AudioSettings> Execute(const AudioSettings& current, const SoundDeviceLists& devices);
+    // The controls' values as they stand.
+    AudioSettings Chosen() const;
+
+    QSpinBox* MarkTone = nullptr;
+    QComboBox* ShiftPreset = nullptr;  // the presets, then "Custom"
+    QSpinBox* CustomShift = nullptr;   // enabled with "Custom"
+    QCheckBox* Reverse = nullptr;
+    QCheckBox* Afc = nullptr;
+    QDoubleSpinBox* Squelch = nullptr;
+    QSpinBox* TransmitLevel = nullptr;  // percent
+    QComboBox* InputDevice = nullptr;
+    QComboBox* OutputDevice = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+private:
+    void PresetPicked(int index);
+};
+
+} // namespace zorvek

@@ -1,0 +1,201 @@
+// The audio settings dialog: values in and out, the shift presets and the custom shift, the
+// device lists, Cancel, and its labels' keys; on the main window, OK reaches the settings and
+// an open sound-card port's tones, Cancel changes nothing.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+#include <set>
+
+#include "settings/inifile.h"
+#include "support/faketuningfeed.h"
+#include "support/mainformfixture.h"
+#include "ui/dialogs/audioform.h"
+#include "ui/tuning/tuningdisplay.h"
+
+namespace zorvek {
+namespace {
+
+const SoundDeviceLists kDevices{
+    {{"alsa_input.usb-radio", "USB Audio CODEC"}, {"alsa_input.pci.analog", "Built-in Audio"}},
+    {{"alsa_output.usb-radio", "USB Audio CODEC"}},
+};
+
+class AudioFormTest : public ::testing::Test {
+protected:
+    QWidget parent;
+    TAudioForm dialog{&parent};
+};
+
+TEST_F(AudioFormTest, ValuesGoInAndComeBackOut)
+{
+    const AudioSettings cases[] = {
+        AudioSettings{},
+        {1275, 850, true, false, 2.5, 0.8, "alsa_input.usb-radio", "alsa_output.usb-radio"},
+        {915, 240, false, true, 0, 0.0, "alsa_input.pci.analog", ""},
+        {2900, 1000, true, true, 50, 1.0, "", ""},
+        // Devices the server does not list now (unplugged) are kept.
+        {2125, 170, false, true, 4, 0.5, "alsa_input.gone", "bluez_sink.gone"},
+    };
+    for (const AudioSettings& a : cases) {
+        dialog.Load(a, kDevices);
+        EXPECT_EQ(dialog.Chosen(), a) << a.MarkHz << " " << a.ShiftHz;
+    }
+    dialog.Load(cases[4], kDevices);
+    EXPECT_EQ(dialog.InputDevice->currentText(), QStringLiteral("alsa_input.gone (not present)"));
+}
+
+TEST_F(AudioFormTest, ThePresetsSetTheShiftAndCustomTakesAnyOther)
+{
+    dialog.Load({2125, 240, false, true, 4, 0.5, "", ""}, kDevices);
+    EXPECT_EQ(dialog.ShiftPreset->currentText(), QStringLiteral("Custom"));
+    EXPECT_TRUE(dialog.CustomShift->isEnabled());
+
+    const struct { const char* preset; double shift; } presets[] = {
+        {"170 Hz", 170}, {"200 Hz", 200}, {"425 Hz", 425}, {"450 Hz", 450}, {"850 Hz", 850}};
+    for (const auto& p : presets) {
+        dialog.ShiftPreset->setCurrentText(QString::fromLatin1(p.preset));
+        EXPECT_EQ(dialog.Chosen().ShiftHz, p.shift) << p.preset;
+        EXPECT_FALSE(dialog.CustomShift->isEnabled()) << p.preset;
+    }
+    // Custom starts from the shift as it stands and takes what is typed.
+    dialog.ShiftPreset->setCurrentText(QStringLiteral("Custom"));
+    EXPECT_TRUE(dialog.CustomShift->isEnabled());
+    EXPECT_EQ(dialog.Chosen().ShiftHz, 850.0);
+    dialog.CustomShift->setValue(310);
+    EXPECT_EQ(dialog.Chosen().ShiftHz, 310.0);
+    // A preset loads as the preset, not as Custom.
+    dialog.Load({2125, 425, false, true, 4, 0.5, "", ""}, kDevices);
+    EXPECT_EQ(dialog.ShiftPreset->currentText(), QStringLiteral("425 Hz"));
+}
+
+TEST_F(AudioFormTest, TheDeviceListsStartWithTheServersDefault)
+{
+    dialog.Load(AudioSettings{}, kDevices);
+    ASSERT_EQ(dialog.InputDevice->count(), 3);
+    EXPECT_EQ(dialog.InputDevice->itemText(0), QStringLiteral("Default"));
+    EXPECT_EQ(dialog.InputDevice->itemText(1), QStringLiteral("USB Audio CODEC"));
+    EXPECT_EQ(dialog.InputDevice->currentIndex(), 0);
+    dialog.InputDevice->setCurrentIndex(2);
+    dialog.OutputDevice->setCurrentIndex(1);
+    EXPECT_EQ(dialog.Chosen().InputDevice, "alsa_input.pci.analog");
+    EXPECT_EQ(dialog.Chosen().OutputDevice, "alsa_output.usb-radio");
+    // No sound server: the defaults alone.
+    dialog.Load(AudioSettings{}, SoundDeviceLists{});
+    EXPECT_EQ(dialog.OutputDevice->count(), 1);
+    EXPECT_EQ(dialog.Chosen().OutputDevice, "");
+}
+
+TEST_F(AudioFormTest, EveryControlHasANameAndEveryLabelAKeyOfItsOwn)
+{
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Audio Settings"));
+    // With ZORVEK_PICTURE_DIR set, the dialog as shown is kept there as audiosettings.png.
+    if (const char* dir = std::getenv("ZORVEK_PICTURE_DIR")) {
+        dialog.Load({1275, 240, true, true, 2.5, 0.6, "alsa_input.usb-radio", ""}, kDevices);
+        dialog.show();
+        QApplication::processEvents();
+        dialog.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/audiosettings.png"));
+        dialog.hide();
+    }
+    std::set<QChar> keys;
+    auto key = [&](const QString& text, const std::string& who) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << who << " has no key";
+        EXPECT_TRUE(keys.insert(text.at(amp + 1).toLower()).second) << who << ": its key is taken";
+    };
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        ASSERT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        key(label->text(), label->text().toStdString());
+    }
+    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) key(b->text(), b->text().toStdString());
+    for (QWidget* w : std::initializer_list<QWidget*>{dialog.MarkTone, dialog.ShiftPreset, dialog.CustomShift,
+                                                      dialog.Reverse, dialog.Afc, dialog.Squelch, dialog.TransmitLevel,
+                                                      dialog.InputDevice, dialog.OutputDevice, dialog.OKBtn,
+                                                      dialog.CancelBtn}) {
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+        EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString();
+    }
+}
+
+// On the main window, with a sound-card port's feed on the tuning display.
+class AudioDialogOnTheWindow : public testkit::MainFormTest {
+protected:
+    testkit::FakeTuningFeed feed;
+    TAudioForm* dialog = nullptr;
+    ~AudioDialogOnTheWindow() override { form.reset(); }
+
+    void Start() override
+    {
+        MainFormTest::Start();
+        dialog = new TAudioForm(form.get());
+        form->SetAudioForm(dialog, [] { return kDevices; });
+        form->TuningDisplay().SetFeed(&feed);
+    }
+    void WhileOpen(const std::function<void()>& act)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, dialog, [&] {
+            ran = true;
+            act();
+            if (dialog->isVisible()) dialog->reject();
+        });
+        Find("Audio1")->trigger();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+};
+
+TEST_F(AudioDialogOnTheWindow, OkStoresTheValuesAndRetunesTheOpenPort)
+{
+    WriteIni("[Audio]\r\nMarkTone=2125\r\nSquelch=3\r\n");
+    Start();
+    WhileOpen([&] {
+        EXPECT_EQ(dialog->Squelch->value(), 3.0) << "the settings' values are shown";
+        dialog->MarkTone->setValue(1275);
+        dialog->ShiftPreset->setCurrentText(QStringLiteral("850 Hz"));
+        dialog->Reverse->setChecked(true);
+        dialog->InputDevice->setCurrentIndex(1);
+        dialog->OKBtn->click();
+    });
+    const AudioSettings& a = form->Settings().Audio;
+    EXPECT_EQ(a.MarkHz, 1275.0);
+    EXPECT_EQ(a.ShiftHz, 850.0);
+    EXPECT_TRUE(a.Reverse);
+    EXPECT_EQ(a.Squelch, 3.0);
+    EXPECT_EQ(a.InputDevice, "alsa_input.usb-radio");
+    ASSERT_EQ(feed.set.size(), 1u);
+    EXPECT_EQ(feed.set[0], (ModemTones{1275, 850, true}));
+    EXPECT_EQ(form->TuningDisplay().Tones(), (ModemTones{1275, 850, true}));
+
+    ASSERT_TRUE(form->SaveSettings());
+    EXPECT_EQ(GetStringFromIniFile(ini.toStdString(), "Audio", "MarkTone", ""), "1275");
+    EXPECT_EQ(GetStringFromIniFile(ini.toStdString(), "Audio", "Shift", ""), "850");
+}
+
+TEST_F(AudioDialogOnTheWindow, CancelAndTheCloseBoxChangeNothing)
+{
+    Start();
+    const TerminalSettings before = form->Settings();
+    for (bool closeBox : {false, true})
+        WhileOpen([&] {
+            dialog->MarkTone->setValue(915);
+            dialog->Afc->setChecked(false);
+            if (closeBox)
+                dialog->close();
+            else
+                dialog->CancelBtn->click();
+        });
+    EXPECT_TRUE(form->Settings() == before);
+    EXPECT_TRUE(feed.set.empty());
+}
+
+} // namespace
+} // namespace zorvek
