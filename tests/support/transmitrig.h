@@ -2,6 +2,8 @@
 // The transmit engine on a scripted line and pane, with time that moves only when the
 // engine waits (Delay) or the pump pauses: every test runs the same way each time.
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +31,7 @@ public:
 
     int now = 0;
     int charMs = 10;
+    long long charNs = 0;  // when set, the character time instead of charMs (a fast line)
     bool cts = true;
     bool rts = false;
     bool open = true;
@@ -75,7 +78,7 @@ public:
     void WriteText(const std::string& text) override
     {
         if (!open) throw ECommError(ceNotOpen, 0);
-        if (queue.empty()) finishAt_ = now + charMs * static_cast<int>(text.size());
+        if (queue.empty()) finishAt_ = now + TimeOf(text.size());
         queue += text;
         maxQueued_ = std::max(maxQueued_, static_cast<int>(queue.size()));
         events.push_back({now, "write " + text});
@@ -87,7 +90,20 @@ public:
         queue.clear();
         events.push_back({now, "purge"});
     }
-    int CharacterTimeMs() const override { return charMs; }
+    int CharacterTimeMs() const override
+    {
+        return charNs ? static_cast<int>((charNs + 999'999) / 1'000'000) : charMs;
+    }
+    std::chrono::nanoseconds CharacterTime() const override
+    {
+        return charNs ? std::chrono::nanoseconds(charNs) : std::chrono::milliseconds(charMs);
+    }
+    // Whole milliseconds the line takes for `count` characters.
+    int TimeOf(std::size_t count) const
+    {
+        const long long ns = static_cast<long long>(count) * CharacterTime().count();
+        return static_cast<int>((ns + 999'999) / 1'000'000);
+    }
     std::uint64_t Openings() const override { return openings; }
     bool Failed() const override { return failed; }
     bool ClaimFailureReport() override
