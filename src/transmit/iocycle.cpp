@@ -221,6 +221,10 @@ bool TransmitCycle::RunCycle()
     }
 
     EndSentLine();
+    // On a fast line what was just taken goes at once when the writer is free, rather than
+    // after the pump's pause; while the writer still carries the last batch it waits for
+    // the drain, which wakes the pump.
+    if (batch > 1 && idle && !state_.SendBuffer.empty()) return SendNext(deferred, batch);
     return idle;
 }
 

@@ -69,8 +69,8 @@ public:
     // the writer wakes it only once its queue has gone out, so one character per cycle
     // leaves a fast line idle most of the time. A cycle therefore takes what the line
     // carries in one such pause, and at least one: the next batch is taken while the line
-    // carries the last, and at teleprinter rates (a character longer than the pause)
-    // nothing changes.
+    // carries the last (and written in the same cycle when the writer is already free),
+    // and at teleprinter rates (a character longer than the pause) nothing changes.
     static std::size_t BatchLimit(std::chrono::nanoseconds characterTime);
     // Marks the next pane character as taken and gives what to send for it: the
     // character, nothing for a "%", or the expansion of a "%" pair.
