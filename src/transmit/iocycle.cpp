@@ -44,9 +44,9 @@ void TransmitCycle::WantedKeying(bool& want, bool& deferred)
 
 std::size_t TransmitCycle::BatchLimit(std::chrono::nanoseconds characterTime)
 {
-    if (characterTime.count() <= 0) return 1;
-    const auto perPause = std::chrono::milliseconds(IOThread::kIdleSleepMs) / characterTime;
-    return static_cast<std::size_t>(std::max<decltype(perPause)>(1, perPause));
+    const std::chrono::nanoseconds pause = std::chrono::milliseconds(IOThread::kIdleSleepMs);
+    if (characterTime.count() <= 0 || characterTime >= pause) return 1;
+    return static_cast<std::size_t>(2 * pause / characterTime);
 }
 
 // Step 3.1: once what was taken has gone, the file's next characters, a batch at most.
@@ -141,7 +141,9 @@ bool TransmitCycle::IoCycle()
     // Text held back by CTS is: the modem's line gives no notice when it comes on.
     const bool heldByCTS = settings_.CTS == "ACTIVE" && !state_.CTSSeen &&
                            (!state_.SendBuffer.empty() || !source_.IsEmpty() || state_.SendingFile);
-    if (idle && !heldByCTS && settings_ == settingsBefore && Inputs() == before) {
+    // On a fast line taken text goes before the writer has drained: the pump keeps asking.
+    const bool fastSending = !state_.SendBuffer.empty() && line_.IsOpen() && BatchLimit(line_.CharacterTime()) > 1;
+    if (idle && !heldByCTS && !fastSending && settings_ == settingsBefore && Inputs() == before) {
         restSettings_ = std::move(settingsBefore);
         restInputs_ = std::move(before);
         atRest_ = true;
@@ -255,8 +257,9 @@ void TransmitCycle::TakeFromPane(std::size_t batch)
 
 bool TransmitCycle::SendNext(bool deferred, std::size_t batch)
 {
-    // What was written before goes out whole first: the writer has not finished it.
-    if (line_.PendingWriteCount() != 0) return true;
+    // One character at a time: the writer has not finished the previous one. A fast line's
+    // writer is kept one batch ahead instead, so the line never waits for the pump.
+    if (line_.PendingWriteCount() > (batch > 1 ? batch : 0)) return true;
     // ASR keys only now, when the first character is about to be written.
     if (deferred && !state_.PTTKeyed) {
         state_.PTTKeyed = true;

@@ -67,10 +67,12 @@ public:
     // How many characters one cycle takes and hands to the writer when that many wait and
     // may go. The pump pauses IOThread::kIdleSleepMs after a cycle that wrote nothing, and
     // the writer wakes it only once its queue has gone out, so one character per cycle
-    // leaves a fast line idle most of the time. A cycle therefore takes what the line
-    // carries in one such pause, and at least one: the next batch is taken while the line
-    // carries the last (and written in the same cycle when the writer is already free),
-    // and at teleprinter rates (a character longer than the pause) nothing changes.
+    // leaves a fast line idle most of the time. On a line whose character is shorter than
+    // that pause a cycle therefore takes what the line carries in two pauses; it writes as soon as the writer holds
+    // no more than one batch, and the pump keeps asking while taken text waits. So the
+    // writer always has the next batch before the line runs dry, however late the pump
+    // comes, and holds at most two. At teleprinter rates (a character as long as the pause
+    // or longer) the batch is one character: one taken, written once the last has gone.
     static std::size_t BatchLimit(std::chrono::nanoseconds characterTime);
     // Marks the next pane character as taken and gives what to send for it: the
     // character, nothing for a "%", or the expansion of a "%" pair.

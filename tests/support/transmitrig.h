@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/commerror.h"
@@ -20,7 +21,7 @@
 namespace zorvek::testkit {
 
 // The serial line and its RTS output. The writer finishes what is queued one character
-// time per byte after it started, unless it is stuck.
+// time per byte after it started (bytes queued meanwhile follow on), unless it is stuck.
 class FakeLink final : public TransmitLine, public PttOutput {
 public:
     struct Event {
@@ -48,9 +49,11 @@ public:
     void Advance(int ms)
     {
         now += ms;
-        if (!queue.empty() && !writerStuck && now >= finishAt_) {
-            wire += queue;
-            queue.clear();
+        // Each write leaves whole when its last byte is through, as the writer's Write returns.
+        while (!writes_.empty() && !writerStuck && now >= writes_.front().first) {
+            wire += queue.substr(0, writes_.front().second);
+            queue.erase(0, writes_.front().second);
+            writes_.erase(writes_.begin());
         }
     }
     int MaxQueued() const { return maxQueued_; }
@@ -78,7 +81,8 @@ public:
     void WriteText(const std::string& text) override
     {
         if (!open) throw ECommError(ceNotOpen, 0);
-        if (queue.empty()) finishAt_ = now + TimeOf(text.size());
+        const int start = writes_.empty() ? now : writes_.back().first;
+        writes_.push_back({start + TimeOf(text.size()), text.size()});
         queue += text;
         maxQueued_ = std::max(maxQueued_, static_cast<int>(queue.size()));
         events.push_back({now, "write " + text});
@@ -88,6 +92,7 @@ public:
     {
         if (queue.empty()) return;
         queue.clear();
+        writes_.clear();
         events.push_back({now, "purge"});
     }
     int CharacterTimeMs() const override
@@ -124,7 +129,7 @@ public:
     }
 
 private:
-    int finishAt_ = 0;
+    std::vector<std::pair<int, std::size_t>> writes_;  // each write queued: when it is through, its size
     int maxQueued_ = 0;
     bool claimed_ = false;
 };

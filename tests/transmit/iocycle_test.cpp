@@ -111,11 +111,12 @@ LineSettings Line(std::uint32_t rate, std::uint8_t bits, LineStopBits stop)
     return l;
 }
 
-TEST(Batch, ACycleTakesWhatTheLineCarriesInOnePumpPause)
+TEST(Batch, ACycleTakesWhatTheLineCarriesInTwoPumpPauses)
 {
-    EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(57600, 8, LineStopBits::One))), 57u);
-    EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(9600, 8, LineStopBits::One))), 9u);
-    EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(1200, 8, LineStopBits::One))), 1u);
+    EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(57600, 8, LineStopBits::One))), 115u);
+    EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(9600, 8, LineStopBits::One))), 19u);
+    EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(1200, 8, LineStopBits::One))), 2u);
+    EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(300, 8, LineStopBits::One))), 1u);
     EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(45, 5, LineStopBits::OneAndHalf))), 1u);
     EXPECT_EQ(TransmitCycle::BatchLimit(std::chrono::milliseconds(10)), 1u) << "the rig's usual line";
     EXPECT_EQ(TransmitCycle::BatchLimit({}), 1u) << "a line without a rate";
@@ -176,7 +177,7 @@ TEST_P(FastPaste, KeepsEveryRuleOfTheCycle)
     if (std::string(c.mode) == "WORD") expected += line.substr(0, line.rfind(' ') + 1);
     EXPECT_EQ(rig.link.wire, expected);
     EXPECT_GT(rig.link.MaxQueued(), 1) << "the fast line gets batches";
-    EXPECT_LE(static_cast<std::size_t>(rig.link.MaxQueued()), batch);
+    EXPECT_LE(static_cast<std::size_t>(rig.link.MaxQueued()), 2 * batch + 2) << "one batch ahead at most";
 
     std::vector<int> order;
     for (int i = 0; i < static_cast<int>(line.size()); ++i) order.push_back(i);
@@ -234,13 +235,13 @@ TEST(Batch, AStuckWriterHoldingABatchIsWaitedForItsLengthThenPurged)
     rig.link.charNs = 173'611;
     rig.transmitter->ApplyTXEnabled(true);
     rig.link.writerStuck = true;
-    rig.pane.Type(Paste(100));
+    rig.pane.Type(Paste(400));
     rig.Turns(3);
-    ASSERT_EQ(rig.link.queue.size(), 57u);
+    ASSERT_EQ(rig.link.queue.size(), 2 * 115u) << "the writer holds the batch on the line and the next";
     const int before = rig.link.now;
     rig.transmitter->ApplyTXEnabled(false);
-    // 57 characters and three to spare, rounded up to whole milliseconds; then PTTOffDelay.
-    EXPECT_EQ(rig.link.now - before, rig.link.TimeOf(57 + Transmitter::kWriterWaitCharacters - 1) + 200);
+    // Both batches and three characters to spare, rounded up to whole milliseconds; then PTTOffDelay.
+    EXPECT_EQ(rig.link.now - before, rig.link.TimeOf(230 + Transmitter::kWriterWaitCharacters - 1) + 200);
     EXPECT_EQ(rig.link.TimesOf("purge").size(), 1u);
     EXPECT_FALSE(rig.link.rts);
 }
@@ -257,7 +258,7 @@ TEST(Batch, AFileGoesOutInBatchesWithItsLineEnds)
     EXPECT_EQ(rig.fileProgress, 130);
     EXPECT_EQ(rig.fileButton, "&Done");
     EXPECT_GT(rig.link.MaxQueued(), 1);
-    EXPECT_LE(rig.link.MaxQueued(), 57);
+    EXPECT_LE(rig.link.MaxQueued(), 2 * 115 + 2);
 }
 
 // At 45 Bd a character lasts longer than the pump's pause: one character per cycle, each

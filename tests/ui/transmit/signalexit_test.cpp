@@ -150,10 +150,13 @@ TEST_P(SignalExit, ReleasesAKeyingDeviceAndEndsWithoutSaving)
 {
     const int keyer = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (keyer < 0 || ::grantpt(keyer) != 0 || ::unlockpt(keyer) != 0) GTEST_SKIP() << "no pseudo-terminals";
+    // ptsname answers in one buffer: each name is copied before the next is asked for.
+    const QByteArray port = ::ptsname(master);
+    const QByteArray device = ::ptsname(keyer);
     QByteArray ini = QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\n"
                                 "CTS=IGNORE\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=ASCII\r\n"
                                 "Rate=9600\r\nMyCall=K9XYZ\r\n[Ports]\r\nCOM1=") +
-                     ::ptsname(master) + "\r\n[Keying]\r\nPTT=RTS:" + ::ptsname(keyer) + "\r\n";
+                     port + "\r\n[Keying]\r\nPTT=RTS:" + device + "\r\n";
     QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(ini);
