@@ -35,6 +35,16 @@ PaneSelection SelectionAfterRemove(PaneSelection selection, int textLength, int 
     return {place(selection.start), place(selection.end)};
 }
 
+std::vector<PaneColourRun> ColoursOfEdit(int position, int length, int sentPosition)
+{
+    std::vector<PaneColourRun> runs;
+    const int end = position + std::max(0, length);
+    const int boundary = std::clamp(sentPosition, position, end);
+    if (boundary > position) runs.push_back({position, boundary, true});
+    if (end > boundary) runs.push_back({boundary, end, false});
+    return runs;
+}
+
 char TransmitKeyPress(std::string_view code, char c)
 {
     if (code != "BAUDOT") return c;

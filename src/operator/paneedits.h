@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorvek {
 
@@ -37,6 +38,21 @@ PaneSelection SelectionAfterTake(PaneSelection selection, int sentPosition);
 // line break) was deleted from a text `textLength` long: it keeps its place in the text
 // that remains, limited to that text.
 PaneSelection SelectionAfterRemove(PaneSelection selection, int textLength, int firstLineLength);
+
+// A stretch of the pane [start, end) shown taken for sending (the highlight colour) or not
+// (the text colour).
+struct PaneColourRun {
+    int start = 0;
+    int end = 0;
+    bool sent = false;
+    bool operator==(const PaneColourRun&) const = default;
+};
+
+// The colours of the characters [position, position + length) that an edit has just put
+// in the pane. Only the first sentPosition characters show as sent; whatever was typed,
+// pasted or inserted takes the text colour, never the colour of the character beside the
+// caret it came from. Empty runs are left out.
+std::vector<PaneColourRun> ColoursOfEdit(int position, int length, int sentPosition);
 
 // The character a key press enters: in Baudot a..z become capitals and characters outside
 // the Baudot alphabet give 0 (nothing is entered); in ASCII every character as typed.

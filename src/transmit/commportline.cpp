@@ -20,9 +20,11 @@ std::uint64_t CommPortLine::Openings() const { return port_.Openings(); }
 bool CommPortLine::Failed() const { return port_.LineFailed(); }
 bool CommPortLine::ClaimFailureReport() { return port_.ClaimFailureReport(); }
 
+std::chrono::nanoseconds CommPortLine::CharacterTime() const { return zorvek::CharacterTime(port_.Settings()); }
+
 int CommPortLine::CharacterTimeMs() const
 {
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(CharacterTime(port_.Settings())).count());
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(CharacterTime()).count());
 }
 
 } // namespace zorvek

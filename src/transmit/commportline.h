@@ -21,6 +21,7 @@ public:
     void WriteByte(unsigned char byte) override;
     void Settle() override;
     int CharacterTimeMs() const override;
+    std::chrono::nanoseconds CharacterTime() const override;
     std::uint64_t Openings() const override;
     bool Failed() const override;
     bool ClaimFailureReport() override;

@@ -1,6 +1,9 @@
 #include "transmit/iocycle.h"
 
+#include <algorithm>
+
 #include "link/commerror.h"
+#include "link/iothread.h"
 #include "transmit/endofline.h"
 
 namespace zorvek {
@@ -39,10 +42,24 @@ void TransmitCycle::WantedKeying(bool& want, bool& deferred)
     }
 }
 
-// Step 3.1: one character of the file, or the end of one of its lines.
-void TransmitCycle::FeedFile()
+std::size_t TransmitCycle::BatchLimit(std::chrono::nanoseconds characterTime)
+{
+    const std::chrono::nanoseconds pause = std::chrono::milliseconds(IOThread::kIdleSleepMs);
+    if (characterTime.count() <= 0 || characterTime >= pause) return 1;
+    return static_cast<std::size_t>(2 * pause / characterTime);
+}
+
+// Step 3.1: once what was taken has gone, the file's next characters, a batch at most.
+void TransmitCycle::FeedFile(std::size_t batch)
 {
     if (!state_.SendBuffer.empty()) return;
+    for (std::size_t step = 0; step < batch && state_.SendingFile && state_.SendBuffer.size() < batch; ++step)
+        FeedFileStep();
+}
+
+// One character of the file, or the end of one of its lines.
+void TransmitCycle::FeedFileStep()
+{
     const bool lastLine = state_.FileLines.size() < 2;
     const std::string* line = state_.FileLines.empty() ? nullptr : &state_.FileLines.front();
     if (line && state_.FileLinePosition < static_cast<int>(line->size())) {
@@ -124,7 +141,9 @@ bool TransmitCycle::IoCycle()
     // Text held back by CTS is: the modem's line gives no notice when it comes on.
     const bool heldByCTS = settings_.CTS == "ACTIVE" && !state_.CTSSeen &&
                            (!state_.SendBuffer.empty() || !source_.IsEmpty() || state_.SendingFile);
-    if (idle && !heldByCTS && settings_ == settingsBefore && Inputs() == before) {
+    // On a fast line taken text goes before the writer has drained: the pump keeps asking.
+    const bool fastSending = !state_.SendBuffer.empty() && line_.IsOpen() && BatchLimit(line_.CharacterTime()) > 1;
+    if (idle && !heldByCTS && !fastSending && settings_ == settingsBefore && Inputs() == before) {
         restSettings_ = std::move(settingsBefore);
         restInputs_ = std::move(before);
         atRest_ = true;
@@ -135,6 +154,7 @@ bool TransmitCycle::IoCycle()
 bool TransmitCycle::RunCycle()
 {
     if (!transmitter_.LineUsable()) return true;
+    const std::size_t batch = BatchLimit(line_.CharacterTime());
 
     // With CTS gating, nothing goes while the modem holds CTS off; a keyed transmitter
     // waiting for it is released.
@@ -161,7 +181,7 @@ bool TransmitCycle::RunCycle()
 
     // A file being sent feeds its characters straight in: they skip the pane and its macros.
     if (state_.SendingFile) {
-        FeedFile();
+        FeedFile(batch);
         if (settings_.TXMode == "ASR" && settings_.TXEnabled) want = true;
     }
     if (!state_.SendingFile) state_.FileLinePosition = 0;
@@ -178,7 +198,7 @@ bool TransmitCycle::RunCycle()
     if (CTSBlocks()) return true;
 
     // A character already taken goes out before anything new is taken.
-    if (!state_.SendBuffer.empty()) return SendNext(deferred);
+    if (!state_.SendBuffer.empty()) return SendNext(deferred, batch);
 
     // Whether the pane's first line may give its next character (CHAR, WORD, LINE).
     const std::string firstLine = source_.FirstLine();
@@ -187,7 +207,7 @@ bool TransmitCycle::RunCycle()
     // Take it; or, with nothing to take and SYNC on, keep the line busy with idle characters.
     bool idle = true;
     if (take) {
-        if (state_.SentPosition < static_cast<int>(firstLine.size())) state_.SendBuffer += TakeNextPaneCharacter();
+        TakeFromPane(batch);
     } else if (settings_.SYNC == "ON") {
         if (settings_.Code == "BAUDOT" && !settings_.BaudotSync.empty()) {
             state_.SendBuffer += settings_.BaudotSync;
@@ -202,19 +222,44 @@ bool TransmitCycle::RunCycle()
         }
     }
 
-    // A pane line sent whole: its end-of-line sequence follows and the line leaves the pane.
-    if (source_.PaneHasCompleteLine() && state_.SentPosition >= static_cast<int>(source_.FirstLine().size())) {
-        state_.SendBuffer += EndOfLineText();
-        state_.SentPosition = 0;
-        source_.RemoveSentLine();
-    }
+    EndSentLine();
+    // On a fast line what was just taken goes at once when the writer is free, rather than
+    // after the pump's pause; while the writer still carries the last batch it waits for
+    // the drain, which wakes the pump.
+    if (batch > 1 && idle && !state_.SendBuffer.empty()) return SendNext(deferred, batch);
     return idle;
 }
 
-bool TransmitCycle::SendNext(bool deferred)
+// A pane line sent whole: its end-of-line sequence follows and the line leaves the pane.
+bool TransmitCycle::EndSentLine()
 {
-    // One character at a time: the writer has not finished the previous one.
-    if (line_.PendingWriteCount() != 0) return true;
+    if (!source_.PaneHasCompleteLine() || state_.SentPosition < static_cast<int>(source_.FirstLine().size()))
+        return false;
+    state_.SendBuffer += EndOfLineText();
+    state_.SentPosition = 0;
+    source_.RemoveSentLine();
+    return true;
+}
+
+// The first line's next character, and on a fast line more, each as the mode allows it,
+// across the ends of lines taken whole, until a batch is taken.
+void TransmitCycle::TakeFromPane(std::size_t batch)
+{
+    for (std::size_t taken = 0;;) {
+        if (state_.SentPosition < static_cast<int>(source_.FirstLine().size()))
+            state_.SendBuffer += TakeNextPaneCharacter();
+        if (++taken >= batch || state_.SendBuffer.size() >= batch) return;
+        while (state_.SendBuffer.size() < batch && EndSentLine()) {
+        }
+        if (state_.SendBuffer.size() >= batch || source_.IsEmpty() || !TakeDecision(source_.FirstLine())) return;
+    }
+}
+
+bool TransmitCycle::SendNext(bool deferred, std::size_t batch)
+{
+    // One character at a time: the writer has not finished the previous one. A fast line's
+    // writer is kept one batch ahead instead, so the line never waits for the pump.
+    if (line_.PendingWriteCount() > (batch > 1 ? batch : 0)) return true;
     // ASR keys only now, when the first character is about to be written.
     if (deferred && !state_.PTTKeyed) {
         state_.PTTKeyed = true;
@@ -225,17 +270,21 @@ bool TransmitCycle::SendNext(bool deferred)
     // the character waits rather than going out unkeyed.
     if (!state_.PTTKeyed || !transmitter_.OnAir()) return true;
 
-    // Out it goes: echoed as typed (a CR as a line break unless the end of line brings its
-    // own LF), encoded in Baudot, written.
-    const char c = state_.SendBuffer.front();
-    state_.SendBuffer.erase(0, 1);
+    // Out they go, a batch at most: echoed as typed (a CR as a line break unless the end of
+    // line brings its own LF), encoded in Baudot, written.
+    const std::string chars = state_.SendBuffer.substr(0, std::min(batch, state_.SendBuffer.size()));
+    state_.SendBuffer.erase(0, chars.size());
     if (settings_.ECHO == "ON" && hooks_.ShowEchoText) {
-        if (c != '\r')
-            hooks_.ShowEchoText(std::string(1, c));
-        else if (!EndOfLineHasLineFeed(settings_))
-            hooks_.ShowEchoText("\n");
+        std::string echo;
+        for (const char c : chars) {
+            if (c != '\r')
+                echo += c;
+            else if (!EndOfLineHasLineFeed(settings_))
+                echo += '\n';
+        }
+        if (!echo.empty()) hooks_.ShowEchoText(echo);
     }
-    std::string bytes(1, c);
+    std::string bytes = chars;
     if (settings_.Code == "BAUDOT") bytes = state_.Encoder.EncodeTransmitText(bytes);
     if (bytes.empty()) return true;
     line_.WriteText(bytes);

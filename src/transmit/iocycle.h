@@ -1,8 +1,11 @@
 #pragma once
 // The I/O cycle: decides on each pump request whether the transmitter must be keyed, keys
-// or releases it, and sends at most one character, refilling the send buffer from the
-// transmit pane, a text file, the end-of-line sequence or the idle character.
+// or releases it, and sends what was taken, refilling the send buffer from the transmit
+// pane, a text file, the end-of-line sequence or the idle character. At teleprinter rates
+// that is one character per cycle; a fast line takes several at once (BatchLimit).
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -61,6 +64,16 @@ public:
 
     // One cycle: true when it wrote nothing (the pump then pauses).
     bool IoCycle();
+    // How many characters one cycle takes and hands to the writer when that many wait and
+    // may go. The pump pauses IOThread::kIdleSleepMs after a cycle that wrote nothing, and
+    // the writer wakes it only once its queue has gone out, so one character per cycle
+    // leaves a fast line idle most of the time. On a line whose character is shorter than
+    // that pause a cycle therefore takes what the line carries in two pauses; it writes as soon as the writer holds
+    // no more than one batch, and the pump keeps asking while taken text waits. So the
+    // writer always has the next batch before the line runs dry, however late the pump
+    // comes, and holds at most two. At teleprinter rates (a character as long as the pause
+    // or longer) the batch is one character: one taken, written once the last has gone.
+    static std::size_t BatchLimit(std::chrono::nanoseconds characterTime);
     // Marks the next pane character as taken and gives what to send for it: the
     // character, nothing for a "%", or the expansion of a "%" pair.
     std::string TakeNextPaneCharacter();
@@ -80,11 +93,14 @@ private:
     CycleInputs Inputs();
     bool RunCycle();
     void WantedKeying(bool& want, bool& deferred);
-    void FeedFile();
+    void FeedFile(std::size_t batch);
+    void FeedFileStep();
     bool CTSBlocks();
     void ReleaseWhileBlocked();
-    bool SendNext(bool deferred);
+    bool SendNext(bool deferred, std::size_t batch);
     bool TakeDecision(const std::string& firstLine);
+    void TakeFromPane(std::size_t batch);
+    bool EndSentLine();
 
     TerminalSettings& settings_;
     TransmitState& state_;

@@ -21,6 +21,7 @@ public:
         rtsKeys_ = line && line->Line() != PttLine::Dtr;
     }
     bool HasOutput() const { return output_ != nullptr; }
+    const PttOutput* Output() const { return output_.get(); }
     bool FailureReported() const override { return output_ && output_->FailureReported(); }
     void SetKeyed(bool keyed) override
     {

@@ -2,6 +2,7 @@
 // What the transmit engine needs of the serial line, so the cycle and the keying can be
 // driven by a scripted line in tests and by the port (CommPortLine) in the program.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,8 @@ public:
     virtual void Settle() = 0;
     // One character of the current framing on the line, rounded up to whole milliseconds.
     virtual int CharacterTimeMs() const = 0;
+    // The same, exactly; zero when the line has no rate.
+    virtual std::chrono::nanoseconds CharacterTime() const = 0;
     // How many times the port has been opened: each opening raises the stored keying
     // line again.
     virtual std::uint64_t Openings() const = 0;

@@ -1,6 +1,7 @@
 #include "transmit/transmitter.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "link/commerror.h"
 
@@ -71,9 +72,17 @@ bool Transmitter::OnAir() const
 
 bool Transmitter::WaitForWriter()
 {
-    const int limit = kWriterWaitCharacters * std::max(1, line_.CharacterTimeMs());
+    int limit = kWriterWaitCharacters * std::max(1, line_.CharacterTimeMs());
     for (int waited = 0;; ++waited) {
-        if (!line_.IsOpen() || line_.PendingWriteCount() == 0) return true;
+        if (!line_.IsOpen()) return true;
+        const std::size_t pending = line_.PendingWriteCount();
+        if (pending == 0) return true;
+        if (waited == 0 && pending > 1) {
+            // A fast line's cycle hands the writer a batch: the wait covers all of it, with
+            // the same characters to spare as after a single one.
+            const auto batch = line_.CharacterTime() * static_cast<long long>(pending + kWriterWaitCharacters - 1);
+            limit = std::max(limit, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(batch).count()));
+        }
         if (waited >= limit) return false;
         if (delay_) delay_(1);
     }

@@ -45,7 +45,8 @@ public:
     static constexpr const char* kDeadManMessage =
         "PTT was enabled for 5 minutes without transmission... \r\n\r\n PTT is now disabled.";
     // How long a release waits for the writer to finish the last character, and how long
-    // any wait for the writer may last, in character times of the line.
+    // any wait for the writer may last, in character times of the line (beyond the time a
+    // batch it holds takes).
     static constexpr int kWriterWaitCharacters = 4;
 
     Transmitter(TerminalSettings& settings, TransmitState& state, PttOutput& ptt, TransmitLine& line,

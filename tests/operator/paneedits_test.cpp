@@ -66,6 +66,35 @@ TEST(CaretRule, RemovingTheFirstLineKeepsTheSelectionOnTheSameText)
     EXPECT_EQ(SelectionAfterRemove({1, 1}, 7, 3), (PaneSelection{0, 0})) << "inside the removed line";
 }
 
+// ---- colours of what an edit put in the pane -------------------------------------------------
+
+struct ColourCase {
+    const char* why;
+    int position;
+    int length;
+    int sent;
+    std::vector<PaneColourRun> runs;
+};
+
+class EditColours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(EditColours, OnlyTakenCharactersShowAsSent)
+{
+    const ColourCase& c = GetParam();
+    EXPECT_EQ(ColoursOfEdit(c.position, c.length, c.sent), c.runs) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditColours,
+    ::testing::Values(
+        ColourCase{"typed just after the sent part, beside a sent character", 6, 5, 6, {{6, 11, false}}},
+        ColourCase{"typed at the start of a pane with nothing taken", 0, 1, 0, {{0, 1, false}}},
+        ColourCase{"typed on a later line", 12, 3, 4, {{12, 15, false}}},
+        ColourCase{"a stretch across the sent boundary keeps the taken part sent", 2, 6, 4,
+                   {{2, 4, true}, {4, 8, false}}},
+        ColourCase{"wholly inside the sent part", 1, 2, 5, {{1, 3, true}}},
+        ColourCase{"nothing added", 3, 0, 1, {}}));
+
 TEST(KeyPress, BaudotUpperCasesAndDropsWhatItCannotSend)
 {
     EXPECT_EQ(TransmitKeyPress("BAUDOT", 'a'), 'A');

@@ -56,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(Files, KeyingKey,
                                            KeyingCase{"[Keying]\r\nPTT=DTR\r\n", "DTR", true},
                                            KeyingCase{"[Keying]\r\nPTT=rigctld://127.0.0.1:4532\r\n",
                                                       "rigctld://127.0.0.1:4532", true},
-                                           KeyingCase{"[Keying]\r\nPTT=\r\n", "", true}));
+                                           KeyingCase{"[Keying]\r\nPTT=\r\n", "", true},
+                                           KeyingCase{"[Keying]\r\nPTT=RTS:/dev/ttyUSB1\r\n", "RTS:/dev/ttyUSB1", true},
+                                           KeyingCase{"[Keying]\r\nPTT=DTR:/dev/serial/by-id/usb-radio-if00\r\n",
+                                                      "DTR:/dev/serial/by-id/usb-radio-if00", true},
+                                           KeyingCase{"[Keying]\r\nPTT=NONE\r\n", "NONE", true}));
 
 } // namespace
 } // namespace zorvek

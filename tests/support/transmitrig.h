@@ -2,10 +2,13 @@
 // The transmit engine on a scripted line and pane, with time that moves only when the
 // engine waits (Delay) or the pump pauses: every test runs the same way each time.
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/commerror.h"
@@ -18,7 +21,7 @@
 namespace zorvek::testkit {
 
 // The serial line and its RTS output. The writer finishes what is queued one character
-// time per byte after it started, unless it is stuck.
+// time per byte after it started (bytes queued meanwhile follow on), unless it is stuck.
 class FakeLink final : public TransmitLine, public PttOutput {
 public:
     struct Event {
@@ -29,6 +32,7 @@ public:
 
     int now = 0;
     int charMs = 10;
+    long long charNs = 0;  // when set, the character time instead of charMs (a fast line)
     bool cts = true;
     bool rts = false;
     bool open = true;
@@ -45,9 +49,11 @@ public:
     void Advance(int ms)
     {
         now += ms;
-        if (!queue.empty() && !writerStuck && now >= finishAt_) {
-            wire += queue;
-            queue.clear();
+        // Each write leaves whole when its last byte is through, as the writer's Write returns.
+        while (!writes_.empty() && !writerStuck && now >= writes_.front().first) {
+            wire += queue.substr(0, writes_.front().second);
+            queue.erase(0, writes_.front().second);
+            writes_.erase(writes_.begin());
         }
     }
     int MaxQueued() const { return maxQueued_; }
@@ -75,7 +81,8 @@ public:
     void WriteText(const std::string& text) override
     {
         if (!open) throw ECommError(ceNotOpen, 0);
-        if (queue.empty()) finishAt_ = now + charMs * static_cast<int>(text.size());
+        const int start = writes_.empty() ? now : writes_.back().first;
+        writes_.push_back({start + TimeOf(text.size()), text.size()});
         queue += text;
         maxQueued_ = std::max(maxQueued_, static_cast<int>(queue.size()));
         events.push_back({now, "write " + text});
@@ -85,9 +92,23 @@ public:
     {
         if (queue.empty()) return;
         queue.clear();
+        writes_.clear();
         events.push_back({now, "purge"});
     }
-    int CharacterTimeMs() const override { return charMs; }
+    int CharacterTimeMs() const override
+    {
+        return charNs ? static_cast<int>((charNs + 999'999) / 1'000'000) : charMs;
+    }
+    std::chrono::nanoseconds CharacterTime() const override
+    {
+        return charNs ? std::chrono::nanoseconds(charNs) : std::chrono::milliseconds(charMs);
+    }
+    // Whole milliseconds the line takes for `count` characters.
+    int TimeOf(std::size_t count) const
+    {
+        const long long ns = static_cast<long long>(count) * CharacterTime().count();
+        return static_cast<int>((ns + 999'999) / 1'000'000);
+    }
     std::uint64_t Openings() const override { return openings; }
     bool Failed() const override { return failed; }
     bool ClaimFailureReport() override
@@ -108,7 +129,7 @@ public:
     }
 
 private:
-    int finishAt_ = 0;
+    std::vector<std::pair<int, std::size_t>> writes_;  // each write queued: when it is through, its size
     int maxQueued_ = 0;
     bool claimed_ = false;
 };

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "codes/baudotencoder.h"
+#include "link/serialdriver.h"
 #include "transmit/endofline.h"
 #include "support/transmitrig.h"
 
@@ -52,18 +54,35 @@ TEST_P(ReleaseRules, TypedTextLeavesAsTheModeAllows)
     EXPECT_EQ(rig.pane.text, c.paneAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ReleaseRules,
-    ::testing::Values(ReleaseCase{"CHAR", "AB", "AB", "AB"},  // a line without Enter stays, all taken
-                      ReleaseCase{"CHAR", "AB\n", "AB\r\n", ""},
-                      ReleaseCase{"LINE", "TEST", "", "TEST"},
-                      ReleaseCase{"LINE", "TEST\n", "TEST\r\n", ""},
-                      ReleaseCase{"WORD", "HELLO", "", "HELLO"},
-                      ReleaseCase{"WORD", "HELLO ", "", "HELLO "},
-                      ReleaseCase{"WORD", "HELLO W", "HELLO ", "HELLO W"},
-                      ReleaseCase{"WORD", "HELLO W\n", "HELLO W\r\n", ""},
-                      ReleaseCase{"WORD", "ONE TWO THREE", "ONE TWO ", "ONE TWO THREE"},
-                      ReleaseCase{"NONE", "AB\n", "", "AB\n"}));
+const auto kReleaseCases = ::testing::Values(
+    ReleaseCase{"CHAR", "AB", "AB", "AB"},  // a line without Enter stays, all taken
+    ReleaseCase{"CHAR", "AB\n", "AB\r\n", ""}, ReleaseCase{"LINE", "TEST", "", "TEST"},
+    ReleaseCase{"LINE", "TEST\n", "TEST\r\n", ""}, ReleaseCase{"WORD", "HELLO", "", "HELLO"},
+    ReleaseCase{"WORD", "HELLO ", "", "HELLO "}, ReleaseCase{"WORD", "HELLO W", "HELLO ", "HELLO W"},
+    ReleaseCase{"WORD", "HELLO W\n", "HELLO W\r\n", ""},
+    ReleaseCase{"WORD", "ONE TWO THREE", "ONE TWO ", "ONE TWO THREE"},
+    ReleaseCase{"WORD", "A B\n\nC D", "A B\r\n\r\nC ", "C D"},
+    ReleaseCase{"CHAR", "AB\n\n\nC", "AB\r\n\r\n\r\nC", "C"}, ReleaseCase{"NONE", "AB\n", "", "AB\n"});
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReleaseRules, kReleaseCases);
+
+// A 57600 bit/s line (8N1): the cycle takes and writes many characters at once, and each
+// mode still lets go exactly what it let go one character at a time.
+class FastReleaseRules : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(FastReleaseRules, TypedTextLeavesAsTheModeAllows)
+{
+    const ReleaseCase& c = GetParam();
+    TransmitRig rig(With([&](TerminalSettings& s) { s.Mode = c.mode; }));
+    rig.link.charNs = 173'611;
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type(c.typed);
+    rig.RunDry();
+    EXPECT_EQ(rig.link.wire, c.sent);
+    EXPECT_EQ(rig.pane.text, c.paneAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FastReleaseRules, kReleaseCases);
 
 TEST(IoCycle, EachCharacterIsMarkedWhenTakenAndWrittenOneCycleLater)
 {
@@ -79,6 +98,189 @@ TEST(IoCycle, EachCharacterIsMarkedWhenTakenAndWrittenOneCycleLater)
     rig.RunDry();
     EXPECT_EQ(rig.pane.marked, (std::vector<int>{0, 1}));
     EXPECT_EQ(rig.link.MaxQueued(), 1) << "one character at a time";
+}
+
+// ---- batches on a fast line ------------------------------------------------------------------
+
+LineSettings Line(std::uint32_t rate, std::uint8_t bits, LineStopBits stop)
+{
+    LineSettings l;
+    l.BaudRate = rate;
+    l.ByteSize = bits;
+    l.StopBits = stop;
+    return l;
+}
+
+TEST(Batch, ACycleTakesWhatTheLineCarriesInTwoPumpPauses)
+{
+    EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(57600, 8, LineStopBits::One))), 115u);
+    EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(9600, 8, LineStopBits::One))), 19u);
+    EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(1200, 8, LineStopBits::One))), 2u);
+    EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(300, 8, LineStopBits::One))), 1u);
+    EXPECT_EQ(TransmitCycle::BatchLimit(CharacterTime(Line(45, 5, LineStopBits::OneAndHalf))), 1u);
+    EXPECT_EQ(TransmitCycle::BatchLimit(std::chrono::milliseconds(10)), 1u) << "the rig's usual line";
+    EXPECT_EQ(TransmitCycle::BatchLimit({}), 1u) << "a line without a rate";
+}
+
+std::string Paste(std::size_t length)
+{
+    std::string text;
+    for (std::size_t i = 0; text.size() < length; ++i) text += (i % 7 == 6) ? ' ' : static_cast<char>('A' + i % 26);
+    return text;
+}
+
+// A paste on a fast line under each keying and pane rule: everything goes, in order and
+// whole, in batches no bigger than one pause's worth, each character shown as sent when
+// taken, echoed as written, never before the keying and its PTTOnDelay, never purged.
+struct FastCase {
+    const char* name;
+    const char* txMode;
+    const char* mode;
+    const char* cts;
+    const char* echo;
+};
+
+void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
+
+class FastPaste : public ::testing::TestWithParam<FastCase> {};
+
+TEST_P(FastPaste, KeepsEveryRuleOfTheCycle)
+{
+    const FastCase& c = GetParam();
+    TransmitRig rig(With([&](TerminalSettings& s) {
+        s.TXMode = c.txMode;
+        s.Mode = c.mode;
+        s.CTS = c.cts;
+        s.ECHO = c.echo;
+    }));
+    rig.link.charNs = 173'611;
+    const std::size_t batch = TransmitCycle::BatchLimit(rig.link.CharacterTime());
+    const std::string line = Paste(1200);
+    rig.transmitter->ApplyTXEnabled(true);
+    if (std::string(c.cts) == "ACTIVE") rig.link.cts = false;
+    rig.pane.Type(line + "\n" + line);
+    rig.Turns(20);
+    if (std::string(c.cts) == "ACTIVE") {
+        EXPECT_TRUE(rig.link.wire.empty() && rig.link.queue.empty()) << "nothing while the modem holds CTS off";
+        rig.link.cts = true;
+    }
+    // The dead-man timer's two ticks with batches written between them: nothing released.
+    rig.Turns(2);
+    rig.transmitter->DeadManTimerTimer();
+    rig.Turns(4);
+    rig.transmitter->DeadManTimerTimer();
+    EXPECT_TRUE(rig.state.PTTKeyed) << "batches count as sending for the dead-man timer";
+    rig.RunDry();
+    // WORD and LINE hold the unfinished last word or line back; CHAR sends all.
+    std::string expected = line + "\r\n";
+    if (std::string(c.mode) == "CHAR") expected += line;
+    if (std::string(c.mode) == "WORD") expected += line.substr(0, line.rfind(' ') + 1);
+    EXPECT_EQ(rig.link.wire, expected);
+    EXPECT_GT(rig.link.MaxQueued(), 1) << "the fast line gets batches";
+    EXPECT_LE(static_cast<std::size_t>(rig.link.MaxQueued()), 2 * batch + 2) << "one batch ahead at most";
+
+    std::vector<int> order;
+    for (int i = 0; i < static_cast<int>(line.size()); ++i) order.push_back(i);
+    std::vector<int> marks(rig.pane.marked.begin(),
+                           rig.pane.marked.begin() + static_cast<std::ptrdiff_t>(std::min(rig.pane.marked.size(), order.size())));
+    EXPECT_EQ(marks, order) << "the first line shown sent character by character, in order";
+    EXPECT_EQ(rig.pane.marked.size(), expected.size() - 2) << "each character taken is shown as sent, once";
+    EXPECT_EQ(rig.echo, std::string(c.echo) == "ON" ? line + "\n" + expected.substr(line.size() + 2) : "");
+
+    const auto on = rig.link.TimesOf("RTS on");
+    ASSERT_EQ(on.size(), 1u);
+    for (const auto& e : rig.link.events) {
+        if (e.what.rfind("write", 0) == 0) {
+            EXPECT_GE(e.at, on.front() + 200) << "inside PTTOnDelay";
+        }
+    }
+    EXPECT_TRUE(rig.link.TimesOf("purge").empty()) << "a batch is never cut short";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FastPaste,
+    ::testing::Values(FastCase{"contChar", "CONT", "CHAR", "IGNORE", "OFF"},
+                      FastCase{"contWordEcho", "CONT", "WORD", "IGNORE", "ON"},
+                      FastCase{"contLine", "CONT", "LINE", "IGNORE", "OFF"},
+                      FastCase{"asrChar", "ASR", "CHAR", "IGNORE", "ON"},
+                      FastCase{"asrLine", "ASR", "LINE", "IGNORE", "OFF"},
+                      FastCase{"ctsChar", "CONT", "CHAR", "ACTIVE", "OFF"},
+                      FastCase{"asrCtsWord", "ASR", "WORD", "ACTIVE", "ON"}),
+    [](const ::testing::TestParamInfo<FastCase>& param) { return std::string(param.param.name); });
+
+TEST(Batch, AsrReleasesOnlyOnceTheLastBatchHasLeft)
+{
+    TransmitRig rig(With([](TerminalSettings& s) { s.TXMode = "ASR"; }));
+    rig.link.charNs = 173'611;
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type(Paste(500) + "\n");
+    rig.RunDry(2000, 40);
+    ASSERT_EQ(rig.link.wire, Paste(500) + "\r\n");
+    ASSERT_EQ(rig.link.TimesOf("RTS off").size(), 1u);
+    int lastWrite = 0;
+    std::size_t lastSize = 0;
+    for (const auto& e : rig.link.events)
+        if (e.what.rfind("write ", 0) == 0) {
+            lastWrite = e.at;
+            lastSize = e.what.size() - 6;
+        }
+    EXPECT_GT(lastSize, 1u);
+    EXPECT_GE(rig.link.TimesOf("RTS off").front(), lastWrite + rig.link.TimeOf(lastSize) + 200);
+    EXPECT_TRUE(rig.link.TimesOf("purge").empty());
+}
+
+TEST(Batch, AStuckWriterHoldingABatchIsWaitedForItsLengthThenPurged)
+{
+    TransmitRig rig;
+    rig.link.charNs = 173'611;
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.link.writerStuck = true;
+    rig.pane.Type(Paste(400));
+    rig.Turns(3);
+    ASSERT_EQ(rig.link.queue.size(), 2 * 115u) << "the writer holds the batch on the line and the next";
+    const int before = rig.link.now;
+    rig.transmitter->ApplyTXEnabled(false);
+    // Both batches and three characters to spare, rounded up to whole milliseconds; then PTTOffDelay.
+    EXPECT_EQ(rig.link.now - before, rig.link.TimeOf(230 + Transmitter::kWriterWaitCharacters - 1) + 200);
+    EXPECT_EQ(rig.link.TimesOf("purge").size(), 1u);
+    EXPECT_FALSE(rig.link.rts);
+}
+
+TEST(Batch, AFileGoesOutInBatchesWithItsLineEnds)
+{
+    TransmitRig rig;
+    rig.link.charNs = 173'611;
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.state.FileLines = {Paste(100), "", Paste(30)};
+    rig.state.SendingFile = true;
+    rig.RunDry();
+    EXPECT_EQ(rig.link.wire, Paste(100) + "\r\n\r\n" + Paste(30) + "\r\n");
+    EXPECT_EQ(rig.fileProgress, 130);
+    EXPECT_EQ(rig.fileButton, "&Done");
+    EXPECT_GT(rig.link.MaxQueued(), 1);
+    EXPECT_LE(rig.link.MaxQueued(), 2 * 115 + 2);
+}
+
+// At 45 Bd a character lasts longer than the pump's pause: one character per cycle, each
+// written alone, exactly as before batches existed.
+TEST(Batch, AtFortyFiveBaudEachCycleTakesAndWritesOneCharacter)
+{
+    TransmitRig rig(With([](TerminalSettings& s) { s.Code = "BAUDOT"; }));
+    rig.link.charNs = CharacterTime(Line(45, 5, LineStopBits::OneAndHalf)).count();
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.pane.Type("CQ CQ DE K9XYZ\n");
+    std::size_t taken = 0;
+    for (int i = 0; i < 5000 && rig.link.wire.size() < Baudot("CQ CQ DE K9XYZ\r\n<").size(); ++i) {
+        rig.Turn();
+        EXPECT_LE(rig.pane.marked.size(), taken + 1) << "one character taken per cycle";
+        taken = rig.pane.marked.size();
+    }
+    EXPECT_EQ(rig.link.wire, Baudot("CQ CQ DE K9XYZ\r\n<"));
+    for (const auto& e : rig.link.events) {
+        if (e.what.rfind("write ", 0) == 0) {
+            EXPECT_LE(e.what.size() - 6, 2u) << "one character (and its shift)";
+        }
+    }
 }
 
 // ---- end of line -------------------------------------------------------------------------

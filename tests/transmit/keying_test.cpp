@@ -16,12 +16,18 @@ using testkit::ScriptedDriver;
 TEST(PttSetting, EachValueReadsAsItsOutputAndIsWrittenBackTheSame)
 {
     const std::pair<const char*, PttSetting> cases[] = {
-        {"RTS", {PttKind::Rts, {}}},
-        {"DTR", {PttKind::Dtr, {}}},
-        {"RTS-INVERTED", {PttKind::RtsInverted, {}}},
-        {"rigctld://localhost:4532", {PttKind::Rigctld, {"localhost", "4532"}}},
-        {"rigctld://192.168.1.20:4532", {PttKind::Rigctld, {"192.168.1.20", "4532"}}},
-        {"rigctld://[::1]:4532", {PttKind::Rigctld, {"::1", "4532"}}},
+        {"RTS", {PttKind::Rts, {}, {}}},
+        {"DTR", {PttKind::Dtr, {}, {}}},
+        {"RTS-INVERTED", {PttKind::RtsInverted, {}, {}}},
+        {"rigctld://localhost:4532", {PttKind::Rigctld, {"localhost", "4532"}, {}}},
+        {"rigctld://192.168.1.20:4532", {PttKind::Rigctld, {"192.168.1.20", "4532"}, {}}},
+        {"rigctld://[::1]:4532", {PttKind::Rigctld, {"::1", "4532"}, {}}},
+        {"NONE", {PttKind::None, {}, {}}},
+        {"RTS:/dev/ttyUSB1", {PttKind::DeviceRts, {}, "/dev/ttyUSB1"}},
+        {"DTR:/dev/ttyUSB1", {PttKind::DeviceDtr, {}, "/dev/ttyUSB1"}},
+        {"RTS:/dev/serial/by-id/usb-Silicon_Labs_CP2102_0001-if00-port0",
+         {PttKind::DeviceRts, {}, "/dev/serial/by-id/usb-Silicon_Labs_CP2102_0001-if00-port0"}},
+        {"DTR:/dev/pts/7", {PttKind::DeviceDtr, {}, "/dev/pts/7"}},
     };
     for (const auto& [text, setting] : cases) {
         const auto parsed = ParsePttSetting(text);
@@ -35,7 +41,10 @@ TEST(PttSetting, EachValueReadsAsItsOutputAndIsWrittenBackTheSame)
 TEST(PttSetting, OtherTextsAreNotTaken)
 {
     for (const char* text : {"rts", "Dtr", "RTS ", "CAT", "rigctld://", "rigctld://host", "rigctld://host:0",
-                             "rigctld://host:99999", "RIGCTLD://host:4532", "rfc2217://host:4532"})
+                             "rigctld://host:99999", "RIGCTLD://host:4532", "rfc2217://host:4532", "none", "NONE ",
+                             "VOX", "RTS:", "DTR:", "RTS:ttyUSB1", "rts:/dev/ttyUSB1", "RTS-INVERTED:/dev/ttyUSB1",
+                             "CTS:/dev/ttyUSB1", "RTS: /dev/ttyUSB1", "RTS:/dev/ttyUSB1 ", "RTS:/dev/tty USB1",
+                             "RTS:/", "DTR:/dev/", "RTS:/dev/ttyUSB1\t", "RTS/dev/ttyUSB1"})
         EXPECT_FALSE(ParsePttSetting(text)) << text;
 }
 
@@ -68,7 +77,7 @@ TEST_F(LinePttTest, EachLineKeysAtItsLevel)
         {PttKind::RtsInverted, false, false, true, false},
     };
     for (const Case& c : cases) {
-        auto ptt = MakePttOutput({c.kind, {}}, *port, {});
+        auto ptt = MakePttOutput({c.kind, {}, {}}, *port, {});
         ptt->SetKeyed(true);
         EXPECT_EQ(Rts(), c.rtsKeyed) << static_cast<int>(c.kind);
         EXPECT_EQ(Dtr(), c.dtrKeyed) << static_cast<int>(c.kind);

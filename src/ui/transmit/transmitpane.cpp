@@ -8,6 +8,11 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "settings/terminalsettings.h"
 #include "operator/panerules.h"
@@ -51,6 +56,9 @@ TTransmitPane::TTransmitPane(Platform& platform, TPaneEdit* memo)
     // An undo could bring back or change text already sent: the pane keeps no history.
     memo_->setUndoRedoEnabled(false);
     connect(memo_, &TPaneEdit::cursorPositionChanged, this, [this] { KeepCaretOutOfSentPart(); });
+    // Every path that adds text (typing, Enter, paste, drop, the hot keys and buttons) ends here.
+    connect(memo_->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { ShowEditColours(position, added); });
 }
 
 void TTransmitPane::Bind(const TerminalSettings& settings, TransmitState& state)
@@ -168,6 +176,53 @@ void TTransmitPane::KeepCaretOutOfSentPart()
     if (!CaretMustLeaveSentPart(settings_->TXEnabled, state_->SentPosition, Selection().start)) return;
     ownChange_ = true;
     memo_->moveCursor(QTextCursor::End);
+    ownChange_ = false;
+}
+
+// Qt gives inserted text the format of the character beside the caret, which may be a
+// sent one: the pane's rule decides instead.
+void TTransmitPane::ShowEditColours(int position, int added)
+{
+    if (ownChange_ || added <= 0) return;
+    QTextDocument* document = memo_->document();
+    const int end = std::min(position + added, document->characterCount() - 1);
+    if (end <= position) return;
+    ownChange_ = true;
+    for (const PaneColourRun& run : ColoursOfEdit(position, end - position, SentPosition())) {
+        if (run.sent) {
+            QTextCursor c(document);
+            c.setPosition(run.start);
+            c.setPosition(run.end, QTextCursor::KeepAnchor);
+            QTextCharFormat colour;
+            colour.setForeground(QColorFromName(settings_ ? settings_->TransmitHighLight : std::string("Red")));
+            c.mergeCharFormat(colour);
+            continue;
+        }
+        // Unsent text carries no colour of its own: it shows the pane's text colour, also
+        // after that colour is changed.
+        std::vector<std::pair<std::pair<int, int>, QTextCharFormat>> coloured;
+        for (QTextBlock b = document->findBlock(run.start); b.isValid() && b.position() < run.end; b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                const int from = std::max(run.start, f.position());
+                const int to = std::min(run.end, f.position() + f.length());
+                if (from >= to || !f.charFormat().hasProperty(QTextFormat::ForegroundBrush)) continue;
+                // A paste of many lines in one format is one change, line breaks included.
+                if (!coloured.empty() && coloured.back().second == f.charFormat() &&
+                    from <= coloured.back().first.second + 1)
+                    coloured.back().first.second = to;
+                else
+                    coloured.push_back({{from, to}, f.charFormat()});
+            }
+        }
+        for (auto& [range, format] : coloured) {
+            format.clearForeground();
+            QTextCursor c(document);
+            c.setPosition(range.first);
+            c.setPosition(range.second, QTextCursor::KeepAnchor);
+            c.setCharFormat(format);
+        }
+    }
     ownChange_ = false;
 }
 

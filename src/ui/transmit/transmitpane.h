@@ -82,6 +82,8 @@ private:
     PaneSelection Selection() const;
     void Select(PaneSelection selection);
     void KeepCaretOutOfSentPart();
+    // The characters an edit added take the colours the pane's rules give them.
+    void ShowEditColours(int position, int added);
 
     Platform& platform_;
     TPaneEdit* memo_;

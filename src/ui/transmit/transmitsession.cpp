@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstring>
+
 #include "settings/terminalsettings.h"
 #include "transmit/commportline.h"
 #include "transmit/keyingconfig.h"
@@ -97,9 +99,12 @@ void TransmitSession::UseKeyingSetting()
         state_.PTTApplied = false;
         state_.PTTKeyed = false;
     }
-    auto lost = [this] {
-        // From rigctld's watching thread: the main thread shows the keying released.
-        QMetaObject::invokeMethod(this, [this] { Guarded(platform_, window_, [this] { KeyingLost(); }); },
+    const bool device = setting.Kind == PttKind::DeviceRts || setting.Kind == PttKind::DeviceDtr;
+    const QString what = device ? QStringLiteral("The keying device %1").arg(FromLatin1(setting.Device))
+                                : QStringLiteral("The connection to rigctld");
+    auto lost = [this, what] {
+        // From the output's watching thread: the main thread shows the keying released.
+        QMetaObject::invokeMethod(this, [this, what] { Guarded(platform_, window_, [this, what] { KeyingLost(what); }); },
                                   Qt::QueuedConnection);
     };
     // rigctld answers on its own thread; the window serves its events while it waits.
@@ -107,7 +112,19 @@ void TransmitSession::UseKeyingSetting()
     rigctld.Wait = [this](const std::function<bool()>& done) {
         while (!done()) port_.Wait(1);
     };
-    keying_.Use(MakePttOutput(setting, port_.Port(), lost, std::move(rigctld)));
+    // A device of its own is let go before it is opened again.
+    keying_.Use(nullptr);
+    try {
+        keying_.Use(MakePttOutput(setting, port_.Port(), lost, std::move(rigctld)));
+    } catch (const ECommError& e) {
+        // No other keying takes over: the operator chose this device, and a transmitter keyed
+        // by something else would surprise. It stays unkeyed until the setting is put right.
+        keying_.Use(std::make_unique<UnavailablePtt>(setting.Kind == PttKind::DeviceDtr ? ceDTRControl : ceRTSControl,
+                                                     e.SystemError));
+        ShowErrorBox(platform_, window_,
+                     QStringLiteral("The keying device %1 cannot be opened (%2): the transmitter will not be keyed.")
+                         .arg(FromLatin1(setting.Device), QString::fromLocal8Bit(std::strerror(static_cast<int>(e.SystemError)))));
+    }
     // An inverted input keys on a low RTS: the kernel's drop of the lines at close would
     // key it after the program ended.
     try {
@@ -135,7 +152,7 @@ void TransmitSession::SettleOutputsAtStartUp()
     if (settings_.RTSPulledUp) transmitter_->BringOutputInStep();
 }
 
-void TransmitSession::KeyingLost()
+void TransmitSession::KeyingLost(const QString& what)
 {
     const bool wasKeyed = state_.PTTApplied || state_.PTTKeyed;
     state_.PTTKeyed = false;
@@ -143,9 +160,8 @@ void TransmitSession::KeyingLost()
     if (transmitter_)
         if (const auto keyed = transmitter_->ContPictureKeyed()) emit ContPictureShown(*keyed);
     emit StatusChanged();
-    ShowErrorBox(platform_, window_,
-                 wasKeyed ? QStringLiteral("The connection to rigctld was lost: the transmitter is released.")
-                          : QStringLiteral("The connection to rigctld was lost."));
+    ShowErrorBox(platform_, window_, what + (wasKeyed ? QStringLiteral(" was lost: the transmitter is released.")
+                                                      : QStringLiteral(" was lost.")));
 }
 
 bool TransmitSession::IoCycle() { return cycle_ ? cycle_->IoCycle() : true; }

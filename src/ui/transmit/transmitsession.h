@@ -62,6 +62,8 @@ public:
     // The window goes: the dead-man timer stops.
     void Stop();
 
+    // The keying output the settings chose.
+    const TKeyingOutput& Keying() const { return keying_; }
     // The keying; null before CreateDevices.
     Transmitter* TransmitterPtr() { return transmitter_.get(); }
     TransmitCycle* Cycle() { return cycle_.get(); }
@@ -82,7 +84,8 @@ signals:
 
 private:
     TransmitterDisplays MakeDisplays();
-    void KeyingLost();
+    // `what` was lost: "The connection to rigctld", "The keying device /dev/ttyUSB1".
+    void KeyingLost(const QString& what);
 
     Platform& platform_;
     QWidget* window_;

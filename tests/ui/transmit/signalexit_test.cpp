@@ -142,6 +142,41 @@ TEST_P(SignalExit, ReleasesTheTransmitterAndEndsWithoutSaving)
     EXPECT_EQ(f.readAll(), ini);
 }
 
+// Keyed on a line of a serial device of its own: the program holds the device while it
+// runs and lets go of it when a signal ends it; its lines are released first, and the
+// kernel drops them at the close (HUPCL) on a real device. A pseudo-terminal stands for
+// the device: its far end sees the close as a hang-up.
+TEST_P(SignalExit, ReleasesAKeyingDeviceAndEndsWithoutSaving)
+{
+    const int keyer = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (keyer < 0 || ::grantpt(keyer) != 0 || ::unlockpt(keyer) != 0) GTEST_SKIP() << "no pseudo-terminals";
+    // ptsname answers in one buffer: each name is copied before the next is asked for.
+    const QByteArray port = ::ptsname(master);
+    const QByteArray device = ::ptsname(keyer);
+    QByteArray ini = QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\n"
+                                "CTS=IGNORE\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=ASCII\r\n"
+                                "Rate=9600\r\nMyCall=K9XYZ\r\n[Ports]\r\nCOM1=") +
+                     port + "\r\n[Keying]\r\nPTT=RTS:" + device + "\r\n";
+    QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    ASSERT_TRUE(Spawn());
+    // Idle characters go out only while the transmitter is keyed: the device keyed it.
+    ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
+    pollfd held{keyer, 0, 0};
+    ASSERT_EQ(::poll(&held, 1, 0), 0) << "the program holds the keying device";
+
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    EXPECT_EQ(AwaitExit(), 0);
+    pollfd closed{keyer, 0, 0};
+    EXPECT_EQ(::poll(&closed, 1, 1000), 1);
+    EXPECT_TRUE(closed.revents & POLLHUP) << "the keying device was let go";
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ini);
+    ::close(keyer);
+}
+
 // Start-up without a settings file stops at its warning box; a signal must end the program
 // there too (the box's own event loop serves it), without creating the file.
 TEST_P(SignalExit, EndsTheProgramWhileStartUpShowsABox)

@@ -1,0 +1,238 @@
+// Keying on a line of a serial device of its own ("RTS:/dev/ttyUSB1"): through a real
+// pseudo-terminal, which takes and remembers RTS and DTR requests and hangs up when its
+// far end closes, and through a scripted driver for the device's failures.
+
+#include "transmit/deviceptt.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "link/commerror.h"
+#include "link/posixserialdriver.h"
+#include "support/forwardingdriver.h"
+#include "support/scripteddriver.h"
+#include "support/transmitrig.h"
+#include "transmit/pttfactory.h"
+#include "transmit/transmitter.h"
+
+namespace zorvek {
+namespace {
+
+using testkit::ForwardingDriver;
+using testkit::ScriptedDriver;
+
+bool Eventually(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+class DevicePttOnPty : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) GTEST_SKIP() << "no pseudo-terminals";
+        path = ::ptsname(master);
+    }
+    void TearDown() override
+    {
+        if (master >= 0) ::close(master);
+    }
+    // The device opened through a driver the test can still read: what the pseudo-terminal remembers.
+    std::unique_ptr<DevicePtt> Open(DeviceLine line, std::function<void()> lost = {})
+    {
+        return std::make_unique<DevicePtt>(path, line, std::move(lost),
+                                           [this] { return std::make_unique<ForwardingDriver>(device); });
+    }
+    LineSettings Remembered()
+    {
+        LineSettings s;
+        EXPECT_EQ(device.GetSettings(s), 0);
+        return s;
+    }
+
+    int master = -1;
+    std::string path;
+    PosixSerialDriver device;
+};
+
+TEST_F(DevicePttOnPty, EachFormKeysItsLineOnlyAndOpensWithHangUpOnClose)
+{
+    struct Case {
+        const char* setting;
+        bool rtsKeyed, dtrKeyed;
+    };
+    for (const Case& c : {Case{"RTS:", true, false}, Case{"DTR:", false, true}}) {
+        const auto setting = ParsePttSetting(std::string(c.setting) + path);
+        ASSERT_TRUE(setting) << c.setting;
+        TCommPort unused(std::make_unique<ScriptedDriver>(), CommPortEvents{});
+        auto ptt = MakePttOutput(*setting, unused, {}, {}, [this] { return std::make_unique<ForwardingDriver>(device); });
+        EXPECT_EQ(Remembered().RtsControl, LineControl::Disable) << "opened with both lines down";
+        EXPECT_EQ(Remembered().DtrControl, LineControl::Disable);
+        EXPECT_TRUE(Remembered().HangUpOnClose) << "a dying program drops the lines";
+        EXPECT_FALSE(Remembered().OutxCtsFlow);
+        ptt->SetKeyed(true);
+        EXPECT_EQ(Remembered().RtsControl == LineControl::Enable, c.rtsKeyed) << c.setting;
+        EXPECT_EQ(Remembered().DtrControl == LineControl::Enable, c.dtrKeyed) << c.setting;
+        EXPECT_TRUE(static_cast<DevicePtt&>(*ptt).LineRaised());
+        ptt->SetKeyed(false);
+        EXPECT_EQ(Remembered().RtsControl, LineControl::Disable) << c.setting;
+        EXPECT_EQ(Remembered().DtrControl, LineControl::Disable) << c.setting;
+        EXPECT_FALSE(static_cast<DevicePtt&>(*ptt).LineRaised());
+    }
+}
+
+TEST_F(DevicePttOnPty, TheDeviceIsOpenedExclusivelyAndAMissingOneIsNamedByItsError)
+{
+    DevicePtt first(path, DeviceLine::Rts, {});
+    try {
+        DevicePtt second(path, DeviceLine::Rts, {});
+        ADD_FAILURE() << "opened twice";
+    } catch (const ECommError& e) {
+        EXPECT_EQ(e.ErrorCode, ceCannotOpen);
+    }
+    try {
+        DevicePtt missing("/dev/zorvek-no-such-device", DeviceLine::Dtr, {});
+        ADD_FAILURE() << "opened a missing device";
+    } catch (const ECommError& e) {
+        EXPECT_EQ(e.ErrorCode, ceCannotOpen);
+        EXPECT_EQ(e.SystemError, static_cast<std::uint32_t>(ENOENT));
+    }
+}
+
+TEST_F(DevicePttOnPty, AnUnpluggedDeviceIsFoundByTheWatchAndToldOnce)
+{
+    std::atomic<int> told{0};
+    auto ptt = Open(DeviceLine::Rts, [&] { ++told; });
+    ptt->SetKeyed(true);
+    ASSERT_TRUE(ptt->LineRaised());
+    ::close(master);  // the far end goes: the device hangs up
+    master = -1;
+    ASSERT_TRUE(Eventually([&] { return ptt->IsLost(); })) << "the watch notices without any keying";
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(ptt->LineRaised());
+    EXPECT_TRUE(ptt->FailureReported());
+    EXPECT_NO_THROW(ptt->SetKeyed(false)) << "nothing left to release";
+    try {
+        ptt->SetKeyed(true);
+        ADD_FAILURE() << "keyed a lost device";
+    } catch (const ECommError& e) {
+        EXPECT_EQ(e.ErrorCode, ceRTSControl);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(told, 1) << "told once, however often it is asked";
+}
+
+// ---- the device's failures, scripted --------------------------------------------------------
+
+struct ScriptedDevice {
+    ScriptedDriver driver;
+    std::atomic<int> told{0};
+    std::unique_ptr<DevicePtt> Open(DeviceLine line = DeviceLine::Rts)
+    {
+        return std::make_unique<DevicePtt>("/dev/ttyUSB1", line, [this] { ++told; },
+                                           [this] { return std::make_unique<ForwardingDriver>(driver); });
+    }
+};
+
+TEST(DevicePtt, AFailureAtTheNextKeyingIsItsReportAndTheLaterHangUpIsNotToldAgain)
+{
+    ScriptedDevice d;
+    auto ptt = d.Open(DeviceLine::Dtr);
+    d.driver.FailSettings(EIO);
+    try {
+        ptt->SetKeyed(true);
+        ADD_FAILURE() << "keyed a failing device";
+    } catch (const ECommError& e) {
+        EXPECT_EQ(e.ErrorCode, ceDTRControl);
+        EXPECT_EQ(e.SystemError, static_cast<std::uint32_t>(EIO));
+    }
+    EXPECT_TRUE(ptt->FailureReported());
+    EXPECT_TRUE(ptt->IsLost());
+    d.driver.HangUp();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(d.told, 0);
+}
+
+TEST(DevicePtt, ARefusedKeyingLeavesTheDeviceInUse)
+{
+    ScriptedDevice d;
+    auto ptt = d.Open();
+    d.driver.Refuse([](const LineSettings& s) { return s.RtsControl == LineControl::Enable; });
+    EXPECT_THROW(ptt->SetKeyed(true), ECommError);
+    EXPECT_FALSE(ptt->IsLost());
+    d.driver.Refuse({});
+    ptt->SetKeyed(true);
+    EXPECT_EQ(d.driver.Current().RtsControl, LineControl::Enable);
+    EXPECT_FALSE(ptt->FailureReported()) << "a keying that worked clears the failure";
+}
+
+TEST(DevicePtt, GoingAwayLowersTheLineThenClosesTheDevice)
+{
+    ScriptedDevice d;
+    auto ptt = d.Open();
+    ptt->SetKeyed(true);
+    ASSERT_EQ(d.driver.Current().RtsControl, LineControl::Enable);
+    ptt.reset();
+    EXPECT_EQ(d.driver.Current().RtsControl, LineControl::Disable);
+    EXPECT_FALSE(d.driver.IsOpen());
+}
+
+// ---- the transmitter's safety rules on the device -------------------------------------------
+
+struct DeviceRig {
+    ScriptedDevice device;
+    std::unique_ptr<DevicePtt> ptt = device.Open();
+    testkit::TransmitRig rig;
+    Transmitter transmitter{rig.settings, rig.state, *ptt, rig.link, rig.Delay(), rig.displays};
+    bool Keyed() { return device.driver.Current().RtsControl == LineControl::Enable; }
+};
+
+TEST(DevicePttKeying, TheDeadManTimerReleasesTheDevice)
+{
+    DeviceRig r;
+    r.transmitter.ApplyTXEnabled(true);  // CONT
+    ASSERT_TRUE(r.Keyed());
+    r.transmitter.DeadManTimerTimer();
+    r.transmitter.DeadManTimerTimer();
+    EXPECT_FALSE(r.Keyed());
+    EXPECT_FALSE(r.rig.settings.TXEnabled);
+}
+
+TEST(DevicePttKeying, ExitReleasesTheDevice)
+{
+    DeviceRig r;
+    r.transmitter.ApplyTXEnabled(true);
+    ASSERT_TRUE(r.Keyed());
+    bool pumpStopped = false;
+    r.transmitter.ReleaseForExit([&] { pumpStopped = true; });
+    EXPECT_TRUE(pumpStopped);
+    EXPECT_FALSE(r.Keyed());
+}
+
+TEST(DevicePttKeying, AKeyingOnALostDeviceShowsNothingKeyedAndIsNotToldTwice)
+{
+    DeviceRig r;
+    r.device.driver.HangUp();
+    ASSERT_TRUE(Eventually([&] { return r.ptt->IsLost(); }));
+    EXPECT_EQ(r.device.told, 1);
+    r.transmitter.ApplyTXEnabled(true);
+    EXPECT_FALSE(r.rig.state.PTTApplied);
+    EXPECT_FALSE(r.transmitter.OnAir()) << "nothing may be sent";
+    EXPECT_TRUE(r.rig.errors.empty()) << "the loss was told already";
+}
+
+} // namespace
+} // namespace zorvek
