@@ -33,8 +33,22 @@ struct RigctldServer {
     // As the INI names it under [Keying].
     std::string PttSetting() const { return "rigctld://127.0.0.1:" + std::to_string(tcpPort); }
 
-    // "1" keyed, "0" released, "no rigctld" when nobody answers.
+    // "1" keyed, "0" released, "no rigctld" when nobody answers. rigctld 4.5 now and then
+    // closes a connection or loses a reply while other clients come and go (seen with
+    // plain sockets too); reading the state is harmless to repeat, so a missing answer is
+    // asked again. A wrong answer is never retried.
     std::string RadioPtt() const
+    {
+        std::string answer;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            answer = AskPtt();
+            if (!answer.empty()) break;
+        }
+        return answer;
+    }
+
+private:
+    std::string AskPtt() const
     {
         int fd = -1;
         if (ConnectTcp(Address(), 2000, fd) != 0) return "no rigctld";
@@ -49,6 +63,7 @@ struct RigctldServer {
             answer.append(buffer, static_cast<std::size_t>(got));
         }
         ::close(fd);
+        if (answer.find('\n') == std::string::npos) return {};
         return answer.substr(0, answer.find('\n'));
     }
 };
