@@ -72,7 +72,8 @@ void TMainForm::ConnectCollaborators()
     portLink_->SetReceiver(receivePane_);
     portLink_->SetTransmitSession(transmit_.get());
     ConnectTransmitSession();
-    portLink_->SetReceiveFlush([this] { receivePane_->HandleDataReceived(); });
+    connect(portLink_.get(), &TPortLink::ReceivedMustShow, receivePane_, &TReceivePane::HandleDataReceived,
+            Qt::DirectConnection);
     // A typed key reaches the line without waiting for the event loop to go idle (a test,
     // or a Delay, may run events without it ever waiting).
     connect(TransmitMemo->document(), &QTextDocument::contentsChanged, this, [this] { portLink_->CheckPumpRest(); });
@@ -81,7 +82,7 @@ void TMainForm::ConnectCollaborators()
     connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckPumpRestIfNotChecked);
     // The status bar slows down while nothing moves and quickens when the pump has work.
     status_->SetPumpRestingQuery([this] { return !portLink_->Pump() || portLink_->PumpResting(); });
-    portLink_->SetPumpWokenHook([this] { status_->Quicken(); });
+    connect(portLink_.get(), &TPortLink::PumpWoken, status_.get(), &TStatusPanel::Quicken);
     receivePane_->SetReceiveSource([this] { return portLink_->TakeReceived(); });
     receivePane_->SetHisCallEdit(HisCallEdit);
     receivePane_->SetSaveContinuousItem(menu_->SaveContinuousItem());

@@ -117,13 +117,13 @@ void TPortLink::CheckPumpRest()
         std::lock_guard lock(wakeMutex_);
         if (wakePump_) wakePump_();
     }
-    if (woken_) woken_();
+    emit PumpWoken();
 }
 
 void TPortLink::StopPump()
 {
     // What the reader collected is shown before the port can close.
-    if (receiveFlush_ && commPort_ && commPort_->IsOpen()) receiveFlush_();
+    if (commPort_ && commPort_->IsOpen()) emit ReceivedMustShow();
     resting_ = false;
     {
         std::lock_guard lock(wakeMutex_);

@@ -51,9 +51,6 @@ public:
     // Every byte waiting in the reader's buffer; empty without an open port. Only one
     // notification is in flight at a time: taking lets the reader announce again.
     std::string TakeReceived();
-    // Shows what waits in the reader's buffer; run before the port closes, so nothing the
-    // reader has already collected is dropped with it.
-    void SetReceiveFlush(std::function<void()> flush) { receiveFlush_ = std::move(flush); }
     // The transmit session whose cycle the pump asks the main thread to run, which says
     // after an idle cycle whether the pump may wait for a wake, owns the keying line (DTR)
     // and hears of a dropped network connection. Without one the pump runs no cycle and
@@ -69,8 +66,6 @@ public:
     void CheckPumpRestIfNotChecked();
     // The pump waits for a wake.
     bool PumpResting() const { return resting_; }
-    // Told on the main thread when a resting pump is woken because its cycle has work.
-    void SetPumpWokenHook(std::function<void()> hook) { woken_ = std::move(hook); }
 
     // Chooses port n (0: none, 1..8: COMn); false after a reported device error.
     bool SelectPort(int n);
@@ -94,6 +89,13 @@ public:
     void Wait(int ms);
     std::function<void(int)> SettleWait() const;
 
+signals:
+    // The pump is about to stop while the port is open: what waits in the reader's buffer
+    // must be shown now (connected directly), or it would be dropped with the port.
+    void ReceivedMustShow();
+    // A resting pump was woken on the main thread because its cycle has work.
+    void PumpWoken();
+
 private:
     MainThreadPost PostToMain();
 
@@ -106,10 +108,8 @@ private:
     // Shared with the reader thread's notification, which may outlive nothing here but
     // must not reach into a released object.
     std::shared_ptr<NotifyOnce> receivedNotice_ = std::make_shared<NotifyOnce>();
-    std::function<void()> receiveFlush_;
     TransmitSession* session_ = nullptr;
     bool resting_ = false;  // main thread only
-    std::function<void()> woken_;
     bool checked_ = false;  // CheckPumpRest ran since the last CheckPumpRestIfNotChecked
     LineCodeSelector codeSelector_;
     // Declared last: destroyed first, while what their callbacks use still exists.
