@@ -20,3 +20,12 @@ function(zorvek_precompile target)
   endif()
   target_precompile_headers(${target} PRIVATE ${ARGN})
 endfunction()
+
+# Test runners compile their files in batches (one translation unit per batch): GoogleTest's
+# macros and the fixtures' headers are then expanded once per batch, not once per file.
+option(ZORVEK_UNITY "Compile the test runners in batches" ON)
+function(zorvek_unity target)
+  if(ZORVEK_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/codebytes.h"
+
 #include <set>
 #include <string>
 
@@ -20,12 +22,7 @@ constexpr Row kTable[] = {
     {30, 'V', ';'},  {31, '<', '<'},
 };
 
-std::string Codes(std::initializer_list<int> codes)
-{
-    std::string s;
-    for (int c : codes) s += static_cast<char>(c);
-    return s;
-}
+using testkit::Codes;
 
 // The alphabet as operators know it, written out independently of the encoder's table.
 std::set<int> BaudotAlphabet()

@@ -3,18 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/codebytes.h"
+
 #include <random>
 #include <string>
 
 namespace zorvek {
 namespace {
 
-std::string Codes(std::initializer_list<int> codes)
-{
-    std::string s;
-    for (int c : codes) s += static_cast<char>(c);
-    return s;
-}
+using testkit::Codes;
 
 const DecodeOptions kShowShifts = DecodeOptions::FromSettings("OFF", "ON");
 const DecodeOptions kHideShifts = DecodeOptions::FromSettings("OFF", "OFF");

@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/codebytes.h"
+
 #include <string>
 #include <vector>
 
 namespace zorvek {
 namespace {
 
-std::string Codes(std::initializer_list<int> codes)
-{
-    std::string s;
-    for (int c : codes) s += static_cast<char>(c);
-    return s;
-}
+using testkit::Codes;
 
 // An encoder whose transmit shift has been brought to the given state.
 BaudotEncoder EncoderIn(ShiftState shift)

@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "settings/convert.h"
+#include "support/rgbnames.h"
 
 namespace zorvek {
 namespace {
 
-constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kNavy{0, 0, 128}, kWhite{255, 255, 255}, kLime{0, 255, 0};
+using testkit::kBlack;
+using testkit::kLime;
+using testkit::kNavy;
+using testkit::kRed;
+using testkit::kWhite;
 
 // The main window as the hand-over sees it: each setter stores its text; the size setters
 // store the text and then convert it, raising the conversion error for a bad one.

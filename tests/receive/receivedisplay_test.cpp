@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/rgbnames.h"
+
 namespace zorvek {
 namespace {
 
@@ -53,8 +55,8 @@ public:
     }
 };
 
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kRed{255, 0, 0};
+using testkit::kBlack;
+using testkit::kRed;
 constexpr Rgb kBlue{0, 0, 255};
 
 class Display : public ::testing::Test {

@@ -201,15 +201,15 @@ TEST_F(InstallMenu, HighlightFollowsThePointerOnlyWhereAHandlerIs)
         {"install button", false, installButton, true, false, false},
         {"for Windows", true, {}, false, false, false},
     };
-    const QColor navy(0, 0, 128), gray(128, 128, 128);
+    const QColor enabled(0, 0, 128), grayed(128, 128, 128);
     for (const Panel* button : {form_->ZORVEKWinInstall, form_->ZORVEKWinManual, form_->Exit})
-        EXPECT_EQ(button->color(), navy);
+        EXPECT_EQ(button->color(), enabled);
     for (const Step& step : walk) {
         SCOPED_TRACE(step.where);
         moveTo(step.byText ? textAt(step.where) : step.at);
-        EXPECT_EQ(form_->ZORVEKWinInstall->color(), step.installGray ? gray : navy);
-        EXPECT_EQ(form_->ZORVEKWinManual->color(), step.manualGray ? gray : navy);
-        EXPECT_EQ(form_->Exit->color(), step.exitGray ? gray : navy);
+        EXPECT_EQ(form_->ZORVEKWinInstall->color(), step.installGray ? grayed : enabled);
+        EXPECT_EQ(form_->ZORVEKWinManual->color(), step.manualGray ? grayed : enabled);
+        EXPECT_EQ(form_->Exit->color(), step.exitGray ? grayed : enabled);
     }
 }
 

@@ -4,7 +4,7 @@
 // the pseudo-terminal (master) and can stop the server to drop the connection.
 
 #include <fcntl.h>
-#include <pty.h>
+#include <stdlib.h>  // posix_openpt: <pty.h> would bring <termios.h> and its ECHO macro
 #include <unistd.h>
 
 #include <fstream>
@@ -34,7 +34,9 @@ struct Ser2NetServer {
     bool Start(std::string& error)
     {
         char name[128] = {};
-        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+            ::ptsname_r(master, name, sizeof name) != 0 || (slave = ::open(name, O_RDWR | O_NOCTTY)) < 0) {
             error = "no pseudo-terminals";
             return false;
         }

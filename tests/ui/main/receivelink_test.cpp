@@ -12,6 +12,7 @@
 #include "codes/baudotencoder.h"
 #include "ui/widgets/framepanel.h"
 #include "support/mainformfixture.h"
+#include "support/mouseevents.h"
 #include "ui/receive/receivepane.h"
 #include "ui/widgets/paneedit.h"
 #include "ui/widgets/speedbutton.h"
@@ -23,14 +24,7 @@
 namespace zorvek {
 namespace {
 
-void Mouse(QWidget* target, QEvent::Type type, QPoint pos)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button,
-                      type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton),
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
+using testkit::Mouse;
 
 class ReceiveLink : public testkit::MainFormTest {
 protected:

@@ -24,6 +24,7 @@
 #include "receive/panelines.h"
 #include "settings/terminalsettings.h"
 #include "support/fakeplatform.h"
+#include "support/mouseevents.h"
 #include "support/receivepanerig.h"
 #include "ui/receive/datareceivedevent.h"
 #include "ui/widgets/paneedit.h"
@@ -43,15 +44,7 @@ QByteArray ReadFile(const QString& name)
     return f.readAll();
 }
 
-void Mouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
-                                         ? Qt::MouseButtons(Qt::NoButton)
-                                         : Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)),
-                      type == QEvent::MouseMove ? Qt::NoButton : button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
+using testkit::Mouse;
 
 class ReceivePane : public ::testing::Test, protected testkit::ReceivePaneRig {
 protected:
