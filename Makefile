@@ -30,6 +30,7 @@ test-package: build
 	cd $(BUILD) && ctest --output-on-failure -L package
 
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benches
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
 
 disc: build
