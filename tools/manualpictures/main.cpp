@@ -8,12 +8,27 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+
 #include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "mainunit.h"
 #include "qtsetupplatform.h"
+#include "codes/baudotdecoder.h"
+#include "codes/baudotencoder.h"
+#include "modem/fskdemodulator.h"
+#include "modem/fskmodulator.h"
+#include "modem/tuningfeed.h"
+#include "modem/tuningspectrum.h"
 #include "options/fontchoices.h"
+#include "ui/dialogs/audioform.h"
+#include "ui/tuning/tuningdisplay.h"
 #include "shell/startup.h"
 #include "ui/dialogs/asciioptform.h"
 #include "ui/dialogs/fontform.h"
@@ -78,6 +93,89 @@ const char kReceived[] =
     "\r\nW1AW DE K9XYZ K9XYZ\r\nGM OM TNX FER CALL UR RST 599 599\r\nNAME IS JOE QTH CHICAGO\r\n"
     "HW CPY? W1AW DE K9XYZ KN\r\n\r\nK9XYZ DE W1AW R R FB JOE\r\n";
 
+// What a sound-card port reports while a station calls: the tuning display is fed rows the
+// modem's own spectrum made from a real transmission (the modulator's audio with noise and a
+// slow fade, slightly off the set tones), and the demodulator's own signal quality and AFC.
+class RecordedFeed final : public TuningFeed {
+public:
+    RecordedFeed(const ModemTones& tones, double offsetHz, std::string& decoded)
+        : tones_(tones)
+    {
+        constexpr double kRate = 12000.0;
+        const ModemTones sent{tones.MarkHz + offsetHz, tones.ShiftHz, tones.Reverse};
+        FskModulator modulator(kRate, sent, ModemFraming::Baudot(), 0.25f);
+        BaudotEncoder encoder;
+        modulator.Queue(encoder.EncodeTransmitText("RYRYRYRYRYRY CQ CQ CQ DE W1AW W1AW W1AW PSE K\r\n"));
+        TuningSpectrum spectrum(kRate);
+        DemodulatorOptions options;
+        options.Afc = true;
+        FskDemodulator demodulator(kRate, tones, ModemFraming::Baudot(), options);
+        std::mt19937 random(7);
+        std::normal_distribution<float> noise(0.0f, 0.08f);
+        std::vector<float> block(600);  // 50 ms
+        std::string codes;
+        // Two seconds of band noise, then the call.
+        for (int n = 0; n < 40 || modulator.PendingBytes() > 0; ++n) {
+            if (n >= 40) modulator.Render(block.data(), block.size());
+            else std::fill(block.begin(), block.end(), 0.0f);
+            const float fade = 0.6f + 0.4f * static_cast<float>(std::sin(n * 0.07));
+            for (float& v : block) v = v * fade + noise(random);
+            spectrum.Process(block.data(), block.size());
+            demodulator.Process(block.data(), block.size(), codes);
+        }
+        demodulator.Flush(codes);
+        rows_ = spectrum.TakeRows();
+        quality_ = demodulator.SignalQuality();
+        afc_ = demodulator.AfcOffsetHz();
+        squelch_ = demodulator.SquelchOpen();
+        BaudotDecoder decoder;
+        decoded = decoder.DecodeReceivedText(codes, DecodeOptions{false, false});
+    }
+    std::vector<std::vector<float>> TakeSpectrumRows() override { return std::exchange(rows_, {}); }
+    ModemTones Tones() const override { return tones_; }
+    void SetTones(const ModemTones& tones) override { tones_ = tones; }
+    double AfcOffsetHz() const override { return afc_; }
+    double SignalQuality() const override { return quality_; }
+    bool SquelchOpen() const override { return squelch_; }
+
+private:
+    ModemTones tones_;
+    std::vector<std::vector<float>> rows_;
+    double quality_ = 0.0;
+    double afc_ = 0.0;
+    bool squelch_ = false;
+};
+
+// The main window with the tuning display under the panes, as on a sound-card port.
+bool SaveSoundCardPictures(Platform& platform, const QDir& out, const QString& ini)
+{
+    {
+        QFile f(ini);
+        if (!f.open(QIODevice::Append) || f.write("[Audio]\r\nTuningDisplay=ON\r\n") < 0) return false;
+    }
+    TWindows windows = CreateWindows(platform, ini);
+    TMainForm& form = *windows.MainForm;
+    form.resize(640, 560);
+    std::string decoded;
+    RecordedFeed feed(ModemTones{}, 12.0, decoded);
+    form.ReceivePane().ShowReceivedText(decoded);
+    form.StatusPanel().RefreshStatus();
+    form.show();
+    QApplication::processEvents();
+    form.TuningDisplay().SetFeed(&feed);
+    form.TuningDisplay().ReadFeed();
+    bool ok = Save(form, out.filePath(QStringLiteral("soundcard.png")));
+    ok = Save(form.TuningDisplay(), out.filePath(QStringLiteral("tuningdisplay.png"))) && ok;
+    form.TuningDisplay().SetFeed(nullptr);
+    form.hide();
+
+    windows.AudioForm->Load(form.Settings().Audio, SoundDeviceLists{{{"alsa_input.usb-radio", "USB Audio CODEC Analog Mono"}},
+                                                                    {{"alsa_output.usb-radio", "USB Audio CODEC Analog Stereo"}}});
+    ok = Save(*windows.AudioForm, out.filePath(QStringLiteral("audiodialog.png"))) && ok;
+    windows.AudioForm->hide();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -126,6 +224,7 @@ int main(int argc, char** argv)
         form.ShowHereIsBar(false);
         form.hide();
     }
+    ok = SaveSoundCardPictures(platform, out, ini) && ok;
     QtSetupPlatform setupPlatform;
     TForm1 setup(setupPlatform);
     ok = Save(setup, out.filePath(QStringLiteral("setup.png"))) && ok;
