@@ -16,6 +16,14 @@ bool HasSpace(const std::string& s)
 
 bool IsAudioPortName(const std::string& device) { return device == "audio" || device.starts_with("audio:"); }
 
+bool PortLinesKeyNothing(const std::string& device)
+{
+    if (!IsAudioPortName(device)) return false;
+    AudioPortName name;
+    std::string problem;
+    return !ParseAudioPortName(device, name, problem) || name.FskDevice.empty();
+}
+
 bool ParseAudioPortName(const std::string& device, AudioPortName& name, std::string& problem)
 {
     name = {};

@@ -20,6 +20,10 @@ struct AudioPortName {
 // Whether a port's device is a sound card at all (may still be malformed).
 bool IsAudioPortName(const std::string& device);
 
+// Whether the port's own RTS and DTR key nothing: a sound-card port, unless "?fsk=" gives
+// it a serial device (whose lines it then drives).
+bool PortLinesKeyNothing(const std::string& device);
+
 // The parts of a sound-card port's name; false with a reason in `problem` for a bad one.
 bool ParseAudioPortName(const std::string& device, AudioPortName& name, std::string& problem);
 

@@ -56,5 +56,14 @@ TEST(AudioPortName, MalformedNamesAreRefusedWithTheirReason)
     }
 }
 
+TEST(AudioPortName, OnlyAnFskPortHasModemLinesToKeyWith)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"audio", true}, {"audio:rig.in,rig.out", true}, {"audio:a,b,c", true},
+        {"audio:rig.in?fsk=/dev/ttyUSB0", false}, {"/dev/ttyS0", false}, {"loop", false},
+    };
+    for (const auto& [device, nothing] : cases) EXPECT_EQ(PortLinesKeyNothing(device), nothing) << device;
+}
+
 } // namespace
 } // namespace zorvek

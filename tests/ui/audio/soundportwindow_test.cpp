@@ -1,0 +1,73 @@
+// A sound-card port in the main window, on a scripted sound server: the tuning display
+// reads the open port's feed and lets go of it when the port changes, and a keying on the
+// port's own lines, which a sound card does not have, is refused and said once.
+#include "support/mainformfixture.h"
+#include "ui/tuning/tuningdisplay.h"
+
+namespace zorvek {
+namespace {
+
+class SoundPortWindow : public testkit::MainFormTest {
+protected:
+    TTuningDisplay* Display() const { return Find<TTuningDisplay>("TuningDisplay"); }
+    int SoundCardBoxes() const
+    {
+        int n = 0;
+        for (const auto& m : platform.messages) n += m.text.contains(QStringLiteral("is a sound card")) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(SoundPortWindow, TheTuningDisplayReadsTheOpenPortAndLetsGoWhenThePortChanges)
+{
+    WriteIni("[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM1=loop\r\nCOM2=audio\r\n[Keying]\r\nPTT=NONE\r\n");
+    Start();
+    Show();
+    ASSERT_TRUE(form->PortLink().Port().IsOpen());
+    ASSERT_NE(form->PortLink().Tuning(), nullptr);
+    EXPECT_TRUE(Display()->isVisible());
+    EXPECT_TRUE(Display()->Reading());
+    EXPECT_EQ(SoundCardBoxes(), 0) << "PTT=NONE keys by VOX";
+
+    Find("COM1")->trigger();
+    EXPECT_EQ(form->PortLink().Tuning(), nullptr);
+    EXPECT_FALSE(Display()->Reading());
+    Find("COM2")->trigger();
+    EXPECT_NE(form->PortLink().Tuning(), nullptr);
+    EXPECT_TRUE(Display()->Reading());
+    form.reset();  // closes with the feed still set: the display lets go first
+}
+
+TEST_F(SoundPortWindow, KeyingOnThePortsOwnLinesIsRefusedForASoundCard)
+{
+    const struct {
+        const char* ptt;
+        const char* port;
+        int boxes;
+    } cases[] = {
+        {"RTS", "audio", 1},
+        {"DTR", "audio:a,b", 1},
+        {"RTS-INVERTED", "audio", 1},
+        {"NONE", "audio", 0},
+        {"RTS", "audio:a?fsk=/dev/null", 0},  // its serial device has the lines
+        {"RTS", "loop", 0},
+    };
+    for (const auto& c : cases) {
+        platform.messages.clear();
+        WriteIni(QByteArray("[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM1=loop\r\nCOM2=") + c.port +
+                 "\r\n[Keying]\r\nPTT=" + c.ptt + "\r\n");
+        Start();
+        EXPECT_EQ(SoundCardBoxes(), c.boxes) << c.ptt << " " << c.port;
+        if (c.boxes > 0) {
+            // Choosing another port and back tells again only when it is a sound card again.
+            Find("COM1")->trigger();
+            EXPECT_EQ(SoundCardBoxes(), c.boxes);
+            Find("COM2")->trigger();
+            EXPECT_EQ(SoundCardBoxes(), c.boxes + 1);
+        }
+        form.reset();
+    }
+}
+
+} // namespace
+} // namespace zorvek
