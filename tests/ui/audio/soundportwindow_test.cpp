@@ -2,6 +2,7 @@
 // reads the open port's feed and lets go of it when the port changes, and a keying on the
 // port's own lines, which a sound card does not have, is refused and said once.
 #include "support/mainformfixture.h"
+#include "support/transmitlinkfixture.h"
 #include "ui/tuning/tuningdisplay.h"
 
 namespace zorvek {
@@ -67,6 +68,30 @@ TEST_F(SoundPortWindow, KeyingOnThePortsOwnLinesIsRefusedForASoundCard)
         }
         form.reset();
     }
+}
+
+} // namespace
+} // namespace zorvek
+
+namespace zorvek {
+namespace {
+
+class SoundPortLink : public testkit::TransmitLinkTest {};
+
+// The sound server goes away while the transmitter is keyed (VOX, CONT): shown released,
+// told once, and the cycles that follow neither repeat the report nor spin.
+TEST_F(SoundPortLink, ALostSoundServerWhileKeyedIsShownReleasedAndReportedOnce)
+{
+    StartOn("audio", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
+    ASSERT_TRUE(form->TransmitStateOf().PTTApplied) << platform.messageTexts().join('|').toStdString();
+    Type("CQ");
+    sound->LoseServer();
+    Type(" DE K9XYZ");
+    EXPECT_TRUE(Await([&] { return !form->TransmitStateOf().PTTApplied; }));
+    Serve(600);
+    EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
+    EXPECT_FALSE(form->TransmitStateOf().PTTKeyed);
+    EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
 }
 
 } // namespace
