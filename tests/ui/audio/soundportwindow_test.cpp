@@ -1,6 +1,8 @@
 // A sound-card port in the main window, on a scripted sound server: the tuning display
 // reads the open port's feed and lets go of it when the port changes, and a keying on the
 // port's own lines, which a sound card does not have, is refused and said once.
+#include "codes/baudotencoder.h"
+#include "modem/fskmodulator.h"
 #include "support/mainformfixture.h"
 #include "support/transmitlinkfixture.h"
 #include "ui/tuning/tuningdisplay.h"
@@ -77,6 +79,25 @@ namespace zorvek {
 namespace {
 
 class SoundPortLink : public testkit::TransmitLinkTest {};
+
+// What the sound card hears reaches the receive pane as text.
+TEST_F(SoundPortLink, ReceivedAudioIsShownInTheReceivePane)
+{
+    StartOn("audio", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
+    BaudotEncoder encoder;
+    const std::string codes = "\x1f\x1f" + encoder.EncodeTransmitText("CQ CQ DE K9XYZ 599");
+    FskModulator modulator(kSoundRate, {2125, 170, false}, ModemFraming::Baudot());
+    std::vector<float> audio(static_cast<std::size_t>(kSoundRate));  // a second of mark first
+    modulator.Render(audio.data(), audio.size());
+    modulator.Queue(codes);
+    const std::size_t start = audio.size();
+    audio.resize(start + modulator.PendingSamples() + static_cast<std::size_t>(kSoundRate));
+    modulator.Render(audio.data() + start, audio.size() - start);
+    sound->Capture(audio);
+    EXPECT_TRUE(Await([&] {
+        return Find<TPaneEdit>("ReceiveMemo")->toPlainText().contains(QStringLiteral("CQ CQ DE K9XYZ 599"));
+    })) << Find<TPaneEdit>("ReceiveMemo")->toPlainText().toStdString();
+}
 
 // The sound server goes away while the transmitter is keyed (VOX, CONT): shown released,
 // told once, and the cycles that follow neither repeat the report nor spin.
