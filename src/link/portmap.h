@@ -51,6 +51,8 @@ public:
     void SetSoundPortFactory(SoundPortFactory factory) { soundFactory_ = std::move(factory); }
     // The sound-card port while one is open (its tuning feed), else null.
     SerialDriver* SoundPort() const { return active_ && active_ == sound_.get() ? sound_.get() : nullptr; }
+    // The sound-card port of the last opening, open or not (why it did not open).
+    SerialDriver* LastSoundPort() const { return sound_.get(); }
     // The loopback plug, for what it recorded of the line.
     const LoopDriver& Loop() const { return loop_; }
     // The device of the current (or last) opening.

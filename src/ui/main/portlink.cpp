@@ -183,7 +183,11 @@ bool TPortLink::SelectPort(int n)
     hooks.StartPump = [this] { StartPump(); };
     hooks.CheckPortItem = [this](int item) { CheckPortMenu(item); };
     hooks.ShowError = [this](const std::string& text) {
-        platform_.messageBox(window_, FromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
+        // A sound-card port says why: a malformed name, a device the server does not have.
+        std::string shown = text;
+        const auto* sound = portMap_ ? dynamic_cast<const SoundPortDriver*>(portMap_->LastSoundPort()) : nullptr;
+        if (sound && !sound->OpenProblem().empty()) shown += "\n\n" + sound->OpenProblem();
+        platform_.messageBox(window_, FromLatin1(shown), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
                              MsgButtons::Ok);
     };
     hooks.SettleWait = SettleWait();

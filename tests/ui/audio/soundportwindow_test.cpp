@@ -41,6 +41,25 @@ TEST_F(SoundPortWindow, TheTuningDisplayReadsTheOpenPortAndLetsGoWhenThePortChan
     form.reset();  // closes with the feed still set: the display lets go first
 }
 
+TEST_F(SoundPortWindow, APortThatDoesNotOpenSaysWhy)
+{
+    sound->Lacks("gone.out");
+    const std::pair<const char*, const char*> cases[] = {
+        {"audio:a,b,c", "at most two devices"},
+        {"audio:rig.in,gone.out", "no such device: gone.out"},
+    };
+    for (const auto& [port, why] : cases) {
+        platform.messages.clear();
+        WriteIni(QByteArray("[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM2=") + port + "\r\n[Keying]\r\nPTT=NONE\r\n");
+        Start();
+        EXPECT_FALSE(form->PortLink().Port().IsOpen()) << port;
+        const QString texts = platform.messageTexts().join('|');
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(why))) << port << ": " << texts.toStdString();
+        EXPECT_EQ(form->PortLink().Tuning(), nullptr);
+        form.reset();
+    }
+}
+
 TEST_F(SoundPortWindow, KeyingOnThePortsOwnLinesIsRefusedForASoundCard)
 {
     const struct {
