@@ -118,6 +118,19 @@ TEST_F(SoundPortLink, ReceivedAudioIsShownInTheReceivePane)
     })) << Find<TPaneEdit>("ReceiveMemo")->toPlainText().toStdString();
 }
 
+// "?fsk=": the codes go out on the serial device, which the port's own RTS keys; the sound
+// card only receives.
+TEST_F(SoundPortLink, AnFskPortSendsTheCodesOnItsSerialDeviceKeyedByItsRts)
+{
+    if (!OpenPty()) GTEST_SKIP() << "no pseudo-terminals here";
+    StartOn("audio:?fsk=" + std::string(::ptsname(master)), "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=RTS\r\n");
+    EXPECT_TRUE(form->TransmitStateOf().PTTApplied) << platform.messageTexts().join('|').toStdString();
+    EXPECT_EQ(sound->Opened(), std::vector<std::string>{"in:"}) << "no audio out";
+    Type("RY");
+    EXPECT_EQ(FarEndReads(2, true), "\x0a\x15");
+    EXPECT_TRUE(platform.messageTexts().isEmpty()) << platform.messageTexts().join('|').toStdString();
+}
+
 // The sound server goes away while the transmitter is keyed (VOX, CONT): shown released,
 // told once, and the cycles that follow neither repeat the report nor spin.
 TEST_F(SoundPortLink, ALostSoundServerWhileKeyedIsShownReleasedAndReportedOnce)
