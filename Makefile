@@ -9,7 +9,7 @@ all: build
 
 # Installs the Debian packages only when something the build needs is missing.
 deps:
-	@if ! command -v cmake >/dev/null || ! command -v dpkg-shlibdeps >/dev/null || ! command -v minimodem >/dev/null || ! test -d /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets -a -d /usr/lib/x86_64-linux-gnu/cmake/Qt6Multimedia -a -d /usr/include/gtest -a -d /usr/include/benchmark -a -f /usr/include/liquid/liquid.h -a -f /usr/include/fftw3.h -a -f /usr/include/sndfile.h; then \
+	@if ! command -v cmake >/dev/null || ! command -v dpkg-shlibdeps >/dev/null || ! command -v minimodem >/dev/null || ! test -d /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets -a -f /usr/include/pulse/simple.h -a -d /usr/include/gtest -a -d /usr/include/benchmark -a -f /usr/include/liquid/liquid.h -a -f /usr/include/fftw3.h -a -f /usr/include/sndfile.h; then \
 	  scripts/install-deps; fi
 
 configure: deps

@@ -31,6 +31,15 @@ int PortMapDriver::Open(const std::string& name)
     if (active_) return EBUSY;
     device_ = PortDevice(ports_, name);
     if (device_.empty()) return ENOENT;
+    if (device_ == "audio" || device_.starts_with("audio:")) {
+        if (!soundFactory_) return ENODEV;
+        sound_.reset();
+        sound_ = soundFactory_(hangUpNotify_);
+        if (!sound_) return ENODEV;
+        const int e = sound_->Open(device_);
+        if (e == 0) active_ = sound_.get();
+        return e;
+    }
     SerialDriver* driver = device_ == kLoopDevice    ? static_cast<SerialDriver*>(&loop_)
                            : IsRfc2217Name(device_) ? static_cast<SerialDriver*>(&remote_)
                                                     : &posix_;

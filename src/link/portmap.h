@@ -1,8 +1,11 @@
 #pragma once
 // COM1..COM8 as the operator's INI section "Ports" names them: a device path, "loop"
-// for the built-in loopback plug, or "rfc2217://host:port" for a port on another machine.
+// for the built-in loopback plug, "rfc2217://host:port" for a port on another machine, or
+// "audio..." for the sound-card port.
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "link/loopdriver.h"
@@ -36,7 +39,20 @@ public:
     void SetPorts(PortDevices ports) { ports_ = std::move(ports); }
     // Told once when a remote port's connection drops (see Rfc2217Driver); local devices
     // show a hang-up only through failing reads and writes.
-    void SetHangUpNotify(std::function<void()> notify) { remote_.SetHangUpNotify(std::move(notify)); }
+    void SetHangUpNotify(std::function<void()> notify)
+    {
+        hangUpNotify_ = notify;
+        remote_.SetHangUpNotify(std::move(notify));
+    }
+    // Makes the sound-card port's driver for an "audio..." name at each opening; the core
+    // has no sound backend of its own. hangUp is to be told once when the sound server or
+    // device goes. Without a factory such a port does not open.
+    using SoundPortFactory = std::function<std::unique_ptr<SerialDriver>(std::function<void()> hangUp)>;
+    void SetSoundPortFactory(SoundPortFactory factory) { soundFactory_ = std::move(factory); }
+    // The sound-card port while one is open (its tuning feed), else null.
+    SerialDriver* SoundPort() const { return active_ && active_ == sound_.get() ? sound_.get() : nullptr; }
+    // The sound-card port of the last opening, open or not (why it did not open).
+    SerialDriver* LastSoundPort() const { return sound_.get(); }
     // The loopback plug, for what it recorded of the line.
     const LoopDriver& Loop() const { return loop_; }
     // The device of the current (or last) opening.
@@ -63,6 +79,9 @@ private:
     LoopDriver loop_;
     PosixSerialDriver posix_;
     Rfc2217Driver remote_;
+    std::function<void()> hangUpNotify_;
+    SoundPortFactory soundFactory_;
+    std::unique_ptr<SerialDriver> sound_;  // of the last sound-card opening
     SerialDriver* active_ = nullptr;  // set while open
     std::string device_;
 };

@@ -27,6 +27,7 @@ struct ModemFraming {
     // Start, data, parity and stop bits of one character, in bits (1.5 stop bits count 1.5).
     double BitsPerCharacter() const;
     int ParityBits() const { return Parity == LineParity::None ? 0 : 1; }
+    bool operator==(const ModemFraming&) const = default;
 
     // Baudot at 45.45 Bd, 5 data bits, 1.5 stop bits.
     static ModemFraming Baudot(double baud = 45.45);

@@ -4,6 +4,7 @@
 
 #include "link/commport.h"
 #include "support/notificationlog.h"
+#include "support/scripteddriver.h"
 
 namespace zorvek {
 namespace {
@@ -55,6 +56,48 @@ TEST(PortMapDriver, LoopSelectsTheLoopbackPlug)
     port.WriteText("CQ CQ DE");
     ASSERT_TRUE(received.AwaitTotal(8));
     EXPECT_EQ(port.TakeReceived(), "CQ CQ DE");
+}
+
+} // namespace
+} // namespace zorvek
+
+namespace zorvek {
+namespace {
+
+TEST(PortMapDriver, SoundCardNamesOpenTheDriverTheFactoryMakes)
+{
+    PortDevices ports;
+    ports[2] = "audio:rig.in,rig.out";
+    PortMapDriver driver(ports);
+    EXPECT_EQ(driver.Open("COM3"), ENODEV) << "no sound backend given";
+    EXPECT_EQ(driver.SoundPort(), nullptr);
+
+    int made = 0, told = 0;
+    testkit::ScriptedDriver* last = nullptr;
+    driver.SetHangUpNotify([&] { ++told; });
+    driver.SetSoundPortFactory([&](std::function<void()> hangUp) {
+        ++made;
+        hangUp();  // what the port will call when its server goes
+        auto d = std::make_unique<testkit::ScriptedDriver>();
+        last = d.get();
+        return d;
+    });
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_EQ(driver.Open("COM3"), 0);
+        EXPECT_EQ(made, round) << "a fresh driver at each opening";
+        EXPECT_EQ(told, round);
+        EXPECT_TRUE(last->CallMade("Open audio:rig.in,rig.out"));
+        EXPECT_EQ(driver.SoundPort(), last);
+        EXPECT_EQ(driver.Write("\x1f", 1), 0);
+        EXPECT_EQ(last->Written(), "\x1f");
+        driver.Close();
+        EXPECT_EQ(driver.SoundPort(), nullptr);
+    }
+    ports[2] = "loop";
+    driver.SetPorts(ports);
+    ASSERT_EQ(driver.Open("COM3"), 0);
+    EXPECT_EQ(driver.SoundPort(), nullptr) << "another kind of port is no sound port";
+    driver.Close();
 }
 
 } // namespace

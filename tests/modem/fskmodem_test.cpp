@@ -204,6 +204,32 @@ TEST(ModemSquelch, NoiseAndBrokenFramingPrintNothing)
     EXPECT_GT(demodulator.FramingErrors(), 0u);
 }
 
+// A whole recording in one call decodes as the same audio in sound-card blocks does: the
+// demodulator keeps no state that a long call could overrun.
+TEST(ModemRoundTrip, OneLargeBufferDecodesAsBlocksDo)
+{
+    const ModemTones tones{2125, 170, false};
+    const ModemFraming framing = ModemFraming::Baudot();
+    std::string bytes;
+    for (int i = 0; i < 6; ++i) bytes += EveryValue(5);  // about a minute on the air
+    const std::vector<float> audio = Transmit(bytes, 48000, tones, framing);
+    for (const bool squelch : {false, true}) {
+        DemodulatorOptions options;
+        if (!squelch) options.Squelch = 0;
+        FskDemodulator whole(48000, tones, framing, options);
+        std::string once;
+        whole.Process(audio.data(), audio.size(), once);
+        whole.Flush(once);
+        FskDemodulator blocks(48000, tones, framing, options);
+        std::string inBlocks;
+        for (std::size_t at = 0; at < audio.size(); at += 960)
+            blocks.Process(audio.data() + at, std::min<std::size_t>(960, audio.size() - at), inBlocks);
+        blocks.Flush(inBlocks);
+        EXPECT_EQ(once, bytes) << "squelch " << squelch;
+        EXPECT_EQ(inBlocks, bytes) << "squelch " << squelch;
+    }
+}
+
 // minimodem, an independent modem, as the transmitter: its own bit timing, tone
 // generation and shifts (it counts on the receiver unshifting on space).
 TEST(ModemInterop, MinimodemTransmissionDecodesExactly)

@@ -122,6 +122,15 @@ public:
         pid_ = -1;
     }
 
+    // Asks it to end as Ctrl-C does, and waits for it.
+    void Interrupt()
+    {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGINT);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
     bool Running() const { return pid_ > 0; }
 
 private:

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/fakeplatform.h"
+#include "support/fakesounddevice.h"
 #include "ui/main/mainform.h"
 #include "ui/main/modecontrols.h"
 #include "ui/main/portlink.h"
@@ -43,7 +44,10 @@ protected:
     // The main thread's waits are recorded, not waited.
     std::vector<int> delays;
     std::vector<int> settleWaits;
-    MainFormSeams seams{{}, [this](int ms) { delays.push_back(ms); }, [this](int ms) { settleWaits.push_back(ms); }};
+    // A scripted sound server: no window test reaches the machine's own.
+    std::shared_ptr<testkit::FakeSoundDevice> sound = std::make_shared<testkit::FakeSoundDevice>();
+    MainFormSeams seams{{}, [this](int ms) { delays.push_back(ms); }, [this](int ms) { settleWaits.push_back(ms); },
+                        sound};
     std::unique_ptr<TMainForm> form;
 
     void WriteIni(const QByteArray& text)

@@ -2,6 +2,7 @@
 // The sound server's devices, as an operator picks them in the audio settings and names them
 // in the Ports section ("audio:INPUT,OUTPUT").
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@ struct SoundDeviceLists {
     std::vector<SoundDeviceName> Outputs;
 };
 
-// Asks the sound server now; empty lists when there is none.
+// Asks the sound server now (libpulse), waiting at most `limit`; empty lists when there is
+// none or it does not answer in time.
+SoundDeviceLists SoundDevicesWithin(std::chrono::milliseconds limit);
+// The same within two seconds: what the audio dialog waits at most.
 SoundDeviceLists SoundDevices();
 
 } // namespace zorvek

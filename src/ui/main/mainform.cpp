@@ -113,8 +113,18 @@ void TMainForm::ConnectCollaborators()
     menu_->BindLoadTransmit([this] { LoadTXClick(); });
     menu_->SetManualCommand([this] { OpenManual(); });
 
-    // The sound-card port's feed: TPortLink::TuningFeedChanged -> TTuningDisplay::SetFeed connects here.
-    TuningDisplay_->SetFeed(nullptr);
+    // The open sound-card port's feed; null before the port closes or changes.
+    TuningDisplay_->SetFeed(portLink_->Tuning());
+    connect(portLink_.get(), &TPortLink::TuningFeedChanged, this, [this](TuningFeed* feed) {
+        TuningDisplay_->SetFeed(feed);
+        overrunTold_ = false;
+    });
+    // Text the sound-card port had to drop is told once per opening, on the status bar.
+    connect(status_.get(), &TStatusPanel::Refreshed, this, [this] {
+        if (overrunTold_ || portLink_->SoundInputOverruns() == 0) return;
+        overrunTold_ = true;
+        status_->ShowNotice(QStringLiteral("Sound card: received text was lost (the receive buffer was full)."));
+    });
     // A mark chosen on the display is the operator's setting, saved at exit.
     connect(TuningDisplay_, &TTuningDisplay::TonesChosen, this, [this](const ModemTones& tones) {
         settings_.Audio.MarkHz = tones.MarkHz;
@@ -123,7 +133,12 @@ void TMainForm::ConnectCollaborators()
     });
     menu_->BindTuningDisplay([this] { TuningMenuClick(); });
     // Until the operator chooses, the display follows the port.
-    connect(menu_.get(), &TMainMenu::PortChosen, this, [this] { Guarded(platform_, this, [this] { ShowTuningDisplay(); }); });
+    connect(menu_.get(), &TMainMenu::PortChosen, this, [this] {
+        Guarded(platform_, this, [this] {
+            ShowTuningDisplay();
+            transmit_->PortChanged();
+        });
+    });
 }
 
 void TMainForm::FormDestroy()

@@ -8,6 +8,7 @@
 
 #include "link/serialdriver.h"
 #include "settings/terminalsettings.h"
+#include "soundport/sounddevice.h"
 
 namespace zorvek {
 
@@ -19,6 +20,8 @@ struct MainFormSeams {
     std::function<void(int ms)> Delay;
     // The port's settle wait, which handles nothing meanwhile. Empty: a plain sleep.
     std::function<void(int ms)> SettleWait;
+    // The sound server behind "audio..." ports. Empty: libpulse.
+    std::shared_ptr<SoundDevice> Sound;
 };
 
 } // namespace zorvek

@@ -9,6 +9,9 @@
 
 #include "link/portmap.h"
 #include "link/portselect.h"
+#include "link/posixserialdriver.h"
+#include "soundport/soundportdriver.h"
+#include "ui/audio/pulsesounddevice.h"
 #include "ui/main/menumarks.h"
 #include "ui/receive/datareceivedevent.h"
 #include "ui/support/delay.h"
@@ -21,7 +24,8 @@ namespace zorvek {
 
 TPortLink::TPortLink(Platform& platform, QWidget* window, TerminalSettings& settings, MenuMarks& marks,
                      const MainFormSeams& seams)
-    : platform_(platform), window_(window), settings_(settings), marks_(marks), seams_(seams)
+    : platform_(platform), window_(window), settings_(settings), marks_(marks), seams_(seams),
+      sound_(seams.Sound ? seams.Sound : std::make_shared<PulseSoundDevice>())
 {
     // Every handler (mouse, keyboard, assistive action, timer, dialog) ends before the
     // event loop waits again: a change it made to what the cycle reads wakes the pump there.
@@ -47,6 +51,17 @@ void TPortLink::CreateCommPort()
         });
         driver = std::move(map);
     }
+    portMap_ = dynamic_cast<PortMapDriver*>(driver.get());
+    if (portMap_) {
+        // The sound-card port takes [Audio] as it is when the port opens; "?fsk=" sends on a
+        // serial device of its own.
+        portMap_->SetSoundPortFactory([sound = sound_, this](std::function<void()> hangUp) {
+            auto port = std::make_unique<SoundPortDriver>(*sound, settings_.Audio,
+                                                          [] { return std::make_unique<PosixSerialDriver>(); });
+            port->SetHangUpNotify(std::move(hangUp));
+            return port;
+        });
+    }
     CommPortEvents events;
     // From the reader thread: queued to the receive side, never waited for, and only when
     // the last notification has been taken up: a fast line fills no queue with them. The
@@ -69,7 +84,25 @@ void TPortLink::CreateCommPort()
 void TPortLink::DestroyCommPort()
 {
     StopPump();
+    UpdateTuningFeed(true);
     commPort_.reset();
+    portMap_ = nullptr;
+}
+
+void TPortLink::UpdateTuningFeed(bool closing)
+{
+    TuningFeed* feed = nullptr;
+    if (!closing && portMap_ && commPort_ && commPort_->IsOpen())
+        feed = dynamic_cast<TuningFeed*>(portMap_->SoundPort());
+    if (feed == tuning_) return;
+    tuning_ = feed;
+    emit TuningFeedChanged(feed);
+}
+
+std::uint64_t TPortLink::SoundInputOverruns() const
+{
+    const auto* port = portMap_ ? dynamic_cast<const SoundPortDriver*>(portMap_->SoundPort()) : nullptr;
+    return port ? port->InputOverruns() : 0;
 }
 
 MainThreadPost TPortLink::PostToMain()
@@ -150,12 +183,20 @@ bool TPortLink::SelectPort(int n)
     hooks.StartPump = [this] { StartPump(); };
     hooks.CheckPortItem = [this](int item) { CheckPortMenu(item); };
     hooks.ShowError = [this](const std::string& text) {
-        platform_.messageBox(window_, FromLatin1(text), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
+        // A sound-card port says why: a malformed name, a device the server does not have.
+        std::string shown = text;
+        const auto* sound = portMap_ ? dynamic_cast<const SoundPortDriver*>(portMap_->LastSoundPort()) : nullptr;
+        if (sound && !sound->OpenProblem().empty()) shown += "\n\n" + sound->OpenProblem();
+        platform_.messageBox(window_, FromLatin1(shown), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
                              MsgButtons::Ok);
     };
     hooks.SettleWait = SettleWait();
     hooks.DtrKeys = [this] { return session_ && session_->DtrKeys(); };
-    return zorvek::SelectPort(n, *commPort_, settings_.ComPort, hooks);
+    // The display lets go of a sound port's feed before the port closes or is replaced.
+    UpdateTuningFeed(true);
+    const bool selected = zorvek::SelectPort(n, *commPort_, settings_.ComPort, hooks);
+    UpdateTuningFeed(false);
+    return selected;
 }
 
 void TPortLink::CheckPortMenu(int n) { marks_.CheckPort(zorvek::CheckPortMenu(n)); }

@@ -9,12 +9,14 @@
 
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
 #include "link/commport.h"
 #include "link/iothread.h"
 #include "link/notifyonce.h"
+#include "modem/tuningfeed.h"
 #include "link/linecode.h"
 #include "ui/main/mainformseams.h"
 
@@ -24,6 +26,7 @@ namespace zorvek {
 
 class MenuMarks;
 class Platform;
+class PortMapDriver;
 class TransmitSession;
 struct TerminalSettings;
 
@@ -88,6 +91,15 @@ public:
     // The main thread's wait that keeps handling events (Delay, or the tests' own).
     void Wait(int ms);
     std::function<void(int)> SettleWait() const;
+    // The open sound-card port's tuning feed, else null.
+    TuningFeed* Tuning() const { return tuning_; }
+    // Received text the sound-card port had to drop since it opened (0 for other ports).
+    std::uint64_t SoundInputOverruns() const;
+
+signals:
+    // The open sound-card port's feed, or null when none is open: before a port closes or
+    // changes (its driver goes with it), and after a new one has opened.
+    void TuningFeedChanged(zorvek::TuningFeed* feed);
 
 signals:
     // The pump is about to stop while the port is open: what waits in the reader's buffer
@@ -97,6 +109,8 @@ signals:
     void PumpWoken();
 
 private:
+    void UpdateTuningFeed(bool closing);
+
     MainThreadPost PostToMain();
 
     Platform& platform_;
@@ -105,6 +119,9 @@ private:
     MenuMarks& marks_;
     const MainFormSeams& seams_;
     QObject* receiver_ = nullptr;
+    std::shared_ptr<SoundDevice> sound_;
+    PortMapDriver* portMap_ = nullptr;  // inside commPort_, when the port device is the map
+    TuningFeed* tuning_ = nullptr;
     // Shared with the reader thread's notification, which may outlive nothing here but
     // must not reach into a released object.
     std::shared_ptr<NotifyOnce> receivedNotice_ = std::make_shared<NotifyOnce>();

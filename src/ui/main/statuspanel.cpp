@@ -141,3 +141,9 @@ void TStatusPanel::StatusbarMenuClick()
 }
 
 } // namespace zorvek
+
+namespace zorvek {
+
+void TStatusPanel::ShowNotice(const QString& text) { StatusBar->showMessage(text, 10000); }
+
+} // namespace zorvek

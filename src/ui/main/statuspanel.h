@@ -13,6 +13,7 @@
 #include "codes/clocktext.h"
 
 class QLabel;
+class QString;
 class QMainWindow;
 class QStatusBar;
 class QTimer;
@@ -50,6 +51,8 @@ public:
     void SetPumpRestingQuery(std::function<bool()> query) { pumpResting_ = std::move(query); }
     // Something moved outside the refresh (the pump was woken): back to the busy pace.
     void Quicken();
+    // A passing note on the bar (10 s), over the panels.
+    void ShowNotice(const QString& text);
     // The design-time texts "PANEL 1" .. "PANEL 3".
     void ShowPlaceholders();
     void StatusBarResize();

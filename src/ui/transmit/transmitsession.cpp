@@ -4,9 +4,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstring>
 
+#include "link/portmap.h"
 #include "settings/terminalsettings.h"
+#include "soundport/soundportname.h"
 #include "transmit/commportline.h"
 #include "transmit/keyingconfig.h"
 #include "transmit/pttfactory.h"
@@ -114,6 +117,19 @@ void TransmitSession::UseKeyingSetting()
     };
     // A device of its own is let go before it is opened again.
     keying_.Use(nullptr);
+    const bool portLine = setting.Kind == PttKind::Rts || setting.Kind == PttKind::Dtr ||
+                          setting.Kind == PttKind::RtsInverted;
+    const std::string portName = "COM" + std::to_string(settings_.ComPort);
+    if (portLine && settings_.ComPort >= 1 && settings_.ComPort <= kPortCount &&
+        PortLinesKeyNothing(PortDevice(settings_.Ports, portName))) {
+        // The display must not show a transmitter keyed by a line that goes nowhere.
+        keying_.Use(std::make_unique<UnavailablePtt>(ceRTSControl, ENOTSUP));
+        ShowErrorBox(platform_, window_,
+                     QStringLiteral("%1 is a sound card: it has no RTS or DTR to key the transmitter. Set [Keying] PTT "
+                                    "to rigctld://host:port, to RTS: or DTR: of a serial device, or to NONE (VOX).")
+                         .arg(FromLatin1(portName)));
+        return;
+    }
     try {
         keying_.Use(MakePttOutput(setting, port_.Port(), lost, std::move(rigctld)));
     } catch (const ECommError& e) {
@@ -132,6 +148,13 @@ void TransmitSession::UseKeyingSetting()
     } catch (const ECommError&) {
         // The port failing here shows when it is next used.
     }
+}
+
+void TransmitSession::PortChanged()
+{
+    // Only a keying on the port's own lines depends on which port that is.
+    const PttKind kind = ParsePttSetting(settings_.Ptt).value_or(PttSetting{}).Kind;
+    if (kind == PttKind::Rts || kind == PttKind::Dtr || kind == PttKind::RtsInverted) UseKeyingSetting();
 }
 
 void TransmitSession::SettleOutputsAtStartUp()

@@ -44,6 +44,9 @@ public:
     void CreateDevices();
     // Puts the keying output [Keying] PTT names in place; the old one lets go first.
     void UseKeyingSetting();
+    // Another port was chosen: a keying on the port's own lines follows it (a sound-card
+    // port has none).
+    void PortChanged();
     // Start-up, once the loaded settings were applied: RTS and DTR go to rest, except the
     // keying line of a transmitter the settings keyed (CONT with TX enabled).
     void SettleOutputsAtStartUp();

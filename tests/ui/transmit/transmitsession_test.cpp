@@ -47,7 +47,7 @@ protected:
     testkit::ScriptedDriver driver;
     // The main thread's waits and the settle pauses take no time.
     MainFormSeams seams{[this](const PortDevices&) { return std::make_unique<testkit::ForwardingDriver>(driver); },
-                        [](int) {}, [](int) {}};
+                        [](int) {}, [](int) {}, {}};
     NoMarks marks;
     TPortLink link{platform, &window, settings, marks, seams};
     testkit::FakePane pane;

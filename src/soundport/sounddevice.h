@@ -1,0 +1,46 @@
+#pragma once
+// The seam between the sound-card port and the sound server: capture and playback streams
+// opened by the server's device names, mono float samples at a fixed rate. The program's
+// backend is libpulse (ui/audio); tests script their own.
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace zorvek {
+
+// 12000 Hz carries every tone the modem uses (up to 3900 Hz) and keeps its filters cheap.
+inline constexpr double kSoundRate = 12000.0;
+
+// Lost: the server or the device has gone; the stream gives nothing more and is only closed.
+enum class SoundResult { Ok, Lost };
+
+class SoundInput {
+public:
+    virtual ~SoundInput() = default;
+    // Blocks until `count` samples have been captured.
+    virtual SoundResult Read(float* samples, std::size_t count) = 0;
+};
+
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Blocks while the device's buffer is full: playback paces whoever writes.
+    virtual SoundResult Write(const float* samples, std::size_t count) = 0;
+    // How long until the last sample written leaves the jack.
+    virtual SoundResult Latency(std::chrono::microseconds& latency) = 0;
+    // Throws away what is written and not yet played.
+    virtual SoundResult Drop() = 0;
+};
+
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+    // name: the server's name of a source or sink; empty: its default. Null on failure,
+    // with a readable reason in `problem`.
+    virtual std::unique_ptr<SoundInput> OpenInput(const std::string& name, double rate, std::string& problem) = 0;
+    virtual std::unique_ptr<SoundOutput> OpenOutput(const std::string& name, double rate, std::string& problem) = 0;
+};
+
+} // namespace zorvek

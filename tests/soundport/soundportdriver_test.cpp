@@ -1,0 +1,411 @@
+// The sound-card port behind the serial seam, on a scripted sound server: receive through
+// the demodulator, a write that ends only when its audio has left the jack, silence while
+// idle, the framing refused as a UART refuses it, the server vanishing, and the tuning feed.
+#include "soundport/soundportdriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <future>
+#include <thread>
+
+#include "link/commport.h"
+#include "link/portmap.h"
+#include "modem/fskdemodulator.h"
+#include "modem/tuningspectrum.h"
+#include "support/fakeclock.h"
+#include "support/fakesounddevice.h"
+#include "support/forwardingdriver.h"
+#include "support/scripteddriver.h"
+
+namespace zorvek {
+namespace {
+
+using namespace std::chrono;
+using testkit::FakeClock;
+using testkit::FakeSoundDevice;
+
+const ModemTones kTones{2125, 170, false};
+
+// Lead-in and tail of mark around the characters, as a transmitter sends them.
+std::vector<float> Fsk(const std::string& codes, const ModemFraming& framing = ModemFraming::Baudot())
+{
+    FskModulator modulator(kSoundRate, kTones, framing);
+    std::vector<float> audio(static_cast<std::size_t>(0.3 * kSoundRate));
+    modulator.Render(audio.data(), audio.size());
+    modulator.Queue(codes);
+    const std::size_t start = audio.size();
+    audio.resize(start + modulator.PendingSamples() + static_cast<std::size_t>(0.5 * kSoundRate));
+    modulator.Render(audio.data() + start, audio.size() - start);
+    return audio;
+}
+
+std::string Demodulate(const std::vector<float>& audio, const ModemFraming& framing = ModemFraming::Baudot())
+{
+    DemodulatorOptions clean;
+    clean.Squelch = 0;  // the port's own audio, no noise to hold back
+    FskDemodulator demodulator(kSoundRate, kTones, framing, clean);
+    std::string got;
+    demodulator.Process(audio.data(), audio.size(), got);
+    demodulator.Flush(got);
+    return got;
+}
+
+// Every Baudot code, in an order mixing runs of mark and space.
+std::string Codes()
+{
+    std::string codes;
+    for (unsigned i = 0; i < 32; ++i) codes += static_cast<char>((i * 7u + 3u) % 32u);
+    return codes;
+}
+
+std::string ReadAll(SoundPortDriver& driver)
+{
+    std::size_t count = 0;
+    EXPECT_EQ(driver.InputCount(count), 0);
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    EXPECT_EQ(driver.Read(bytes.data(), bytes.size(), got), 0);
+    bytes.resize(got);
+    return bytes;
+}
+
+struct SoundPortTest : ::testing::Test {
+    FakeSoundDevice device;
+    FakeClock clock;
+    AudioSettings audio;
+    std::unique_ptr<SoundPortDriver> driver;
+
+    void Make(SoundPortDriver::SerialFactory fsk = {})
+    {
+        driver = std::make_unique<SoundPortDriver>(device, audio, std::move(fsk), clock);
+    }
+    void TearDown() override
+    {
+        device.ReleasePlayback();
+        if (driver) driver->Close();
+    }
+};
+
+TEST_F(SoundPortTest, ReceivesExactlyWhatTheAudioCarries)
+{
+    audio.Squelch = 0;  // a clean signal; the squelch has tests of its own
+    Make();
+    ASSERT_EQ(driver->Open("audio"), 0);
+    device.Capture(Fsk(Codes()));
+    device.AwaitCaptureDrained();
+    driver->Close();  // the capture thread has processed its last block
+    EXPECT_EQ(ReadAll(*driver), Codes());
+    EXPECT_EQ(driver->InputOverruns(), 0u);
+}
+
+TEST_F(SoundPortTest, TheReaderWaitsForDecodedBytesWithoutSpinning)
+{
+    audio.Squelch = 0;
+    driver = std::make_unique<SoundPortDriver>(device, audio);  // the real clock: the reader's wait is real
+    ASSERT_EQ(driver->Open("audio"), 0);
+    EXPECT_EQ(driver->WaitForInput(0), WaitResult::TimedOut);
+    device.Capture(Fsk("\x1f\x0a"));
+    ASSERT_EQ(driver->WaitForInput(10000), WaitResult::Ready);
+    EXPECT_NE(ReadAll(*driver), "");
+    driver->CancelInputWait();
+    EXPECT_EQ(driver->WaitForInput(-1), WaitResult::Cancelled);
+}
+
+TEST_F(SoundPortTest, AFullInputBufferDropsNewBytesAndCountsThem)
+{
+    audio.Squelch = 0;
+    Make();
+    driver->SetInputLimit(4);
+    ASSERT_EQ(driver->Open("audio"), 0);
+    device.Capture(Fsk(Codes().substr(0, 10)));
+    device.AwaitCaptureDrained();
+    driver->Close();
+    EXPECT_EQ(ReadAll(*driver), Codes().substr(0, 4));
+    EXPECT_EQ(driver->InputOverruns(), 6u);
+}
+
+TEST_F(SoundPortTest, AWriteEndsWhenItsLastStopBitHasLeftTheJack)
+{
+    const auto latency = milliseconds(300);
+    device.SetLatency(latency);
+    device.HoldPlayback();
+    Make();
+    ASSERT_EQ(driver->Open("audio"), 0);
+    // Idle: silence, not a carrier.
+    device.AllowPlayback(10 * SoundPortDriver::kBlock);
+    device.AwaitPlaybackStalled();
+    const std::vector<float> idle = device.Played();
+    EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](float x) { return x == 0.0f; }));
+
+    const std::string codes = "\x14\x05\x1f\x03";
+    const auto before = clock.Now();
+    auto write = std::async(std::launch::async, [&] {
+        const int e = driver->Write(codes.data(), codes.size());
+        return std::make_pair(e, clock.Now() - before);
+    });
+    // The device takes a block at a time until the write is done.
+    while (write.wait_for(seconds(0)) != std::future_status::ready) {
+        device.AllowPlayback(SoundPortDriver::kBlock);
+        device.AwaitPlaybackStalled();
+    }
+    const auto [error, waited] = write.get();
+    ASSERT_EQ(error, 0);
+    device.AllowPlayback(static_cast<std::size_t>(2 * kSoundRate));
+    device.AwaitPlaybackStalled();
+    const std::vector<float> played = device.Played();
+    EXPECT_EQ(Demodulate(played), codes);
+
+    // The tone starts at a block; the characters follow the lead-in of mark.
+    const std::size_t block = SoundPortDriver::kBlock;
+    const auto firstTone = static_cast<std::size_t>(
+        std::find_if(played.begin(), played.end(), [](float x) { return x != 0.0f; }) - played.begin()) / block * block;
+    EXPECT_GE(firstTone, idle.size());
+    const std::size_t charactersStart = firstTone + (SoundPortDriver::kLeadInSamples + block - 1) / block * block;
+    const double end = static_cast<double>(charactersStart) +
+                       codes.size() * ModemFraming::Baudot().BitsPerCharacter() * kSoundRate / 45.45;
+    // The write waited, after the block carrying the last stop bit went to the device, for the
+    // latency less what that block holds behind the stop bit.
+    const double endOfBlock = std::ceil(end / block) * block;
+    const double rest = duration<double>(latency).count() - (endOfBlock - end) / kSoundRate;
+    EXPECT_NEAR(duration<double>(waited).count(), rest, 0.001);
+    // The carrier stays up a while after the last character, then falls silent again.
+    const auto afterEnd = static_cast<std::size_t>(endOfBlock);
+    ASSERT_GT(played.size(), afterEnd + SoundPortDriver::kHoldSamples + block);
+    EXPECT_NE(played[afterEnd + block + 1], 0.0f);
+    EXPECT_TRUE(std::all_of(played.end() - static_cast<long>(block), played.end(), [](float x) { return x == 0.0f; }));
+}
+
+TEST_F(SoundPortTest, CancelWriteEndsAWriteThatWaitsForPlayback)
+{
+    device.HoldPlayback();
+    Make();
+    ASSERT_EQ(driver->Open("audio"), 0);
+    auto write = std::async(std::launch::async, [&] { return driver->Write("\x1f", 1); });
+    device.AwaitPlaybackStalled();
+    driver->CancelWrite();
+    EXPECT_EQ(write.get(), ECANCELED);
+    EXPECT_EQ(driver->Write("\x1f", 1), ECANCELED);
+}
+
+TEST_F(SoundPortTest, APurgeLetsAWaitingWriteEnd)
+{
+    device.HoldPlayback();
+    Make();
+    ASSERT_EQ(driver->Open("audio"), 0);
+    auto write = std::async(std::launch::async, [&] { return driver->Write(Codes().data(), 32); });
+    // A block at a time until the write's tone starts, then some characters.
+    for (;;) {
+        const std::vector<float> played = device.Played();
+        if (std::any_of(played.begin(), played.end(), [](float x) { return x != 0.0f; })) break;
+        device.AllowPlayback(SoundPortDriver::kBlock);
+        device.AwaitPlaybackStalled();
+    }
+    device.AllowPlayback(static_cast<std::size_t>(0.5 * kSoundRate));
+    device.AwaitPlaybackStalled();
+    EXPECT_EQ(driver->Purge(), 0);
+    device.AllowPlayback(static_cast<std::size_t>(3 * kSoundRate));
+    EXPECT_EQ(write.get(), 0);
+    device.AwaitPlaybackStalled();
+    const std::string sent = Demodulate(device.Played());
+    EXPECT_FALSE(sent.empty());
+    EXPECT_LT(sent.size(), 32u) << "the purged characters went out";
+    EXPECT_EQ(sent, Codes().substr(0, sent.size()));
+}
+
+TEST_F(SoundPortTest, ALostServerIsToldOnceAndThePortOpensAgainLater)
+{
+    enum class Doing { Receiving, Writing };
+    for (const Doing doing : {Doing::Receiving, Doing::Writing}) {
+        SCOPED_TRACE(doing == Doing::Writing ? "writing" : "receiving");
+        device.Restart();
+        device.HoldPlayback();
+        int told = 0;
+        Make();
+        driver->SetHangUpNotify([&] { ++told; });
+        ASSERT_EQ(driver->Open("audio"), 0);
+        std::future<int> write;
+        if (doing == Doing::Writing) {
+            write = std::async(std::launch::async, [&] { return driver->Write("\x1f\x1f", 2); });
+            device.AwaitPlaybackStalled();
+        }
+        device.LoseServer();
+        if (doing == Doing::Writing) {
+            EXPECT_EQ(write.get(), EIO);
+        }
+        EXPECT_EQ(driver->WaitForInput(-1), WaitResult::HungUp);
+        EXPECT_EQ(driver->WaitForInput(-1), WaitResult::HungUp);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(driver->Write("\x1f", 1), EIO);
+        driver->Close();
+        EXPECT_EQ(device.OpenStreams(), 0);
+
+        EXPECT_EQ(driver->Open("audio"), ENODEV) << "the server is still gone";
+        device.Restart();
+        ASSERT_EQ(driver->Open("audio"), 0);
+        EXPECT_EQ(driver->WaitForInput(0), WaitResult::TimedOut);
+        device.ReleasePlayback();
+        EXPECT_EQ(driver->Write("\x1f", 1), 0);
+        driver->Close();
+    }
+}
+
+TEST_F(SoundPortTest, AFramingTheModemCannotCarryIsRefusedAsAnUnsupportedRate)
+{
+    const struct {
+        std::uint32_t rate;
+        std::uint8_t bits;
+        bool taken;
+    } cases[] = {
+        {45, 5, true}, {50, 5, true}, {110, 8, true}, {300, 7, true},
+        {0, 5, false}, {9600, 8, false}, {45, 9, false},
+    };
+    Make();
+    ASSERT_EQ(driver->Open("audio"), 0);
+    for (const auto& c : cases) {
+        LineSettings s;
+        s.BaudRate = c.rate;
+        s.ByteSize = c.bits;
+        EXPECT_EQ(driver->SetSettings(s), c.taken ? 0 : EINVAL) << c.rate << " " << int(c.bits);
+    }
+    driver->Close();
+    driver.reset();
+
+    // Through the port, as the terminal sets a rate: the UART's message for a rate it lacks.
+    PortDevices ports;
+    ports[0] = "audio";
+    auto map = std::make_unique<PortMapDriver>(ports);
+    PortMapDriver& portMap = *map;
+    map->SetSoundPortFactory([&](std::function<void()>) { return std::make_unique<SoundPortDriver>(device, audio); });
+    TCommPort port(std::move(map), {});
+    port.SetPortNumber(1);
+    port.SetBaudRate(45);
+    port.SetByteSize(5);
+    port.SetStopBits(LineStopBits::OneAndHalf);
+    port.OpenPort();
+    try {
+        port.SetBaudRate(9600);
+        ADD_FAILURE() << "9600 Bd taken";
+    } catch (const ECommError& e) {
+        EXPECT_EQ(e.ErrorCode, ceBaudRate);
+        EXPECT_STREQ(e.what(), "Serial Port Device does not support Baud Rate selected.");
+    }
+    ASSERT_NE(portMap.SoundPort(), nullptr);
+    SerialDriver& sound = *portMap.SoundPort();
+    LineSettings kept;
+    sound.GetSettings(kept);
+    EXPECT_EQ(kept.BaudRate, 45u);
+    unsigned status = 0;
+    ASSERT_EQ(sound.GetModemStatus(status), 0);
+    EXPECT_EQ(status, kModemCTS | kModemDSR) << "nothing gates sending";
+    device.ReleasePlayback();
+    port.ClosePort();
+}
+
+TEST_F(SoundPortTest, DevicesComeFromThePortNameElseFromTheAudioSection)
+{
+    audio.InputDevice = "mic";
+    audio.OutputDevice = "speaker";
+    const struct {
+        const char* name;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"audio", {"in:mic", "out:speaker"}},
+        {"audio:", {"in:mic", "out:speaker"}},
+        {"audio:rig.in", {"in:rig.in", "out:speaker"}},
+        {"audio:rig.in,rig.out", {"in:rig.in", "out:rig.out"}},
+        {"audio:,rig.out", {"in:mic", "out:rig.out"}},
+    };
+    for (const auto& c : cases) {
+        FakeSoundDevice server;
+        SoundPortDriver port(server, audio, {}, clock);
+        ASSERT_EQ(port.Open(c.name), 0) << c.name;
+        EXPECT_EQ(server.Opened(), c.opened) << c.name;
+        server.ReleasePlayback();
+        port.Close();
+    }
+}
+
+TEST_F(SoundPortTest, APortThatCannotOpenSaysWhyAndHoldsNothing)
+{
+    device.Lacks("gone.out");
+    const struct {
+        const char* name;
+        int error;
+        const char* why;
+    } cases[] = {
+        {"audio:a,b,c", EINVAL, "at most two devices"},
+        {"audio:rig.in,gone.out", ENODEV, "no such device: gone.out"},
+        {"audio:rig.in?fsk=/dev/ttyUSB0", ENODEV, "?fsk="},  // no serial factory given
+    };
+    Make();
+    for (const auto& c : cases) {
+        EXPECT_EQ(driver->Open(c.name), c.error) << c.name;
+        EXPECT_NE(driver->OpenProblem().find(c.why), std::string::npos) << c.name << ": " << driver->OpenProblem();
+        EXPECT_EQ(device.OpenStreams(), 0) << c.name;
+        EXPECT_EQ(driver->WaitForInput(0), WaitResult::HungUp) << "a closed port is no line";
+    }
+}
+
+TEST_F(SoundPortTest, AnFskPortSendsOnItsSerialDeviceAndReceivesFromTheSoundCard)
+{
+    audio.Squelch = 0;
+    testkit::ScriptedDriver scripted;
+    testkit::ScriptedDriver* serial = &scripted;
+    Make([&] { return std::make_unique<testkit::ForwardingDriver>(scripted); });
+    ASSERT_EQ(driver->Open("audio:rig.in?fsk=/dev/ttyUSB0"), 0);
+    EXPECT_EQ(device.Opened(), std::vector<std::string>{"in:rig.in"}) << "no audio out";
+    EXPECT_TRUE(serial->CallMade("Open /dev/ttyUSB0"));
+
+    LineSettings s;
+    s.BaudRate = 45;
+    s.ByteSize = 5;
+    s.StopBits = LineStopBits::OneAndHalf;
+    ASSERT_EQ(driver->SetSettings(s), 0);
+    EXPECT_TRUE(serial->CallMade("SetSettings")) << "the device's own UART is programmed";
+    EXPECT_EQ(driver->Write("\x14\x05", 2), 0);
+    EXPECT_EQ(serial->Written(), "\x14\x05");
+    serial->SetCTS(false);
+    unsigned status = kModemCTS;
+    ASSERT_EQ(driver->GetModemStatus(status), 0);
+    EXPECT_EQ(status & kModemCTS, 0u) << "the device's own CTS";
+
+    device.Capture(Fsk("\x1f\x0a"));
+    device.AwaitCaptureDrained();
+    driver->Close();
+    EXPECT_EQ(ReadAll(*driver), "\x1f\x0a");
+    EXPECT_TRUE(serial->CallMade("Close"));
+}
+
+TEST_F(SoundPortTest, TheTuningFeedMakesRowsOnlyForADisplayThatTakesThem)
+{
+    Make();
+    ASSERT_EQ(driver->Open("audio"), 0);
+    device.Capture(Fsk(Codes()));
+    device.AwaitCaptureDrained();
+    EXPECT_TRUE(driver->TakeSpectrumRows().empty()) << "nobody asked";
+
+    device.Capture(Fsk(Codes()));
+    device.AwaitCaptureDrained();
+    driver->Close();
+    const auto rows = driver->TakeSpectrumRows();
+    ASSERT_GT(rows.size(), 10u);
+    for (const auto& row : rows) ASSERT_EQ(row.size(), TuningSpectrum::kBins);
+    // The mark and space tones stand out of the rows (2125 and 2295 Hz, in 10 Hz bins).
+    std::vector<float> loudest(TuningSpectrum::kBins, -1000.0f);
+    for (const auto& row : rows)
+        for (std::size_t k = 0; k < row.size(); ++k) loudest[k] = std::max(loudest[k], row[k]);
+    const float mark = loudest[212], between = loudest[221], space = loudest[229];
+    EXPECT_GT(mark, between + 10);
+    EXPECT_GT(space, between + 10);
+    EXPECT_GT(driver->SignalQuality(), 4.0);
+
+    const ModemTones moved{1275, 200, true};
+    driver->SetTones(moved);
+    EXPECT_EQ(driver->Tones(), moved);
+}
+
+} // namespace
+} // namespace zorvek

@@ -1,0 +1,151 @@
+// A sound-card port in the main window, on a scripted sound server: the tuning display
+// reads the open port's feed and lets go of it when the port changes, and a keying on the
+// port's own lines, which a sound card does not have, is refused and said once.
+#include "codes/baudotencoder.h"
+#include "modem/fskmodulator.h"
+#include "support/mainformfixture.h"
+#include "support/transmitlinkfixture.h"
+#include "ui/tuning/tuningdisplay.h"
+
+namespace zorvek {
+namespace {
+
+class SoundPortWindow : public testkit::MainFormTest {
+protected:
+    TTuningDisplay* Display() const { return Find<TTuningDisplay>("TuningDisplay"); }
+    int SoundCardBoxes() const
+    {
+        int n = 0;
+        for (const auto& m : platform.messages) n += m.text.contains(QStringLiteral("is a sound card")) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(SoundPortWindow, TheTuningDisplayReadsTheOpenPortAndLetsGoWhenThePortChanges)
+{
+    WriteIni("[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM1=loop\r\nCOM2=audio\r\n[Keying]\r\nPTT=NONE\r\n");
+    Start();
+    Show();
+    ASSERT_TRUE(form->PortLink().Port().IsOpen());
+    ASSERT_NE(form->PortLink().Tuning(), nullptr);
+    EXPECT_TRUE(Display()->isVisible());
+    EXPECT_TRUE(Display()->Reading());
+    EXPECT_EQ(SoundCardBoxes(), 0) << "PTT=NONE keys by VOX";
+
+    Find("COM1")->trigger();
+    EXPECT_EQ(form->PortLink().Tuning(), nullptr);
+    EXPECT_FALSE(Display()->Reading());
+    Find("COM2")->trigger();
+    EXPECT_NE(form->PortLink().Tuning(), nullptr);
+    EXPECT_TRUE(Display()->Reading());
+    form.reset();  // closes with the feed still set: the display lets go first
+}
+
+TEST_F(SoundPortWindow, APortThatDoesNotOpenSaysWhy)
+{
+    sound->Lacks("gone.out");
+    const std::pair<const char*, const char*> cases[] = {
+        {"audio:a,b,c", "at most two devices"},
+        {"audio:rig.in,gone.out", "no such device: gone.out"},
+    };
+    for (const auto& [port, why] : cases) {
+        platform.messages.clear();
+        WriteIni(QByteArray("[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM2=") + port + "\r\n[Keying]\r\nPTT=NONE\r\n");
+        Start();
+        EXPECT_FALSE(form->PortLink().Port().IsOpen()) << port;
+        const QString texts = platform.messageTexts().join('|');
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(why))) << port << ": " << texts.toStdString();
+        EXPECT_EQ(form->PortLink().Tuning(), nullptr);
+        form.reset();
+    }
+}
+
+TEST_F(SoundPortWindow, KeyingOnThePortsOwnLinesIsRefusedForASoundCard)
+{
+    const struct {
+        const char* ptt;
+        const char* port;
+        int boxes;
+    } cases[] = {
+        {"RTS", "audio", 1},
+        {"DTR", "audio:a,b", 1},
+        {"RTS-INVERTED", "audio", 1},
+        {"NONE", "audio", 0},
+        {"RTS", "audio:a?fsk=/dev/null", 0},  // its serial device has the lines
+        {"RTS", "loop", 0},
+    };
+    for (const auto& c : cases) {
+        platform.messages.clear();
+        WriteIni(QByteArray("[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM1=loop\r\nCOM2=") + c.port +
+                 "\r\n[Keying]\r\nPTT=" + c.ptt + "\r\n");
+        Start();
+        EXPECT_EQ(SoundCardBoxes(), c.boxes) << c.ptt << " " << c.port;
+        if (c.boxes > 0) {
+            // Choosing another port and back tells again only when it is a sound card again.
+            Find("COM1")->trigger();
+            EXPECT_EQ(SoundCardBoxes(), c.boxes);
+            Find("COM2")->trigger();
+            EXPECT_EQ(SoundCardBoxes(), c.boxes + 1);
+        }
+        form.reset();
+    }
+}
+
+} // namespace
+} // namespace zorvek
+
+namespace zorvek {
+namespace {
+
+class SoundPortLink : public testkit::TransmitLinkTest {};
+
+// What the sound card hears reaches the receive pane as text.
+TEST_F(SoundPortLink, ReceivedAudioIsShownInTheReceivePane)
+{
+    StartOn("audio", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
+    BaudotEncoder encoder;
+    const std::string codes = "\x1f\x1f" + encoder.EncodeTransmitText("CQ CQ DE K9XYZ 599");
+    FskModulator modulator(kSoundRate, {2125, 170, false}, ModemFraming::Baudot());
+    std::vector<float> audio(static_cast<std::size_t>(kSoundRate));  // a second of mark first
+    modulator.Render(audio.data(), audio.size());
+    modulator.Queue(codes);
+    const std::size_t start = audio.size();
+    audio.resize(start + modulator.PendingSamples() + static_cast<std::size_t>(kSoundRate));
+    modulator.Render(audio.data() + start, audio.size() - start);
+    sound->Capture(audio);
+    EXPECT_TRUE(Await([&] {
+        return Find<TPaneEdit>("ReceiveMemo")->toPlainText().contains(QStringLiteral("CQ CQ DE K9XYZ 599"));
+    })) << Find<TPaneEdit>("ReceiveMemo")->toPlainText().toStdString();
+}
+
+// "?fsk=": the codes go out on the serial device, which the port's own RTS keys; the sound
+// card only receives.
+TEST_F(SoundPortLink, AnFskPortSendsTheCodesOnItsSerialDeviceKeyedByItsRts)
+{
+    if (!OpenPty()) GTEST_SKIP() << "no pseudo-terminals here";
+    StartOn("audio:?fsk=" + std::string(::ptsname(master)), "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=RTS\r\n");
+    EXPECT_TRUE(form->TransmitStateOf().PTTApplied) << platform.messageTexts().join('|').toStdString();
+    EXPECT_EQ(sound->Opened(), std::vector<std::string>{"in:"}) << "no audio out";
+    Type("RY");
+    EXPECT_EQ(FarEndReads(2, true), "\x0a\x15");
+    EXPECT_TRUE(platform.messageTexts().isEmpty()) << platform.messageTexts().join('|').toStdString();
+}
+
+// The sound server goes away while the transmitter is keyed (VOX, CONT): shown released,
+// told once, and the cycles that follow neither repeat the report nor spin.
+TEST_F(SoundPortLink, ALostSoundServerWhileKeyedIsShownReleasedAndReportedOnce)
+{
+    StartOn("audio", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
+    ASSERT_TRUE(form->TransmitStateOf().PTTApplied) << platform.messageTexts().join('|').toStdString();
+    Type("CQ");
+    sound->LoseServer();
+    Type(" DE K9XYZ");
+    EXPECT_TRUE(Await([&] { return !form->TransmitStateOf().PTTApplied; }));
+    Serve(600);
+    EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
+    EXPECT_FALSE(form->TransmitStateOf().PTTKeyed);
+    EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
+}
+
+} // namespace
+} // namespace zorvek
