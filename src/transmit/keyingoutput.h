@@ -10,7 +10,7 @@
 
 namespace zorvek {
 
-class TKeyingOutput final : public PttOutput {
+class KeyingOutput final : public PttOutput {
 public:
     void Use(std::unique_ptr<PttOutput> output)
     {

@@ -52,7 +52,7 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     transmitPane_ = new TTransmitPane(platform_, TransmitMemo);
     keyTable_ = new TKeyTable(platform_, this, *this);
     appearance_ = std::make_unique<TPaneAppearance>(platform_, this, settings_, ReceiveMemo, TransmitMemo);
-    transmit_ = std::make_unique<TransmitSession>(platform_, this, settings_, runtime_.Transmit, *portLink_,
+    transmit_ = std::make_unique<TTransmitSession>(platform_, this, settings_, runtime_.Transmit, *portLink_,
                                                   *transmitPane_,
                                                   [this](const std::string& code) { return ExpandMacros(code); });
     ConnectCollaborators();
@@ -157,13 +157,13 @@ void TMainForm::ReleaseTransmitterForExit() { transmit_->ReleaseForExit(); }
 void TMainForm::ConnectTransmitSession()
 {
     // What the keying reports, shown where it belongs.
-    TransmitSession* t = transmit_.get();
-    connect(t, &TransmitSession::TXEnabledShown, modes_.get(), &TModeControls::ShowTXEnabled);
-    connect(t, &TransmitSession::ContPictureShown, modes_.get(), &TModeControls::ShowContPicture);
-    connect(t, &TransmitSession::TXModeApplied, modes_.get(), &TModeControls::ApplyTXMode);
-    connect(t, &TransmitSession::CTSModeShown, modes_.get(), &TModeControls::ShowCTSMode);
-    connect(t, &TransmitSession::StatusChanged, status_.get(), &TStatusPanel::RefreshStatus);
-    connect(t, &TransmitSession::EchoSent, receivePane_, &TReceivePane::ShowEchoText);
+    TTransmitSession* t = transmit_.get();
+    connect(t, &TTransmitSession::TXEnabledShown, modes_.get(), &TModeControls::ShowTXEnabled);
+    connect(t, &TTransmitSession::ContPictureShown, modes_.get(), &TModeControls::ShowContPicture);
+    connect(t, &TTransmitSession::TXModeApplied, modes_.get(), &TModeControls::ApplyTXMode);
+    connect(t, &TTransmitSession::CTSModeShown, modes_.get(), &TModeControls::ShowCTSMode);
+    connect(t, &TTransmitSession::StatusChanged, status_.get(), &TStatusPanel::RefreshStatus);
+    connect(t, &TTransmitSession::EchoSent, receivePane_, &TReceivePane::ShowEchoText);
 }
 
 void TMainForm::RunStartUp(bool showOncePlaced)

@@ -50,7 +50,7 @@ class TSendFileDlg;
 class TStatusPanel;
 class TTransmitPane;
 class TTuningDisplay;
-class TransmitSession;
+class TTransmitSession;
 
 class TMainForm : public QMainWindow, public KeyCommands, public HereIsHost {
     Q_OBJECT
@@ -109,7 +109,7 @@ public:
     TReceivePane& ReceivePane() { return *receivePane_; }
     TTransmitPane& TransmitPane() { return *transmitPane_; }
     TKeyTable& KeyTable() { return *keyTable_; }
-    TransmitSession& Transmit() { return *transmit_; }
+    TTransmitSession& Transmit() { return *transmit_; }
     TTuningDisplay& TuningDisplay() { return *TuningDisplay_; }
     const TransmitState& TransmitStateOf() const { return runtime_.Transmit; }
     TransmitState& TransmitStateOf() { return runtime_.Transmit; }
@@ -228,7 +228,7 @@ private:
 
     // The transmit side; its devices are made with the port in StartUp. Declared after
     // the port link: it goes first, its line and keying being on the link's port.
-    std::unique_ptr<TransmitSession> transmit_;
+    std::unique_ptr<TTransmitSession> transmit_;
 
     // Children of this window, given after it was made; a test may delete them first.
     QPointer<THereIsToolBar> hereIsToolBar_;

@@ -118,8 +118,8 @@ void TMainForm::SetSendFileDlg(TSendFileDlg* dialog)
     sendFileDlg_ = dialog;
     // Cancel stops the feed before any further cycle can run.
     connect(dialog, &TSendFileDlg::Stopped, this, [this] { runtime_.Transmit.SendingFile = false; });
-    connect(transmit_.get(), &TransmitSession::FileProgressAdvanced, dialog, &TSendFileDlg::AdvanceProgress);
-    connect(transmit_.get(), &TransmitSession::FileProgressFinished, dialog, &TSendFileDlg::FinishProgress);
+    connect(transmit_.get(), &TTransmitSession::FileProgressAdvanced, dialog, &TSendFileDlg::AdvanceProgress);
+    connect(transmit_.get(), &TTransmitSession::FileProgressFinished, dialog, &TSendFileDlg::FinishProgress);
     menu_->BindSendFile([this] { SendFile1Click(); });
 }
 

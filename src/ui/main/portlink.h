@@ -27,7 +27,7 @@ namespace zorvek {
 class MenuMarks;
 class Platform;
 class PortMapDriver;
-class TransmitSession;
+class TTransmitSession;
 struct TerminalSettings;
 
 class TPortLink : public QObject {
@@ -58,7 +58,7 @@ public:
     // after an idle cycle whether the pump may wait for a wake, owns the keying line (DTR)
     // and hears of a dropped network connection. Without one the pump runs no cycle and
     // never rests.
-    void SetTransmitSession(TransmitSession* session) { session_ = session; }
+    void SetTransmitSession(TTransmitSession* session) { session_ = session; }
     // Wakes a resting pump when what its cycle reads has changed; cheap otherwise. Runs
     // each time the main thread's event loop goes idle, and wherever a change must reach
     // the line without waiting for that (a key typed into the transmit pane).
@@ -100,8 +100,6 @@ signals:
     // The open sound-card port's feed, or null when none is open: before a port closes or
     // changes (its driver goes with it), and after a new one has opened.
     void TuningFeedChanged(zorvek::TuningFeed* feed);
-
-signals:
     // The pump is about to stop while the port is open: what waits in the reader's buffer
     // must be shown now (connected directly), or it would be dropped with the port.
     void ReceivedMustShow();
@@ -125,7 +123,7 @@ private:
     // Shared with the reader thread's notification, which may outlive nothing here but
     // must not reach into a released object.
     std::shared_ptr<NotifyOnce> receivedNotice_ = std::make_shared<NotifyOnce>();
-    TransmitSession* session_ = nullptr;
+    TTransmitSession* session_ = nullptr;
     bool resting_ = false;  // main thread only
     bool checked_ = false;  // CheckPumpRest ran since the last CheckPumpRestIfNotChecked
     LineCodeSelector codeSelector_;

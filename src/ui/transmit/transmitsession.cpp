@@ -21,13 +21,13 @@
 
 namespace zorvek {
 
-TransmitSession::TransmitSession(Platform& platform, QWidget* window, TerminalSettings& settings,
+TTransmitSession::TTransmitSession(Platform& platform, QWidget* window, TerminalSettings& settings,
                                  TransmitState& state, TPortLink& port, TransmitSource& source,
                                  std::function<std::string(const std::string& code)> expandMacro)
     : QObject(window), platform_(platform), window_(window), settings_(settings), state_(state), port_(port),
       source_(source), expandMacro_(std::move(expandMacro))
 {
-    setObjectName(QStringLiteral("TransmitSession"));
+    setObjectName(QStringLiteral("TTransmitSession"));
     deadManTimer_ = new QTimer(this);
     deadManTimer_->setObjectName(QStringLiteral("DeadManTimer"));
     deadManTimer_->setInterval(Transmitter::kDeadManIntervalMs);
@@ -38,9 +38,9 @@ TransmitSession::TransmitSession(Platform& platform, QWidget* window, TerminalSe
     });
 }
 
-TransmitSession::~TransmitSession() = default;
+TTransmitSession::~TTransmitSession() = default;
 
-TransmitterDisplays TransmitSession::MakeDisplays()
+TransmitterDisplays TTransmitSession::MakeDisplays()
 {
     TransmitterDisplays d;
     d.ShowTXEnabled = [this](bool on) { emit TXEnabledShown(on); };
@@ -66,7 +66,7 @@ TransmitterDisplays TransmitSession::MakeDisplays()
     return d;
 }
 
-void TransmitSession::CreateDevices()
+void TTransmitSession::CreateDevices()
 {
     // The port device is made on the devices just read, closed. The defaults hand RTS to
     // handshaking, which would key the transmitter from the moment a mode opens the port
@@ -89,7 +89,7 @@ void TransmitSession::CreateDevices()
     UseKeyingSetting();
 }
 
-void TransmitSession::UseKeyingSetting()
+void TTransmitSession::UseKeyingSetting()
 {
     if (!port_.HasPort()) return;
     const PttSetting setting = ParsePttSetting(settings_.Ptt).value_or(PttSetting{});
@@ -150,14 +150,14 @@ void TransmitSession::UseKeyingSetting()
     }
 }
 
-void TransmitSession::PortChanged()
+void TTransmitSession::PortChanged()
 {
     // Only a keying on the port's own lines depends on which port that is.
     const PttKind kind = ParsePttSetting(settings_.Ptt).value_or(PttSetting{}).Kind;
     if (kind == PttKind::Rts || kind == PttKind::Dtr || kind == PttKind::RtsInverted) UseKeyingSetting();
 }
 
-void TransmitSession::SettleOutputsAtStartUp()
+void TTransmitSession::SettleOutputsAtStartUp()
 {
     // Flow control has been off since the port device was made, so RTS and DTR are plain
     // outputs: both go to rest (off; RTS up where the modem's PTT input is wired that way,
@@ -175,7 +175,7 @@ void TransmitSession::SettleOutputsAtStartUp()
     if (settings_.RTSPulledUp) transmitter_->BringOutputInStep();
 }
 
-void TransmitSession::KeyingLost(const QString& what)
+void TTransmitSession::KeyingLost(const QString& what)
 {
     const bool wasKeyed = state_.PTTApplied || state_.PTTKeyed;
     state_.PTTKeyed = false;
@@ -187,19 +187,19 @@ void TransmitSession::KeyingLost(const QString& what)
                                                       : QStringLiteral(" was lost.")));
 }
 
-bool TransmitSession::IoCycle() { return cycle_ ? cycle_->IoCycle() : true; }
+bool TTransmitSession::IoCycle() { return cycle_ ? cycle_->IoCycle() : true; }
 
-bool TransmitSession::AtRest() const { return cycle_ && cycle_->AtRest(); }
+bool TTransmitSession::AtRest() const { return cycle_ && cycle_->AtRest(); }
 
-bool TransmitSession::RestDisturbed() { return cycle_ && cycle_->RestDisturbed(); }
+bool TTransmitSession::RestDisturbed() { return cycle_ && cycle_->RestDisturbed(); }
 
-void TransmitSession::LineHungUp()
+void TTransmitSession::LineHungUp()
 {
     if (transmitter_) transmitter_->LineUsable();
     emit StatusChanged();
 }
 
-void TransmitSession::ReleaseForExit()
+void TTransmitSession::ReleaseForExit()
 {
     // The pump stops before the lines go to rest, so no cycle keys again in between.
     if (transmitter_)
@@ -210,6 +210,6 @@ void TransmitSession::ReleaseForExit()
     port_.ReleasePortLines(keying_.RtsRestsHigh());
 }
 
-void TransmitSession::Stop() { deadManTimer_->stop(); }
+void TTransmitSession::Stop() { deadManTimer_->stop(); }
 
 } // namespace zorvek

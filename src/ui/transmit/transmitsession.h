@@ -28,15 +28,15 @@ struct TerminalSettings;
 struct TransmitState;
 class TransmitSource;
 
-class TransmitSession : public QObject {
+class TTransmitSession : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the session (tests find its timer there) and of its message
     // boxes. source: the transmit pane. expandMacro: the text a "%" code stands for.
-    TransmitSession(Platform& platform, QWidget* window, TerminalSettings& settings, TransmitState& state,
+    TTransmitSession(Platform& platform, QWidget* window, TerminalSettings& settings, TransmitState& state,
                     TPortLink& port, TransmitSource& source,
                     std::function<std::string(const std::string& code)> expandMacro);
-    ~TransmitSession() override;
+    ~TTransmitSession() override;
 
     // Makes the port device (closed, on the devices the settings name, flow control off),
     // then the line, the transmitter and the cycle on it; nothing keyed, sent or waiting;
@@ -66,7 +66,7 @@ public:
     void Stop();
 
     // The keying output the settings chose.
-    const TKeyingOutput& Keying() const { return keying_; }
+    const KeyingOutput& Keying() const { return keying_; }
     // The keying; null before CreateDevices.
     Transmitter* TransmitterPtr() { return transmitter_.get(); }
     TransmitCycle* Cycle() { return cycle_.get(); }
@@ -97,7 +97,7 @@ private:
     TPortLink& port_;
     TransmitSource& source_;
     std::function<std::string(const std::string&)> expandMacro_;
-    TKeyingOutput keying_;
+    KeyingOutput keying_;
     std::unique_ptr<CommPortLine> line_;
     std::unique_ptr<Transmitter> transmitter_;
     std::unique_ptr<TransmitCycle> cycle_;

@@ -51,7 +51,7 @@ protected:
     NoMarks marks;
     TPortLink link{platform, &window, settings, marks, seams};
     testkit::FakePane pane;
-    TransmitSession session{platform, &window, settings, state, link, pane,
+    TTransmitSession session{platform, &window, settings, state, link, pane,
                             [](const std::string& code) { return code; }};
 
     TransmitSessionTest()
@@ -149,10 +149,10 @@ TEST_F(TransmitSessionTest, ExitReleasesAKeyedTransmitterAndRestsTheLines)
 TEST_F(TransmitSessionTest, TheKeyingReportsWhatItShowsThroughItsSignals)
 {
     Open("RTS");
-    QSignalSpy enabled(&session, &TransmitSession::TXEnabledShown);
-    QSignalSpy modes(&session, &TransmitSession::TXModeApplied);
-    QSignalSpy pictures(&session, &TransmitSession::ContPictureShown);
-    QSignalSpy status(&session, &TransmitSession::StatusChanged);
+    QSignalSpy enabled(&session, &TTransmitSession::TXEnabledShown);
+    QSignalSpy modes(&session, &TTransmitSession::TXModeApplied);
+    QSignalSpy pictures(&session, &TTransmitSession::ContPictureShown);
+    QSignalSpy status(&session, &TTransmitSession::StatusChanged);
 
     session.TransmitterPtr()->ToggleTXMode();
     ASSERT_EQ(modes.size(), 1);
