@@ -111,17 +111,16 @@ TEST_F(TransmitLink, TXDisableReleasesAndSendingResumesWhereItStopped)
 TEST_F(TransmitLink, ARestingPumpIsWokenByWhatChangesTheCycle)
 {
     StartOn("loop", "ASCII", "9600");
-    Serve(100);
-    EXPECT_TRUE(form->PortLink().PumpResting()) << "TX enabled, nothing to send: the pump rests";
+    // The rest comes after an idle cycle; on a loaded machine that may take a while.
+    EXPECT_TRUE(Await([&] { return form->PortLink().PumpResting(); })) << "TX enabled, nothing to send: the pump rests";
     for (const bool execLoop : {true, false}) {
         SCOPED_TRACE(execLoop ? "exec loop" : "events run without waiting");
         Find<TSpeedButton>("TXDisableSpeedButton")->click();
         ASSERT_FALSE(form->TransmitStateOf().PTTApplied);
         const int before = form->TransmitStateOf().SentPosition;
         Type("AB");
-        Serve(100);
+        EXPECT_TRUE(Await([&] { return form->PortLink().PumpResting(); })) << "nothing it may send: it rests again";
         ASSERT_EQ(form->TransmitStateOf().SentPosition, before) << "TX disabled";
-        EXPECT_TRUE(form->PortLink().PumpResting());
 
         QElapsedTimer sent;
         sent.start();
