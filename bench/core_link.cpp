@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/cpuclock.h"
 #include "link/commport.h"
 #include "support/eventloop.h"
 #include "link/iothread.h"
@@ -42,13 +43,7 @@ namespace {
 
 using benchkit::EventLoop;
 
-double CpuSeconds(int who)
-{
-    rusage u{};
-    getrusage(who, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using benchkit::CpuSeconds;
 
 struct Pty {
     int master = -1, slave = -1;

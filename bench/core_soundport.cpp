@@ -3,6 +3,7 @@
 // (the lead-in of mark, the block it starts in, the device's latency of 60 ms as a real
 // server gives it), and the CPU an open port costs while nothing is sent or received.
 
+#include "support/cpuclock.h"
 #include "soundport/soundportdriver.h"
 
 #include <benchmark/benchmark.h>
@@ -55,13 +56,7 @@ struct PacedDevice final : SoundDevice {
     }
 };
 
-double CpuSeconds()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using benchkit::CpuSeconds;
 
 LineSettings Baudot45()
 {

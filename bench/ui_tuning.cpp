@@ -25,6 +25,7 @@
 
 #include <sys/resource.h>
 
+#include "support/cpuclock.h"
 #include "support/fakeplatform.h"
 #include "support/faketuningfeed.h"
 #include "ui/main/mainform.h"
@@ -34,13 +35,7 @@ namespace {
 
 using namespace zorvek;
 
-double CpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using benchkit::CpuSeconds;
 
 double Seconds()
 {
