@@ -74,6 +74,8 @@ public:
 
     const std::string& DeviceName() const { return deviceName_; }
     const LineSettings& Settings() const { return settings_; }
+    // See SerialDriver::OutputInFlight; false while closed.
+    bool OutputInFlight() { return IsOpen() && driver_->OutputInFlight(); }
     SerialDriver& Driver() { return *driver_; }
 
 private:

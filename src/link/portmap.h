@@ -73,6 +73,7 @@ public:
     void CancelInputWait() override;
     int Write(const char* data, std::size_t size) override;
     void CancelWrite() override;
+    bool OutputInFlight() override { return active_ != nullptr && active_->OutputInFlight(); }
 
 private:
     PortDevices ports_;

@@ -94,6 +94,11 @@ public:
     virtual int Write(const char* data, std::size_t size) = 0;
     // From now until Close, Write gives up and returns ECANCELED.
     virtual void CancelWrite() = 0;
+    // True while bytes a Write has returned for are still on their way out of the device
+    // (a sound card's buffer): the keying's release waits until it is false, while the
+    // next Write may follow at once. A UART's Write returns when its bytes have left.
+    // Called from the main thread while the writer may be writing.
+    virtual bool OutputInFlight() { return false; }
 };
 
 } // namespace zorvek

@@ -118,6 +118,14 @@ void SoundPortDriver::StopThreads()
 
 void SoundPortDriver::Close()
 {
+    {
+        // As a UART's close drains its buffer: what a Write returned for leaves the jack
+        // first (at most a latency), unless the write was cancelled or the device is gone.
+        std::unique_lock lock(mutex_);
+        const auto until = leavesJack_;
+        while (open_ && !fsk_ && !lost_ && !writeCancelled_ && clock_.Now() < until)
+            clock_.WaitUntil(lock, changed_, until, [this] { return lost_ || writeCancelled_; });
+    }
     StopThreads();
     std::lock_guard lock(mutex_);
     if (!open_) return;
@@ -256,13 +264,15 @@ int SoundPortDriver::Write(const char* data, std::size_t size)
     changed_.notify_all();
     changed_.wait(lock, [&] { return writeCancelled_ || lost_ || sentTicket_ >= ticket; });
     if (writeCancelled_) return ECANCELED;
-    if (lost_) return EIO;
-    // The last stop bit is in the device: it leaves the jack after the latency.
-    const auto leaves = leavesJack_;
-    while (!writeCancelled_ && !lost_ && clock_.Now() < leaves)
-        clock_.WaitUntil(lock, changed_, leaves, [this] { return writeCancelled_ || lost_; });
-    if (writeCancelled_) return ECANCELED;
+    // The last stop bit is in the device and leaves the jack after the latency
+    // (OutputInFlight); the next character may follow at once, so the carrier has no gaps.
     return lost_ ? EIO : 0;
+}
+
+bool SoundPortDriver::OutputInFlight()
+{
+    std::lock_guard lock(mutex_);
+    return open_ && !fsk_ && !lost_ && !writeCancelled_ && clock_.Now() < leavesJack_;
 }
 
 void SoundPortDriver::CancelWrite()

@@ -77,6 +77,9 @@ public:
     void CancelInputWait() override;
     int Write(const char* data, std::size_t size) override;
     void CancelWrite() override;
+    // Until the last stop bit written has left the jack (the measured latency after it went
+    // to the device).
+    bool OutputInFlight() override;
 
     std::vector<std::vector<float>> TakeSpectrumRows() override;
     ModemTones Tones() const override;

@@ -17,6 +17,7 @@ public:
     bool IsCTSOn() override;
     bool IsRTSOn() const override;
     std::size_t PendingWriteCount() override;
+    bool OutputInFlight() override { return port_.OutputInFlight(); }
     void WriteText(const std::string& text) override;
     void WriteByte(unsigned char byte) override;
     void Settle() override;

@@ -19,6 +19,9 @@ public:
     virtual bool IsRTSOn() const = 0;
     // Bytes queued for the writer and not yet off the port.
     virtual std::size_t PendingWriteCount() = 0;
+    // Written bytes still on their way out of the device after the writer is done with
+    // them (a sound card's buffer); the release waits for them.
+    virtual bool OutputInFlight() { return false; }
     virtual void WriteText(const std::string& text) = 0;
     virtual void WriteByte(unsigned char byte) = 0;
     // SettlePort: when bytes wait either way, a short pause and a purge of the driver.

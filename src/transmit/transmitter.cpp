@@ -88,6 +88,15 @@ bool Transmitter::WaitForWriter()
     }
 }
 
+bool Transmitter::WaitForOutput()
+{
+    for (int waited = 0; line_.IsOpen() && line_.OutputInFlight(); ++waited) {
+        if (waited >= kOutputWaitMs || !delay_) return false;
+        delay_(1);
+    }
+    return true;
+}
+
 bool Transmitter::SetPTT(bool on)
 {
     if (settings_.RTSPulledUp) {
@@ -104,9 +113,10 @@ bool Transmitter::SetPTT(bool on)
         if (delay_) delay_(settings_.PTTOnDelay);
         keyingWait_ = false;
     } else {
-        // The last character goes out whole before the transmitter drops; only a writer
-        // that cannot finish has its bytes discarded, so they never go out unkeyed later.
-        if (!WaitForWriter()) line_.Settle();
+        // The last character goes out whole before the transmitter drops, out of the device
+        // too; only a writer or a device that cannot finish has its bytes discarded, so
+        // they never go out unkeyed later.
+        if (!WaitForWriter() || !WaitForOutput()) line_.Settle();
         if (delay_) delay_(settings_.PTTOffDelay);
         // A keying request served during the waits has raised the output again and wins.
         if (!state_.PTTApplied) Output(false);

@@ -90,6 +90,10 @@ public:
     // Waits for the writer to empty its queue, at most kWriterWaitCharacters character
     // times. True when it did.
     bool WaitForWriter();
+    // Then waits while what the writer wrote is still on its way out of the device (a
+    // sound card's buffer), at most kOutputWaitMs. True when it has left.
+    bool WaitForOutput();
+    static constexpr int kOutputWaitMs = 2000;
 
 private:
     bool Output(bool keyed);

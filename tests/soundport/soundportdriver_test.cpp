@@ -127,7 +127,7 @@ TEST_F(SoundPortTest, AFullInputBufferDropsNewBytesAndCountsThem)
     EXPECT_EQ(driver->InputOverruns(), 6u);
 }
 
-TEST_F(SoundPortTest, AWriteEndsWhenItsLastStopBitHasLeftTheJack)
+TEST_F(SoundPortTest, AWriteEndsWithItsAudioInTheDeviceWhichHoldsItUntilTheLastStopBitHasLeftTheJack)
 {
     const auto latency = milliseconds(300);
     device.SetLatency(latency);
@@ -153,6 +153,10 @@ TEST_F(SoundPortTest, AWriteEndsWhenItsLastStopBitHasLeftTheJack)
     }
     const auto [error, waited] = write.get();
     ASSERT_EQ(error, 0);
+    // The write has not waited for the latency (the next character may follow at once); the
+    // output is in flight until the last stop bit has left the jack.
+    EXPECT_EQ(waited, nanoseconds(0));
+    EXPECT_TRUE(driver->OutputInFlight());
     device.AllowPlayback(static_cast<std::size_t>(2 * kSoundRate));
     device.AwaitPlaybackStalled();
     const std::vector<float> played = device.Played();
@@ -166,11 +170,15 @@ TEST_F(SoundPortTest, AWriteEndsWhenItsLastStopBitHasLeftTheJack)
     const std::size_t charactersStart = firstTone + (SoundPortDriver::kLeadInSamples + block - 1) / block * block;
     const double end = static_cast<double>(charactersStart) +
                        codes.size() * ModemFraming::Baudot().BitsPerCharacter() * kSoundRate / 45.45;
-    // The write waited, after the block carrying the last stop bit went to the device, for the
+    // In flight, after the block carrying the last stop bit went to the device, for the
     // latency less what that block holds behind the stop bit.
     const double endOfBlock = std::ceil(end / block) * block;
-    const double rest = duration<double>(latency).count() - (endOfBlock - end) / kSoundRate;
-    EXPECT_NEAR(duration<double>(waited).count(), rest, 0.001);
+    const auto rest = duration_cast<nanoseconds>(duration<double>(
+        duration<double>(latency).count() - (endOfBlock - end) / kSoundRate));
+    clock.Advance(rest - milliseconds(1));
+    EXPECT_TRUE(driver->OutputInFlight());
+    clock.Advance(milliseconds(2));
+    EXPECT_FALSE(driver->OutputInFlight());
     // The carrier stays up a while after the last character, then falls silent again.
     const auto afterEnd = static_cast<std::size_t>(endOfBlock);
     ASSERT_GT(played.size(), afterEnd + SoundPortDriver::kHoldSamples + block);

@@ -39,6 +39,9 @@ public:
     std::uint64_t openings = 1;  // the port opened again: one more
     bool failed = false;
     bool writerStuck = false;
+    // A device that holds what it was written for this long after the writer is done (a
+    // sound card's buffer): OutputInFlight until then.
+    int outputLatencyMs = 0;
     bool refuseKeying = false;  // SetKeyed(true) raises error 20
     bool keyingLossTold = false;  // the output's loss was told already (FailureReported)
     int failureReportsClaimed = 0;
@@ -51,6 +54,7 @@ public:
         now += ms;
         // Each write leaves whole when its last byte is through, as the writer's Write returns.
         while (!writes_.empty() && !writerStuck && now >= writes_.front().first) {
+            leavesAt_ = writes_.front().first + outputLatencyMs;
             wire += queue.substr(0, writes_.front().second);
             queue.erase(0, writes_.front().second);
             writes_.erase(writes_.begin());
@@ -78,6 +82,7 @@ public:
         if (!open) throw ECommError(ceNotOpen, 0);
         return queue.size();
     }
+    bool OutputInFlight() override { return now < leavesAt_; }
     void WriteText(const std::string& text) override
     {
         if (!open) throw ECommError(ceNotOpen, 0);
@@ -129,6 +134,7 @@ public:
     }
 
 private:
+    int leavesAt_ = 0;
     std::vector<std::pair<int, std::size_t>> writes_;  // each write queued: when it is through, its size
     int maxQueued_ = 0;
     bool claimed_ = false;

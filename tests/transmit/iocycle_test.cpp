@@ -229,6 +229,50 @@ TEST(Batch, AsrReleasesOnlyOnceTheLastBatchHasLeft)
     EXPECT_TRUE(rig.link.TimesOf("purge").empty());
 }
 
+// A sound card holds what it was written for its latency: the characters follow each other
+// as soon as the writer is done (no gap of a latency between them), and the release waits
+// until the last one has left the device, then PTTOffDelay.
+TEST(DeviceLatency, CharactersFollowAtOnceAndTheReleaseWaitsForTheDevice)
+{
+    const struct {
+        const char* name;
+        int latencyMs;
+        bool stuck;  // the device never empties within the release's wait
+    } cases[] = {
+        {"a sound card's buffer", 85, false},
+        {"a device that never empties", 60'000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransmitRig rig(With([](TerminalSettings& s) { s.TXMode = "ASR"; }));
+        rig.link.charMs = 165;
+        rig.link.outputLatencyMs = c.latencyMs;
+        rig.transmitter->ApplyTXEnabled(true);
+        rig.pane.Type("RYRY\n");
+        rig.RunDry(200'000, 40);
+        ASSERT_EQ(rig.link.wire, "RYRY\r\n");
+        const std::vector<int> writes = [&] {
+            std::vector<int> at;
+            for (const auto& e : rig.link.events)
+                if (e.what.rfind("write ", 0) == 0) at.push_back(e.at);
+            return at;
+        }();
+        ASSERT_EQ(writes.size(), 6u);
+        for (std::size_t i = 1; i < writes.size(); ++i)
+            EXPECT_LT(writes[i] - writes[i - 1], 165 + c.latencyMs / 2) << "character " << i << " waited for the device";
+        ASSERT_EQ(rig.link.TimesOf("RTS off").size(), 1u);
+        const int lastLeavesWriter = writes.back() + 165;
+        const int off = rig.link.TimesOf("RTS off").front();
+        if (c.stuck) {
+            // The release does not wait for ever: the transmitter drops after the wait's limit.
+            EXPECT_GE(off, lastLeavesWriter + Transmitter::kOutputWaitMs + rig.settings.PTTOffDelay);
+            EXPECT_LT(off, lastLeavesWriter + c.latencyMs);
+        } else {
+            EXPECT_GE(off, lastLeavesWriter + c.latencyMs + rig.settings.PTTOffDelay);
+        }
+    }
+}
+
 TEST(Batch, AStuckWriterHoldingABatchIsWaitedForItsLengthThenPurged)
 {
     TransmitRig rig;

@@ -92,8 +92,12 @@ TEST(PulsePort, WhatThePortSendsIsDecodedExactlyByMinimodem)
     std::this_thread::sleep_for(seconds(3));
     const auto start = steady_clock::now();
     ASSERT_EQ(port.Write(codes.data(), codes.size()), 0);
+    // The write ends with its audio in the device; the output is in flight until it has been
+    // played (what the keying's release waits for).
+    for (int i = 0; i < 3000 && port.OutputInFlight(); ++i) std::this_thread::sleep_for(milliseconds(1));
+    EXPECT_FALSE(port.OutputInFlight());
     const auto took = steady_clock::now() - start;
-    // The write lasts as long as its characters take on the air, and ends with them.
+    // Write and flight last as long as the characters take on the air, and end with them.
     const double onAir = static_cast<double>(codes.size()) * 7.5 / 45.45;
     EXPECT_GE(duration<double>(took).count(), onAir);
     EXPECT_LT(duration<double>(took).count(), onAir + 1.0) << "latency " << port.OutputLatency().count() << " us";
