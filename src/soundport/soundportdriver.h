@@ -1,8 +1,9 @@
 #pragma once
 // The sound-card port: a terminal unit in software behind the serial seam. Received audio
 // runs through the demodulator into bytes the reader takes as from a UART; written bytes
-// are rendered as FSK and a write ends once its last stop bit has left the jack, so the
-// keying drops after the audio, not before. With "?fsk=DEVICE" the codes go out on that
+// are rendered as FSK and a write ends once its audio is in the device (the next character
+// follows without a gap); OutputInFlight holds until the last stop bit has left the jack,
+// so the keying drops after the audio, not before. With "?fsk=DEVICE" the codes go out on that
 // serial device instead (its UART keys an FSK transmitter), and only receiving is audio.
 //
 // Two threads of its own while open: capture (read a block, demodulate, feed the tuning
