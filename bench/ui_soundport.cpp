@@ -36,12 +36,7 @@ using namespace zorvek;
 
 using benchkit::CpuSeconds;
 
-double Seconds()
-{
-    const char* text = std::getenv("ZORVEK_SOUNDPORT_SECONDS");
-    const double s = text ? std::atof(text) : 10.0;
-    return s > 0 ? s : 10.0;
-}
+double Seconds() { return benchkit::SecondsFromEnvironment("ZORVEK_SOUNDPORT_SECONDS"); }
 
 // The process's CPU share while the window's event loop runs for `seconds`.
 double CpuShareFor(double seconds)

@@ -37,12 +37,7 @@ using namespace zorvek;
 
 using benchkit::CpuSeconds;
 
-double Seconds()
-{
-    const char* text = std::getenv("ZORVEK_TUNING_SECONDS");
-    const double s = text ? std::atof(text) : 10.0;
-    return s > 0 ? s : 10.0;
-}
+double Seconds() { return benchkit::SecondsFromEnvironment("ZORVEK_TUNING_SECONDS"); }
 
 struct Run {
     double cpuShare = 0;

@@ -122,7 +122,8 @@ void SoundPortDriver::Close()
         // As a UART's close drains its buffer: what a Write returned for leaves the jack
         // first (at most a latency), unless the write was cancelled or the device is gone.
         std::unique_lock lock(mutex_);
-        const auto until = leavesJack_;
+        // Bounded: a server that reports an absurd latency must not hold the window.
+        const auto until = std::min(leavesJack_, clock_.Now() + kCloseDrainLimit);
         while (open_ && !fsk_ && !lost_ && !writeCancelled_ && clock_.Now() < until)
             clock_.WaitUntil(lock, changed_, until, [this] { return lost_ || writeCancelled_; });
     }

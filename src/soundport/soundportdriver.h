@@ -81,6 +81,8 @@ public:
     // Until the last stop bit written has left the jack (the measured latency after it went
     // to the device).
     bool OutputInFlight() override;
+    // The longest Close waits for written audio to leave.
+    static constexpr std::chrono::milliseconds kCloseDrainLimit{500};
 
     std::vector<std::vector<float>> TakeSpectrumRows() override;
     ModemTones Tones() const override;

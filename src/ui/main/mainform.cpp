@@ -115,14 +115,10 @@ void TMainForm::ConnectCollaborators()
 
     // The open sound-card port's feed; null before the port closes or changes.
     TuningDisplay_->SetFeed(portLink_->Tuning());
-    connect(portLink_.get(), &TPortLink::TuningFeedChanged, this, [this](TuningFeed* feed) {
-        TuningDisplay_->SetFeed(feed);
-        overrunTold_ = false;
-    });
+    connect(portLink_.get(), &TPortLink::TuningFeedChanged, TuningDisplay_, &TTuningDisplay::SetFeed);
     // Text the sound-card port had to drop is told once per opening, on the status bar.
-    connect(status_.get(), &TStatusPanel::Refreshed, this, [this] {
-        if (overrunTold_ || portLink_->SoundInputOverruns() == 0) return;
-        overrunTold_ = true;
+    connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckSoundInputLost);
+    connect(portLink_.get(), &TPortLink::SoundInputLost, status_.get(), [this] {
         status_->ShowNotice(QStringLiteral("Sound card: received text was lost (the receive buffer was full)."));
     });
     // A mark chosen on the display is the operator's setting, saved at exit.

@@ -214,7 +214,6 @@ private:
     QPushButton* DeMyButton = nullptr;
     // Between the panes and the status bar, at a fixed height.
     TTuningDisplay* TuningDisplay_ = nullptr;
-    bool overrunTold_ = false;  // the sound port's lost input, once per opening
 
     // Collaborators. The panes and the key table are Qt children of their widgets.
     std::unique_ptr<TMainMenu> menu_;

@@ -96,7 +96,15 @@ void TPortLink::UpdateTuningFeed(bool closing)
         feed = dynamic_cast<TuningFeed*>(portMap_->SoundPort());
     if (feed == tuning_) return;
     tuning_ = feed;
+    inputLossTold_ = false;
     emit TuningFeedChanged(feed);
+}
+
+void TPortLink::CheckSoundInputLost()
+{
+    if (inputLossTold_ || SoundInputOverruns() == 0) return;
+    inputLossTold_ = true;
+    emit SoundInputLost();
 }
 
 std::uint64_t TPortLink::SoundInputOverruns() const

@@ -95,11 +95,16 @@ public:
     TuningFeed* Tuning() const { return tuning_; }
     // Received text the sound-card port had to drop since it opened (0 for other ports).
     std::uint64_t SoundInputOverruns() const;
+    // Emits SoundInputLost the first time the open sound-card port has dropped received
+    // text; run on the status refresh.
+    void CheckSoundInputLost();
 
 signals:
     // The open sound-card port's feed, or null when none is open: before a port closes or
     // changes (its driver goes with it), and after a new one has opened.
     void TuningFeedChanged(zorvek::TuningFeed* feed);
+    // The open sound-card port had to drop received text: once per opening.
+    void SoundInputLost();
     // The pump is about to stop while the port is open: what waits in the reader's buffer
     // must be shown now (connected directly), or it would be dropped with the port.
     void ReceivedMustShow();
@@ -120,6 +125,7 @@ private:
     std::shared_ptr<SoundDevice> sound_;
     PortMapDriver* portMap_ = nullptr;  // inside commPort_, when the port device is the map
     TuningFeed* tuning_ = nullptr;
+    bool inputLossTold_ = false;  // this opening's dropped input was told
     // Shared with the reader thread's notification, which may outlive nothing here but
     // must not reach into a released object.
     std::shared_ptr<NotifyOnce> receivedNotice_ = std::make_shared<NotifyOnce>();
