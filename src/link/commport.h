@@ -76,6 +76,11 @@ public:
     const LineSettings& Settings() const { return settings_; }
     // See SerialDriver::OutputInFlight; false while closed.
     bool OutputInFlight() { return IsOpen() && driver_->OutputInFlight(); }
+    // See SerialDriver::SetCarrier; nothing while closed.
+    void SetCarrier(bool on)
+    {
+        if (IsOpen()) driver_->SetCarrier(on);
+    }
     SerialDriver& Driver() { return *driver_; }
 
 private:

@@ -74,6 +74,10 @@ public:
     int Write(const char* data, std::size_t size) override;
     void CancelWrite() override;
     bool OutputInFlight() override { return active_ != nullptr && active_->OutputInFlight(); }
+    void SetCarrier(bool on) override
+    {
+        if (active_) active_->SetCarrier(on);
+    }
 
 private:
     PortDevices ports_;

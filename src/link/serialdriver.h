@@ -99,6 +99,10 @@ public:
     // next Write may follow at once. A UART's Write returns when its bytes have left.
     // Called from the main thread while the writer may be writing.
     virtual bool OutputInFlight() { return false; }
+    // The transmitter is keyed (true) or released (false). A driver that makes its own
+    // signal (a sound card) sends carrier from keying on, so the receiver finds it during
+    // PTTOnDelay rather than after it. A UART's line rests at mark by itself: nothing to do.
+    virtual void SetCarrier(bool /*on*/) {}
 };
 
 } // namespace zorvek

@@ -90,7 +90,7 @@ int SoundPortDriver::Open(const std::string& deviceName)
     received_.clear();
     toSend_.clear();
     writeTicket_ = queuedTicket_ = sentTicket_ = 0;
-    toneOn_ = false;
+    toneOn_ = carrierHeld_ = false;
     leadIn_ = idleRun_ = 0;
     ++modemChanges_;
     stop_ = false;
@@ -270,10 +270,31 @@ int SoundPortDriver::Write(const char* data, std::size_t size)
     return lost_ ? EIO : 0;
 }
 
+std::size_t SoundPortDriver::OutputQueued() const
+{
+    std::lock_guard lock(mutex_);
+    return toSend_.size();
+}
+
 bool SoundPortDriver::OutputInFlight()
 {
     std::lock_guard lock(mutex_);
     return open_ && !fsk_ && !lost_ && !writeCancelled_ && clock_.Now() < leavesJack_;
+}
+
+void SoundPortDriver::SetCarrier(bool on)
+{
+    std::lock_guard lock(mutex_);
+    if (!open_ || fsk_) return;
+    carrierHeld_ = on;
+    if (on) {
+        if (!toneOn_) leadIn_ = kLeadInSamples;
+        toneOn_ = true;
+        idleRun_ = 0;
+    } else {
+        // Released after the output has drained: the carrier ends with what is still queued.
+        idleRun_ = kHoldSamples;
+    }
 }
 
 void SoundPortDriver::CancelWrite()
@@ -331,7 +352,7 @@ void SoundPortDriver::PlaybackLoop()
             sentTicket_ = queuedTicket_;
             changed_.notify_all();
         }
-        if (toneOn_ && toSend_.empty() && modulator_->PendingBytes() == 0) {
+        if (toneOn_ && !carrierHeld_ && toSend_.empty() && modulator_->PendingBytes() == 0) {
             idleRun_ += kBlock;
             if (idleRun_ >= kHoldSamples) toneOn_ = false;
         }

@@ -42,7 +42,8 @@ public:
     // Received bytes held for the reader; beyond, new bytes are dropped and counted.
     static constexpr std::size_t kInputLimit = 64 * 1024;
     // Mark before the first character after silence, so a receiver finds the carrier, and
-    // after the last one, so typing at a normal pace does not chop the carrier.
+    // after the last one, so typing at a normal pace does not chop the carrier. While the
+    // transmitter is keyed the carrier is up anyway (SetCarrier).
     static constexpr std::size_t kLeadInSamples = static_cast<std::size_t>(kSoundRate / 10);
     static constexpr std::size_t kHoldSamples = static_cast<std::size_t>(kSoundRate / 2);
 
@@ -58,6 +59,8 @@ public:
     std::string OpenProblem() const;
     // Received bytes dropped because the reader did not take them in time.
     std::uint64_t InputOverruns() const;
+    // Written bytes the playback has not yet begun to send (a UART's output queue).
+    std::size_t OutputQueued() const;
     // The playback's latency as last measured.
     std::chrono::microseconds OutputLatency() const;
     // A smaller bound on the received bytes held, so a test can overrun it.
@@ -81,6 +84,9 @@ public:
     // Until the last stop bit written has left the jack (the measured latency after it went
     // to the device).
     bool OutputInFlight() override;
+    // Keyed: mark from now on (the lead-in runs during PTTOnDelay) until released; released:
+    // silence once nothing written is left to play.
+    void SetCarrier(bool on) override;
     // The longest Close waits for written audio to leave.
     static constexpr std::chrono::milliseconds kCloseDrainLimit{500};
 
@@ -135,6 +141,7 @@ private:
     std::uint64_t sendEnd_ = 0;         // the modulator's sample where the queue ends
     LinkClock::TimePoint leavesJack_{};  // when the sent ticket's audio has been played
     bool toneOn_ = false;
+    bool carrierHeld_ = false;  // keyed: no hold countdown
     std::size_t leadIn_ = 0;
     std::size_t idleRun_ = 0;
     std::atomic<std::int64_t> latencyUs_{0};

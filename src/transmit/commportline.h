@@ -18,6 +18,7 @@ public:
     bool IsRTSOn() const override;
     std::size_t PendingWriteCount() override;
     bool OutputInFlight() override { return port_.OutputInFlight(); }
+    void SetCarrier(bool on) override { port_.SetCarrier(on); }
     void WriteText(const std::string& text) override;
     void WriteByte(unsigned char byte) override;
     void Settle() override;

@@ -22,6 +22,9 @@ public:
     // Written bytes still on their way out of the device after the writer is done with
     // them (a sound card's buffer); the release waits for them.
     virtual bool OutputInFlight() { return false; }
+    // The transmitter is keyed or released: a line that makes its own signal (a sound card)
+    // sends carrier meanwhile.
+    virtual void SetCarrier(bool /*on*/) {}
     virtual void WriteText(const std::string& text) = 0;
     virtual void WriteByte(unsigned char byte) = 0;
     // SettlePort: when bytes wait either way, a short pause and a purge of the driver.

@@ -33,6 +33,7 @@ void Transmitter::MarkNotKeyed()
 {
     state_.PTTKeyed = false;
     state_.PTTApplied = false;
+    line_.SetCarrier(false);
     ShowPicture();
     Call(displays_.StatusUpdate);
 }
@@ -110,6 +111,7 @@ bool Transmitter::SetPTT(bool on)
         keyedOpening_ = line_.Openings();
         keyingWait_ = true;
         line_.Settle();
+        line_.SetCarrier(true);
         if (delay_) delay_(settings_.PTTOnDelay);
         keyingWait_ = false;
     } else {
@@ -119,7 +121,10 @@ bool Transmitter::SetPTT(bool on)
         if (!WaitForWriter() || !WaitForOutput()) line_.Settle();
         if (delay_) delay_(settings_.PTTOffDelay);
         // A keying request served during the waits has raised the output again and wins.
-        if (!state_.PTTApplied) Output(false);
+        if (!state_.PTTApplied) {
+            Output(false);
+            line_.SetCarrier(false);
+        }
     }
     ShowPicture();
     return true;
@@ -208,6 +213,7 @@ void Transmitter::ReleaseForExit(const std::function<void()>& stopPump)
     if (stopPump) stopPump();
     state_.PTTKeyed = false;
     state_.PTTApplied = false;
+    line_.SetCarrier(false);
     try {
         ptt_.SetKeyed(false);
     } catch (const ECommError&) {
@@ -224,6 +230,7 @@ bool Transmitter::LineUsable()
         if (state_.PTTApplied && !settings_.RTSPulledUp && !keyingWait_ && line_.Openings() != keyedOpening_) {
             keyedOpening_ = line_.Openings();
             keyingWait_ = true;
+            line_.SetCarrier(true);  // a port opened again starts without it
             if (delay_) delay_(settings_.PTTOnDelay);
             keyingWait_ = false;
         }

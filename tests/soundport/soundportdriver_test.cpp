@@ -186,6 +186,66 @@ TEST_F(SoundPortTest, AWriteEndsWithItsAudioInTheDeviceWhichHoldsItUntilTheLastS
     EXPECT_TRUE(std::all_of(played.end() - static_cast<long>(block), played.end(), [](float x) { return x == 0.0f; }));
 }
 
+// Keyed, the port sends mark at once and holds it however long PTTOnDelay lasts; the first
+// character then follows without a lead-in of its own. Released, it falls silent as soon as
+// what was written has played, without the hold that covers typing pauses.
+TEST_F(SoundPortTest, TheCarrierFollowsTheKeyingAndTheFirstCharacterNeedsNoLeadIn)
+{
+    const std::size_t block = SoundPortDriver::kBlock;
+    auto silent = [](const std::vector<float>& samples, std::size_t from, std::size_t to) {
+        return std::all_of(samples.begin() + static_cast<long>(from), samples.begin() + static_cast<long>(to),
+                           [](float x) { return x == 0.0f; });
+    };
+    device.HoldPlayback();
+    Make();
+    ASSERT_EQ(driver->Open("audio"), 0);
+    device.AllowPlayback(4 * block);
+    device.AwaitPlaybackStalled();
+    driver->SetCarrier(true);
+    const std::size_t keyedAt = device.PlayedCount();
+    device.AllowPlayback(SoundPortDriver::kHoldSamples + 10 * block);  // longer than the hold
+    device.AwaitPlaybackStalled();
+    std::vector<float> played = device.Played();
+    EXPECT_TRUE(silent(played, 0, keyedAt));
+    EXPECT_FALSE(silent(played, keyedAt, keyedAt + 2 * block)) << "no carrier at keying";
+    EXPECT_FALSE(silent(played, played.size() - block, played.size())) << "the carrier dropped while keyed";
+
+    const std::size_t before = device.PlayedCount();
+    auto write = std::async(std::launch::async, [&] { return driver->Write("\x0a", 1); });
+    // The device plays nothing more until the byte waits in the port.
+    while (driver->OutputQueued() == 0) std::this_thread::yield();
+    while (write.wait_for(seconds(0)) != std::future_status::ready) {
+        device.AllowPlayback(block);
+        device.AwaitPlaybackStalled();
+    }
+    ASSERT_EQ(write.get(), 0);
+    // The carrier is the modulator's mark from keying on, sample for sample: where the played
+    // audio leaves it, the start bit begins.
+    played = device.Played();
+    // The carrier begins with the first block rendered after the keying.
+    const auto sounding = static_cast<std::size_t>(
+        std::find_if(played.begin() + static_cast<long>(keyedAt), played.end(), [](float x) { return x != 0.0f; }) -
+        played.begin());
+    const std::size_t carrierStart = keyedAt + (sounding - keyedAt) / block * block;
+    FskModulator mark(kSoundRate, kTones, ModemFraming::Baudot(), static_cast<float>(audio.TransmitLevel));
+    std::vector<float> reference(played.size() - carrierStart);
+    mark.Render(reference.data(), reference.size());
+    std::size_t startBit = carrierStart;
+    while (startBit < played.size() && std::abs(played[startBit] - reference[startBit - carrierStart]) < 1e-6f)
+        ++startBit;
+    ASSERT_LT(startBit, played.size());
+    // The block the port had rendered while the device was full, then the character (a lead-in
+    // would add five blocks).
+    EXPECT_LE(startBit - before, 2 * block) << "the character waited for a lead-in the keying had already sent";
+
+    driver->SetCarrier(false);
+    device.AllowPlayback(4 * block);
+    device.AwaitPlaybackStalled();
+    played = device.Played();
+    EXPECT_TRUE(silent(played, played.size() - 2 * block, played.size())) << "the carrier outlived the keying";
+    EXPECT_EQ(Demodulate(played), "\x0a");
+}
+
 TEST_F(SoundPortTest, CancelWriteEndsAWriteThatWaitsForPlayback)
 {
     device.HoldPlayback();

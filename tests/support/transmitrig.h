@@ -48,6 +48,7 @@ public:
     std::string wire;   // bytes that have left the port
     std::string queue;  // bytes the writer still holds
     std::vector<Event> events;
+    std::vector<Event> carrier;  // what a sound card was told of the keying
 
     void Advance(int ms)
     {
@@ -83,6 +84,7 @@ public:
         return queue.size();
     }
     bool OutputInFlight() override { return now < leavesAt_; }
+    void SetCarrier(bool on) override { carrier.push_back({now, on ? "on" : "off"}); }
     void WriteText(const std::string& text) override
     {
         if (!open) throw ECommError(ceNotOpen, 0);

@@ -231,7 +231,8 @@ TEST(Batch, AsrReleasesOnlyOnceTheLastBatchHasLeft)
 
 // A sound card holds what it was written for its latency: the characters follow each other
 // as soon as the writer is done (no gap of a latency between them), and the release waits
-// until the last one has left the device, then PTTOffDelay.
+// until the last one has left the device, then PTTOffDelay. Its carrier comes up with the
+// keying, PTTOnDelay before the first character, and ends with it.
 TEST(DeviceLatency, CharactersFollowAtOnceAndTheReleaseWaitsForTheDevice)
 {
     const struct {
@@ -263,6 +264,12 @@ TEST(DeviceLatency, CharactersFollowAtOnceAndTheReleaseWaitsForTheDevice)
         ASSERT_EQ(rig.link.TimesOf("RTS off").size(), 1u);
         const int lastLeavesWriter = writes.back() + 165;
         const int off = rig.link.TimesOf("RTS off").front();
+        ASSERT_EQ(rig.link.carrier.size(), 2u);
+        EXPECT_EQ(rig.link.carrier[0].what, "on");
+        EXPECT_EQ(rig.link.carrier[0].at, rig.link.TimesOf("RTS on").front());
+        EXPECT_LE(rig.link.carrier[0].at + rig.settings.PTTOnDelay, writes.front());
+        EXPECT_EQ(rig.link.carrier[1].what, "off");
+        EXPECT_EQ(rig.link.carrier[1].at, off);
         if (c.stuck) {
             // The release does not wait for ever: the transmitter drops after the wait's limit.
             EXPECT_GE(off, lastLeavesWriter + Transmitter::kOutputWaitMs + rig.settings.PTTOffDelay);

@@ -413,6 +413,8 @@ TEST(FailingLine, AVanishedLineLeavesNothingKeyedAndIsReportedOnce)
     EXPECT_FALSE(rig.state.PTTKeyed);
     EXPECT_FALSE(rig.state.PTTApplied);
     EXPECT_FALSE(rig.link.rts);
+    ASSERT_FALSE(rig.link.carrier.empty());
+    EXPECT_EQ(rig.link.carrier.back().what, "off") << "a sound card's carrier goes with the keying";
     EXPECT_EQ(rig.link.wire, "A");
     EXPECT_EQ(rig.errors, std::vector<std::string>{"Serial Port Device Error."});
     EXPECT_EQ(rig.pictures.back(), false);

@@ -11,7 +11,7 @@ namespace zorvek {
 class PulseSoundDevice final : public SoundDevice {
 public:
     // Playback buffer the server holds for us: short, so a write's end is soon after its audio.
-    static constexpr std::chrono::milliseconds kPlaybackBuffer{150};
+    static constexpr std::chrono::milliseconds kPlaybackBuffer{40};
     // Capture comes in fragments of this length.
     static constexpr std::chrono::milliseconds kCaptureFragment{20};
 

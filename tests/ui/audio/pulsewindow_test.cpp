@@ -1,6 +1,6 @@
 // The whole window on a sound-card port of a real PulseAudio server the test starts: what
-// the operator types is recorded from the sink's monitor and read back exactly, and what
-// minimodem sends reaches the receive pane.
+// the operator types is recorded from the sink's monitor and read back exactly by minimodem,
+// and what minimodem sends reaches the receive pane and the capture file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,8 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "modem/audiodecoding.h"
-#include "settings/terminalsettings.h"
+#include <QFile>
+
+#include "ui/support/platform.h"
 #include "support/childprocess.h"
 #include "support/pulseserver.h"
 #include "support/transmitlinkfixture.h"
@@ -71,25 +72,11 @@ TEST_F(PulseWindow, TypedTextGoesOutAsTonesThatReadBackExactly)
     form.reset();  // exit: the port's last audio is played before it closes
     recorder.Interrupt();  // parecord completes the file's header on SIGINT
 
-    // The recording read back by the program's own modem must hold the line exactly. The
-    // port leaves a stretch of mark after each character today (a write ends only when its
-    // audio has been played), and minimodem now and then misreads a character after such
-    // uneven gaps although the tones are right (checked bit by bit on a recording); the
-    // driver's own test has minimodem decode a continuous write exactly.
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = ::open_memstream(&text, &size);
-    ASSERT_NE(out, nullptr);
-    AudioDecodeRequest request;
-    request.File = wav;
-    request.Tones = {2125, 170, false};
-    TerminalSettings settings;
-    settings.PrintShift = "OFF";  // as the window was started
-    const int decodedWith = RunDecodeAudio(request, settings, out, stderr, "zorvek");
-    std::fclose(out);
-    const std::string decoded(text, size);
-    std::free(text);
-    ASSERT_EQ(decodedWith, 0);
+    // An independent modem reads the recording back: the line exactly.
+    std::string decoded;
+    ASSERT_EQ(RunProgram({FindProgram("minimodem"), "--rx", "-q", "-f", wav, "-M", "2125", "-S", "2295", "rtty"},
+                         &decoded),
+              0);
     EXPECT_NE(decoded.find(line), std::string::npos) << decoded;
 }
 
@@ -109,11 +96,23 @@ TEST_F(PulseWindow, WhatMinimodemSendsIsShownInTheReceivePane)
     UseTheServer();
     txEnabled = "OFF";
     StartOn("audio:rx.monitor,rx", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
+    // A capture to one file runs meanwhile.
+    const QString capture = dir.filePath(QStringLiteral("capture.txt"));
+    platform.fileNames = {capture};
+    platform.answers = {MsgAnswer::No};  // one file, not numbered
+    form->ReceivePane().SaveContinuousClick();
+    ASSERT_TRUE(form->ReceivePane().Capture().ContinuousSaving()) << platform.messageTexts().join('|').toStdString();
+
     testkit::ChildProcess player;
     ASSERT_TRUE(player.Start({FindProgram("paplay"), "--device=rx", wav}));
     EXPECT_TRUE(Await([&] {
         return Find<TPaneEdit>("ReceiveMemo")->toPlainText().contains(QString::fromStdString(line));
     })) << Find<TPaneEdit>("ReceiveMemo")->toPlainText().toStdString();
+    auto captured = [&] {
+        QFile f(capture);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(Await([&] { return captured().contains(QByteArray::fromStdString(line)); })) << captured().toStdString();
 }
 
 } // namespace

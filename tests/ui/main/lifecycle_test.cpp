@@ -223,15 +223,28 @@ TEST_F(MainFormLifecycle, TheWindowShowsBeforeAKeyedStartUpWaitsOutPTTOnDelay)
     TMainForm form(platform, ini);
     bool startingUp = true;
     bool visibleInTheWait = false;
-    bool closedInTheWait = true;
-    QTimer::singleShot(100, &form, [&] {
-        visibleInTheWait = startingUp && form.isVisible();
+    bool closedInTheWait = false;
+    int served = 0;  // events served during start-up: told when the window never showed in them
+    // Asks at every turn of the events served during start-up, so a slow machine that reaches
+    // the wait late still asks inside it.
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+        if (!startingUp) return;
+        ++served;
+        // Keyed: inside the wait of PTTOnDelay before the first idle character.
+        if (!form.isVisible() || !form.TransmitStateOf().PTTApplied) return;
+        visibleInTheWait = true;
+        poll.stop();
         form.close();
         closedInTheWait = !form.isVisible();
     });
+    poll.start();
     form.RunStartUp(/*showOncePlaced=*/true);
     startingUp = false;
-    EXPECT_TRUE(visibleInTheWait) << "the window waited for the keying delay before showing";
+    poll.stop();
+    EXPECT_TRUE(visibleInTheWait) << "the window waited for the keying delay before showing (" << served
+                                  << " turns of events served while starting up)";
     EXPECT_FALSE(closedInTheWait);
     EXPECT_TRUE(platform.messages.empty()) << "no question while starting up";
     EXPECT_TRUE(form.isVisible());
