@@ -21,25 +21,19 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <QKeyEvent>
-
-#include <pulse/simple.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -47,6 +41,7 @@
 #include "support/cpuclock.h"
 #include "support/childprocess.h"
 #include "support/fakeplatform.h"
+#include "support/pulserecorder.h"
 #include "support/pulseserver.h"
 #include "ui/main/mainform.h"
 #include "ui/transmit/transmitpane.h"
@@ -144,77 +139,7 @@ void BM_SoundCardPort(benchmark::State& state)
 BENCHMARK(BM_SoundCardPort)->Iterations(1)->Unit(benchmark::kSecond);
 
 using Clock = std::chrono::steady_clock;
-
-// Records a source at the modem's rate and knows when each sample was taken: the time a read
-// returns, less the recording's latency, less the samples after it in the block.
-class Recorder {
-public:
-    static constexpr double kRate = 12000;
-    explicit Recorder(const char* source)
-    {
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(kRate), 1};
-        pa_buffer_attr attr{};
-        attr.maxlength = attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
-        attr.fragsize = kFragment * sizeof(float);
-        int error = 0;
-        stream_ = pa_simple_new(nullptr, "bench", PA_STREAM_RECORD, source, "monitor", &spec, nullptr, &attr, &error);
-        if (stream_) thread_ = std::thread([this] { Run(); });
-    }
-    ~Recorder()
-    {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (stream_) pa_simple_free(stream_);
-    }
-    bool Ready() const { return stream_ != nullptr; }
-    // The samples so far and the time of the first one (they follow at kRate).
-    std::vector<float> Samples(Clock::time_point& first)
-    {
-        std::lock_guard lock(mutex_);
-        // The median of what each block tells: a late wake-up of this thread only delays one.
-        std::vector<double> f = firsts_;
-        std::sort(f.begin(), f.end());
-        const double at = f.empty() ? 0.0 : f[f.size() / 2];
-        first = Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at)));
-        return samples_;
-    }
-
-private:
-    static constexpr std::size_t kFragment = 60;  // 5 ms
-    void Run()
-    {
-        std::vector<float> block(kFragment);
-        while (!stop_) {
-            int error = 0;
-            if (pa_simple_read(stream_, block.data(), block.size() * sizeof(float), &error) < 0) return;
-            const auto now = Clock::now();
-            const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
-            std::lock_guard lock(mutex_);
-            samples_.insert(samples_.end(), block.begin(), block.end());
-            // When the first sample was taken, as this block tells it.
-            const double last = static_cast<double>(samples_.size() - 1) / kRate;
-            const double us = latency == static_cast<pa_usec_t>(-1) ? 0.0 : static_cast<double>(latency);
-            firsts_.push_back(std::chrono::duration<double>(now.time_since_epoch()).count() - us / 1e6 - last);
-        }
-    }
-    pa_simple* stream_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::vector<float> samples_;
-    std::vector<double> firsts_;  // seconds on the steady clock
-};
-
-// Zero crossings per millisecond in 4 ms from `at`: 2.55 on the mark tone (1275 Hz), 4.25 on
-// space (2125 Hz), none in silence.
-double CrossingsPerMs(const std::vector<float>& audio, std::size_t at)
-{
-    constexpr std::size_t kWindow = 48;
-    int crossings = 0;
-    for (std::size_t i = at + 1; i < at + kWindow && i < audio.size(); ++i)
-        if ((audio[i - 1] < 0) != (audio[i] < 0) && std::abs(audio[i] - audio[i - 1]) > 1e-3f) ++crossings;
-    return crossings / 4.0;
-}
+using testkit::PulseRecorder;
 
 double Median(std::vector<double> v)
 {
@@ -246,13 +171,14 @@ void BM_KeystrokeToJack(benchmark::State& state)
                                "[TX Control]\r\nComPort=1\r\nTXEnabled=ON\r\nTXMode=ASR\r\nMode=CHAR\r\n"
                                "PTTOnDelay=200\r\nPTTOffDelay=0\r\n");
         auto* memo = form ? form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo")) : nullptr;
-        Recorder recorder("tx.monitor");
+        PulseRecorder recorder("tx.monitor");
         if (!memo || !recorder.Ready()) {
             state.SkipWithError("the window or the recorder did not open");
             return;
         }
         memo->setFocus();
-        CpuShareFor(1.0);  // the port settles
+        // The server begins a recording a moment after it is asked: the keys wait for it.
+        for (int i = 0; i < 50 && recorder.Count() < PulseRecorder::kRate / 2; ++i) CpuShareFor(0.1);
         std::vector<Clock::time_point> keys;
         for (int i = 0; i < kKeys; ++i) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("E"));
@@ -269,17 +195,17 @@ void BM_KeystrokeToJack(benchmark::State& state)
         Clock::time_point first;
         const std::vector<float> audio = recorder.Samples(first);
         auto index = [&](Clock::time_point t) {
-            const double s = std::chrono::duration<double>(t - first).count() * Recorder::kRate;
+            const double s = std::chrono::duration<double>(t - first).count() * PulseRecorder::kRate;
             return static_cast<std::size_t>(std::max(0.0, s));
         };
         auto ms = [&](std::size_t i, Clock::time_point from) {
-            return 1000.0 * (static_cast<double>(i) / Recorder::kRate - std::chrono::duration<double>(from - first).count());
+            return 1000.0 * (static_cast<double>(i) / PulseRecorder::kRate - std::chrono::duration<double>(from - first).count());
         };
         if (std::getenv("ZORVEK_BENCH_DETAIL")) {
             // Where the recording sounds, from the first key on.
             bool on = false;
             for (std::size_t i = index(keys[0]); i + 48 < audio.size(); i += 12) {
-                const bool now = CrossingsPerMs(audio, i) > 1.5;
+                const bool now = PulseRecorder::CrossingsPerMs(audio, i) > 1.5;
                 if (now != on) std::fprintf(stderr, "%s at %.1f ms\n", now ? "sound" : "silence", ms(i, keys[0]));
                 on = now;
             }
@@ -289,15 +215,10 @@ void BM_KeystrokeToJack(benchmark::State& state)
             const std::size_t from = index(keys[k]);
             const std::size_t to = k + 1 < keys.size() ? index(keys[k + 1]) : audio.size();
             std::size_t tone = to, space = to;
-            // Each held for 12 ms: the sink's resampler rings for a moment where the tone starts.
-            auto held = [&](std::size_t i, double above) {
-                for (std::size_t d = 0; d <= 144; d += 48)
-                    if (CrossingsPerMs(audio, i + d) <= above) return false;
-                return true;
-            };
             for (std::size_t i = from; i < to; i += 12) {
-                if (tone == to && held(i, 1.5)) tone = i;
-                if (held(i, 3.4)) {
+                // Mark (1275 Hz) crosses zero 2.55 times a millisecond, space (2125 Hz) 4.25.
+                if (tone == to && PulseRecorder::Holds(audio, i, 1.5)) tone = i;
+                if (PulseRecorder::Holds(audio, i, 3.4)) {
                     space = i;
                     break;
                 }

@@ -3,6 +3,7 @@
 // and what minimodem sends reaches the receive pane and the capture file.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,12 +11,15 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QFile>
 
 #include "ui/support/platform.h"
 #include "support/childprocess.h"
+#include "support/pulserecorder.h"
 #include "support/pulseserver.h"
+#include "support/rigctldserver.h"
 #include "support/transmitlinkfixture.h"
 #include "ui/audio/pulsesounddevice.h"
 #include "ui/widgets/paneedit.h"
@@ -24,6 +28,7 @@ namespace zorvek {
 namespace {
 
 using testkit::FindProgram;
+using testkit::PulseRecorder;
 using testkit::RunProgram;
 
 class PulseWindow : public testkit::TransmitLinkTest {
@@ -78,6 +83,91 @@ TEST_F(PulseWindow, TypedTextGoesOutAsTonesThatReadBackExactly)
                          &decoded),
               0);
     EXPECT_NE(decoded.find(line), std::string::npos) << decoded;
+}
+
+// The radio keyed by CAT (rigctld's dummy radio, asked every few milliseconds by a second
+// client) is keyed whenever the sink plays the transmission: from before its first sound to
+// after the last stop bit has left the sink, and PTTOffDelay. The tones are 850 Hz apart, so
+// the recording tells mark from space by its zero crossings.
+TEST_F(PulseWindow, TheKeyingThroughRigctldCoversTheWholeTransmission)
+{
+    if (const char* p = Missing({"pulseaudio", "rigctld"})) GTEST_SKIP() << p << " is not installed";
+    testkit::PulseServer server({"tu"});
+    if (!server.Ready()) GTEST_SKIP() << server.Why();
+    testkit::RigctldServer rig;
+    ASSERT_TRUE(rig.Start());
+    testkit::PulseRecorder recorder("tu.monitor");
+    ASSERT_TRUE(recorder.Ready());
+    ASSERT_TRUE(Await([&] { return recorder.Count() >= PulseRecorder::kRate / 4; })) << "the recording did not start";
+
+    using Clock = PulseRecorder::Clock;
+    struct Poll {
+        Clock::time_point asked, answered;
+        std::string ptt;
+    };
+    std::vector<Poll> polls;
+    std::atomic<bool> stop{false};
+    std::thread poller([&] {
+        while (!stop) {
+            Poll p;
+            p.asked = Clock::now();
+            p.ptt = rig.RadioPtt();
+            p.answered = Clock::now();
+            polls.push_back(p);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));  // a sampling pace, not a wait
+        }
+    });
+
+    UseTheServer();
+    StartOn("audio:tu.monitor,tu", "BAUDOT", "45", "OFF", "ASR",
+            QByteArray("[Keying]\r\nPTT=") + QByteArray::fromStdString(rig.PttSetting()) +
+                "\r\n[Audio]\r\nMarkTone=1275\r\nShift=850\r\n");
+    Serve(300);
+    Type("RYRY\n");
+    EXPECT_TRUE(Await([&] { return Find<TPaneEdit>("TransmitMemo")->toPlainText().isEmpty() &&
+                                   !form->TransmitStateOf().PTTApplied; }));
+    Serve(400);  // the last audio and the release reach the recording and the polls
+    stop = true;
+    poller.join();
+    const TerminalSettings& settings = form->Settings();
+
+    Clock::time_point first;
+    const std::vector<float> audio = recorder.Samples(first);
+    auto at = [&](std::size_t i) {
+        return first + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(i / PulseRecorder::kRate));
+    };
+    std::size_t firstSound = audio.size(), lastSpace = 0;
+    for (std::size_t i = 0; i + 200 < audio.size(); i += 12) {
+        if (firstSound == audio.size() && PulseRecorder::Holds(audio, i, 1.5)) firstSound = i;
+        if (PulseRecorder::Holds(audio, i, 3.4)) lastSpace = i;
+    }
+    ASSERT_LT(firstSound, audio.size()) << "nothing was played";
+    ASSERT_GT(lastSpace, firstSound);
+    const auto soundStarts = at(firstSound);
+    const auto lastSpaceEnds = at(lastSpace + 192);  // the windows that last heard space end there
+    const auto stopBitsEnd = lastSpaceEnds + std::chrono::microseconds(33000);  // 1.5 bits at 45.45 Bd
+
+    // Never unkeyed while the transmission sounds; keyed before the first start bit by PTTOnDelay.
+    int keyedPolls = 0;
+    Clock::time_point lastKeyed{}, lastUnkeyedBefore{};
+    for (const Poll& p : polls) {
+        ASSERT_NE(p.ptt, "no rigctld");
+        if (p.ptt == "1") {
+            ++keyedPolls;
+            lastKeyed = p.asked;
+        } else if (p.asked < soundStarts) {
+            lastUnkeyedBefore = p.answered;
+        } else {
+            EXPECT_GE(p.asked, stopBitsEnd) << "the radio was released while its transmission still sounded";
+        }
+    }
+    ASSERT_GT(keyedPolls, 0) << "the radio was never keyed";
+    EXPECT_LT(lastUnkeyedBefore, soundStarts) << "the sound began before the radio was keyed";
+    // Measured against a recording and a poll: a few milliseconds either way.
+    const auto slack = std::chrono::milliseconds(10);
+    EXPECT_GE(lastKeyed + slack, stopBitsEnd + std::chrono::milliseconds(settings.PTTOffDelay))
+        << "released " << std::chrono::duration<double, std::milli>(stopBitsEnd - lastKeyed).count()
+        << " ms before the last stop bit and PTTOffDelay had left the sink";
 }
 
 TEST_F(PulseWindow, WhatMinimodemSendsIsShownInTheReceivePane)
