@@ -270,6 +270,12 @@ int SoundPortDriver::Write(const char* data, std::size_t size)
     return lost_ ? EIO : 0;
 }
 
+void SoundPortDriver::SetInputLimit(std::size_t bytes)
+{
+    std::lock_guard lock(mutex_);
+    inputLimit_ = bytes;
+}
+
 std::size_t SoundPortDriver::OutputQueued() const
 {
     std::lock_guard lock(mutex_);

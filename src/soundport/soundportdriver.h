@@ -63,8 +63,8 @@ public:
     std::size_t OutputQueued() const;
     // The playback's latency as last measured.
     std::chrono::microseconds OutputLatency() const;
-    // A smaller bound on the received bytes held, so a test can overrun it.
-    void SetInputLimit(std::size_t bytes) { inputLimit_ = bytes; }
+    // A smaller bound on the received bytes held, so a test can overrun it; also while open.
+    void SetInputLimit(std::size_t bytes);
 
     int Open(const std::string& name) override;
     void Close() override;

@@ -1,8 +1,12 @@
 // A sound-card port in the main window, on a scripted sound server: the tuning display
 // reads the open port's feed and lets go of it when the port changes, and a keying on the
 // port's own lines, which a sound card does not have, is refused and said once.
+#include <QStatusBar>
+
 #include "codes/baudotencoder.h"
+#include "link/portmap.h"
 #include "modem/fskmodulator.h"
+#include "soundport/soundportdriver.h"
 #include "support/mainformfixture.h"
 #include "support/transmitlinkfixture.h"
 #include "ui/tuning/tuningdisplay.h"
@@ -97,25 +101,59 @@ TEST_F(SoundPortWindow, KeyingOnThePortsOwnLinesIsRefusedForASoundCard)
 namespace zorvek {
 namespace {
 
-class SoundPortLink : public testkit::TransmitLinkTest {};
+class SoundPortLink : public testkit::TransmitLinkTest {
+protected:
+    // A second of mark, the codes, a second of mark.
+    static std::vector<float> Fsk(const std::string& codes)
+    {
+        FskModulator modulator(kSoundRate, {2125, 170, false}, ModemFraming::Baudot());
+        std::vector<float> audio(static_cast<std::size_t>(kSoundRate));
+        modulator.Render(audio.data(), audio.size());
+        modulator.Queue(codes);
+        const std::size_t start = audio.size();
+        audio.resize(start + modulator.PendingSamples() + static_cast<std::size_t>(kSoundRate));
+        modulator.Render(audio.data() + start, audio.size() - start);
+        return audio;
+    }
+};
 
 // What the sound card hears reaches the receive pane as text.
 TEST_F(SoundPortLink, ReceivedAudioIsShownInTheReceivePane)
 {
     StartOn("audio", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
     BaudotEncoder encoder;
-    const std::string codes = "\x1f\x1f" + encoder.EncodeTransmitText("CQ CQ DE K9XYZ 599");
-    FskModulator modulator(kSoundRate, {2125, 170, false}, ModemFraming::Baudot());
-    std::vector<float> audio(static_cast<std::size_t>(kSoundRate));  // a second of mark first
-    modulator.Render(audio.data(), audio.size());
-    modulator.Queue(codes);
-    const std::size_t start = audio.size();
-    audio.resize(start + modulator.PendingSamples() + static_cast<std::size_t>(kSoundRate));
-    modulator.Render(audio.data() + start, audio.size() - start);
-    sound->Capture(audio);
+    sound->Capture(Fsk("\x1f\x1f" + encoder.EncodeTransmitText("CQ CQ DE K9XYZ 599")));
     EXPECT_TRUE(Await([&] {
         return Find<TPaneEdit>("ReceiveMemo")->toPlainText().contains(QStringLiteral("CQ CQ DE K9XYZ 599"));
     })) << Find<TPaneEdit>("ReceiveMemo")->toPlainText().toStdString();
+}
+
+// Text the sound card decoded but could not hand on (its receive buffer full) is told on the
+// status bar, once for each opening of the port.
+TEST_F(SoundPortLink, DroppedReceivedTextIsToldOnceForEachOpening)
+{
+    StartOn("audio", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
+    const QString notice = QStringLiteral("Sound card: received text was lost (the receive buffer was full).");
+    QStatusBar* bar = form->statusBar();
+    auto overrun = [&] {
+        auto* map = dynamic_cast<PortMapDriver*>(&form->PortLink().Port().Driver());
+        auto* port = map ? dynamic_cast<SoundPortDriver*>(map->SoundPort()) : nullptr;
+        if (!port) return false;
+        port->SetInputLimit(0);  // every decoded byte finds the buffer full
+        sound->Capture(Fsk("\x1f\x0a\x0a"));
+        return Await([&] { return port->InputOverruns() > 0; });
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening == 0 ? "first opening" : "opened again");
+        ASSERT_TRUE(overrun());
+        EXPECT_TRUE(Await([&] { return bar->currentMessage() == notice; })) << bar->currentMessage().toStdString();
+        bar->clearMessage();
+        ASSERT_TRUE(overrun());
+        Serve(1500);  // a status refresh or more
+        EXPECT_TRUE(bar->currentMessage().isEmpty()) << "told again within one opening";
+        Find("COM1")->trigger();  // the port chosen again opens it anew
+        ASSERT_TRUE(form->PortLink().Port().IsOpen());
+    }
 }
 
 // "?fsk=": the codes go out on the serial device, which the port's own RTS keys; the sound
