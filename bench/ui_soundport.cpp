@@ -4,9 +4,10 @@
 // BM_SoundCardPort: a PulseAudio server started here (null sink "rx"), the main window on
 // COM1=audio:rx.monitor,rx with its tuning display shown, for ZORVEK_SOUNDPORT_SECONDS (10 by
 // default) each: nothing received (idleCpu), then a minimodem transmission played into the
-// sink the port listens to (receivingCpu, receivedChars: what reached the receive pane); then
-// the same window on COM1=loop, idle (loopIdleCpu). Each figure is the process's share of one
-// CPU; the goal for the sound-card port idle with the waterfall shown is at most 0.03.
+// sink the port listens to (receivingCpu; receivedChars: what reached the receive pane;
+// receivedExactLines: its lines read exactly); then the same window on COM1=loop, idle
+// (loopIdleCpu). Each figure is the process's share of one CPU; the goal for the sound-card
+// port idle with the waterfall shown is at most 0.03.
 //
 // BM_KeystrokeToJack: the same server (null sink "tx"), the window on COM1=audio:,tx in CHAR
 // mode, ASR, PTT=NONE; a key typed every 1.5 s while a recorder takes the sink's monitor (what
@@ -65,14 +66,17 @@ double CpuShareFor(double seconds)
     return (CpuSeconds() - cpu0) / seconds;
 }
 
+// `settings` opens the file; `tones` goes into [Audio].
 std::unique_ptr<TMainForm> OpenWindow(testkit::FakePlatform& platform, const QString& ini, const char* port,
-                                     const char* settings = "[TX Control]\r\nComPort=1\r\nTXEnabled=OFF\r\n")
+                                     const char* settings = "[TX Control]\r\nComPort=1\r\nTXEnabled=OFF\r\n",
+                                     const char* tones = "")
 {
     QFile f(ini);
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
     f.write(settings);
-    f.write("[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Keying]\r\nPTT=NONE\r\n"
-            "[Audio]\r\nTuningDisplay=ON\r\nMarkTone=1275\r\nShift=850\r\n[Ports]\r\nCOM1=");
+    f.write("[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Keying]\r\nPTT=NONE\r\n[Audio]\r\nTuningDisplay=ON\r\n");
+    f.write(tones);
+    f.write("[Ports]\r\nCOM1=");
     f.write(port);
     f.write("\r\n");
     f.close();
@@ -116,7 +120,7 @@ void BM_SoundCardPort(benchmark::State& state)
     const QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
     testkit::FakePlatform platform;
     double idle = 0, receiving = 0, loopIdle = 0;
-    std::size_t received = 0;
+    std::size_t received = 0, exactLines = 0;
     for (auto _ : state) {
         {
             auto form = OpenWindow(platform, ini, "audio:rx.monitor,rx");
@@ -126,7 +130,8 @@ void BM_SoundCardPort(benchmark::State& state)
             receiving = CpuShareFor(seconds);
             player.Kill();
             if (auto* memo = form->findChild<TPaneEdit*>(QStringLiteral("ReceiveMemo")))
-                received = static_cast<std::size_t>(memo->toPlainText().size());
+                received = static_cast<std::size_t>(memo->toPlainText().size()),
+                exactLines = static_cast<std::size_t>(memo->toPlainText().count(QStringLiteral("CQ CQ DE W1AW W1AW PSE K RYRYRYRYRYRY")));
         }
         auto form = OpenWindow(platform, ini, "loop");
         loopIdle = CpuShareFor(seconds);
@@ -135,6 +140,7 @@ void BM_SoundCardPort(benchmark::State& state)
     state.counters["receivingCpu"] = receiving;
     state.counters["loopIdleCpu"] = loopIdle;
     state.counters["receivedChars"] = static_cast<double>(received);
+    state.counters["receivedExactLines"] = static_cast<double>(exactLines);
 }
 BENCHMARK(BM_SoundCardPort)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -169,7 +175,8 @@ void BM_KeystrokeToJack(benchmark::State& state)
     for (auto _ : state) {
         auto form = OpenWindow(platform, ini, "audio:,tx",
                                "[TX Control]\r\nComPort=1\r\nTXEnabled=ON\r\nTXMode=ASR\r\nMode=CHAR\r\n"
-                               "PTTOnDelay=200\r\nPTTOffDelay=0\r\n");
+                               "PTTOnDelay=200\r\nPTTOffDelay=0\r\n",
+                               "MarkTone=1275\r\nShift=850\r\n");
         auto* memo = form ? form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo")) : nullptr;
         PulseRecorder recorder("tx.monitor");
         if (!memo || !recorder.Ready()) {
