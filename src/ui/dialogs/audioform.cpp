@@ -46,8 +46,10 @@ QComboBox* DeviceBox(QWidget* parent, const char* name, const char* accessibleNa
     return box;
 }
 
-// Each entry carries the server's name for the device, byte for byte, as its data.
-void FillDevices(QComboBox* box, const std::vector<SoundDeviceName>& devices, const std::string& current)
+// Each entry carries the server's name for the device, byte for byte, as its data. Before
+// the server has answered (`listed` false) the chosen device is shown by its name alone.
+void FillDevices(QComboBox* box, const std::vector<SoundDeviceName>& devices, const std::string& current,
+                 bool listed = true)
 {
     box->clear();
     box->addItem(QStringLiteral("Default"), QByteArray());
@@ -56,7 +58,8 @@ void FillDevices(QComboBox* box, const std::vector<SoundDeviceName>& devices, co
     int index = box->findData(QByteArray::fromStdString(current));
     if (index < 0) {
         // Unplugged, or the server is away: kept, so OK does not lose the operator's choice.
-        box->addItem(QString::fromStdString(current) + QStringLiteral(" (not present)"), QByteArray::fromStdString(current));
+        box->addItem(QString::fromStdString(current) + (listed ? QStringLiteral(" (not present)") : QString()),
+                     QByteArray::fromStdString(current));
         index = box->count() - 1;
     }
     box->setCurrentIndex(index);
@@ -159,11 +162,42 @@ void TAudioForm::Load(const AudioSettings& current, const SoundDeviceLists& devi
     MarkTone->setFocus();
 }
 
-std::optional<AudioSettings> TAudioForm::Execute(const AudioSettings& current, const SoundDeviceLists& devices)
+TAudioForm::~TAudioForm()
 {
-    Load(current, devices);
+    if (lister_.joinable()) lister_.join();
+}
+
+std::optional<AudioSettings> TAudioForm::Execute(const AudioSettings& current,
+                                                 std::function<SoundDeviceLists()> devices)
+{
+    Load(current, SoundDeviceLists{});
+    FillDevices(InputDevice, {}, current.InputDevice, /*listed=*/false);
+    FillDevices(OutputDevice, {}, current.OutputDevice, /*listed=*/false);
+    const std::uint64_t listing = ++listing_;
+    if (devices) {
+        // A listing from an earlier opening that has not answered yet is waited for here
+        // (bounded by its query's limit); its answer is dropped, this one's is shown.
+        if (lister_.joinable()) lister_.join();
+        lister_ = std::thread([this, listing, query = std::move(devices)] {
+            SoundDeviceLists lists = query();
+            QMetaObject::invokeMethod(
+                this,
+                [this, listing, lists = std::move(lists)] {
+                    if (listing != listing_ || !isVisible()) return;
+                    ShowDevices(lists);
+                    emit DevicesListed();
+                },
+                Qt::QueuedConnection);
+        });
+    }
     if (exec() != QDialog::Accepted) return std::nullopt;
     return Chosen();
+}
+
+void TAudioForm::ShowDevices(const SoundDeviceLists& devices)
+{
+    FillDevices(InputDevice, devices.Inputs, InputDevice->currentData().toByteArray().toStdString());
+    FillDevices(OutputDevice, devices.Outputs, OutputDevice->currentData().toByteArray().toStdString());
 }
 
 AudioSettings TAudioForm::Chosen() const

@@ -2,11 +2,15 @@
 // The audio settings dialog: the sound-card port's tones (mark, shift with its presets and
 // a custom value, reverse), AFC, squelch, transmit level and the sound devices. Created once
 // at start-up, hidden; shown with the settings' values and the sound server's devices, it
-// hands the chosen values back only when OK closed it.
+// hands the chosen values back only when OK closed it. The devices are asked for on a thread
+// of the dialog's own: the dialog shows at once and the lists fill in when the server answers.
 
 #include <QDialog>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <thread>
 
 #include "settings/audiosettings.h"
 #include "ui/audio/sounddevices.h"
@@ -23,13 +27,18 @@ class TAudioForm : public QDialog {
     Q_OBJECT
 public:
     explicit TAudioForm(QWidget* parent);
+    // Waits for a listing still under way (at most the query's own limit).
+    ~TAudioForm() override;
 
     // Fills the controls without showing. The device lists start with "Default" (the
     // server's default, an empty name); a device the settings name that the server does not
     // list stays choosable, marked as not present.
     void Load(const AudioSettings& current, const SoundDeviceLists& devices);
-    // Load, then show modally: the chosen values when OK closed it, else nothing.
-    std::optional<AudioSettings> Execute(const AudioSettings& current, const SoundDeviceLists& devices);
+    // Load with the settings' devices alone, ask `devices` off the main thread, then show
+    // modally: the chosen values when OK closed it, else nothing.
+    std::optional<AudioSettings> Execute(const AudioSettings& current, std::function<SoundDeviceLists()> devices);
+    // The server's devices in both lists, each keeping the device chosen in it.
+    void ShowDevices(const SoundDeviceLists& devices);
     // The controls' values as they stand.
     AudioSettings Chosen() const;
 
@@ -45,8 +54,15 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
 
+signals:
+    // The lists asked for by Execute are shown.
+    void DevicesListed();
+
 private:
     void PresetPicked(int index);
+
+    std::thread lister_;
+    std::uint64_t listing_ = 0;  // which Execute's answer the dialog waits for
 };
 
 } // namespace zorvek

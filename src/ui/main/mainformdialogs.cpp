@@ -83,7 +83,7 @@ void TMainForm::Audio1Click()
 {
     if (!audioForm_) return;
     const std::optional<AudioSettings> chosen =
-        audioForm_->Execute(settings_.Audio, soundDevices_ ? soundDevices_() : SoundDeviceLists{});
+        audioForm_->Execute(settings_.Audio, soundDevices_);
     if (!chosen) return;
     settings_.Audio = *chosen;
     // The tones reach an open sound-card port at once, through its feed; AFC, squelch,

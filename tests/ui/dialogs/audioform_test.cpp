@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <set>
 
 #include "settings/inifile.h"
@@ -136,21 +138,31 @@ protected:
     {
         MainFormTest::Start();
         dialog = new TAudioForm(form.get());
-        form->SetAudioForm(dialog, [] { return kDevices; });
+        // The server answers at once, unless the test holds it (then Answer() lets it).
+        if (!holdServer) answer.set_value();
+        form->SetAudioForm(dialog, [gate = answer.get_future().share()] {
+            gate.wait();
+            return kDevices;
+        });
         form->TuningDisplay().SetFeed(&feed);
     }
+    // `act` runs once the dialog shows the server's devices.
     void WhileOpen(const std::function<void()>& act)
     {
         bool ran = false;
-        QTimer::singleShot(0, dialog, [&] {
+        const auto once = QObject::connect(dialog, &TAudioForm::DevicesListed, dialog, [&] {
             ran = true;
             act();
             if (dialog->isVisible()) dialog->reject();
         });
         Find("Audio1")->trigger();
+        QObject::disconnect(once);
         EXPECT_TRUE(ran);
         EXPECT_FALSE(dialog->isVisible());
     }
+
+    bool holdServer = false;
+    std::promise<void> answer;
 };
 
 TEST_F(AudioDialogOnTheWindow, OkStoresTheValuesAndRetunesTheOpenPort)
@@ -178,6 +190,33 @@ TEST_F(AudioDialogOnTheWindow, OkStoresTheValuesAndRetunesTheOpenPort)
     ASSERT_TRUE(form->SaveSettings());
     EXPECT_EQ(GetStringFromIniFile(ini.toStdString(), "Audio", "MarkTone", ""), "1275");
     EXPECT_EQ(GetStringFromIniFile(ini.toStdString(), "Audio", "Shift", ""), "850");
+}
+
+// A sound server slow to answer holds nothing up: the dialog shows at once with the chosen
+// device by its name, and the lists fill in when the answer comes, keeping that choice.
+TEST_F(AudioDialogOnTheWindow, TheDialogShowsAtOnceAndTheDevicesFillInWhenTheServerAnswers)
+{
+    WriteIni("[Audio]\r\nInputDevice=alsa_input.usb-radio\r\n");
+    holdServer = true;
+    Start();
+    bool checked = false;
+    QTimer::singleShot(0, dialog, [&] {
+        checked = true;
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_EQ(dialog->InputDevice->count(), 2);
+        EXPECT_EQ(dialog->InputDevice->currentText(), QStringLiteral("alsa_input.usb-radio"));
+        QEventLoop listed;
+        QObject::connect(dialog, &TAudioForm::DevicesListed, &listed, &QEventLoop::quit);
+        answer.set_value();
+        listed.exec();
+        EXPECT_EQ(dialog->InputDevice->count(), 3);
+        EXPECT_EQ(dialog->InputDevice->currentText(), QStringLiteral("USB Audio CODEC"));
+        EXPECT_EQ(dialog->OutputDevice->count(), 2);
+        dialog->OKBtn->click();
+    });
+    Find("Audio1")->trigger();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(form->Settings().Audio.InputDevice, "alsa_input.usb-radio");
 }
 
 TEST_F(AudioDialogOnTheWindow, CancelAndTheCloseBoxChangeNothing)
