@@ -417,7 +417,8 @@ TEST(IoCycle, AsrWithoutSyncKeysAtTheFirstWrittenCharacterAndReleasesWhenAllIsSe
 }
 
 // A code change opens the port again; the opening raises the keying line it had stored,
-// and the radio needs PTTOnDelay before the first byte, as at any keying.
+// and the radio needs PTTOnDelay before the first byte, as at any keying. A sound card opened
+// anew starts silent: its carrier is raised again before that wait.
 TEST(IoCycle, APortOpenedAgainWhileKeyedWaitsPTTOnDelayBeforeTheFirstByte)
 {
     TransmitRig rig;  // CONT
@@ -438,6 +439,10 @@ TEST(IoCycle, APortOpenedAgainWhileKeyedWaitsPTTOnDelayBeforeTheFirstByte)
                                          [](const auto& e) { return e.what.rfind("write", 0) == 0; });
     ASSERT_NE(firstWrite, rig.link.events.end());
     EXPECT_GE(firstWrite->at - reopenedAt, 200) << "PTTOnDelay after the opening";
+    ASSERT_FALSE(rig.link.carrier.empty());
+    EXPECT_EQ(rig.link.carrier.back().what, "on");
+    EXPECT_GE(rig.link.carrier.back().at, reopenedAt);
+    EXPECT_LE(rig.link.carrier.back().at + 200, firstWrite->at);
 
     // Only once per opening: the next character goes out at the cycle's pace.
     const int before = rig.link.now;
