@@ -147,7 +147,9 @@ TEST_F(PulseWindow, TheKeyingThroughRigctldCoversTheWholeTransmission)
     const auto lastSpaceEnds = at(lastSpace + 192);  // the windows that last heard space end there
     const auto stopBitsEnd = lastSpaceEnds + std::chrono::microseconds(33000);  // 1.5 bits at 45.45 Bd
 
-    // Never unkeyed while the transmission sounds; keyed before the first start bit by PTTOnDelay.
+    // Never unkeyed while the transmission sounds. Measured against a recording and a poll: a
+    // few milliseconds either way.
+    const auto slack = std::chrono::milliseconds(10);
     int keyedPolls = 0;
     Clock::time_point lastKeyed{}, lastUnkeyedBefore{};
     for (const Poll& p : polls) {
@@ -155,16 +157,14 @@ TEST_F(PulseWindow, TheKeyingThroughRigctldCoversTheWholeTransmission)
         if (p.ptt == "1") {
             ++keyedPolls;
             lastKeyed = p.asked;
-        } else if (p.asked < soundStarts) {
+        } else if (p.asked < soundStarts + slack) {
             lastUnkeyedBefore = p.answered;
         } else {
             EXPECT_GE(p.asked, stopBitsEnd) << "the radio was released while its transmission still sounded";
         }
     }
     ASSERT_GT(keyedPolls, 0) << "the radio was never keyed";
-    EXPECT_LT(lastUnkeyedBefore, soundStarts) << "the sound began before the radio was keyed";
-    // Measured against a recording and a poll: a few milliseconds either way.
-    const auto slack = std::chrono::milliseconds(10);
+    EXPECT_LT(lastUnkeyedBefore, soundStarts + slack) << "the sound began before the radio was keyed";
     EXPECT_GE(lastKeyed + slack, stopBitsEnd + std::chrono::milliseconds(settings.PTTOffDelay))
         << "released " << std::chrono::duration<double, std::milli>(stopBitsEnd - lastKeyed).count()
         << " ms before the last stop bit and PTTOffDelay had left the sink";
