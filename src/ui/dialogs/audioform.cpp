@@ -148,6 +148,11 @@ void TAudioForm::PresetPicked(int index)
 
 void TAudioForm::Load(const AudioSettings& current, const SoundDeviceLists& devices)
 {
+    LoadValues(current, devices, /*listed=*/true);
+}
+
+void TAudioForm::LoadValues(const AudioSettings& current, const SoundDeviceLists& devices, bool listed)
+{
     MarkTone->setValue(static_cast<int>(std::lround(current.MarkHz)));
     CustomShift->setValue(static_cast<int>(std::lround(current.ShiftHz)));
     const int preset = ShiftPresetIndex(current.ShiftHz);
@@ -157,8 +162,8 @@ void TAudioForm::Load(const AudioSettings& current, const SoundDeviceLists& devi
     Afc->setChecked(current.Afc);
     Squelch->setValue(current.Squelch);
     TransmitLevel->setValue(static_cast<int>(std::lround(current.TransmitLevel * 100.0)));
-    FillDevices(InputDevice, devices.Inputs, current.InputDevice);
-    FillDevices(OutputDevice, devices.Outputs, current.OutputDevice);
+    FillDevices(InputDevice, devices.Inputs, current.InputDevice, listed);
+    FillDevices(OutputDevice, devices.Outputs, current.OutputDevice, listed);
     MarkTone->setFocus();
 }
 
@@ -170,24 +175,23 @@ TAudioForm::~TAudioForm()
 std::optional<AudioSettings> TAudioForm::Execute(const AudioSettings& current,
                                                  std::function<SoundDeviceLists()> devices)
 {
-    Load(current, SoundDeviceLists{});
-    FillDevices(InputDevice, {}, current.InputDevice, /*listed=*/false);
-    FillDevices(OutputDevice, {}, current.OutputDevice, /*listed=*/false);
-    const std::uint64_t listing = ++listing_;
-    if (devices) {
-        // A listing from an earlier opening that has not answered yet is waited for here
-        // (bounded by its query's limit); its answer is dropped, this one's is shown.
+    LoadValues(current, SoundDeviceLists{}, /*listed=*/false);
+    // A listing of an earlier opening still under way answers this one: the main thread
+    // never waits for the server. A finished one is joined at once.
+    if (devices && !listing_) {
         if (lister_.joinable()) lister_.join();
-        lister_ = std::thread([this, listing, query = std::move(devices)] {
+        listing_ = true;
+        lister_ = std::thread([this, query = std::move(devices)] {
             SoundDeviceLists lists = query();
             QMetaObject::invokeMethod(
                 this,
-                [this, listing, lists = std::move(lists)] {
-                    if (listing != listing_ || !isVisible()) return;
+                [this, lists = std::move(lists)] {
+                    if (!isVisible()) return;  // closed before the server answered
                     ShowDevices(lists);
                     emit DevicesListed();
                 },
                 Qt::QueuedConnection);
+            listing_ = false;
         });
     }
     if (exec() != QDialog::Accepted) return std::nullopt;

@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include <cstdint>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -27,7 +27,7 @@ class TAudioForm : public QDialog {
     Q_OBJECT
 public:
     explicit TAudioForm(QWidget* parent);
-    // Waits for a listing still under way (at most the query's own limit).
+    // Waits for a listing still under way (at most the query's own limit, 2 s).
     ~TAudioForm() override;
 
     // Fills the controls without showing. The device lists start with "Default" (the
@@ -60,9 +60,11 @@ signals:
 
 private:
     void PresetPicked(int index);
+    // `listed` false: the server has not answered yet, the chosen devices show by name.
+    void LoadValues(const AudioSettings& current, const SoundDeviceLists& devices, bool listed);
 
     std::thread lister_;
-    std::uint64_t listing_ = 0;  // which Execute's answer the dialog waits for
+    std::atomic<bool> listing_{false};  // lister_ still waits for the server
 };
 
 } // namespace zorvek

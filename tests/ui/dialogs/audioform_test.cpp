@@ -15,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <set>
+#include <thread>
 
 #include "settings/inifile.h"
 #include "support/faketuningfeed.h"
@@ -217,6 +218,39 @@ TEST_F(AudioDialogOnTheWindow, TheDialogShowsAtOnceAndTheDevicesFillInWhenTheSer
     Find("Audio1")->trigger();
     EXPECT_TRUE(checked);
     EXPECT_EQ(form->Settings().Audio.InputDevice, "alsa_input.usb-radio");
+}
+
+// Closed before the server answered and opened again: the listing still under way answers
+// the new opening, and the window did not wait for it in between.
+TEST_F(AudioDialogOnTheWindow, AListingStillUnderWayAnswersTheNextOpening)
+{
+    holdServer = true;
+    Start();
+    QTimer::singleShot(0, dialog, [&] { dialog->reject(); });
+    Find("Audio1")->trigger();
+
+    std::promise<void> shown;
+    bool answeredLate = false;
+    // The server answers once the dialog shows again; a window that waits for it first is
+    // let go after 5 s and told.
+    std::thread server([&, seen = shown.get_future()] {
+        answeredLate = seen.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+        answer.set_value();
+    });
+    bool listed = false;
+    QTimer::singleShot(0, dialog, [&] {
+        shown.set_value();
+        QEventLoop loop;
+        QObject::connect(dialog, &TAudioForm::DevicesListed, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);  // no answer: the check below fails
+        loop.exec();
+        listed = dialog->InputDevice->count() == 3;
+        dialog->reject();
+    });
+    Find("Audio1")->trigger();
+    server.join();
+    EXPECT_FALSE(answeredLate) << "the second opening waited for the first one's listing";
+    EXPECT_TRUE(listed);
 }
 
 TEST_F(AudioDialogOnTheWindow, CancelAndTheCloseBoxChangeNothing)
