@@ -6,7 +6,7 @@ std::string TransmitStatusText(const TransmitStatus& s)
 {
     std::string text = " TX: ";
     text += s.TXMode == "ASR" ? " ASR  " : " CONT ";
-    text += s.TXEnabled && s.PTTKeyed ? "ON " : "OFF";
+    text += s.KeyingUnknown ? "???" : s.TXEnabled && s.PTTKeyed ? "ON " : "OFF";
     text += "  |  CTS: ";
     text += s.CTS;
     if (s.CTS == "ACTIVE") text += s.CTSSeen ? " ON" : " OFF";

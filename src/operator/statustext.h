@@ -14,10 +14,13 @@ struct TransmitStatus {
     bool PTTKeyed = false;
     std::string_view CTS;     // "ACTIVE", "IGNORE" or a word as read
     bool CTSSeen = false;
+    // The keying output may have keyed without confirming it (a lost answer from rigctld).
+    bool KeyingUnknown = false;
 };
 
 // Left panel: keying, whether the transmitter is on the air, and the CTS mode (with the
-// line's state only while CTS gates transmission). " TX:  CONT OFF  |  CTS: ACTIVE OFF"
+// line's state only while CTS gates transmission). " TX:  CONT OFF  |  CTS: ACTIVE OFF";
+// "???" in place of ON or OFF while the keying is unknown, whatever TX enable says.
 std::string TransmitStatusText(const TransmitStatus& s);
 
 // Middle panel: the receive shift and the print-shift switch in Baudot; empty otherwise.

@@ -22,6 +22,10 @@ constexpr std::int32_t kLongestSettleMs = 10000;
 std::int32_t Normalised(KeyRule rule, std::int32_t n)
 {
     if (rule == KeyRule::AtLeastTwo) return std::max<std::int32_t>(n, 2);
+    // CTSDelay is waited with the transmitter keyed, at every character CTS allows.
+    if (rule == KeyRule::Delay && (n < 0 || n > kLongestSettleMs))
+        throw EConvertError("'" + std::to_string(n) + "' is not a valid delay (0 to " +
+                            std::to_string(kLongestSettleMs) + " ms)");
     if (rule == KeyRule::BelowTwentyIsSixty && n > kLongestSettleMs)
         throw EConvertError("'" + std::to_string(n) + "' is not a valid delay (at most " +
                             std::to_string(kLongestSettleMs) + " ms)");

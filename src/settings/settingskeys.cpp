@@ -71,7 +71,7 @@ constexpr std::array kKeys = {
     Switch(TX, "TXEnabled", "OFF", &TS::TXEnabled, "ON", "OFF"),
     Integer("PTTOffDelay", "200", &TS::PTTOffDelay, KeyRule::BelowTwentyIsSixty),
     Integer("PTTOnDelay", "200", &TS::PTTOnDelay, KeyRule::BelowTwentyIsSixty),
-    Integer("CTSDelay", "0", &TS::CTSDelay),
+    Integer("CTSDelay", "0", &TS::CTSDelay, KeyRule::Delay),
     Switch(TX, "RTSPulledUp", "DISABLED", &TS::RTSPulledUp, "ENABLED", "DISABLED"),
     Text(S, "ASCIIDataBits", "8", &TS::ASCIIDataBits),
     Text(S, "ASCIIParity", "NONE", &TS::ASCIIParity),

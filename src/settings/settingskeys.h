@@ -15,6 +15,7 @@ enum class KeyRule {
     AsRead,
     AtLeastTwo,        // below 2 becomes 2 (the idle limit)
     BelowTwentyIsSixty,  // a settle time below 20 ms becomes a safe 60 ms
+    Delay,             // a wait in ms from 0 to the longest keying wait (CTSDelay)
     EmptyIsDefault,    // an empty value loads as the default (end-of-line texts)
     EmptyIsNotSaved,   // an empty value leaves the key in the file untouched (idle text)
     // Written only while the file already has the key's section or a key of that section

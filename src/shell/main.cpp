@@ -10,6 +10,7 @@
 #include "shell/startup.h"
 #include "transmit/rigctldguard.h"
 #include "ui/main/mainform.h"
+#include "ui/support/delay.h"
 #include "ui/support/errorbox.h"
 #include "ui/support/qtplatform.h"
 
@@ -31,6 +32,8 @@ int main(int argc, char* argv[])
         // exit(), not quit(): quit() closes the windows first, which asks to save. exit() also
         // ends a dialog that start-up is showing; the windows made so far are released below.
         QObject::connect(&signalExit, &TSignalExit::Received, &windowsAlive, [&windows] {
+            // Waits further down the stack (a keying wait this signal interrupted) end now.
+            EndDelays();
             if (windows.MainForm) windows.MainForm->ReleaseTransmitterForExit();
             QCoreApplication::exit(0);
         });

@@ -27,6 +27,12 @@ public:
     {
         if (output_) output_->SetKeyed(keyed);
     }
+    bool KeyingUnknown() const override { return output_ && output_->KeyingUnknown(); }
+    std::string FailureText() const override { return output_ ? output_->FailureText() : std::string(); }
+    void ReleaseForExit() override
+    {
+        if (output_) output_->ReleaseForExit();
+    }
     // RTS stays up while released (an inverted RTS keying): nothing may lower it.
     bool RtsRestsHigh() const { return rtsRestsHigh_; }
     bool DtrKeys() const { return dtrKeys_; }

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,11 +75,25 @@ std::unique_ptr<RigctldGuard> RigctldGuard::Start(const HostPort& address, const
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (e != 0) return nullptr;
-    return std::unique_ptr<RigctldGuard>(new RigctldGuard(pid, std::move(ours)));
+    // Without a pidfd (an old kernel) the guard's end is still found at the next keying.
+    UniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    return std::unique_ptr<RigctldGuard>(new RigctldGuard(pid, std::move(ours), std::move(pidFd)));
+}
+
+bool RigctldGuard::Ended()
+{
+    if (reaped_) return true;
+    int status = 0;
+    pid_t r = 0;
+    while ((r = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    reaped_ = r == pid_ || (r < 0 && errno == ECHILD);
+    return reaped_;
 }
 
 RigctldGuard::~RigctldGuard()
 {
+    if (reaped_) return;
     if (!mayBeKeyed_) {
         Tell(kMayEnd);
         pipe_.Close();

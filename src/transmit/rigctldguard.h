@@ -41,14 +41,24 @@ public:
     // Before "T 1" goes out (true), after "T 0" was confirmed (false).
     void MayBeKeyed(bool keyed);
     pid_t Pid() const { return pid_; }
+    // Readable once the guard has ended (a pidfd; -1 where the kernel has none): the
+    // owner polls it to notice a guard killed on its own.
+    int EndedFd() const { return pidFd_.get(); }
+    // The guard has ended (killed on its own): reaped here, so no zombie stays.
+    bool Ended();
 
 private:
-    RigctldGuard(pid_t pid, UniqueFd pipe) : pid_(pid), pipe_(std::move(pipe)) {}
+    RigctldGuard(pid_t pid, UniqueFd pipe, UniqueFd pidFd)
+        : pid_(pid), pipe_(std::move(pipe)), pidFd_(std::move(pidFd))
+    {
+    }
     void Tell(char message);
 
     pid_t pid_;
     UniqueFd pipe_;
+    UniqueFd pidFd_;
     bool mayBeKeyed_ = false;
+    bool reaped_ = false;
 };
 
 struct RigctldGuardTimes {

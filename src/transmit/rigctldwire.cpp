@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace zorvek {
@@ -26,7 +27,35 @@ std::optional<int> ParseRigctldReply(std::string_view line)
     return code;
 }
 
-int RigctldCommand(int fd, std::string_view command, std::chrono::milliseconds timeout)
+std::string_view RigctldCodeMeaning(int code)
+{
+    // Hamlib's error codes, as rigctld reports them negated.
+    static constexpr std::string_view kMeanings[] = {
+        "",
+        "invalid parameter",
+        "invalid configuration",
+        "out of memory",
+        "not implemented",
+        "the radio did not answer in time",
+        "input/output error with the radio",
+        "internal error",
+        "protocol error with the radio",
+        "command rejected by the radio",
+        "command reply truncated",
+        "feature not available",
+        "target VFO unaccessible",
+        "communication bus error",
+        "communication bus collision",
+        "invalid argument",
+        "invalid VFO",
+        "argument out of domain",
+    };
+    const int index = -code;
+    if (index <= 0 || index >= static_cast<int>(std::size(kMeanings))) return {};
+    return kMeanings[index];
+}
+
+int RigctldCommand(int fd, std::string_view command, std::chrono::milliseconds timeout, int cancelFd)
 {
     // What came unasked is stale: read it away before the question.
     for (;;) {
@@ -54,16 +83,17 @@ int RigctldCommand(int fd, std::string_view command, std::chrono::milliseconds t
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return kRigctldLost;
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, left()) <= 0) return kRigctldLost;
+        pollfd p[2] = {{fd, POLLOUT, 0}, {cancelFd, POLLIN, 0}};
+        if (::poll(p, 2, left()) <= 0 || p[1].revents != 0) return kRigctldLost;
     }
 
     std::string reply;
     while (reply.find('\n') == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        const int r = ::poll(&p, 1, left());
+        pollfd p[2] = {{fd, POLLIN, 0}, {cancelFd, POLLIN, 0}};
+        const int r = ::poll(p, 2, left());
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return kRigctldLost;  // no answer in time: the link is not usable
+        if (p[1].revents != 0) return kRigctldLost;
         char buffer[128];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n == 0) return kRigctldLost;

@@ -20,7 +20,12 @@ std::optional<int> ParseRigctldReply(std::string_view line);
 
 // Discards whatever rigctld sent unasked (a late or doubled reply, which would otherwise
 // be read as the answer to this command), sends `command` and reads its reply line within
-// `timeout`. Returns the reply's code or kRigctldLost.
-int RigctldCommand(int fd, std::string_view command, std::chrono::milliseconds timeout);
+// `timeout`. Gives up early, as lost, once `cancelFd` (when not -1) is readable. Returns
+// the reply's code or kRigctldLost.
+int RigctldCommand(int fd, std::string_view command, std::chrono::milliseconds timeout, int cancelFd = -1);
+
+// What a rigctld code means, as Hamlib names it ("feature not available" for -11); empty
+// for a code it does not name.
+std::string_view RigctldCodeMeaning(int code);
 
 } // namespace zorvek

@@ -49,9 +49,42 @@ bool Transmitter::Output(bool keyed)
         // Whatever the output does now, nothing here may claim the transmitter is keyed.
         MarkNotKeyed();
         // A keying path that stays lost is told once, not at every cycle that wants it.
-        if (!told) Report(CommErrorMessage(e.ErrorCode));
+        if (!told && !leaving_) {
+            const std::string text = ptt_.FailureText();
+            Report(text.empty() ? CommErrorMessage(e.ErrorCode) : text);
+        }
+        // A key whose answer was lost may have keyed all the same: it is released at once.
+        if (keyed) ReleaseOutputQuietly();
         return false;
     }
+}
+
+void Transmitter::ReleaseOutputQuietly()
+{
+    try {
+        ptt_.SetKeyed(false);
+    } catch (const ECommError&) {
+        // Told with the failure that led here; the output shows the keying unknown.
+    }
+}
+
+bool Transmitter::CanKey() const
+{
+    return !leaving_ && inService_ && line_.IsOpen() && !line_.Failed();
+}
+
+void Transmitter::SetLineInService(bool inService)
+{
+    inService_ = inService;
+    if (inService || settings_.RTSPulledUp) return;
+    // Nothing can be sent any more (the port closes, fails to open or is left without a
+    // pump): no dead carrier. The cycle keys again once a port sends.
+    if (!state_.PTTApplied && !state_.PTTKeyed && !ptt_.KeyingUnknown()) return;
+    const bool wasApplied = state_.PTTApplied;
+    state_.PTTKeyed = false;
+    state_.PTTApplied = false;
+    if (wasApplied || ptt_.KeyingUnknown()) Output(false);
+    MarkNotKeyed();
 }
 
 void Transmitter::ShowPicture()
@@ -101,12 +134,18 @@ bool Transmitter::WaitForOutput()
 bool Transmitter::SetPTT(bool on)
 {
     if (settings_.RTSPulledUp) {
-        Output(true);
+        if (!leaving_) Output(true);
         return true;
     }
-    if (on == state_.PTTApplied) return true;
-    state_.PTTApplied = on;
     if (on) {
+        if (state_.PTTApplied) return true;
+        // Keyed only while a port that can send is open: a transmitter keyed with nothing
+        // to send is a dead carrier on the air. The cycle asks again once the port sends.
+        if (!CanKey()) {
+            state_.PTTKeyed = false;
+            return true;
+        }
+        state_.PTTApplied = true;
         if (!Output(true)) return true;
         keyedOpening_ = line_.Openings();
         keyingWait_ = true;
@@ -115,11 +154,18 @@ bool Transmitter::SetPTT(bool on)
         if (delay_) delay_(settings_.PTTOnDelay);
         keyingWait_ = false;
     } else {
+        // A release goes out whenever the output may be keyed, also after a key that
+        // failed: the radio may have keyed although its answer was lost.
+        if (!state_.PTTApplied && !ptt_.KeyingUnknown()) return true;
+        const bool wasApplied = state_.PTTApplied;
+        state_.PTTApplied = false;
         // The last character goes out whole before the transmitter drops, out of the device
         // too; only a writer or a device that cannot finish has its bytes discarded, so
         // they never go out unkeyed later.
-        if (!WaitForWriter() || !WaitForOutput()) line_.Settle();
-        if (delay_) delay_(settings_.PTTOffDelay);
+        if (wasApplied) {
+            if (!WaitForWriter() || !WaitForOutput()) line_.Settle();
+            if (delay_ && !leaving_) delay_(settings_.PTTOffDelay);
+        }
         // A keying request served during the waits has raised the output again and wins.
         if (!state_.PTTApplied) {
             Output(false);
@@ -210,12 +256,14 @@ void Transmitter::BringOutputInStep()
 
 void Transmitter::ReleaseForExit(const std::function<void()>& stopPump)
 {
+    // From here on nothing keys again, whatever handler still runs on the stack below.
+    leaving_ = true;
     if (stopPump) stopPump();
     state_.PTTKeyed = false;
     state_.PTTApplied = false;
     line_.SetCarrier(false);
     try {
-        ptt_.SetKeyed(false);
+        ptt_.ReleaseForExit();
     } catch (const ECommError&) {
         // Leaving must not fail on a dead device; the kernel drops the lines at close.
     }
@@ -236,7 +284,7 @@ bool Transmitter::LineUsable()
         }
         return true;
     }
-    if (state_.PTTKeyed || state_.PTTApplied) {
+    if (state_.PTTKeyed || state_.PTTApplied || ptt_.KeyingUnknown()) {
         if (!settings_.RTSPulledUp) {
             try {
                 ptt_.SetKeyed(false);

@@ -74,8 +74,14 @@ public:
     // settings had keyed it (CONT with TX enabled), or for RTSPulledUp.
     void BringOutputInStep();
     // Exit: stops the pump first, so no cycle keys again, then releases the output
-    // without waits. The window lowers DTR and settles the port afterwards.
+    // without waits; nothing keys after it. The window lowers DTR and settles the port
+    // afterwards.
     void ReleaseForExit(const std::function<void()>& stopPump);
+    // The port can send (a pump runs on it) or not: a port that closes, fails to open or
+    // is left without a pump releases the transmitter, and none keys it meanwhile.
+    void SetLineInService(bool inService);
+    // The output may be keyed although that was never confirmed (a lost answer).
+    bool KeyingUnknown() const { return ptt_.KeyingUnknown(); }
 
     // The output is keyed as far as this program drives it, and its PTTOnDelay has passed:
     // a cycle served inside that wait sends nothing yet.
@@ -97,6 +103,8 @@ public:
 
 private:
     bool Output(bool keyed);
+    void ReleaseOutputQuietly();
+    bool CanKey() const;
     void MarkNotKeyed();
     void Report(const std::string& text);
     void ShowPicture();
@@ -108,6 +116,8 @@ private:
     DelayFunc delay_;
     TransmitterDisplays displays_;
     bool keyingWait_ = false;  // inside SetPTT(true)'s settle and PTTOnDelay
+    bool inService_ = true;    // a pump runs on the port
+    bool leaving_ = false;     // the program is ending: nothing keys any more
     std::uint64_t keyedOpening_ = 0;  // the port's opening in which the output was keyed
 };
 

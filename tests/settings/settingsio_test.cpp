@@ -130,7 +130,10 @@ TEST_F(SettingsIoTest, LoadRules)
         {"TX Control", "IdleCountMax", "1", num(&TerminalSettings::IdleCountMax), "2"},
         {"TX Control", "IdleCountMax", "3", num(&TerminalSettings::IdleCountMax), "3"},
         {"TX Control", "ComPort", "3", num(&TerminalSettings::ComPort), "3"},
-        {"TX Control", "CTSDelay", "-40", num(&TerminalSettings::CTSDelay), "-40"},
+        // CTSDelay is waited with the transmitter keyed: out of 0..10000 it is a bad value.
+        {"TX Control", "CTSDelay", "-40", num(&TerminalSettings::CTSDelay), "0"},
+        {"TX Control", "CTSDelay", "10000", num(&TerminalSettings::CTSDelay), "10000"},
+        {"TX Control", "CTSDelay", "2147483647", num(&TerminalSettings::CTSDelay), "0"},
         {"TX Control", "RTSPulledUp", "ENABLED", flag(&TerminalSettings::RTSPulledUp), "true"},
         {"TX Control", "RTSPulledUp", "enabled", flag(&TerminalSettings::RTSPulledUp), "false"},
         {"Settings", "ZCZC", "OFF", flag(&TerminalSettings::ZCZC), "false"},

@@ -43,7 +43,13 @@ public:
     // sound card's buffer): OutputInFlight until then.
     int outputLatencyMs = 0;
     bool refuseKeying = false;  // SetKeyed(true) raises error 20
+    bool refuseRelease = false;  // SetKeyed(false) raises error 20
     bool keyingLossTold = false;  // the output's loss was told already (FailureReported)
+    // A key or release failed without an answer: the output may be keyed (KeyingUnknown),
+    // until a release succeeds.
+    bool keyingUnknown = false;
+    std::string failureText;      // FailureText
+    std::vector<bool> keyingAsked;  // every SetKeyed, in order
     int failureReportsClaimed = 0;
     std::string wire;   // bytes that have left the port
     std::string queue;  // bytes the writer still holds
@@ -127,9 +133,17 @@ public:
 
     // PttOutput
     bool FailureReported() const override { return keyingLossTold; }
+    bool KeyingUnknown() const override { return keyingUnknown; }
+    std::string FailureText() const override { return failureText; }
     void SetKeyed(bool keyed) override
     {
-        if (keyed && refuseKeying) throw ECommError(ceRTSControl, 5);
+        keyingAsked.push_back(keyed);
+        if (keyed && refuseKeying) {
+            keyingUnknown = true;  // as a key whose answer was lost
+            throw ECommError(ceRTSControl, 5);
+        }
+        if (!keyed && refuseRelease) throw ECommError(ceRTSControl, 5);
+        if (!keyed) keyingUnknown = false;
         if (keyed == rts) return;
         rts = keyed;
         events.push_back({now, keyed ? "RTS on" : "RTS off"});

@@ -11,9 +11,15 @@
 #include <mutex>
 #include <thread>
 
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "link/commerror.h"
 #include "support/rigctldserver.h"
 #include "support/scriptedrigctld.h"
+#include "support/tempdir.h"
 #include "transmit/rigctldptt.h"
 
 namespace zorvek {
@@ -91,6 +97,12 @@ TEST_F(RigctldTest, ARadioThatRefusesKeyingRaisesAndStaysUnkeyed)
     }
     EXPECT_FALSE(ptt.IsKeyed());
     EXPECT_EQ(Losses(), 0) << "a refusal is not a lost connection";
+    // A refusal is an answer: the radio did not key. The box says what rigctld answered
+    // and what to set instead.
+    EXPECT_FALSE(ptt.KeyingUnknown());
+    const std::string text = ptt.FailureText();
+    EXPECT_NE(text.find("refused to key the transmitter: it answered RPRT -"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Keying] PTT"), std::string::npos) << text;
 }
 
 TEST_F(RigctldTest, RigctldKilledWhileKeyedIsReportedOnceAndReleasesTheKeying)
@@ -164,10 +176,11 @@ TEST(RigctldPtt, TheCallerWaitsForTheAnswerInItsOwnWait)
 }
 
 // After a loss, keying in CONT asks at every cycle: new connections back off, and the loss
-// is told once, not again by each failed keying.
+// is told once, not again by each failed keying. The radio was keyed when rigctld went:
+// the rigctld that comes back hears "T 0" before anything else.
 TEST(RigctldPtt, ReconnectsBackOffAndALossIsToldOnce)
 {
-    testkit::ScriptedRigctld rig({"RPRT 0\n", "RPRT 0\n"});
+    testkit::ScriptedRigctld rig({"RPRT 0\n", "RPRT 0\n", "RPRT 0\n"});
     auto now = std::chrono::steady_clock::now();
     std::mutex mutex;
     std::condition_variable changed;
@@ -200,13 +213,148 @@ TEST(RigctldPtt, ReconnectsBackOffAndALossIsToldOnce)
     EXPECT_EQ(rig.Connections(), 1) << "no new connection before the back-off has passed";
     EXPECT_TRUE(ptt.FailureReported()) << "the failed keyings need no box of their own";
 
+    EXPECT_TRUE(ptt.KeyingUnknown()) << "the radio may still be keyed at the rig";
+
     advance(RigctldPtt::kFirstBackOff);
     ptt.SetKeyed(true);
     EXPECT_EQ(rig.Connections(), 2);
+    EXPECT_EQ(rig.Commands(), (std::vector<std::string>{"T 1", "T 0", "T 1"}));
     EXPECT_TRUE(ptt.IsKeyed());
     EXPECT_FALSE(ptt.FailureReported()) << "keyed again: a new failure is news";
     std::lock_guard lock(mutex);
     EXPECT_EQ(losses, 1);
+}
+
+// ---- a radio whose keying is unknown ------------------------------------------------------
+
+// rigctld answers the keying with garbage, or not at all in time: the radio may have keyed.
+// The keying shows unknown, the release goes out (on a new connection: the old one may
+// still carry the late answer) and confirms the radio released.
+TEST(RigctldPtt, AKeyWithoutAnAnswerLeavesTheKeyingUnknownUntilAReleaseIsConfirmed)
+{
+    const struct {
+        const char* name;
+        std::string answer;  // to "T 1"; empty: none
+    } cases[] = {{"garbage", "RPRT ok\n"}, {"silence", ""}, {"a number out of range", "RPRT -4294967296\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::ScriptedRigctld rig({c.answer, "RPRT 0\n"});
+        RigctldPttOptions options;
+        options.Timeout = std::chrono::milliseconds(300);
+        RigctldPtt ptt(rig.Address(), {}, options);
+        EXPECT_THROW(ptt.SetKeyed(true), ECommError);
+        EXPECT_FALSE(ptt.IsKeyed());
+        EXPECT_TRUE(ptt.KeyingUnknown());
+        EXPECT_NE(ptt.FailureText().find("may be transmitting"), std::string::npos) << ptt.FailureText();
+
+        ptt.SetKeyed(false);
+        EXPECT_EQ(rig.Commands(), (std::vector<std::string>{"T 1", "T 0"}));
+        EXPECT_EQ(rig.Connections(), 2);
+        EXPECT_FALSE(ptt.KeyingUnknown());
+    }
+}
+
+// rigctld dies while the radio is keyed: the radio stays keyed at the rig. When rigctld
+// comes back, the first thing it hears is "T 0", without anybody asking for a release.
+TEST_F(RigctldTest, ARadioLeftKeyedByALostRigctldIsReleasedWhenItComesBack)
+{
+    std::mutex releasedMutex;
+    bool released = false;
+    RigctldPttOptions options;
+    options.Released = [&] {
+        std::lock_guard lock(releasedMutex);
+        released = true;
+    };
+    RigctldPtt ptt(address, CountLosses(), options);
+    ptt.SetKeyed(true);
+    rig.Kill();
+    ASSERT_TRUE(AwaitLoss());
+    EXPECT_TRUE(ptt.KeyingUnknown()) << "the loss leaves the radio keyed, for all we know";
+
+    // rigctld comes back on the same port with the radio still keyed.
+    Start({"-P", "RIG"}, rig.tcpPort);
+    {
+        int fd = -1;
+        ASSERT_EQ(ConnectTcp(address, 2000, fd), 0);
+        [[maybe_unused]] auto n = ::send(fd, "T 1\n", 4, MSG_NOSIGNAL);
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, 2000), 0);
+        ::close(fd);
+    }
+    std::string ptt0 = RadioPtt();
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+         (ptt0 != "0" || ptt.KeyingUnknown()) && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ptt0 = RadioPtt();
+    }
+    EXPECT_EQ(ptt0, "0") << "released without a release being asked for";
+    EXPECT_FALSE(ptt.KeyingUnknown());
+    std::lock_guard lock(releasedMutex);
+    EXPECT_TRUE(released) << "the owner hears the keying is known again";
+}
+
+// The program's end does not wait for a silent rigctld: a keying in flight is cut short,
+// the release goes out, and its answer is awaited only briefly (then the guard acts).
+TEST(RigctldPtt, TheExitsReleaseCutsShortAKeyingInFlightAndWaitsOnlyBriefly)
+{
+    testkit::ScriptedRigctld rig({});  // silent
+    RigctldPttOptions options;
+    options.Timeout = std::chrono::seconds(5);
+    options.ExitWait = std::chrono::milliseconds(200);
+    auto ptt = std::make_unique<RigctldPtt>(rig.Address(), PttLostNotify{}, options);
+    std::thread keying([&] { EXPECT_THROW(ptt->SetKeyed(true), ECommError); });
+    for (int i = 0; i < 500 && rig.Commands().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(rig.Commands(), std::vector<std::string>{"T 1"});
+
+    const auto start = std::chrono::steady_clock::now();
+    ptt->ReleaseForExit();
+    keying.join();
+    ptt.reset();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(2)) << "the exit waited out rigctld's time limit";
+    const auto commands = rig.Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), "T 0");
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "T 1"), 1) << "nothing keys after the exit";
+}
+
+// The guard killed on its own: it is reaped, and a radio that may be keyed gets a new one
+// at once; a guard that cannot be started keeps the radio from being keyed at all.
+TEST(RigctldPtt, AGuardKilledAloneIsReapedAndReplaced)
+{
+    testkit::TempDir dir;
+    const std::string guard = dir.File("guard");
+    testkit::WriteBytes(guard, "#!/bin/sh\nexec cat >/dev/null\n");
+    ::chmod(guard.c_str(), 0755);
+    testkit::ScriptedRigctld rig({"RPRT 0\n", "RPRT 0\n"});
+    RigctldPttOptions options;
+    options.Timeout = std::chrono::milliseconds(500);
+    options.GuardProgram = guard;
+    RigctldPtt ptt(rig.Address(), {}, options);
+    ptt.SetKeyed(true);
+    const pid_t first = ptt.GuardPid();
+    ASSERT_GT(first, 0);
+
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    pid_t second = 0;
+    for (int i = 0; i < 500 && (second = ptt.GuardPid()) == first; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(second, 0);
+    EXPECT_NE(second, first) << "the keyed radio has a guard again";
+    EXPECT_NE(::access(("/proc/" + std::to_string(first)).c_str(), F_OK), 0) << "the dead guard was reaped";
+    ptt.SetKeyed(false);
+}
+
+TEST(RigctldPtt, WithoutAGuardNothingIsKeyed)
+{
+    testkit::ScriptedRigctld rig({"RPRT 0\n"});
+    RigctldPttOptions options;
+    options.Timeout = std::chrono::milliseconds(500);
+    options.GuardProgram = "/nonexistent/zorvek";
+    RigctldPtt ptt(rig.Address(), {}, options);
+    EXPECT_THROW(ptt.SetKeyed(true), ECommError);
+    EXPECT_TRUE(rig.Commands().empty()) << "no T 1 without a guard";
+    EXPECT_NE(ptt.FailureText().find("guard"), std::string::npos) << ptt.FailureText();
 }
 
 } // namespace

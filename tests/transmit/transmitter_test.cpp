@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "settings/settingsio.h"
 #include "support/tempdir.h"
 #include "support/transmitrig.h"
@@ -456,6 +458,119 @@ TEST(FailingLine, AClosedPortIsNeverDriven)
     rig.pane.Type("A");
     rig.link.open = false;  // the fake throws error 7 on any use
     EXPECT_NO_THROW(rig.Turns(5));
+    EXPECT_EQ(rig.link.wire, "");
+}
+
+// ---- a transmitter is never left keyed ----------------------------------------------------
+
+// A key whose answer was lost (rigctld slow or lying) may have keyed the radio: it is
+// released at once, and each later release goes out again while the keying is unknown,
+// whatever the operator releases with.
+struct ReleaseAfterFailedKey {
+    const char* name;
+    const char* how;
+    std::function<void(Transmitter&)> release;
+};
+
+class FailedKey : public ::testing::TestWithParam<ReleaseAfterFailedKey> {};
+
+TEST_P(FailedKey, IsReleasedAtOnceAndAgainByEveryRelease)
+{
+    TransmitRig rig;
+    rig.link.refuseKeying = true;
+    rig.link.refuseRelease = true;  // the release's answer is lost too
+    rig.link.failureText = "rigctld at 127.0.0.1:4532 did not answer the keying (T 1) in time";
+    rig.transmitter->ApplyTXEnabled(true);
+    EXPECT_EQ(rig.link.keyingAsked, (std::vector<bool>{true, false})) << "a failed key is followed by a release";
+    EXPECT_TRUE(rig.transmitter->KeyingUnknown());
+    EXPECT_EQ(rig.errors, std::vector<std::string>{rig.link.failureText}) << "the output's own words are shown";
+    EXPECT_FALSE(rig.state.PTTApplied);
+
+    rig.link.refuseRelease = false;
+    rig.link.keyingAsked.clear();
+    GetParam().release(*rig.transmitter);
+    EXPECT_EQ(rig.link.keyingAsked, std::vector<bool>{false}) << GetParam().how;
+    EXPECT_FALSE(rig.transmitter->KeyingUnknown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keying, FailedKey,
+    ::testing::Values(ReleaseAfterFailedKey{"TxDis", "TX DIS", [](Transmitter& tx) { tx.ApplyTXEnabled(false); }},
+                      ReleaseAfterFailedKey{"Escape", "Escape", [](Transmitter& tx) { tx.Escape(); }},
+                      // The cycle's ASR rules release what nobody wants any more.
+                      ReleaseAfterFailedKey{"ContToAsr", "CONT to ASR", [](Transmitter& tx) {
+                                                tx.ToggleTXMode();
+                                                tx.SetPTT(false);
+                                            }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Keying, ANormalReleaseOfAnUnkeyedOutputSendsNothing)
+{
+    TransmitRig rig;
+    rig.transmitter->ApplyTXEnabled(false);
+    rig.transmitter->Escape();
+    EXPECT_TRUE(rig.link.keyingAsked.empty());
+}
+
+// Keyed only while a port that can send is open and a pump runs on it: no dead carrier.
+TEST(Keying, NothingKeysWhileNoPortCanSend)
+{
+    struct Case {
+        const char* why;
+        std::function<void(TransmitRig&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"the port is closed (it failed to open)", [](TransmitRig& r) { r.link.open = false; }},
+        {"the port has failed", [](TransmitRig& r) { r.link.failed = true; }},
+        {"no pump runs (port none, Baudot refused)", [](TransmitRig& r) { r.transmitter->SetLineInService(false); }},
+    };
+    for (const Case& c : cases) {
+        TransmitRig rig;
+        c.make(rig);
+        rig.transmitter->ApplyTXEnabled(true);
+        rig.transmitter->ToggleTXMode();
+        rig.transmitter->ToggleTXMode();
+        EXPECT_FALSE(rig.link.rts) << c.why;
+        EXPECT_FALSE(rig.state.PTTApplied) << c.why;
+        EXPECT_EQ(std::count(rig.link.keyingAsked.begin(), rig.link.keyingAsked.end(), true), 0) << c.why;
+    }
+}
+
+TEST(Keying, APortThatStopsSendingReleasesAndTheCycleKeysAgainOnceItSends)
+{
+    TransmitRig rig;
+    rig.transmitter->ApplyTXEnabled(true);
+    ASSERT_TRUE(rig.link.rts);
+    rig.transmitter->SetLineInService(false);  // the port is chosen again: the pump stops
+    EXPECT_FALSE(rig.link.rts);
+    EXPECT_FALSE(rig.state.PTTApplied);
+    EXPECT_EQ(rig.link.carrier.back().what, "off");
+    rig.Turns(3);
+    EXPECT_FALSE(rig.link.rts) << "no cycle keys while the port cannot send";
+
+    ++rig.link.openings;
+    rig.transmitter->SetLineInService(true);
+    rig.pane.Type("A");
+    const int back = rig.link.now;
+    rig.RunDry();
+    EXPECT_TRUE(rig.link.rts) << "CONT with TX enabled keys again";
+    ASSERT_EQ(rig.link.TimesOf("write A").size(), 1u);
+    EXPECT_GE(rig.link.TimesOf("write A").front(), back + rig.settings.PTTOnDelay);
+}
+
+TEST(Exit, NothingKeysAfterTheExitsRelease)
+{
+    TransmitRig rig;
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.transmitter->ReleaseForExit({});
+    rig.link.keyingAsked.clear();
+    // Handlers still on the stack below the signal's (a keying wait it interrupted).
+    rig.transmitter->ApplyTXEnabled(true);
+    rig.transmitter->BringOutputInStep();
+    rig.pane.Type("A");
+    rig.Turns(20);
+    EXPECT_EQ(std::count(rig.link.keyingAsked.begin(), rig.link.keyingAsked.end(), true), 0);
+    EXPECT_FALSE(rig.link.rts);
     EXPECT_EQ(rig.link.wire, "");
 }
 

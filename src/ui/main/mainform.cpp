@@ -82,6 +82,7 @@ void TMainForm::ConnectCollaborators()
     connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckPumpRestIfNotChecked);
     // The status bar slows down while nothing moves and quickens when the pump has work.
     status_->SetPumpRestingQuery([this] { return !portLink_->Pump() || portLink_->PumpResting(); });
+    status_->SetKeyingUnknownQuery([this] { return transmit_ && transmit_->Keying().KeyingUnknown(); });
     connect(portLink_.get(), &TPortLink::PumpWoken, status_.get(), &TStatusPanel::Quicken);
     receivePane_->SetReceiveSource([this] { return portLink_->TakeReceived(); });
     receivePane_->SetHisCallEdit(HisCallEdit);

@@ -139,8 +139,11 @@ void TPortLink::StartPump()
             return session_ ? session_->IoCycle() : true;
         },
         PumpSleepFunc{}, [this] { return resting_ = session_ && session_->AtRest(); });
-    std::lock_guard lock(wakeMutex_);
-    wakePump_ = pump_->Waker();
+    {
+        std::lock_guard lock(wakeMutex_);
+        wakePump_ = pump_->Waker();
+    }
+    if (session_) session_->LineInService(true);
 }
 
 void TPortLink::CheckPumpRestIfNotChecked()
@@ -171,6 +174,8 @@ void TPortLink::StopPump()
         wakePump_ = nullptr;
     }
     zorvek::StopPump(pump_);
+    // No pump, nothing sent: the transmitter is released until a port sends again.
+    if (session_) session_->LineInService(false);
 }
 
 void TPortLink::SuspendPump()

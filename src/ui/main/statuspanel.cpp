@@ -60,7 +60,8 @@ TStatusPanel::TStatusPanel(Platform& platform, QMainWindow* window, TerminalSett
 
 bool TStatusPanel::RefreshStatus()
 {
-    const TransmitStatus tx{settings_.TXMode, settings_.TXEnabled, runtime_.Transmit.PTTApplied, settings_.CTS, runtime_.Transmit.CTSSeen};
+    const TransmitStatus tx{settings_.TXMode, settings_.TXEnabled, runtime_.Transmit.PTTApplied, settings_.CTS,
+                            runtime_.Transmit.CTSSeen, keyingUnknown_ && keyingUnknown_()};
     // Most refreshes change nothing: a label is only touched when its text changed.
     bool changed = Show(0, TransmitStatusText(tx));
     changed = Show(1, ShiftStatusText(settings_.Code, runtime_.ReceiveShift == ShiftState::LTRS, settings_.PrintShift)) ||

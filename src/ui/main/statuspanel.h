@@ -49,6 +49,8 @@ public:
     // Whether the pump rests (no cycle moving): the refresh slows down while it does and
     // nothing shown changes.
     void SetPumpRestingQuery(std::function<bool()> query) { pumpResting_ = std::move(query); }
+    // Whether the keying output may be keyed without a confirmation (shown as "???").
+    void SetKeyingUnknownQuery(std::function<bool()> query) { keyingUnknown_ = std::move(query); }
     // Something moved outside the refresh (the pump was woken): back to the busy pace.
     void Quicken();
     // A passing note on the bar (10 s), over the panels.
@@ -84,6 +86,7 @@ private:
     QLabel* StatusPanels[3];
     QTimer* Timer1;
     std::function<bool()> pumpResting_;
+    std::function<bool()> keyingUnknown_;
     StatusPace pace_;
 };
 

@@ -38,7 +38,7 @@ TTransmitSession::TTransmitSession(Platform& platform, QWidget* window, Terminal
     });
 }
 
-TTransmitSession::~TTransmitSession() = default;
+TTransmitSession::~TTransmitSession() { port_.SetTransmitSession(nullptr); }
 
 TransmitterDisplays TTransmitSession::MakeDisplays()
 {
@@ -115,6 +115,10 @@ void TTransmitSession::UseKeyingSetting()
     rigctld.Wait = [this](const std::function<bool()>& done) {
         while (!done()) port_.Wait(1);
     };
+    // rigctld's thread released a radio left unknown: the status bar says so.
+    rigctld.Released = [this] {
+        QMetaObject::invokeMethod(this, [this] { emit StatusChanged(); }, Qt::QueuedConnection);
+    };
     // A device of its own is let go before it is opened again.
     keying_.Use(nullptr);
     const bool portLine = setting.Kind == PttKind::Rts || setting.Kind == PttKind::Dtr ||
@@ -183,8 +187,16 @@ void TTransmitSession::KeyingLost(const QString& what)
     if (transmitter_)
         if (const auto keyed = transmitter_->ContPictureKeyed()) emit ContPictureShown(*keyed);
     emit StatusChanged();
-    ShowErrorBox(platform_, window_, what + (wasKeyed ? QStringLiteral(" was lost: the transmitter is released.")
-                                                      : QStringLiteral(" was lost.")));
+    // Say what is known: a device that vanished took its lines down with it, but a radio
+    // keyed over CAT stays keyed until rigctld answers a release again.
+    QString text = what + QStringLiteral(" was lost.");
+    if (keying_.KeyingUnknown())
+        text = what + QStringLiteral(" was lost while the transmitter may be keyed: the radio may still be "
+                                     "transmitting. It is released as soon as rigctld answers again; the status "
+                                     "bar shows TX ??? until then.");
+    else if (wasKeyed)
+        text = what + QStringLiteral(" was lost: the transmitter is released.");
+    ShowErrorBox(platform_, window_, text);
 }
 
 bool TTransmitSession::IoCycle() { return cycle_ ? cycle_->IoCycle() : true; }
@@ -197,6 +209,11 @@ void TTransmitSession::LineHungUp()
 {
     if (transmitter_) transmitter_->LineUsable();
     emit StatusChanged();
+}
+
+void TTransmitSession::LineInService(bool inService)
+{
+    if (transmitter_) transmitter_->SetLineInService(inService);
 }
 
 void TTransmitSession::ReleaseForExit()

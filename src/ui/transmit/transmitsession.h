@@ -60,6 +60,8 @@ public:
     bool DtrKeys() const { return keying_.DtrKeys(); }
     // A network port's connection dropped: the keying shows released, reported once.
     void LineHungUp();
+    // A pump runs on an open port, or no longer: the keying follows (TPortLink).
+    void LineInService(bool inService);
     // Exit: stops the pump (stopPump) before the output is released, then the port's lines rest.
     void ReleaseForExit();
     // The window goes: the dead-man timer stops.
