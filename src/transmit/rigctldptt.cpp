@@ -285,14 +285,11 @@ void RigctldPtt::CheckGuard()
 {
     if (!guard_ || !guard_->Ended()) return;
     guard_.reset();
-    {
-        std::lock_guard lock(mutex_);
-        guardPid_ = 0;
-    }
     bool mayBeKeyed = false;
     {
         std::lock_guard lock(mutex_);
         mayBeKeyed = mayBeKeyed_ && !leaving_;
+        if (!mayBeKeyed) guardPid_ = 0;
     }
     // A radio that may be keyed is never left without a guard for longer than this.
     if (mayBeKeyed && EnsureGuard()) guard_->MayBeKeyed(true);
