@@ -323,6 +323,12 @@ void RigctldPtt::ServeKey(Request& request)
             return;
         }
     }
+    // A refusal stands for a while: CONT asks at every cycle, rigctld need not hear it.
+    if (lastRefusal_ != 0 && Now() < refusedUntil_) {
+        request.refusal = lastRefusal_;
+        return;
+    }
+    lastRefusal_ = 0;
     if (!fd_.Valid()) {
         // Backing off, the keying fails at once: no new attempt every cycle.
         if (Now() < nextAttempt_ || !ConnectNow(options_.Timeout)) {
@@ -374,6 +380,8 @@ void RigctldPtt::ServeKey(Request& request)
             mayBeKeyed_ = wasMayBeKeyed;
         }
         if (guard_ && !wasMayBeKeyed) guard_->MayBeKeyed(false);
+        lastRefusal_ = result;
+        refusedUntil_ = Now() + kFirstBackOff;
         request.refusal = result;
         return;
     }
@@ -409,6 +417,8 @@ void RigctldPtt::ServeRelease(Request& request)
         if (mayBeKeyed) ConnectNow(timeout);
         return;
     }
+    // Nothing of ours to release: the radio was never keyed, or its release was confirmed.
+    if (!mayBeKeyed) return;
     const int result = RigctldCommand(fd_.get(), "T 0", timeout, cancel);
     if (result == kRigctldLost) {
         Lost();

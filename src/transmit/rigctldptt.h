@@ -128,6 +128,8 @@ private:
     std::unique_ptr<RigctldGuard> guard_;
     std::chrono::steady_clock::time_point nextAttempt_{};
     std::chrono::milliseconds backOff_{kFirstBackOff};
+    int lastRefusal_ = 0;  // rigctld's code for the last "T 1" it refused
+    std::chrono::steady_clock::time_point refusedUntil_{};
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

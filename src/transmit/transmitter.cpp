@@ -76,7 +76,8 @@ bool Transmitter::CanKey() const
 void Transmitter::SetLineInService(bool inService)
 {
     inService_ = inService;
-    if (inService || settings_.RTSPulledUp) return;
+    // Leaving: the exit's own release follows at once and waits less for a peer.
+    if (inService || settings_.RTSPulledUp || leaving_) return;
     // Nothing can be sent any more (the port closes, fails to open or is left without a
     // pump): no dead carrier. The cycle keys again once a port sends.
     if (!state_.PTTApplied && !state_.PTTKeyed && !ptt_.KeyingUnknown()) return;

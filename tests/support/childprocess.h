@@ -40,6 +40,24 @@ inline std::string FindProgram(const std::string& name)
     return {};
 }
 
+// The live child processes of `parent` (started from any of its threads), zombies left out.
+inline std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(parent) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t child = 0; list >> child;) {
+            std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+            std::string pidText, name, state;
+            stat >> pidText >> name >> state;
+            if (state != "Z") children.push_back(child);
+        }
+    }
+    return children;
+}
+
 // A local port nobody listens on at the moment of asking.
 inline int FreeTcpPort()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // A stand-in for rigctld on a local TCP port that answers each command line with the next
-// reply of a script (silent once it runs out), can send a line nobody asked for or close
+// reply of a script (an empty reply: none; silent once it runs out), can send a line nobody asked for or close
 // the connection, and counts the connections: what a real rigctld does only when
 // something is wrong with it.
 
@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -78,18 +79,23 @@ public:
     int Connections() const { return connections_; }
 
 private:
+    // Each connection is served on a thread of its own, as rigctld does: the program's guard
+    // holds a connection of its own beside the program's.
     void Serve()
     {
+        std::vector<std::thread> talks;
+        std::vector<std::unique_ptr<UniqueFd>> open;
         while (!stop_) {
             pollfd p{listener_.get(), POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0) continue;
-            UniqueFd connection(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (!connection.Valid()) continue;
+            auto connection = std::make_unique<UniqueFd>(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (!connection->Valid()) continue;
             ++connections_;
-            client_ = connection.get();
-            Talk(connection.get());
-            client_ = -1;
+            client_ = connection->get();
+            talks.emplace_back([this, fd = connection->get()] { Talk(fd); });
+            open.push_back(std::move(connection));
         }
+        for (auto& t : talks) t.join();
     }
     void Talk(int fd)
     {

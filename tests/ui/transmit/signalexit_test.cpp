@@ -21,6 +21,7 @@
 
 #include "support/childprocess.h"
 #include "support/rigctldserver.h"
+#include "support/scriptedrigctld.h"
 
 extern char** environ;
 
@@ -208,6 +209,81 @@ TEST_F(KilledWhileKeyed, TheGuardReleasesTheRadioKeyedThroughRigctld)
     for (const auto until = Clock::now() + std::chrono::seconds(2); ptt != "0" && Clock::now() < until;)
         ptt = RadioPtt();
     EXPECT_EQ(ptt, "0") << "the radio was left keyed after kill -9";
+}
+
+// The guard killed on its own while the radio is keyed: the program starts a new one at
+// once, so a kill -9 of the program afterwards still leaves the radio released.
+TEST_F(KilledWhileKeyed, AGuardKilledAloneIsReplacedBeforeTheProgramDies)
+{
+    if (!rigPort) GTEST_SKIP() << "rigctld is not installed (scripts/install-deps installs libhamlib-utils)";
+    WriteKeyingIni();
+    ASSERT_TRUE(Spawn());
+    ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
+    ASSERT_EQ(RadioPtt(), "1");
+    const std::vector<pid_t> guards = testkit::ChildrenOf(pid);
+    ASSERT_EQ(guards.size(), 1u) << "one guard";
+    ASSERT_EQ(::kill(guards[0], SIGKILL), 0);
+
+    std::vector<pid_t> now;
+    for (const auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+        now = testkit::ChildrenOf(pid);
+        if (now.size() == 1 && now[0] != guards[0]) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(now.size(), 1u) << "the dead guard was reaped and one new guard runs";
+    EXPECT_NE(now[0], guards[0]);
+
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_EQ(AwaitExit(), 128 + SIGKILL);
+    std::string ptt = RadioPtt();
+    for (const auto until = Clock::now() + std::chrono::seconds(2); ptt != "0" && Clock::now() < until;)
+        ptt = RadioPtt();
+    EXPECT_EQ(ptt, "0") << "the radio was left keyed after kill -9";
+}
+
+// A signal ends the program promptly whatever it waits for: a rigctld that stopped
+// answering (the release goes out first, its answer is waited for only briefly), or a long
+// CTSDelay the cycle is inside. Bounded generously: without the bound these take 4 to 10 s.
+using PromptExit = SignalExit;
+
+TEST_F(PromptExit, EndsPromptlyWhateverThePeerOrTheKeyingWaitDoes)
+{
+    const QByteArray base = QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\n"
+                                       "PTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=ASCII\r\n"
+                                       "Rate=9600\r\nMyCall=K9XYZ\r\n[Ports]\r\nCOM1=") +
+                            ::ptsname(master) + "\r\n";
+    {
+        SCOPED_TRACE("a rigctld that answered the keying and then fell silent");
+        testkit::ScriptedRigctld silent({"RPRT 0\n"});
+        QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(base + "CTS=IGNORE\r\n[Keying]\r\nPTT=rigctld://127.0.0.1:" +
+                QByteArray::fromStdString(silent.Address().Port) + "\r\n");
+        f.close();
+        ASSERT_TRUE(Spawn());
+        ASSERT_TRUE(AwaitTransmission());
+        const auto signalled = Clock::now();
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        EXPECT_EQ(AwaitExit(), 0);
+        EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(3));
+        const auto commands = silent.Commands();
+        ASSERT_GE(commands.size(), 2u);
+        EXPECT_EQ(commands[0], "T 1");
+        EXPECT_EQ(commands[1], "T 0") << "the release goes out first";
+    }
+    {
+        SCOPED_TRACE("inside a CTSDelay of 10 s");
+        QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(base + "CTS=ACTIVE\r\nCTSDelay=10000\r\n");  // a pseudo-terminal's CTS reads on
+        f.close();
+        ASSERT_TRUE(Spawn());
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up, then the first cycle waits
+        const auto signalled = Clock::now();
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        EXPECT_EQ(AwaitExit(), 0);
+        EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(3));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalExit, ::testing::Values(SIGTERM, SIGINT, SIGHUP));

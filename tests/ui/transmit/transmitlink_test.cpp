@@ -17,6 +17,7 @@
 #include "link/loopdriver.h"
 #include "link/portmap.h"
 #include "support/rigctldserver.h"
+#include "support/scriptedrigctld.h"
 #include "support/transmitlinkfixture.h"
 #include "support/ser2netserver.h"
 #include "operator/statuspace.h"
@@ -324,6 +325,69 @@ TEST_F(TransmitLink, ALostRigctldWhileKeyedIsShownReleasedAndReportedOnce)
     Serve(600);
     EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
     EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
+}
+
+// Keyed only while a port that can send is open: choosing a port that cannot open, or no
+// port at all, releases a radio keyed through rigctld, and TX EN in CONT does not key it
+// again while nothing can send.
+TEST_F(TransmitLink, NoPortThatCanSendReleasesTheRadioAndKeepsItReleased)
+{
+    if (testkit::RigctldServer::Program().empty()) GTEST_SKIP() << "rigctld is not installed";
+    const struct {
+        const char* name;
+        int port;
+    } cases[] = {{"a port whose device is missing", 2}, {"no port", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::RigctldServer rigctld;
+        ASSERT_TRUE(rigctld.Start());
+        StartOn("loop", "ASCII", "9600", "OFF", "CONT",
+                "COM2=/nonexistent/ttyUSB9\r\n[Keying]\r\nPTT=" + QByteArray::fromStdString(rigctld.PttSetting()) +
+                    "\r\n");
+        ASSERT_EQ(rigctld.RadioPtt(), "1") << platform.messageTexts().join('|').toStdString();
+
+        form->PortLink().SelectPort(c.port);
+        EXPECT_EQ(rigctld.RadioPtt(), "0") << "a dead carrier";
+        EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
+        // TX DIS, TX EN again in CONT: still nothing that can send.
+        QTest::keyClick(Find<TPaneEdit>("TransmitMemo"), Qt::Key_F10, Qt::AltModifier);
+        QTest::keyClick(Find<TPaneEdit>("TransmitMemo"), Qt::Key_F10, Qt::AltModifier);
+        ASSERT_TRUE(form->Settings().TXEnabled);
+        Serve(300);
+        EXPECT_EQ(rigctld.RadioPtt(), "0") << "keyed with nothing that can send";
+
+        // The port is chosen again and sends: CONT keys again.
+        form->PortLink().SelectPort(1);
+        EXPECT_TRUE(Await([&] { return form->TransmitStateOf().PTTApplied; }));
+        EXPECT_EQ(rigctld.RadioPtt(), "1");
+        form.reset();
+        platform.messages.clear();
+    }
+}
+
+// rigctld does not answer the keying in time: the error box says the radio may be
+// transmitting, the status bar shows the keying unknown, and TX DIS sends the release.
+TEST_F(TransmitLink, AKeyThatWasNotAnsweredShowsUnknownAndIsReleased)
+{
+    testkit::ScriptedRigctld rigctld({"", "", "", ""});  // hears, never answers
+    txEnabled = "OFF";
+    StartOn("loop", "ASCII", "9600", "OFF", "CONT",
+            "[Keying]\r\nPTT=rigctld://127.0.0.1:" + QByteArray::fromStdString(rigctld.Address().Port) + "\r\n");
+    QTest::keyClick(Find<TPaneEdit>("TransmitMemo"), Qt::Key_F10, Qt::AltModifier);  // TX EN: keys
+    ASSERT_TRUE(Await([&] { return rigctld.Commands().size() >= 2; }));
+    EXPECT_EQ(rigctld.Commands()[0], "T 1");
+    EXPECT_EQ(rigctld.Commands()[1], "T 0") << "a failed key is followed by a release";
+    ASSERT_FALSE(platform.messageTexts().isEmpty());
+    EXPECT_TRUE(platform.messageTexts().first().contains(QStringLiteral("may be transmitting")))
+        << platform.messageTexts().join('|').toStdString();
+    form->StatusPanel().RefreshStatus();
+    EXPECT_TRUE(Find<QLabel>("StatusPanel0")->text().contains(QStringLiteral("???")))
+        << Find<QLabel>("StatusPanel0")->text().toStdString();
+
+    const std::size_t before = rigctld.Commands().size();
+    QTest::keyClick(Find<TPaneEdit>("TransmitMemo"), Qt::Key_F10, Qt::AltModifier);  // TX DIS
+    EXPECT_TRUE(Await([&] { return rigctld.Commands().size() > before; }));
+    EXPECT_EQ(rigctld.Commands().back(), "T 0");
 }
 
 } // namespace
