@@ -42,6 +42,7 @@ bool Transmitter::Output(bool keyed)
 {
     // Asked before: a loss found by this very call is reported by it.
     const bool told = ptt_.FailureReported();
+    const bool unknownBefore = ptt_.KeyingUnknown();
     try {
         ptt_.SetKeyed(keyed);
         return true;
@@ -54,7 +55,9 @@ bool Transmitter::Output(bool keyed)
             Report(text.empty() ? CommErrorMessage(e.ErrorCode) : text);
         }
         // A key whose answer was lost may have keyed all the same: it is released at once.
-        if (keyed) ReleaseOutputQuietly();
+        // A keying already unknown before (CONT asking again at every cycle) is the output's
+        // to release, with its back-off.
+        if (keyed && ptt_.KeyingUnknown() && !unknownBefore) ReleaseOutputQuietly();
         return false;
     }
 }

@@ -61,6 +61,18 @@ protected:
     }
     // The radio's PTT as rigctld tells another client.
     std::string RadioPtt() const { return rigctld.RadioPtt(); }
+    // The same once it reads `wanted`, asked for up to 5 s: rigctld 4.5 now and then drops a
+    // client's connection under load, and the program's reconnection releases the radio
+    // before it keys it again.
+    std::string AwaitRadioPtt(const std::string& wanted) const
+    {
+        std::string ptt = RadioPtt();
+        for (const auto until = Clock::now() + std::chrono::seconds(5); ptt != wanted && Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ptt = RadioPtt();
+        }
+        return ptt;
+    }
     // Starts the copy of the program, offscreen, its output discarded.
     bool Spawn()
     {
@@ -130,7 +142,7 @@ TEST_P(SignalExit, ReleasesTheTransmitterAndEndsWithoutSaving)
 
     ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
     if (rigPort) {
-        ASSERT_EQ(RadioPtt(), "1") << "keyed through the radio's CAT interface";
+        ASSERT_EQ(AwaitRadioPtt("1"), "1") << "keyed through the radio's CAT interface";
     }
 
     ASSERT_EQ(::kill(pid, GetParam()), 0);
@@ -201,7 +213,7 @@ TEST_F(KilledWhileKeyed, TheGuardReleasesTheRadioKeyedThroughRigctld)
     WriteKeyingIni();
     ASSERT_TRUE(Spawn());
     ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
-    ASSERT_EQ(RadioPtt(), "1");
+    ASSERT_EQ(AwaitRadioPtt("1"), "1");
 
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     ASSERT_EQ(AwaitExit(), 128 + SIGKILL);
@@ -219,7 +231,7 @@ TEST_F(KilledWhileKeyed, AGuardKilledAloneIsReplacedBeforeTheProgramDies)
     WriteKeyingIni();
     ASSERT_TRUE(Spawn());
     ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
-    ASSERT_EQ(RadioPtt(), "1");
+    ASSERT_EQ(AwaitRadioPtt("1"), "1");
     const std::vector<pid_t> guards = testkit::ChildrenOf(pid);
     ASSERT_EQ(guards.size(), 1u) << "one guard";
     ASSERT_EQ(::kill(guards[0], SIGKILL), 0);
