@@ -28,6 +28,7 @@ public:
         if (output_) output_->SetKeyed(keyed);
     }
     bool KeyingUnknown() const override { return output_ && output_->KeyingUnknown(); }
+    bool KeysPortRts() const override { return output_ && output_->KeysPortRts(); }
     std::string FailureText() const override { return output_ ? output_->FailureText() : std::string(); }
     void ReleaseForExit() override
     {

@@ -18,6 +18,7 @@ public:
     PttLine Line() const { return line_; }
     // The level the line rests at while the transmitter is released.
     bool ReleasedLevel() const { return line_ == PttLine::RtsInverted; }
+    bool KeysPortRts() const override { return line_ == PttLine::Rts; }
 
 private:
     TCommPort& port_;

@@ -21,6 +21,8 @@ public:
     // What went wrong with the last failed SetKeyed, in the operator's words, when the
     // output knows more than the error code says (what rigctld answered); else empty.
     virtual std::string FailureText() const { return {}; }
+    // The output is the port's own RTS line, keying when high (what RTSPulledUp holds on).
+    virtual bool KeysPortRts() const { return false; }
     // The program is ending: release at once, waiting for no peer longer than a moment
     // (what cannot be confirmed is left to whatever guards the output after the program),
     // and key nothing any more.

@@ -71,6 +71,14 @@ void Transmitter::ReleaseOutputQuietly()
     }
 }
 
+bool Transmitter::RtsHeldUp() const
+{
+    // "RTS held on" is a wiring of the port's RTS: where another output keys (DTR, rigctld,
+    // a device of its own), that output still follows the keying, or the radio would carry
+    // a dead carrier for the whole run.
+    return settings_.RTSPulledUp && ptt_.KeysPortRts();
+}
+
 bool Transmitter::CanKey() const
 {
     return !leaving_ && inService_ && line_.IsOpen() && !line_.Failed();
@@ -80,7 +88,7 @@ void Transmitter::SetLineInService(bool inService)
 {
     inService_ = inService;
     // Leaving: the exit's own release follows at once and waits less for a peer.
-    if (inService || settings_.RTSPulledUp || leaving_) return;
+    if (inService || RtsHeldUp() || leaving_) return;
     // Nothing can be sent any more (the port closes, fails to open or is left without a
     // pump): no dead carrier. The cycle keys again once a port sends.
     if (!state_.PTTApplied && !state_.PTTKeyed && !ptt_.KeyingUnknown()) return;
@@ -105,7 +113,7 @@ std::optional<bool> Transmitter::ContPictureKeyed() const
 
 bool Transmitter::OnAir() const
 {
-    return settings_.RTSPulledUp || (state_.PTTApplied && !keyingWait_);
+    return RtsHeldUp() || (state_.PTTApplied && !keyingWait_);
 }
 
 bool Transmitter::WaitForWriter()
@@ -137,7 +145,7 @@ bool Transmitter::WaitForOutput()
 
 bool Transmitter::SetPTT(bool on)
 {
-    if (settings_.RTSPulledUp) {
+    if (RtsHeldUp()) {
         if (!leaving_) Output(true);
         return true;
     }
@@ -223,7 +231,7 @@ bool Transmitter::ApplyCTSMode(const std::string& text)
 
 void Transmitter::DeadManTimerTimer()
 {
-    if (settings_.RTSPulledUp) return;
+    if (RtsHeldUp()) return;
     if (!state_.DeadManArmed) {
         state_.DeadManArmed = true;
         return;
@@ -248,7 +256,7 @@ void Transmitter::Escape()
 
 void Transmitter::BringOutputInStep()
 {
-    if (settings_.RTSPulledUp) {
+    if (RtsHeldUp()) {
         Output(true);
         return;
     }
@@ -279,7 +287,7 @@ bool Transmitter::LineUsable()
     // the next opening.
     if (!line_.IsOpen()) return false;
     if (!line_.Failed()) {
-        if (state_.PTTApplied && !settings_.RTSPulledUp && !keyingWait_ && line_.Openings() != keyedOpening_) {
+        if (state_.PTTApplied && !RtsHeldUp() && !keyingWait_ && line_.Openings() != keyedOpening_) {
             keyedOpening_ = line_.Openings();
             keyingWait_ = true;
             line_.SetCarrier(true);  // a port opened again starts without it
@@ -289,7 +297,7 @@ bool Transmitter::LineUsable()
         return true;
     }
     if (state_.PTTKeyed || state_.PTTApplied || ptt_.KeyingUnknown()) {
-        if (!settings_.RTSPulledUp) {
+        if (!RtsHeldUp()) {
             try {
                 ptt_.SetKeyed(false);
             } catch (const ECommError&) {

@@ -80,6 +80,8 @@ public:
     // The port can send (a pump runs on it) or not: a port that closes, fails to open or
     // is left without a pump releases the transmitter, and none keys it meanwhile.
     void SetLineInService(bool inService);
+    // RTSPulledUp holds the keying line on: only where the port's RTS is the keying.
+    bool RtsHeldUp() const;
     // The output may be keyed although that was never confirmed (a lost answer).
     bool KeyingUnknown() const { return ptt_.KeyingUnknown(); }
 

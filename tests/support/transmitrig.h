@@ -134,6 +134,7 @@ public:
     // PttOutput
     bool FailureReported() const override { return keyingLossTold; }
     bool KeyingUnknown() const override { return keyingUnknown; }
+    bool KeysPortRts() const override { return true; }
     std::string FailureText() const override { return failureText; }
     void SetKeyed(bool keyed) override
     {

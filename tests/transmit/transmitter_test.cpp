@@ -112,6 +112,24 @@ TEST(Keying, WithRtsPulledUpRtsNeverDrops)
     EXPECT_EQ(rig.link.wire, "A");
 }
 
+// RTSPulledUp is a wiring of the port's RTS line. Where another output keys the radio (DTR,
+// rigctld, a device of its own), that output follows the keying: held on, it would put a
+// dead carrier on the air for the whole run.
+TEST(Keying, WithRtsPulledUpAnotherKeyingOutputStillFollowsTheKeying)
+{
+    struct RecordingPtt final : PttOutput {
+        std::vector<bool> asked;
+        void SetKeyed(bool keyed) override { asked.push_back(keyed); }
+    } radio;
+    TransmitRig rig(With([](TerminalSettings& s) { s.RTSPulledUp = true; }));
+    Transmitter transmitter(rig.settings, rig.state, radio, rig.link, rig.Delay(), {});
+    transmitter.BringOutputInStep();
+    EXPECT_TRUE(radio.asked.empty()) << "nothing keyed at start-up";
+    transmitter.ApplyTXEnabled(true);
+    transmitter.ApplyTXEnabled(false);
+    EXPECT_EQ(radio.asked, (std::vector<bool>{true, false}));
+}
+
 // ---- the dead-man timer --------------------------------------------------------------------
 
 struct DeadManCase {

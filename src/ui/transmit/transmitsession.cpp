@@ -168,15 +168,16 @@ void TTransmitSession::SettleOutputsAtStartUp()
     // or an inverted keying rests high). A transmitter the loaded settings keyed (CONT with
     // TX enabled) keeps its keying line as it is: lowering it and keying again would drop
     // the transmitter for a moment while its idle characters already run.
-    const bool keyed = state_.PTTApplied && !settings_.RTSPulledUp;
+    const bool heldUp = transmitter_->RtsHeldUp();
+    const bool keyed = state_.PTTApplied && !heldUp;
     try {
         if (!(keyed && keying_.DtrKeys())) port_.Port().SetDTRControl(false);
         if (!(keyed && keying_.RtsKeys())) port_.Port().SetRTSControl(settings_.RTSPulledUp || keying_.RtsRestsHigh());
-        if (!keyed && !settings_.RTSPulledUp) keying_.SetKeyed(false);
+        if (!keyed && !heldUp) keying_.SetKeyed(false);
     } catch (const ECommError&) {
         // A failing output shows when the transmitter next keys.
     }
-    if (settings_.RTSPulledUp) transmitter_->BringOutputInStep();
+    if (heldUp) transmitter_->BringOutputInStep();
 }
 
 void TTransmitSession::KeyingLost(const QString& what)
