@@ -250,8 +250,9 @@ QTextBlock WithWhatItKeeps(QTextBlock block)
 
 // The first block (by number) that should start a page but does not: a heading or a
 // picture whose next block begins on a later page, a short paragraph or list item split so
-// that a single line of it stands alone on a page, or the block before a table that does not
-// begin on the same page.
+// that a single line of it stands alone on a page, the block before a one-line paragraph that
+// would stand alone on a page, or the block before a table that does not begin on the same
+// page.
 std::optional<int> NextKeepBreak(const QTextDocument& doc, double pageHeight)
 {
     doc.documentLayout()->documentSize(); // lays the whole document out
@@ -289,6 +290,17 @@ std::optional<int> NextKeepBreak(const QTextDocument& doc, double pageHeight)
             const std::optional<int> next = pages.FirstPage(block.next());
             if (next && *next > first) return block.blockNumber();
             continue;
+        }
+        // A one-line paragraph alone on a page (the end of a chapter) takes the block
+        // before along, if that is short.
+        const QTextBlock before = block.previous(), after = block.next();
+        if (lines == 1 && before.isValid() && !QTextCursor(before).currentTable() && before.layout()->lineCount() > 0 &&
+            pages.LinePage(before, before.layout()->lineCount() - 1) < first &&
+            pages.FirstPage(after).value_or(first + 1) > first &&
+            doc.documentLayout()->blockBoundingRect(before).height() < pageHeight / 3) {
+            const QTextBlock start = WithWhatItKeeps(before);
+            if (!(start.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+                return start.blockNumber();
         }
         const int last = pages.LinePage(block, lines - 1);
         if (last == first || lines > 8) continue;
