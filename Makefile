@@ -18,8 +18,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The terminal reads features.dat and hotkeys.dat from its current folder.
-run: build
+# The terminal reads features.dat and hotkeys.dat from its current folder. Only the program,
+# its data files and the manual are built: a first run does not wait for the test suites.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target zorvek manual
 	cd $(BUILD) && ./zorvek
 
 # The package test builds and unpacks the .deb; it has a target of its own.

@@ -21,6 +21,16 @@ double HzAtPixel(double x, int width)
 
 double PixelAtHz(double hz, int width) { return hz * width / TuningSpectrum::kTopHz - 0.5; }
 
+MarkerPlace PlaceMarker(double hz, int width)
+{
+    if (width <= 0) return {};
+    const int last = width - 1;
+    const auto pixel = static_cast<int>(std::lround(PixelAtHz(hz, width)));
+    if (hz < 0.0 || pixel < 0) return {0, hz < 0.0 ? -1 : 0};
+    if (hz > TuningSpectrum::kTopHz || pixel > last) return {last, hz > TuningSpectrum::kTopHz ? 1 : 0};
+    return {pixel, 0};
+}
+
 double MarkForClick(double hz)
 {
     return std::clamp(std::round(hz / kClickGridHz) * kClickGridHz, kMarkMinHz, kMarkMaxHz);
@@ -37,13 +47,16 @@ void WaterfallLevels::Follow(const std::vector<float>& row)
     std::nth_element(sorted_.begin(), quartile, sorted_.end());
     const double rowFloor = *quartile;
     if (!std::isfinite(rowFloor)) return;
+    const double rowPeak = *std::max_element(sorted_.begin(), sorted_.end());
     floor_ = primed_ ? floor_ + kFollow * (rowFloor - floor_) : rowFloor;
+    peak_ = primed_ ? std::max(rowPeak, peak_ + kFollow * (rowPeak - peak_)) : rowPeak;
     primed_ = true;
 }
 
 std::uint8_t WaterfallLevels::Level(double db) const
 {
-    const double x = (db - (floor_ - kBelowFloorDb)) / kRangeDb;
+    const double black = std::max(floor_ - kBelowFloorDb, peak_ - kRangeDb);
+    const double x = (db - black) / kRangeDb;
     if (!(x > 0.0)) return 0;  // NaN too
     return static_cast<std::uint8_t>(std::lround(std::min(x, 1.0) * 255.0));
 }

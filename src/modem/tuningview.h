@@ -21,24 +21,38 @@ inline constexpr double kClickGridHz = 5.0;
 double HzAtPixel(double x, int width);
 double PixelAtHz(double hz, int width);
 
+// Where a tone's marker stands across `width` pixels: its pixel, or for a tone beyond the
+// band (a space tone above 3000 Hz when the mark is high) the band's edge, with the side it
+// lies off to, so the display can show it there pointing outwards instead of losing it.
+struct MarkerPlace {
+    int pixel = 0;
+    int off = 0;  // -1 below the band, +1 above it, 0 on it
+};
+MarkerPlace PlaceMarker(double hz, int width);
+
 // The mark a click at hz chooses: on the grid, within the mark's range.
 double MarkForClick(double hz);
 // The mark moved by a step of the keyboard (negative: down), within the mark's range.
 double SteppedMark(double markHz, double stepHz);
 
-// The noise floor of the band, followed row by row, and the brightness of each value
-// against it.
+// The noise floor of the band and its strongest signal, followed row by row, and the
+// brightness of each value against them.
 class WaterfallLevels {
 public:
-    // From the floor's level less kBelowFloorDb (black) to kRangeDb above that (full scale).
+    // From the floor's level less kBelowFloorDb (black) to kRangeDb above that (full scale);
+    // when the strongest signal stands higher than that (a clean channel, whose floor lies far
+    // below), the scale rises with it, so its top is the signal: the two tones stand apart
+    // from the skirts of their own keying instead of one white block.
     static constexpr double kBelowFloorDb = 6.0;
     static constexpr double kRangeDb = 40.0;
 
     // Takes in a row (dB per bin): the floor moves towards its lower quartile, at once for
-    // the first row, then within about half a second (ten rows).
+    // the first row, then within about half a second (ten rows); the peak rises at once
+    // with a stronger signal and falls as slowly as the floor moves.
     void Follow(const std::vector<float>& row);
     bool HasFloor() const { return primed_; }
     double FloorDb() const { return floor_; }
+    double PeakDb() const { return peak_; }
 
     // 0 (black) .. 255 (full scale).
     std::uint8_t Level(double db) const;
@@ -48,6 +62,7 @@ public:
 
 private:
     double floor_ = -100.0;
+    double peak_ = -100.0;
     bool primed_ = false;
     std::vector<float> sorted_;  // scratch for the quartile
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The status bar's texts, rebuilt on every refresh from the transmit and receive state.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,12 @@ Rgb TransmitFrameColor(std::string_view txMode, bool txEnabled, bool pttKeyed);
 
 // Right panel: the UTC clock with a small margin before the bar's edge.
 std::string ClockStatusText(std::string_view utcTime);
+
+// The widths of the status bar's three panels in a bar `total` wide, given the width each
+// panel's text needs: thirds while every text fits its third; else each text has its width
+// and the rest is shared out evenly; when even that does not fit (a narrow window), each panel
+// has a share in proportion to its text, so none is cut to its first word while another has
+// room to spare.
+std::array<int, 3> StatusPanelWidths(int total, const std::array<int, 3>& needed);
 
 } // namespace zorvek

@@ -1,6 +1,7 @@
 #include "options/audiooptions.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace zorvek {
 
@@ -18,6 +19,33 @@ bool TuningDisplayShown(const TerminalSettings& s)
     if (s.TuningDisplay == "ON") return true;
     if (s.TuningDisplay == "OFF") return false;
     return s.ComPort >= 1 && s.ComPort <= kPortCount && IsSoundCardDevice(s.Ports[static_cast<std::size_t>(s.ComPort - 1)]);
+}
+
+namespace {
+
+std::string Shown(double value, int decimals, std::string_view unit)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string shown = text;
+    if (unit.empty()) return shown;
+    // "%" follows the number as the box shows it; other units after a space.
+    if (unit != "%") shown += ' ';
+    return shown.append(unit);
+}
+
+} // namespace
+
+TypedNumber BoundTypedNumber(std::string_view field, double typed, double min, double max, int decimals,
+                             std::string_view unit)
+{
+    if (typed >= min && typed <= max) return {typed, {}};
+    const bool above = typed > max;
+    const double bound = above ? max : min;
+    std::string note(field);
+    note += ' ' + Shown(typed, decimals, unit) + (above ? " is above " : " is below ") + Shown(bound, decimals, unit) +
+            ": " + Shown(bound, decimals, unit) + " is set";
+    return {bound, note};
 }
 
 } // namespace zorvek

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "settings/terminalsettings.h"
 
@@ -20,5 +21,18 @@ bool IsSoundCardDevice(const std::string& device);
 // Whether the tuning display is shown: the operator's choice once made ("ON" or "OFF" in
 // TuningDisplay), else whether the chosen port is a sound card.
 bool TuningDisplayShown(const TerminalSettings& s);
+
+// A number typed into one of the dialog's boxes, brought into the box's range: the value the
+// box takes, and what the dialog says when that is not what was typed.
+struct TypedNumber {
+    double value = 0;
+    std::string note; // empty when the typed number was in range
+};
+
+// `typed` in the box named `field` (its range min..max, shown with `decimals` decimals and
+// `unit`, such as "Hz" or "%"): the nearest bound when it is outside, with a note such as
+// "Mark tone 5000 Hz is above 2900 Hz: 2900 Hz is set".
+TypedNumber BoundTypedNumber(std::string_view field, double typed, double min, double max, int decimals,
+                             std::string_view unit);
 
 } // namespace zorvek

@@ -5,6 +5,8 @@
 #include "setupplatform.h"
 #include "shellopen.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -14,6 +16,14 @@
 namespace zorvek {
 
 namespace {
+
+// A plain widget window is a "filler" to assistive tools; the menu is a window of its own.
+QAccessibleInterface* MenuWindowAccessible(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("zorvek::TForm1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 // Paths are relative: Setup runs with the disc's top folder as its current directory.
 const QString installerPath = QStringLiteral("./INSTALL/SETUP.EXE");
@@ -48,6 +58,12 @@ QFont boldArial(int pixels)
 TForm1::TForm1(SetupPlatform& platform, QWidget* parent) : QWidget(parent), platform_(platform)
 {
     CreateParams();
+    // The window has no title bar to show it, but assistive tools and the desktop's window
+    // list name it by its title.
+    static const bool windowRole = (QAccessible::installFactory(MenuWindowAccessible), true);
+    Q_UNUSED(windowRole);
+    setWindowTitle(QStringLiteral("ZORVEK-Win Setup"));
+    setAccessibleName(windowTitle());
     setFixedSize(512, 356);
     QPalette outer = palette();
     outer.setColor(QPalette::Window, frameColor);

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "modem/fskmodulator.h"
 #include "modem/tuningspectrum.h"
 
 namespace zorvek {
@@ -33,6 +34,21 @@ TEST(TuningScale, PixelsAndFrequenciesMapBothWays)
     EXPECT_DOUBLE_EQ(HzAtPixel(0, 600), 2.5);  // the middle of the first pixel
     EXPECT_DOUBLE_EQ(HzAtPixel(599, 600), 2997.5);
     EXPECT_DOUBLE_EQ(HzAtPixel(10, 0), 0.0) << "no width, no band";
+}
+
+// A marker on the band stands at its tone's pixel; one beyond the band (the space of a high
+// mark) stands at the edge it lies off, marked as off.
+TEST(TuningScale, AMarkerBeyondTheBandStandsAtItsEdge)
+{
+    const struct { double hz; int width; int pixel; int off; } cases[] = {
+        {2125, 600, 425, 0}, {2998, 600, 599, 0}, {3000, 600, 599, 0}, {3070, 600, 599, 1},
+        {3900, 300, 299, 1}, {0, 600, 0, 0},      {-40, 600, 0, -1},
+    };
+    for (const auto& c : cases) {
+        const MarkerPlace place = PlaceMarker(c.hz, c.width);
+        EXPECT_EQ(place.pixel, c.pixel) << c.hz;
+        EXPECT_EQ(place.off, c.off) << c.hz;
+    }
 }
 
 TEST(TuningScale, AClickAndAKeyChooseAMarkOnTheGridWithinRange)
@@ -84,6 +100,39 @@ TEST(WaterfallLevels, NoiseIsDimAndASignalBrightAtAnyBandLevel)
     WaterfallLevels levels;
     EXPECT_EQ(levels.Level(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(levels.Level(-std::numeric_limits<double>::infinity()), 0);
+}
+
+// A strong signal on a clean channel (no noise: the floor lies a hundred dB down): the two
+// tones are bright and the band between them, lit only by the skirts of the keying, stays
+// clearly darker; a weak signal in noise keeps the noise's scale.
+TEST(WaterfallLevels, TwoTonesOfACleanStrongSignalStandApart)
+{
+    const double rate = 12000.0;
+    FskModulator modulator(rate, ModemTones{2125, 170, false}, ModemFraming::Baudot(), 0.9f);
+    modulator.Queue(std::string(60, '\x15')); // RYRY...: the tones in turn
+    std::vector<float> audio(static_cast<std::size_t>(3 * rate));
+    modulator.Render(audio.data(), audio.size());
+    TuningSpectrum spectrum(rate);
+    spectrum.Process(audio.data(), audio.size());
+    WaterfallLevels levels;
+    std::vector<std::uint8_t> pixels;
+    for (const auto& row : spectrum.TakeRows()) {
+        levels.Follow(row);
+        levels.RowLevels(row, 600, pixels);
+    }
+    const auto at = [&](double hz) { return static_cast<int>(pixels[static_cast<std::size_t>(std::lround(PixelAtHz(hz, 600)))]); };
+    EXPECT_GT(at(2125), 200);
+    EXPECT_GT(at(2295), 200);
+    EXPECT_LT(at(2210), at(2125) - 80) << "between the tones";
+    EXPECT_LT(at(1900), 100) << "beside the signal";
+    EXPECT_LT(at(2500), 100) << "beside the signal";
+
+    // In noise the scale is the noise's: a tone 20 dB over it is not pushed down.
+    std::mt19937 random(5);
+    WaterfallLevels noisy;
+    for (int i = 0; i < 20; ++i) noisy.Follow(Row(random, -80.0, {2125.0, 2295.0}, 20.0));
+    EXPECT_GT(noisy.Level(-60.0), 150);
+    EXPECT_LT(noisy.Level(-80.0), 64);
 }
 
 TEST(WaterfallLevels, ATonesLineStandsWhereItsFrequencyIsAtAnyWidth)

@@ -97,12 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyPress, BaudotUpperCasesAndDropsWhatItCannotSend)
 {
-    EXPECT_EQ(TransmitKeyPress("BAUDOT", 'a'), 'A');
-    EXPECT_EQ(TransmitKeyPress("BAUDOT", '7'), '7');
-    EXPECT_EQ(TransmitKeyPress("BAUDOT", '{'), '\0');
-    EXPECT_EQ(TransmitKeyPress("BAUDOT", '\xe9'), '\0');
-    EXPECT_EQ(TransmitKeyPress("ASCII", 'a'), 'a');
-    EXPECT_EQ(TransmitKeyPress("ASCII", '{'), '{');
+    struct Case {
+        const char* code;
+        char typed;
+        char entered;
+    };
+    for (const Case& c : {Case{"BAUDOT", 'a', 'A'}, Case{"BAUDOT", '7', '7'}, Case{"BAUDOT", '{', '\0'},
+                          Case{"BAUDOT", '\xe9', '\0'}, Case{"BAUDOT", '\t', '\0'}, Case{"BAUDOT", '\a', '\a'},
+                          Case{"ASCII", 'a', 'a'}, Case{"ASCII", '{', '{'}, Case{"ASCII", '\t', '\t'}})
+        EXPECT_EQ(TransmitKeyPress(c.code, c.typed), c.entered) << c.code << " " << int(c.typed);
 }
 
 TEST(ModeButton, CyclesCharWordLine)

@@ -44,5 +44,23 @@ TEST(ClockStatusText, KeepsTwoBlanksBeforeTheEdge)
     EXPECT_EQ(ClockStatusText("14:05:09 UTC "), "14:05:09 UTC   ");
 }
 
+// Thirds while each text fits; else no text is cut while another panel has room, and in a
+// bar too narrow for all three each keeps a share in proportion to its text.
+TEST(StatusPanelWidths, ThirdsWhileTheTextsFitElseByTheirNeeds)
+{
+    const struct {
+        int total;
+        std::array<int, 3> needed, widths;
+    } cases[] = {
+        {900, {250, 150, 120}, {300, 300, 300}},
+        {901, {250, 150, 120}, {300, 300, 301}},
+        {600, {250, 150, 120}, {276, 176, 148}},  // 80 to spare, 26 each
+        {520, {250, 150, 120}, {250, 150, 120}},
+        {260, {250, 150, 120}, {125, 75, 60}},
+        {0, {250, 150, 120}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StatusPanelWidths(c.total, c.needed), c.widths) << c.total;
+}
+
 } // namespace
 } // namespace zorvek

@@ -44,5 +44,31 @@ TEST(AudioOptions, TheDisplayFollowsThePortUntilTheOperatorChooses)
     }
 }
 
+// A mistyped number is brought to the nearest end of its range and said so, in the box's own
+// units; a number in range is taken as typed, without a word.
+TEST(TypedNumber, OutOfRangeComesToTheNearestBoundWithANote)
+{
+    struct Case {
+        const char* field;
+        double typed, min, max;
+        int decimals;
+        const char* unit;
+        double value;
+        const char* note;
+    };
+    for (const Case& c : {
+             Case{"Mark tone", 5000, 300, 2900, 0, "Hz", 2900, "Mark tone 5000 Hz is above 2900 Hz: 2900 Hz is set"},
+             Case{"Mark tone", 30, 300, 2900, 0, "Hz", 300, "Mark tone 30 Hz is below 300 Hz: 300 Hz is set"},
+             Case{"Transmit level", 150, 0, 100, 0, "%", 100, "Transmit level 150% is above 100%: 100% is set"},
+             Case{"Squelch", 75.5, 0, 50, 1, "", 50, "Squelch 75.5 is above 50.0: 50.0 is set"},
+             Case{"Mark tone", 2900, 300, 2900, 0, "Hz", 2900, ""},
+             Case{"Squelch", 0, 0, 50, 1, "", 0, ""},
+         }) {
+        const TypedNumber bound = BoundTypedNumber(c.field, c.typed, c.min, c.max, c.decimals, c.unit);
+        EXPECT_EQ(bound.value, c.value) << c.field << " " << c.typed;
+        EXPECT_EQ(bound.note, c.note);
+    }
+}
+
 } // namespace
 } // namespace zorvek

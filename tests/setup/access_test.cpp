@@ -36,6 +36,15 @@ protected:
     }
 };
 
+// The menu's window is a named window to assistive tools, not an unnamed filler.
+TEST_F(MenuAccess, TheWindowIsANamedWindow)
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("ZORVEK-Win Setup"));
+}
+
 TEST_F(MenuAccess, ButtonsAreNamedPushButtonsWhosePressActionClicks)
 {
     const std::vector<Panel*> panels = buttons();

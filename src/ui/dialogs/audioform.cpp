@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
+#include <type_traits>
 
 #include "modem/tuningview.h"
 #include "options/audiooptions.h"
@@ -29,9 +31,62 @@ T* Named(T* widget, const char* name, const char* accessibleName)
     return widget;
 }
 
-QSpinBox* HzBox(QWidget* parent, const char* name, const char* accessibleName, int min, int max)
+// A number box that lets any number be typed: Qt's own refuses the digit that takes a number
+// out of range, so 5000 typed for the mark tone would silently stay 500. Leaving the box (or
+// Enter) brings a number out of range to the nearest end of it, and `told` hears what was
+// typed so the dialog can say what it set.
+template <class Base>
+class TTypedNumberBox : public Base {
+public:
+    TTypedNumberBox(QWidget* parent, std::function<void(double typed)> told) : Base(parent), told_(std::move(told))
+    {
+        this->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        QObject::connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+            if (!corrected_) return;
+            const double typed = *corrected_;
+            corrected_.reset();
+            told_(typed);
+        });
+    }
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override
+    {
+        const QValidator::State state = Base::validate(input, pos);
+        return state == QValidator::Invalid && Typed(input) ? QValidator::Intermediate : state;
+    }
+    void fixup(QString& input) const override
+    {
+        const std::optional<double> typed = Typed(input);
+        if (!typed || (*typed >= this->minimum() && *typed <= this->maximum())) {
+            Base::fixup(input);
+            return;
+        }
+        corrected_ = *typed;
+        const auto bound = *typed > this->maximum() ? this->maximum() : this->minimum();
+        input = this->prefix() + this->textFromValue(bound) + this->suffix();
+    }
+
+private:
+    // The number in the box's text without its prefix and suffix, if it is one.
+    std::optional<double> Typed(QString text) const
+    {
+        if (text.startsWith(this->prefix())) text.remove(0, this->prefix().size());
+        if (!this->suffix().isEmpty() && text.endsWith(this->suffix())) text.chop(this->suffix().size());
+        bool ok = false;
+        const double value = std::is_same_v<Base, QSpinBox> ? this->locale().toInt(text.trimmed(), &ok)
+                                                            : this->locale().toDouble(text.trimmed(), &ok);
+        return ok ? std::optional<double>(value) : std::nullopt;
+    }
+
+    std::function<void(double)> told_;
+    mutable std::optional<double> corrected_;
+};
+
+QSpinBox* HzBox(QWidget* parent, const char* name, const char* accessibleName, int min, int max,
+                std::function<void(double)> told)
 {
-    auto* box = Named(new QSpinBox(parent), name, accessibleName);
+    auto* box = Named(new TTypedNumberBox<QSpinBox>(parent, std::move(told)), name, accessibleName);
     box->setRange(min, max);
     box->setSuffix(QStringLiteral(" Hz"));
     return box;
@@ -73,21 +128,39 @@ TAudioForm::TAudioForm(QWidget* parent)
     setObjectName(QStringLiteral("AudioForm"));
     setWindowTitle(QStringLiteral("Audio Settings"));
 
-    MarkTone = HzBox(this, "MarkTone", "Mark tone", static_cast<int>(kMarkMinHz), static_cast<int>(kMarkMaxHz));
+    // A number typed out of a box's range is set to the nearest end of it, and the note below
+    // the boxes says so (as a bad value of the settings file is told); OK then keeps the
+    // dialog open once, so the note is seen before the dialog takes the value.
+    Note = Named(new QLabel(this), "Note", "Note");
+    Note->setWordWrap(true);
+    Note->setStyleSheet(QStringLiteral("color: #a00000"));
+    Note->hide();
+    const auto told = [this](const char* field, double min, double max, int decimals, const char* unit) {
+        return [=, this](double typed) {
+            const TypedNumber bound = BoundTypedNumber(field, typed, min, max, decimals, unit);
+            Note->setText(QString::fromStdString(bound.note));
+            Note->setVisible(!bound.note.empty());
+            noteUnseen_ = !bound.note.empty();
+        };
+    };
+    MarkTone = HzBox(this, "MarkTone", "Mark tone", static_cast<int>(kMarkMinHz), static_cast<int>(kMarkMaxHz),
+                     told("Mark tone", kMarkMinHz, kMarkMaxHz, 0, "Hz"));
     MarkTone->setSingleStep(5);
     ShiftPreset = Named(new QComboBox(this), "ShiftPreset", "Shift");
     for (int shift : kShiftPresets) ShiftPreset->addItem(QStringLiteral("%1 Hz").arg(shift));
     ShiftPreset->addItem(QStringLiteral("Custom"));
-    CustomShift = HzBox(this, "CustomShift", "Custom shift", 50, 1000);
+    CustomShift = HzBox(this, "CustomShift", "Custom shift", 50, 1000, told("Shift", 50, 1000, 0, "Hz"));
     Reverse = Named(new QCheckBox(QStringLiteral("&Reverse (space below mark)"), this), "Reverse", "Reverse");
     Afc = Named(new QCheckBox(QStringLiteral("&AFC (follow a station off the tones)"), this), "Afc", "AFC");
-    Squelch = Named(new QDoubleSpinBox(this), "Squelch", "Squelch");
+    Squelch = Named(new TTypedNumberBox<QDoubleSpinBox>(this, told("Squelch", 0.0, 50.0, 1, "")), "Squelch",
+                    "Squelch");
     Squelch->setRange(0.0, 50.0);
     Squelch->setDecimals(1);
     Squelch->setSingleStep(0.5);
     Squelch->setSpecialValueText(QStringLiteral("Off"));
     Squelch->setToolTip(QStringLiteral("How far a signal must stand over the noise before text prints (1 is noise)"));
-    TransmitLevel = Named(new QSpinBox(this), "TransmitLevel", "Transmit level");
+    TransmitLevel = Named(new TTypedNumberBox<QSpinBox>(this, told("Transmit level", 0, 100, 0, "%")),
+                          "TransmitLevel", "Transmit level");
     TransmitLevel->setRange(0, 100);
     TransmitLevel->setSuffix(QStringLiteral(" %"));
     InputDevice = DeviceBox(this, "InputDevice", "Input device");
@@ -123,6 +196,7 @@ TAudioForm::TAudioForm(QWidget* parent)
     buttons->addWidget(CancelBtn);
     auto* all = new QVBoxLayout(this);
     all->addLayout(form);
+    all->addWidget(Note);
     all->addLayout(buttons);
     all->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -151,8 +225,20 @@ void TAudioForm::Load(const AudioSettings& current, const SoundDeviceLists& devi
     LoadValues(current, devices, /*listed=*/true);
 }
 
+void TAudioForm::accept()
+{
+    if (noteUnseen_) {
+        noteUnseen_ = false;
+        return;
+    }
+    QDialog::accept();
+}
+
 void TAudioForm::LoadValues(const AudioSettings& current, const SoundDeviceLists& devices, bool listed)
 {
+    Note->clear();
+    Note->hide();
+    noteUnseen_ = false;
     MarkTone->setValue(static_cast<int>(std::lround(current.MarkHz)));
     CustomShift->setValue(static_cast<int>(std::lround(current.ShiftHz)));
     const int preset = ShiftPresetIndex(current.ShiftHz);

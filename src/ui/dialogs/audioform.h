@@ -18,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 
@@ -53,6 +54,10 @@ public:
     QComboBox* OutputDevice = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+    QLabel* Note = nullptr;  // what became of a number typed out of its box's range
+
+    // Stays open once after a number typed out of range was set to its range's end.
+    void accept() override;
 
 signals:
     // The lists asked for by Execute are shown.
@@ -63,6 +68,7 @@ private:
     // `listed` false: the server has not answered yet, the chosen devices show by name.
     void LoadValues(const AudioSettings& current, const SoundDeviceLists& devices, bool listed);
 
+    bool noteUnseen_ = false;  // a note came up since OK was last pressed
     std::thread lister_;
     std::atomic<bool> listing_{false};  // lister_ still waits for the server
 };

@@ -117,11 +117,17 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
     Box(FontBox::TransmitFont)->setFixedWidth(182);
     Box(FontBox::ReceiveSize)->setFixedWidth(47);
     Box(FontBox::TransmitSize)->setFixedWidth(47);
-    // Operators reach the receive size with the mouse; Tab passes it by.
-    Box(FontBox::ReceiveSize)->setFocusPolicy(Qt::ClickFocus);
     GetFontNames();
 
-    auto group = [this](const char* title, FontBox font, FontBox text, FontBox size, FontBox extra,
+    // Every caption has a shortcut of its own (the two groups' differ), so each box can be
+    // reached from the keyboard by its name as well as by Tab.
+    struct Captions {
+        const char* font;
+        const char* text;
+        const char* size;
+        const char* back;
+    };
+    auto group = [this](const char* title, Captions captions, FontBox font, FontBox text, FontBox size, FontBox extra,
                         const char* extraLabel, FontBox back) {
         auto* g = new QGroupBox(QString::fromLatin1(title), this);
         auto* grid = new QGridLayout(g);
@@ -131,26 +137,28 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
             label->setBuddy(box);
             return label;
         };
-        grid->addWidget(caption("Font:", Box(font)), 0, 0);
+        grid->addWidget(caption(captions.font, Box(font)), 0, 0);
         grid->addWidget(Box(font), 0, 1, 1, 3);
-        grid->addWidget(caption("Text:", Box(text)), 1, 0);
+        grid->addWidget(caption(captions.text, Box(text)), 1, 0);
         grid->addWidget(Box(text), 1, 1);
-        grid->addWidget(caption("Size:", Box(size)), 1, 2);
+        grid->addWidget(caption(captions.size, Box(size)), 1, 2);
         grid->addWidget(Box(size), 1, 3);
         auto* extraCaption = new QLabel(QString::fromLatin1(extraLabel), g);
         extraCaption->setBuddy(Box(extra));
         grid->addWidget(extraCaption, 2, 0);
         grid->addWidget(Box(extra), 2, 1);
-        auto* backCaption = new QLabel(QStringLiteral("Back&ground:"), g);
+        auto* backCaption = new QLabel(QString::fromLatin1(captions.back), g);
         backCaption->setBuddy(Box(back));
         grid->addWidget(backCaption, 3, 0);
         grid->addWidget(Box(back), 3, 1);
         return g;
     };
-    QGroupBox* receive = group("Receive Buffer", FontBox::ReceiveFont, FontBox::ReceiveText, FontBox::ReceiveSize,
-                               FontBox::EchoColor, "&Echo:", FontBox::ReceiveColor);
-    QGroupBox* transmit = group("Transmit Buffer", FontBox::TransmitFont, FontBox::TransmitText,
-                                FontBox::TransmitSize, FontBox::HighLight, "HighLight:", FontBox::TransmitColor);
+    QGroupBox* receive = group("Receive Buffer", {"&Font:", "&Text:", "&Size:", "Back&ground:"}, FontBox::ReceiveFont,
+                               FontBox::ReceiveText, FontBox::ReceiveSize, FontBox::EchoColor, "&Echo:",
+                               FontBox::ReceiveColor);
+    QGroupBox* transmit = group("Transmit Buffer", {"Fo&nt:", "Te&xt:", "Si&ze:", "Bac&kground:"}, FontBox::TransmitFont,
+                                FontBox::TransmitText, FontBox::TransmitSize, FontBox::HighLight, "&HighLight:",
+                                FontBox::TransmitColor);
 
     auto* preview = new QGroupBox(QStringLiteral("Preview"), this);
     ReceivePreview = PreviewPanel(preview, "ReceivePreview", 180, 145);

@@ -9,6 +9,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QScrollBar>
 #include <QToolBar>
 
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "ui/support/errorbox.h"
 #include "ui/support/latin1.h"
 #include "ui/support/platform.h"
+#include "ui/widgets/toolbaroverflow.h"
 
 namespace zorvek {
 
@@ -71,6 +73,7 @@ TTextViewer::TTextViewer(Platform& platform, const QString& objectName, const QS
     tools->addAction(print);
     // Worked from the keyboard as File > Print...; the tool button itself takes no focus.
     tools->widgetForAction(print)->setObjectName(QStringLiteral("PrintButton"));
+    NameToolBarOverflow(tools);
 
     // Our own reader: Qt reads no RTF, and a huge or broken file must not hang the window;
     // a file beyond a sane size, a pipe or a device is refused like a missing one.
@@ -90,6 +93,15 @@ TTextViewer::TTextViewer(Platform& platform, const QString& objectName, const QS
     Editor_->setAccessibleName(title);
     setCentralWidget(Editor_);
     resize(560, 420);
+}
+
+// Each showing starts at the top, wherever the reader left it the last time.
+void TTextViewer::showEvent(QShowEvent* event)
+{
+    Editor_->moveCursor(QTextCursor::Start);
+    Editor_->verticalScrollBar()->setValue(Editor_->verticalScrollBar()->minimum());
+    Editor_->horizontalScrollBar()->setValue(Editor_->horizontalScrollBar()->minimum());
+    QMainWindow::showEvent(event);
 }
 
 void TTextViewer::Print1Click()

@@ -28,6 +28,9 @@ public:
     void Print1Click();
     void Exit1Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     Platform& platform_;
     QTextEdit* Editor_;

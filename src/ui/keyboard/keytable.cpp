@@ -14,6 +14,24 @@
 #include "ui/support/errorbox.h"
 
 namespace zorvek {
+namespace {
+
+// Moves the keyboard to the next (or previous) control of the window that Tab reaches.
+void FocusOnFrom(QWidget* from, bool forward)
+{
+    QWidget* w = from;
+    for (int guard = 0; guard < 1000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from) return;
+        if (w->window() == from->window() && w->isVisible() && w->isEnabled() && !w->focusProxy() &&
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace
 
 TKeyTable::TKeyTable(Platform& platform, QWidget* window, KeyCommands& commands)
     : QObject(window), platform_(platform), window_(window), commands_(&commands)
@@ -115,6 +133,17 @@ bool TKeyTable::eventFilter(QObject* watched, QEvent* event)
             const QPoint at = pane->viewport()->mapTo(pane, pane->cursorRect().center());
             QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, pane->mapToGlobal(at));
             QApplication::sendEvent(pane, &menu);
+            event->accept();
+            return true;
+        }
+    }
+    // Tab belongs to the text in a pane, so Ctrl+Tab (and Ctrl+Shift+Tab) leave it, as in
+    // Qt's other text widgets.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && key->modifiers() & Qt::ControlModifier) {
+            FocusOnFrom(static_cast<QWidget*>(watched),
+                        key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
             event->accept();
             return true;
         }

@@ -17,6 +17,7 @@
 #include "ui/support/latin1.h"
 #include "ui/widgets/speedbutton.h"
 #include "ui/widgets/updown.h"
+#include "ui/widgets/toolbaroverflow.h"
 
 namespace zorvek {
 
@@ -72,6 +73,7 @@ void TModeControls::BuildToolBar(QMainWindow* window)
     MainToolBar->layout()->setSpacing(0);
     MainToolBar->layout()->setContentsMargins(1, 1, 1, 1);
     window->addToolBar(Qt::TopToolBarArea, MainToolBar);
+    NameToolBarOverflow(MainToolBar);
 
     using Place = TSpeedButton::CaptionPlace;
     auto button = [this](const char* name, const char* caption, Place place, bool latching, const char* picture) {

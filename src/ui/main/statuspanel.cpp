@@ -100,6 +100,9 @@ bool TStatusPanel::Show(int panel, const std::string& text)
     if (shown_[panel] && *shown_[panel] == text) return false;
     shown_[panel] = text;
     StatusPanels[panel]->setText(FromLatin1(text));
+    // A text cut by a very narrow window is still read whole from its tip.
+    StatusPanels[panel]->setToolTip(StatusPanels[panel]->text().trimmed());
+    StatusBarResize();
     return true;
 }
 
@@ -114,12 +117,19 @@ void TStatusPanel::ShowPlaceholders()
 
 void TStatusPanel::StatusBarResize()
 {
-    // Thirds of the bar; the right panel also takes what the division leaves over.
-    const int third = StatusBar->width() / 3;
+    // Thirds of the bar while the texts fit them; in a narrow window by what each text needs.
+    std::array<int, 3> needed{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QLabel* panel = StatusPanels[i];
+        needed[i] = panel->fontMetrics().horizontalAdvance(panel->text()) + 2 * panel->frameWidth() + 6;
+    }
+    const std::array<int, 3> widths = StatusPanelWidths(StatusBar->width(), needed);
     const int height = StatusBar->height();
-    StatusPanels[0]->setGeometry(0, 0, third, height);
-    StatusPanels[1]->setGeometry(third, 0, third, height);
-    StatusPanels[2]->setGeometry(2 * third, 0, StatusBar->width() - 2 * third, height);
+    int left = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        StatusPanels[i]->setGeometry(left, 0, widths[i], height);
+        left += widths[i];
+    }
 }
 
 bool TStatusPanel::eventFilter(QObject* watched, QEvent* event)

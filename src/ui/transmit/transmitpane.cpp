@@ -243,7 +243,8 @@ bool TTransmitPane::TransmitMemoKeyPress(QKeyEvent* key)
     const QString text = key->text();
     if (text.size() != 1 || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     const QChar typed = text.at(0);
-    if (typed.unicode() > 0xff || typed.unicode() < 0x20) return false;
+    // Tab is typed text too: Baudot has no code for it.
+    if (typed.unicode() > 0xff || (typed.unicode() < 0x20 && typed != QLatin1Char('\t'))) return false;
     if (!EditAllowed(TransmitEditKey::Character)) return true;
     const char entered = TransmitKeyPress(settings_->Code, static_cast<char>(typed.unicode()));
     if (entered == 0) return true;  // outside the code: nothing is entered

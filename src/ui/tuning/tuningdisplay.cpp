@@ -245,13 +245,14 @@ void TTuningDisplay::paintEvent(QPaintEvent* event)
             p.drawText(band, Qt::AlignCenter, QStringLiteral("No sound-card port"));
         }
         // The tones as set, the whole height of the band; the AFC moves the receive tones from them.
+        // A tone beyond the band is drawn dashed at its edge.
         for (const auto& [hz, colour] :
              {std::pair{tones_.MarkHz, kMarkColour}, std::pair{tones_.SpaceHz(), kSpaceColour}}) {
-            if (hz < 0 || hz > TuningSpectrum::kTopHz) continue;
+            const MarkerPlace place = PlaceMarker(hz, band.width());
             QColor line = colour;
             line.setAlpha(170);
-            p.setPen(line);
-            const int x = ToneX(hz, band);
+            p.setPen(QPen(line, 1, place.off ? Qt::DashLine : Qt::SolidLine));
+            const int x = band.left() + place.pixel;
             p.drawLine(x, band.top(), x, band.bottom());
         }
         if (hasFocus()) {
@@ -290,14 +291,16 @@ void TTuningDisplay::DrawScale(QPainter& p, const QRect& band) const
     // Where the tones are set, pointing into the band.
     p.setRenderHint(QPainter::Antialiasing);
     for (const auto& [hz, colour] : {std::pair{tones_.MarkHz, kMarkColour}, std::pair{tones_.SpaceHz(), kSpaceColour}}) {
-        if (hz < 0 || hz > TuningSpectrum::kTopHz) continue;
-        const int x = ToneX(hz, band);
-        // Centred on the pixel column of the marker line.
-        const double c = x + 0.5;
-        const QPointF tip[] = {{c - 4.5, bottom - 6.0}, {c + 4.5, bottom - 6.0}, {c, bottom + 1.0}};
+        const MarkerPlace place = PlaceMarker(hz, band.width());
+        // Centred on the pixel column of the marker line; off the band, at its edge and
+        // pointing out to where the tone is.
+        const double c = band.left() + place.pixel + 0.5;
+        const double s = place.off;
+        const QPointF down[] = {{c - 4.5, bottom - 6.0}, {c + 4.5, bottom - 6.0}, {c, bottom + 1.0}};
+        const QPointF side[] = {{c - 8.0 * s, bottom - 8.0}, {c - 8.0 * s, bottom + 1.0}, {c + 0.5 * s, bottom - 3.5}};
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
-        p.drawPolygon(tip, 3);
+        p.drawPolygon(place.off ? side : down, 3);
     }
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setBrush(Qt::NoBrush);

@@ -156,6 +156,14 @@ TEST_F(StartUpWindows, ViewersOpenAtTheTopWithTheirPrintButtonCaptionedAsTheMenu
             viewer->findChild<QToolBar*>()->widgetForAction(viewer->findChild<QAction*>(QStringLiteral("Print1"))));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text().toStdString(), "&Print...");
+        // Read to the end and closed: the next opening is at the top again.
+        viewer->Editor()->moveCursor(QTextCursor::End);
+        viewer->Editor()->verticalScrollBar()->setValue(viewer->Editor()->verticalScrollBar()->maximum());
+        viewer->close();
+        viewer->show();
+        QApplication::processEvents();
+        EXPECT_EQ(viewer->Editor()->textCursor().position(), 0) << viewer->objectName().toStdString() << " reopened";
+        EXPECT_EQ(viewer->Editor()->verticalScrollBar()->value(), 0) << viewer->objectName().toStdString() << " reopened";
         viewer->close();
     }
     EXPECT_GT(w.FeaturesForm->Editor()->verticalScrollBar()->maximum(), 0) << "the file fits: the test shows nothing";

@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "settings/inifile.h"
@@ -36,6 +38,47 @@ protected:
     QWidget parent;
     TAudioForm dialog{&parent};
 };
+
+// A number typed out of its box's range is typed whole (5000 does not stay 500), set to the
+// nearest end of the range when the box is left, and said so below the boxes; OK then stays
+// open once, so the word is seen before the value is taken.
+TEST_F(AudioFormTest, ANumberTypedOutOfRangeIsSetToItsEndAndSaidSo)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+        double value;
+        const char* note;
+    };
+    for (const Case& c : {Case{"MarkTone", "5000", 2900, "Mark tone 5000 Hz is above 2900 Hz: 2900 Hz is set"},
+                          Case{"MarkTone", "30", 300, "Mark tone 30 Hz is below 300 Hz: 300 Hz is set"},
+                          Case{"TransmitLevel", "150", 100, "Transmit level 150% is above 100%: 100% is set"},
+                          Case{"Squelch", "75", 50, "Squelch 75.0 is above 50.0: 50.0 is set"},
+                          Case{"MarkTone", "1275", 1275, ""}}) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        dialog.Load(AudioSettings{}, kDevices);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto* box = dialog.findChild<QAbstractSpinBox*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(box->text().contains(QString::fromLatin1(c.typed))) << box->text().toStdString();
+        QTest::keyClick(box, Qt::Key_Tab); // leaves the box
+        const double value = c.box == std::string("Squelch") ? dialog.Squelch->value()
+                             : c.box == std::string("TransmitLevel") ? dialog.TransmitLevel->value()
+                                                                     : dialog.MarkTone->value();
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(dialog.Note->isVisible(), c.note[0] != '\0');
+        EXPECT_EQ(dialog.Note->text().toStdString(), c.note);
+        dialog.OKBtn->click();
+        EXPECT_EQ(dialog.isVisible(), c.note[0] != '\0') << "the first OK after a note keeps the dialog open";
+        if (dialog.isVisible()) dialog.OKBtn->click();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+}
 
 TEST_F(AudioFormTest, ValuesGoInAndComeBackOut)
 {

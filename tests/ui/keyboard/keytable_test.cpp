@@ -217,6 +217,45 @@ TEST_F(KeyboardTest, AKeyPressedInsideSentTextLandsAtTheEnd)
     EXPECT_EQ(PaneText(), "RYRY XDE");
 }
 
+// Tab is typed text: Baudot has no code for it, so like "{" it is not entered (ASCII's is in
+// the core's table), and the keyboard stays in the pane.
+TEST_F(KeyboardTest, InBaudotTabIsNotEnteredLikeEveryCharacterBaudotCannotCarry)
+{
+    // Baudot needs a port that takes its framing: the loopback plug, transmit disabled.
+    WriteIni("[TX Control]\r\nComPort=1\r\nTXEnabled=OFF\r\n[Settings]\r\nMyCall=K9XYZ\r\nCode=BAUDOT\r\nRate=45\r\n"
+             "[Ports]\r\nCOM1=loop\r\n");
+    Start();
+    Show();
+    QApplication::setActiveWindow(form.get());
+    pane = Find<TPaneEdit>("TransmitMemo");
+    pane->setFocus();
+    ASSERT_EQ(form->Settings().Code, "BAUDOT");
+    QTest::keyClicks(pane, QStringLiteral("ab"));
+    QTest::keyClick(pane, Qt::Key_Tab);
+    QTest::keyClicks(pane, QStringLiteral("{cd"));
+    EXPECT_EQ(PaneText(), "ABCD");
+    EXPECT_EQ(QApplication::focusWidget(), pane);
+}
+
+// Tab stays in a pane as text; Ctrl+Tab takes the keyboard on to another control, and
+// Ctrl+Shift+Tab to the one before, from either pane, without typing anything.
+TEST_F(KeyboardTest, CtrlTabLeavesEachPane)
+{
+    StartWithCall("K9XYZ");
+    auto* receive = Find<TPaneEdit>("ReceiveMemo");
+    for (TPaneEdit* from : {pane, receive}) {
+        const QString before = from->toPlainText();
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                             std::pair{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}}) {
+            from->setFocus();
+            Press(key, modifiers);
+            EXPECT_NE(QApplication::focusWidget(), from) << from->objectName().toStdString() << " " << key;
+            EXPECT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(from->toPlainText(), before);
+        }
+    }
+}
+
 TEST_F(KeyboardTest, AltVClearsThePaneAndTheSentPositionThenWaits)
 {
     StartWithCall("K9XYZ");

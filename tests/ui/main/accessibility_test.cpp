@@ -4,6 +4,7 @@
 #include <QAccessibleActionInterface>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QMenuBar>
 
 #include <set>
@@ -202,6 +203,14 @@ TEST_F(MainFormTest, EveryInteractiveControlOfEveryWindowHasANameAndAFocusPath)
         QApplication::processEvents();
         CollectUnreachable(QAccessible::queryAccessibleInterface(window), QString::fromLatin1(name), faults);
         if (window != w.MainForm.get()) window->hide();
+    }
+    // The "»" button a tool bar shows when its window is too narrow for it (Qt makes it with
+    // the tool bar, hidden while everything fits).
+    for (QMainWindow* window : {static_cast<QMainWindow*>(w.MainForm.get()), static_cast<QMainWindow*>(w.HelpForm.get())}) {
+        auto* more = window->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+        ASSERT_NE(more, nullptr) << window->objectName().toStdString();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(more)->text(QAccessible::Name), QStringLiteral("More buttons"))
+            << window->objectName().toStdString();
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -120,7 +120,8 @@ TEST_F(MainFormTest, StatusPanelsShareTheWidthInThirds)
     const int third = Find<QStatusBar>("StatusBar")->width() / 3;
     EXPECT_EQ(Find<QLabel>("StatusPanel0")->width(), third);
     EXPECT_EQ(Find<QLabel>("StatusPanel1")->width(), third);
-    for (int width : {900, 541}) {
+    // (A window too narrow for the texts in thirds is ANarrowWindowCutsNoStatusTextWhileAnotherPanelHasRoom.)
+    for (int width : {900, 1201}) {
         form->resize(width, form->height());
         QCoreApplication::processEvents();
         EXPECT_EQ(form->width(), width);

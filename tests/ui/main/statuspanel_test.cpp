@@ -2,6 +2,7 @@
 #include "ui/main/statuspanel.h"
 
 #include <QLabel>
+#include <QStatusBar>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -99,6 +100,31 @@ TEST_F(MainFormTest, TheTimerRefreshesTheStatusEvery55Ms)
     form->ModeControls().ApplyTXEnabled(true);
     QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
     EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->FrameColor(), QColor(0, 255, 0));
+}
+
+// In a window too narrow for thirds, the transmit state is not cut to its first words
+// while the clock's panel has room to spare; each text can be read whole from its tip.
+TEST_F(MainFormTest, ANarrowWindowCutsNoStatusTextWhileAnotherPanelHasRoom)
+{
+    Start();
+    Show();
+    auto* timer = Find<QTimer>("Timer1");
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    form->resize(560, form->height());
+    QCoreApplication::processEvents();
+    auto* bar = Find<QStatusBar>("StatusBar");
+    int needed = 0;
+    for (const char* name : {"StatusPanel0", "StatusPanel1", "StatusPanel2"}) {
+        auto* panel = Find<QLabel>(name);
+        needed += panel->fontMetrics().horizontalAdvance(panel->text()) + 2 * panel->frameWidth();
+    }
+    ASSERT_LE(needed, bar->width()) << "the window is too narrow for the test";
+    for (const char* name : {"StatusPanel0", "StatusPanel1", "StatusPanel2"}) {
+        auto* panel = Find<QLabel>(name);
+        EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(panel->text()) + 2 * panel->frameWidth())
+            << name << ": " << panel->text().toStdString();
+        EXPECT_EQ(panel->toolTip(), panel->text().trimmed()) << name;
+    }
 }
 
 } // namespace
