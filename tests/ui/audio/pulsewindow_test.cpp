@@ -13,7 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "ui/support/platform.h"
 #include "support/childprocess.h"
@@ -203,6 +208,67 @@ TEST_F(PulseWindow, WhatMinimodemSendsIsShownInTheReceivePane)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     EXPECT_TRUE(Await([&] { return captured().contains(QByteArray::fromStdString(line)); })) << captured().toStdString();
+}
+
+// A sound server that goes away and comes back (restarted): the lost port opens again by
+// itself once the server answers, and the return is told on the status bar.
+TEST_F(PulseWindow, APortWhoseSoundServerComesBackIsOpenedAgainAndThatIsTold)
+{
+    if (const char* p = Missing({"pulseaudio"})) GTEST_SKIP() << p << " is not installed";
+    auto server = std::make_unique<testkit::PulseServer>(std::vector<std::string>{"tu"});
+    if (!server->Ready()) GTEST_SKIP() << server->Why();
+    UseTheServer();
+    txEnabled = "OFF";
+    StartOn("audio:tu.monitor,tu", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
+
+    server.reset();  // gone, as a crashed or restarted server is
+    ASSERT_TRUE(Await([this] { return form->PortLink().Port().LineGone(); }));
+    server = std::make_unique<testkit::PulseServer>(std::vector<std::string>{"tu"});
+    ASSERT_TRUE(server->Ready()) << server->Why();
+    auto* bar = form->findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(Await([bar] { return bar->currentMessage().contains(QStringLiteral("back")); }));
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("COM1 is back: the port is open again."));
+    EXPECT_TRUE(form->PortLink().Port().IsOpen());
+    EXPECT_FALSE(form->PortLink().Port().LineGone());
+    EXPECT_NE(form->PortLink().Tuning(), nullptr) << "the tuning display reads the port again";
+}
+
+// A wedged sound server (stopped with SIGSTOP) takes the connection and answers nothing:
+// choosing the port leaves the window answering (a timer stands for the operator's input)
+// until the opening gives up and says why.
+TEST_F(PulseWindow, ChoosingAPortOnAWedgedServerLeavesTheWindowAnswering)
+{
+    if (const char* p = Missing({"pulseaudio"})) GTEST_SKIP() << p << " is not installed";
+    testkit::PulseServer server({"tu"});
+    if (!server.Ready()) GTEST_SKIP() << server.Why();
+    UseTheServer();
+    txEnabled = "OFF";
+    StartOn("loop", "BAUDOT", "45", "OFF", "CONT",
+            "COM2=audio:tu.monitor,tu\r\n[Keying]\r\nPTT=NONE\r\n");
+    platform.messages.clear();
+    server.Stop();
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    qint64 at = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (clock.elapsed() - last > longest) at = last;
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    clock.start();
+    ticker.start();
+    Find("COM2")->trigger();
+    ticker.stop();
+    server.Continue();
+
+    EXPECT_GE(clock.elapsed(), PulseSoundDevice::kOpenLimit.count()) << "the server was waited for";
+    EXPECT_LT(longest, 100) << "the window was deaf for " << longest << " ms from " << at << " of " << clock.elapsed();
+    EXPECT_FALSE(form->PortLink().Port().IsOpen());
+    EXPECT_TRUE(platform.messageTexts().join('|').contains(QStringLiteral("the sound server does not answer")))
+        << platform.messageTexts().join('|').toStdString();
 }
 
 } // namespace

@@ -10,6 +10,11 @@
 
 #include <QThread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -26,6 +31,21 @@ protected:
     testkit::ScriptedServer silent;
     // The window goes before the server it talks to.
     ~PortPeersTest() override { form.reset(); }
+    // Runs the window's events for `ms`, or until `until` holds.
+    static void runFor(int ms, const std::function<bool()>& until = {})
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms && !(until && until())) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+    }
+    QString StatusMessage() const
+    {
+        auto* bar = form->findChild<QStatusBar*>();
+        return bar ? bar->currentMessage() : QString();
+    }
 };
 
 TEST_F(PortPeersTest, TheWindowAnswersWhileASilentServerIsOpenedAndThePortChosenMeanwhileFollows)
@@ -78,14 +98,6 @@ TEST_F(PortPeersTest, APortWhoseServerComesBackIsOpenedAgainQuietlyAndTheReturnI
              QByteArray::fromStdString(server->Address()) + "\r\n");
     Start();
     ASSERT_TRUE(form->PortLink().Port().IsOpen());
-    const auto runFor = [](int ms, const std::function<bool()>& until = {}) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms && !(until && until())) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-    };
 
     server.reset();  // the server goes: the connection drops
     runFor(5000, [this] { return form->PortLink().Port().LineGone(); });
@@ -93,11 +105,9 @@ TEST_F(PortPeersTest, APortWhoseServerComesBackIsOpenedAgainQuietlyAndTheReturnI
     platform.messages.clear();
     runFor(1500);  // the first try finds nobody listening
     server = std::make_unique<testkit::ScriptedServer>(tcpPort);
-    auto* bar = form->findChild<QStatusBar*>();
-    ASSERT_NE(bar, nullptr);
-    runFor(10000, [bar] { return bar->currentMessage().contains(QStringLiteral("back")); });
+    runFor(10000, [this] { return StatusMessage().contains(QStringLiteral("back")); });
 
-    EXPECT_EQ(bar->currentMessage(), QStringLiteral("COM1 is back: the port is open again."));
+    EXPECT_EQ(StatusMessage(), QStringLiteral("COM1 is back: the port is open again."));
     EXPECT_TRUE(form->PortLink().Port().IsOpen());
     EXPECT_FALSE(form->PortLink().Port().LineGone());
     EXPECT_EQ(form->Settings().ComPort, 1);
@@ -105,6 +115,56 @@ TEST_F(PortPeersTest, APortWhoseServerComesBackIsOpenedAgainQuietlyAndTheReturnI
     const QString told = platform.messageTexts().join('|');
     EXPECT_FALSE(told.contains(QStringLiteral("Error configuring serial port"))) << told.toStdString();
     EXPECT_LE(platform.messages.size(), 1u) << told.toStdString();
+}
+
+// A USB serial adapter pulled and plugged back comes back under the same name: a
+// pseudo-terminal stands for it behind a link of that name, its far end closed (the line
+// hangs up) and a new one put behind the name.
+TEST_F(PortPeersTest, ASerialDeviceThatReturnsUnderItsNameIsOpenedAgain)
+{
+    const auto openPty = [] {
+        const int m = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m >= 0 && (::grantpt(m) != 0 || ::unlockpt(m) != 0)) {
+            ::close(m);
+            return -1;
+        }
+        return m;
+    };
+    int far = openPty();
+    if (far < 0) GTEST_SKIP() << "no pseudo-terminals";
+    const std::string name = dir.filePath(QStringLiteral("ttyUSB0")).toStdString();
+    ASSERT_EQ(::symlink(::ptsname(far), name.c_str()), 0);
+    WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\nRate=300\r\n[Ports]\r\nCOM1=") +
+             QByteArray::fromStdString(name) + "\r\n");
+    Start();
+    ASSERT_TRUE(form->PortLink().Port().IsOpen());
+
+    ::close(far);  // pulled
+    runFor(5000, [this] { return form->PortLink().Port().LineGone(); });
+    ASSERT_TRUE(form->PortLink().Port().LineGone());
+    far = openPty();  // plugged back
+    ASSERT_GE(far, 0);
+    ASSERT_EQ(::unlink(name.c_str()), 0);
+    ASSERT_EQ(::symlink(::ptsname(far), name.c_str()), 0);
+    runFor(10000, [this] { return StatusMessage().contains(QStringLiteral("back")); });
+
+    EXPECT_EQ(StatusMessage(), QStringLiteral("COM1 is back: the port is open again."));
+    EXPECT_TRUE(form->PortLink().Port().IsOpen());
+    EXPECT_FALSE(form->PortLink().Port().LineGone());
+    const std::string hello = "RY";
+    form->PortLink().Port().WriteText(hello);
+    std::string got;
+    for (int i = 0; i < 200 && got.size() < hello.size(); ++i) {
+        pollfd p{far, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0) {
+            char b[16];
+            const ssize_t n = ::read(far, b, sizeof b);
+            if (n > 0) got.append(b, static_cast<std::size_t>(n));
+        }
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(got, hello) << "the line works again";
+    ::close(far);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "support/childprocess.h"
+#include "support/pulseserver.h"
 #include "support/rigctldserver.h"
 #include "support/scriptedserver.h"
 
@@ -221,6 +222,43 @@ TEST_P(SignalExit, EndsWithinASecondWhenARemotePortsServerFloodsOrStalls)
                 << "the release reached the server";
         }
     }
+}
+
+// Sending on a sound-card port when the sound server wedges (SIGSTOP): the capture and
+// playback threads are stuck in a read and a write the server never answers; a signal
+// still ends the program within a second.
+TEST_P(SignalExit, EndsWithinASecondWhenTheSoundServerWedges)
+{
+    if (testkit::FindProgram("pulseaudio").empty()) GTEST_SKIP() << "pulseaudio is not installed";
+    testkit::PulseServer server({"tu"});
+    if (!server.Ready()) GTEST_SKIP() << server.Why();
+    const QByteArray ini = "[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\n"
+                           "CTS=IGNORE\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=BAUDOT\r\n"
+                           "Rate=45\r\nMyCall=K9XYZ\r\n[Ports]\r\nCOM1=audio:tu.monitor,tu\r\n[Keying]\r\nPTT=NONE\r\n";
+    QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    ASSERT_TRUE(Spawn());  // PULSE_SERVER, set by the server, is inherited
+    // The program plays into the server: its stream shows among the server's clients.
+    bool playing = false;
+    for (int i = 0; i < 500 && !playing; ++i) {
+        std::string out;
+        playing = testkit::RunProgram({testkit::FindProgram("pactl"), "list", "short", "sink-inputs"}, &out) == 0 &&
+                  !out.empty();
+        if (!playing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(playing) << "the program never played into the server";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // what the server had buffered runs out
+
+    const auto signalled = Clock::now();
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    EXPECT_EQ(AwaitExit(), 0);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+    EXPECT_LT(took.count(), 1000) << "the exit took " << took.count() << " ms";
+    server.Continue();
 }
 
 // Start-up without a settings file stops at its warning box; a signal must end the program
