@@ -256,7 +256,9 @@ void TPortLink::CheckPortGone()
 {
     if (returning_ != 0 || settings_.ComPort == 0 || !commPort_ || !commPort_->LineGone()) return;
     returning_ = settings_.ComPort;
-    backoff_.Reset();
+    // A port lost again soon after its return (a server that drops us whenever we key)
+    // goes on from the longer waits, so it cannot flap, and be told, every second.
+    if (!returnedAt_.isValid() || returnedAt_.elapsed() > kSteadyAfterReturnMs) backoff_.Reset();
     returnTimer_->start(backoff_.Next());
 }
 
@@ -277,6 +279,7 @@ void TPortLink::TryPortReturn()
     quietErrors_ = false;
     if (back && commPort_->IsOpen()) {
         returning_ = 0;
+        returnedAt_.start();
         emit PortReturned(n);
         return;
     }

@@ -5,6 +5,7 @@
 // receive side; the pump's requests and the writer's error box are queued to this
 // object on the main thread, whose waits the core can cancel.
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <chrono>
@@ -159,6 +160,8 @@ private:
     int returning_ = 0;
     QTimer* returnTimer_ = nullptr;
     ReopenBackoff backoff_;
+    QElapsedTimer returnedAt_;  // since the last return
+    static constexpr qint64 kSteadyAfterReturnMs = 60000;
     bool quietErrors_ = false;  // a try's failure is not shown
     bool checked_ = false;  // CheckPumpRest ran since the last CheckPumpRestIfNotChecked
     LineCodeSelector codeSelector_;

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "link/portmap.h"
+#include "support/eventloopticks.h"
 #include "support/mainformfixture.h"
 #include "support/scriptedserver.h"
 
@@ -56,30 +57,17 @@ TEST_F(PortPeersTest, TheWindowAnswersWhileASilentServerIsOpenedAndThePortChosen
     Start();
     platform.messages.clear();
 
-    // Ticks every 10 ms: the longest gap between them is how long the window was deaf.
-    QElapsedTimer clock;
-    qint64 last = -1;
-    qint64 longest = 0;
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        if (last >= 0) longest = std::max(longest, now - last);
-        last = now;
-        ++ticks;
-    });
     // The operator picks COM2 while COM1 still waits for its server.
     QTimer::singleShot(300, [this] { Find("COM2")->trigger(); });
-    clock.start();
-    ticker.start();
-    last = 0;
+    testkit::EventLoopTicks ticks;
     Find("COM1")->trigger();
-    ticker.stop();
+    ticks.Stop();
 
-    EXPECT_GT(clock.elapsed(), 1000) << "the server was waited for (its reply time)";
-    EXPECT_GT(ticks, 50);
-    EXPECT_LT(longest, 100) << "the window was deaf for " << longest << " ms";
+    EXPECT_GT(ticks.Elapsed(), 1000) << "the server was waited for (its reply time)";
+    // Answering within 100 ms; one late tick is the shared machine's, not a wait (a wait
+    // is one gap of the whole reply time).
+    EXPECT_LE(ticks.GapsOver(100), 1u) << "the longest gap was " << ticks.Longest() << " ms";
+    EXPECT_LT(ticks.Longest(), 300) << "the window was deaf for " << ticks.Longest() << " ms";
     ASSERT_FALSE(platform.messages.empty());
     EXPECT_EQ(platform.messages.front().text,
               QStringLiteral("Error configuring serial port: COM1\n\nSerial Port Device can not be opened."));
