@@ -207,8 +207,9 @@ TEST_F(PulseWindow, WhatMinimodemSendsIsShownInTheReceivePane)
     EXPECT_TRUE(Await([&] { return captured().contains(QByteArray::fromStdString(line)); })) << captured().toStdString();
 }
 
-// A sound server that goes away and comes back (restarted): the lost port opens again by
-// itself once the server answers, and the return is told on the status bar.
+// A sound server that goes away and comes back (restarted), and a sink unloaded and loaded
+// again: the lost port opens again by itself once the device is there, and the return is
+// told on the status bar.
 TEST_F(PulseWindow, APortWhoseSoundServerComesBackIsOpenedAgainAndThatIsTold)
 {
     if (const char* p = Missing({"pulseaudio"})) GTEST_SKIP() << p << " is not installed";
@@ -229,6 +230,16 @@ TEST_F(PulseWindow, APortWhoseSoundServerComesBackIsOpenedAgainAndThatIsTold)
     EXPECT_TRUE(form->PortLink().Port().IsOpen());
     EXPECT_FALSE(form->PortLink().Port().LineGone());
     EXPECT_NE(form->PortLink().Tuning(), nullptr) << "the tuning display reads the port again";
+
+    // The same when the sink (and its monitor, the input) is unloaded and loaded again.
+    if (FindProgram("pactl").empty()) return;
+    bar->clearMessage();
+    ASSERT_EQ(RunProgram({FindProgram("pactl"), "unload-module", "module-null-sink"}), 0);
+    ASSERT_TRUE(Await([this] { return form->PortLink().Port().LineGone(); }));
+    ASSERT_EQ(RunProgram({FindProgram("pactl"), "load-module", "module-null-sink", "sink_name=tu"}), 0);
+    EXPECT_TRUE(Await([bar] { return bar->currentMessage().contains(QStringLiteral("back")); }));
+    EXPECT_TRUE(form->PortLink().Port().IsOpen());
+    EXPECT_FALSE(form->PortLink().Port().LineGone());
 }
 
 // A wedged sound server (stopped with SIGSTOP) takes the connection and answers nothing:
