@@ -190,7 +190,7 @@ TEST(Rfc2217Hostile, ADataFloodIsHeldBackByTcpAndArrivesWholeWhenTheWindowCatche
 
 constexpr auto kLongReply = 20s;
 
-LineSettings Keyed(bool rts)
+LineSettings RtsLine(bool rts)
 {
     LineSettings s;
     s.BaudRate = 300;
@@ -233,7 +233,7 @@ TEST(Rfc2217Waits, KeyingGoesOutWithoutWaitingForAServerThatDoesNotAnswer)
     CountingWait wait;
     driver.SetNetworkWait(wait.Wait());
     ASSERT_EQ(driver.Open(server.Address()), 0);
-    ASSERT_EQ(driver.SetSettings(Keyed(false)), 0);
+    ASSERT_EQ(driver.SetSettings(RtsLine(false)), 0);
     EXPECT_GT(wait.calls, 0) << "the opening and the first record wait through the owner's wait";
 
     // From now on the server answers no RTS request: a wait for it would last kLongReply.
@@ -243,8 +243,8 @@ TEST(Rfc2217Waits, KeyingGoesOutWithoutWaitingForAServerThatDoesNotAnswer)
     });
     server.ClearRequests();
     const int waitsBefore = wait.calls;
-    EXPECT_EQ(driver.SetSettings(Keyed(true)), 0);
-    EXPECT_EQ(driver.SetSettings(Keyed(false)), 0);
+    EXPECT_EQ(driver.SetSettings(RtsLine(true)), 0);
+    EXPECT_EQ(driver.SetSettings(RtsLine(false)), 0);
     EXPECT_EQ(wait.calls, waitsBefore) << "keying never waits on the server";
     ASSERT_TRUE(AwaitRequests(server, 2));
     EXPECT_EQ(server.Requests(), (std::vector<std::pair<int, std::string>>{{cpSetControl, Bytes({11})},
@@ -282,7 +282,7 @@ TEST(Rfc2217Waits, ATransactionAskedForDuringAnotherIsRefusedNotMixed)
         // The window runs a handler that changes the rate while the first change waits.
         if (!inner) {
             inner = true;
-            nested = driver.SetSettings(Keyed(false));
+            nested = driver.SetSettings(RtsLine(false));
         }
         const auto until = std::chrono::steady_clock::now() + limit;
         while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
@@ -297,10 +297,10 @@ TEST(Rfc2217Waits, CloseSendsAQueuedReleaseBeforeItEnds)
     ScriptedServer server;
     Rfc2217Driver driver(kLongReply);
     ASSERT_EQ(driver.Open(server.Address()), 0);
-    ASSERT_EQ(driver.SetSettings(Keyed(false)), 0);
+    ASSERT_EQ(driver.SetSettings(RtsLine(false)), 0);
     server.ClearRequests();
-    ASSERT_EQ(driver.SetSettings(Keyed(true)), 0);
-    ASSERT_EQ(driver.SetSettings(Keyed(false)), 0);
+    ASSERT_EQ(driver.SetSettings(RtsLine(true)), 0);
+    ASSERT_EQ(driver.SetSettings(RtsLine(false)), 0);
     driver.Close();
     ASSERT_TRUE(AwaitRequests(server, 2));
     EXPECT_EQ(server.Requests().back(), (std::pair<int, std::string>{cpSetControl, Bytes({12})}));
@@ -319,13 +319,13 @@ TEST(Rfc2217Waits, AServerThatRefusesTheReleaseOrStaysSilentLosesTheConnectionOn
         std::atomic<int> lost{0};
         driver.SetHangUpNotify([&lost] { ++lost; });
         ASSERT_EQ(driver.Open(server.Address()), 0);
-        ASSERT_EQ(driver.SetSettings(Keyed(false)), 0);  // answered as asked: the server has modem lines
-        ASSERT_EQ(driver.SetSettings(Keyed(true)), 0);
+        ASSERT_EQ(driver.SetSettings(RtsLine(false)), 0);  // answered as asked: the server has modem lines
+        ASSERT_EQ(driver.SetSettings(RtsLine(true)), 0);
         server.SetAnswer([answer](unsigned char command, const std::string& value) -> std::optional<std::string> {
             if (command == cpSetControl && value == Bytes({12})) return answer;
             return value;
         });
-        ASSERT_EQ(driver.SetSettings(Keyed(false)), 0);
+        ASSERT_EQ(driver.SetSettings(RtsLine(false)), 0);
         EXPECT_EQ(driver.WaitForInput(10000), WaitResult::HungUp);
         driver.Close();
         EXPECT_EQ(lost, 1);
