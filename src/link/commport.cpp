@@ -215,6 +215,11 @@ bool TCommPort::LineFailed() const
     return open_ && health_ && health_->Failed();
 }
 
+bool TCommPort::LineGone() const
+{
+    return open_ && health_ && health_->HungUp();
+}
+
 bool TCommPort::ClaimRateRefusalReport()
 {
     return open_ && rateRefused_ && !std::exchange(rateReported_, true);

@@ -64,6 +64,9 @@ public:
     // The device of this opening has hung up, vanished, or keeps refusing writes; false
     // while closed. Cleared by a write that gets through again, or by reopening.
     bool LineFailed() const;
+    // The device of this opening has hung up or vanished (a pulled adapter, a lost server);
+    // false while closed, and for writes that fail on a line still there.
+    bool LineGone() const;
     // True for the first caller after the line failed (the writer counts as one): that
     // caller reports it, so one dead device gives one report.
     bool ClaimFailureReport();

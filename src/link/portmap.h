@@ -44,6 +44,8 @@ public:
         hangUpNotify_ = notify;
         remote_.SetHangUpNotify(std::move(notify));
     }
+    // How the caller waits for a remote port's server (see Rfc2217Driver::SetNetworkWait).
+    void SetNetworkWait(NetworkWait wait) { remote_.SetNetworkWait(std::move(wait)); }
     // Makes the sound-card port's driver for an "audio..." name at each opening; the core
     // has no sound backend of its own. hangUp is to be told once when the sound server or
     // device goes. Without a factory such a port does not open.

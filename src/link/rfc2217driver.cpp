@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <memory>
 #include <set>
+#include <utility>
 
 #include "system/wakeevent.h"
 
@@ -120,10 +122,51 @@ int Rfc2217Driver::Open(const std::string& name)
     }
     key_ = key;
 
-    int fd = -1;
-    if (const int e = ConnectTcp(*address, static_cast<int>(replyTimeout_.count()), fd)) {
+    // The connection is made on a thread of its own, which a caller that stops waiting
+    // leaves behind: it closes what it made once it learns nobody wants it.
+    struct Connecting {
+        std::mutex Mutex;
+        bool Done = false;
+        bool Abandoned = false;
+        int Error = ETIMEDOUT;
+        int Fd = -1;
+    };
+    auto connecting = std::make_shared<Connecting>();
+    try {
+        std::thread([connecting, target = *address, ms = static_cast<int>(replyTimeout_.count())] {
+            int made = -1;
+            const int e = ConnectTcp(target, ms, made);
+            std::lock_guard lock(connecting->Mutex);
+            if (connecting->Abandoned) {
+                if (made >= 0) ::close(made);
+            } else {
+                connecting->Error = e;
+                connecting->Fd = made;
+            }
+            connecting->Done = true;
+        }).detach();
+    } catch (...) {
         Shutdown();
-        return e;
+        return EAGAIN;
+    }
+    // ConnectTcp keeps to its limit; a little beyond it lets its own answer come first.
+    AwaitServer(
+        [&connecting] {
+            std::lock_guard lock(connecting->Mutex);
+            return connecting->Done;
+        },
+        replyTimeout_ + milliseconds(100));
+    int fd = -1;
+    int connectError = 0;
+    {
+        std::lock_guard lock(connecting->Mutex);
+        if (!connecting->Done) connecting->Abandoned = true;
+        connectError = connecting->Done ? connecting->Error : ETIMEDOUT;
+        fd = connecting->Fd;
+    }
+    if (connectError != 0) {
+        Shutdown();
+        return connectError;
     }
     fd_.Reset(fd);
     stopEvent_ = MakeWakeEvent();
@@ -146,11 +189,17 @@ int Rfc2217Driver::Open(const std::string& name)
         modemState_ = -1;
         replies_.clear();
         awaited_ = 0;
+        outgoing_.clear();
+        sending_ = false;
+        modemAsked_.clear();
+        modemLinesAnswered_ = false;
+        modemRefused_ = false;
     }
     writeCancelled_ = false;
     lost_ = false;
     try {
         receiver_ = std::thread([this] { ReceiveLoop(); });
+        sender_ = std::thread([this] { SendLoop(); });
     } catch (...) {
         Shutdown();
         return EAGAIN;
@@ -160,10 +209,7 @@ int Rfc2217Driver::Open(const std::string& name)
     std::string hello = Negotiation(kWill, kComPortOption) + Negotiation(kWill, kBinary) +
                         Negotiation(kDo, kBinary) + Negotiation(kWill, kSuppressGoAhead) +
                         Negotiation(kDo, kSuppressGoAhead);
-    if (const int e = SendAll(hello, false)) {
-        Shutdown();
-        return e;
-    }
+    QueueSend(std::move(hello));
     // The line's current settings, which also prove that the server serves this port:
     // a busy server closes the connection instead of answering.
     std::vector<Request> query = {{cpSetModemStateMask, Byte(0xFF), {}}, {cpSetBaudRate, RateValue(0), {}},
@@ -204,7 +250,6 @@ int Rfc2217Driver::Open(const std::string& name)
     }
     accepted_ = current;
     firstSettings_ = true;
-    modemLinesAnswered_ = false;
     characterNs_ = CharacterTime(current).count();
     lineFree_ = steady_clock::now();
     return 0;
@@ -220,6 +265,12 @@ void Rfc2217Driver::Shutdown()
     changed_.notify_all();
     SignalWakeEvent(stopEvent_.get());
     if (receiver_.joinable()) receiver_.join();
+    if (sender_.joinable()) sender_.join();
+    {
+        std::lock_guard lock(mutex_);
+        outgoing_.clear();
+        modemAsked_.clear();
+    }
     if (fd_.Valid()) ::shutdown(fd_.get(), SHUT_RDWR);
     fd_.Reset();
     stopEvent_.Reset();
@@ -234,7 +285,86 @@ void Rfc2217Driver::Shutdown()
 void Rfc2217Driver::Close()
 {
     if (!fd_.Valid() && key_.empty()) return;
+    // A release still queued goes out first, unless the server holds it past the limit.
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, kCloseFlush,
+                          [this] { return (outgoing_.empty() && !sending_) || hungUp_ || lost_ || stopping_; });
+    }
     Shutdown();
+}
+
+bool Rfc2217Driver::QueueSend(std::string bytes, int modemValue)
+{
+    // Keying changes are few; a queue this long means the server has stopped reading.
+    constexpr std::size_t kOutgoingLimit = 64;
+    bool full = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (hungUp_ || lost_ || stopping_) return false;
+        full = outgoing_.size() >= kOutgoingLimit;
+        if (!full) outgoing_.push_back({std::move(bytes), modemValue});
+    }
+    if (full) {
+        Lose();
+        return false;
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void Rfc2217Driver::SendLoop()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (stopping_) return;
+        if (!modemAsked_.empty() && steady_clock::now() >= modemAsked_.front().Due) {
+            // Unanswered: a server without modem lines never answers them; one that has
+            // answered them before and now does not has refused this one.
+            const bool refused = modemLinesAnswered_;
+            modemAsked_.erase(modemAsked_.begin());
+            if (refused) {
+                lock.unlock();
+                Lose();
+                lock.lock();
+            }
+            continue;
+        }
+        if (!outgoing_.empty() && !hungUp_ && !lost_) {
+            Outgoing next = std::move(outgoing_.front());
+            outgoing_.erase(outgoing_.begin());
+            sending_ = true;
+            // Due counted from now: the send itself may take up to its own time limit.
+            if (next.ModemValue >= 0)
+                modemAsked_.push_back({static_cast<unsigned char>(next.ModemValue), steady_clock::now() + 2 * replyTimeout_});
+            lock.unlock();
+            const int e = SendAll(next.Bytes, false);
+            lock.lock();
+            sending_ = false;
+            if (e != 0) outgoing_.clear();
+            changed_.notify_all();
+            continue;
+        }
+        outgoing_.clear();  // nothing more goes to a lost connection
+        if (modemAsked_.empty())
+            changed_.wait(lock);
+        else
+            changed_.wait_until(lock, modemAsked_.front().Due);
+    }
+}
+
+bool Rfc2217Driver::AwaitServer(const std::function<bool()>& ready, milliseconds limit)
+{
+    if (networkWait_) return networkWait_(ready, limit);
+    const auto deadline = steady_clock::now() + limit;
+    for (;;) {
+        if (ready()) return true;
+        const auto now = steady_clock::now();
+        if (now >= deadline) return false;
+        // Short slices: the connecting thread cannot signal the condition.
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::min<steady_clock::duration>(deadline - now, milliseconds(5)));
+    }
 }
 
 void Rfc2217Driver::SetHangUpNotify(std::function<void()> notify)
@@ -283,10 +413,10 @@ void Rfc2217Driver::ReceiveLoop()
             std::vector<Event> events;
             parser_.Feed(buffer, static_cast<std::size_t>(n), input_, events);
             for (const Event& event : events) Answer(event, answers);
-            runaway = parser_.Runaway();
+            runaway = parser_.Runaway() || std::exchange(modemRefused_, false);
         }
         changed_.notify_all();
-        if (runaway) Lose();  // nothing after it could ever be read
+        if (runaway) Lose();  // nothing after it could ever be read, or the keying was refused
         else if (!answers.empty()) SendAll(answers, false);
     }
 }
@@ -330,6 +460,20 @@ void Rfc2217Driver::Answer(const Event& event, std::string& out)
         if (option != kComPortOption || event.Payload.empty()) break;
         const auto command = static_cast<unsigned char>(event.Payload[0]);
         const std::string value = event.Payload.substr(1);
+        if (command == kServerOffset + cpSetControl && value.size() == 1 && !modemAsked_.empty() &&
+            IsModemLineValue(static_cast<unsigned char>(value[0]))) {
+            // The answer to an RTS or DTR request sent without waiting.
+            const auto answered = static_cast<unsigned char>(value[0]);
+            const auto asked = std::find_if(modemAsked_.begin(), modemAsked_.end(), [&](const ModemRequest& r) {
+                return SameControlKind(r.Value, answered);
+            });
+            if (asked != modemAsked_.end()) {
+                modemLinesAnswered_ = true;
+                if (asked->Value != answered) modemRefused_ = true;
+                modemAsked_.erase(asked);
+                break;
+            }
+        }
         if (command == kServerOffset + cpNotifyModemState) {
             if (value.size() == 1) modemState_ = static_cast<unsigned char>(value[0]);
         } else if ((command > kServerOffset && command <= kServerOffset + cpSetControl) ||
@@ -404,6 +548,14 @@ int Rfc2217Driver::Transact(std::vector<Request>& requests)
         if (r.Command == cpSetBaudRate) ++rateAnswers;
     }
     bytes += ComPortRequest(cpSetBaudRate, RateValue(0));
+    // A wait that runs the window's events may start another transaction: it is refused
+    // rather than mixed with this one's answers.
+    if (transacting_) return EBUSY;
+    transacting_ = true;
+    struct Ending {
+        bool& Flag;
+        ~Ending() { Flag = false; }
+    } ending{transacting_};
     {
         std::lock_guard lock(mutex_);
         if (hungUp_) return EIO;
@@ -417,15 +569,20 @@ int Rfc2217Driver::Transact(std::vector<Request>& requests)
         awaited_ = 0;
         return e;
     };
-    if (const int e = SendAll(bytes, false)) return done(e == ETIMEDOUT ? e : EIO);
+    if (!QueueSend(std::move(bytes))) return done(EIO);
 
-    std::unique_lock lock(mutex_);
     const auto fenceIn = [&] {
         return static_cast<std::size_t>(std::count_if(replies_.begin(), replies_.end(), [](const Reply& r) {
                    return r.Command == kServerOffset + cpSetBaudRate;
                })) >= rateAnswers;
     };
-    const bool answered = changed_.wait_for(lock, replyTimeout_, [&] { return hungUp_ || fenceIn(); });
+    const bool answered = AwaitServer(
+        [&] {
+            std::lock_guard lock(mutex_);
+            return hungUp_ || lost_ || stopping_ || fenceIn();
+        },
+        replyTimeout_);
+    std::unique_lock lock(mutex_);
     if (!fenceIn()) {
         lock.unlock();
         return done(answered ? EIO : ETIMEDOUT);
@@ -474,6 +631,7 @@ std::vector<Rfc2217Driver::Request> Rfc2217Driver::RequestsFor(const LineSetting
 int Rfc2217Driver::Refusal(const LineSettings& wanted, std::vector<Request>& requests)
 {
     for (Request& r : requests) {
+        std::unique_lock lock(mutex_);
         if (r.Answer == r.Value) {
             if (r.Command == cpSetControl && IsModemLineValue(static_cast<unsigned char>(r.Value[0])))
                 modemLinesAnswered_ = true;
@@ -481,6 +639,7 @@ int Rfc2217Driver::Refusal(const LineSettings& wanted, std::vector<Request>& req
         }
         const auto asked = static_cast<unsigned char>(r.Value[0]);
         if (r.Command == cpSetControl && IsModemLineValue(asked) && !r.Answer && !modemLinesAnswered_) continue;
+        lock.unlock();
         if (r.Command == cpSetStopSize && asked == StopValue(LineStopBits::OneAndHalf) && wanted.ByteSize == 5) {
             std::vector<Request> two = {{cpSetStopSize, Byte(StopValue(LineStopBits::Two)), {}}};
             if (Transact(two) == 0 && two[0].Answer == two[0].Value) continue;
@@ -496,6 +655,16 @@ int Rfc2217Driver::SetSettings(const LineSettings& settings)
     if (settings.BaudRate == 0 || settings.ByteSize < 5 || settings.ByteSize > 8) return EINVAL;
     std::vector<Request> requests = RequestsFor(settings, accepted_, firstSettings_);
     if (requests.empty()) {
+        accepted_ = settings;
+        return 0;
+    }
+    // Keying: RTS and DTR go out without a wait for their answers (see the header).
+    const bool modemLinesOnly = !firstSettings_ && std::all_of(requests.begin(), requests.end(), [](const Request& r) {
+        return r.Command == cpSetControl && IsModemLineValue(static_cast<unsigned char>(r.Value[0]));
+    });
+    if (modemLinesOnly) {
+        for (const Request& r : requests)
+            if (!QueueSend(ComPortRequest(r.Command, r.Value), static_cast<unsigned char>(r.Value[0]))) return EIO;
         accepted_ = settings;
         return 0;
     }
@@ -600,6 +769,15 @@ int Rfc2217Driver::Write(const char* data, std::size_t size)
 {
     if (writeCancelled_) return ECANCELED;
     if (!fd_.Valid()) return EBADF;
+    {
+        // Keying requests queued before these bytes reach the server before them.
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_for(lock, replyTimeout_, [this] {
+                return (outgoing_.empty() && !sending_) || hungUp_ || lost_ || stopping_ || writeCancelled_;
+            }))
+            return ETIMEDOUT;
+        if (writeCancelled_) return ECANCELED;
+    }
     const auto now = steady_clock::now();
     const auto onLine = nanoseconds(static_cast<std::int64_t>(size) * characterNs_.load());
     lineFree_ = std::max(lineFree_, now) + onLine;
@@ -645,7 +823,11 @@ std::size_t Rfc2217Driver::BufferedBytes()
 
 void Rfc2217Driver::CancelWrite()
 {
-    writeCancelled_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        writeCancelled_ = true;
+    }
+    changed_.notify_all();
     SignalWakeEvent(writeCancel_.get());
 }
 

@@ -17,6 +17,15 @@
 // TCP holds the server back), only the answers a request waits for are kept, and a
 // sub-negotiation that never ends loses the connection. A connection given up counts as
 // dropped: the owner hears of it once.
+//
+// Nor can it hold the caller's thread (the window's): requests go out on the connection's
+// own sending thread, the connection is made on a thread of its own, and every wait for the
+// server goes through the owner's NetworkWait, which keeps the window's events running and
+// may end early (the program is leaving). RTS and DTR are not waited for at all, since the
+// keying must never wait on a network: they go out in order ahead of the next data, and a
+// server that answers one otherwise, or not within its time after it has answered such
+// requests before, loses the connection (the owner hears of the drop, which releases the
+// keying; the server drops the lines of a port whose client has gone).
 
 #include <atomic>
 #include <chrono>
@@ -81,6 +90,10 @@ private:
     bool busy_ = false;
 };
 
+// Waits on the caller's thread until `ready` holds or `limit` has passed, and answers
+// ready(); may give up sooner (the program is ending). `ready` is cheap and thread-safe.
+using NetworkWait = std::function<bool(const std::function<bool()>& ready, std::chrono::milliseconds limit)>;
+
 class Rfc2217Driver final : public SerialDriver {
 public:
     // replyTimeout: how long the connection and each answer of the server may take.
@@ -93,6 +106,13 @@ public:
     // (the server ended, the network failed); the owner posts it to its main thread, for
     // example to show the transmitter unkeyed. Not called for Close.
     void SetHangUpNotify(std::function<void()> notify);
+    // How the caller's thread waits for the server (opening, line settings, purge); null:
+    // a plain wait. A wait asked for while another is under way on the same port answers
+    // EBUSY instead of mixing the two transactions' answers.
+    void SetNetworkWait(NetworkWait wait) { networkWait_ = std::move(wait); }
+    // How long Close lets a release (RTS or DTR) still queued go out before it ends the
+    // connection.
+    static constexpr std::chrono::milliseconds kCloseFlush{250};
 
     int Open(const std::string& name) override;
     void Close() override;
@@ -127,7 +147,20 @@ private:
         std::string Value;
     };
 
+    struct ModemRequest {
+        unsigned char Value;
+        std::chrono::steady_clock::time_point Due;  // answered by then, or refused
+    };
+
     void ReceiveLoop();
+    // The connection's sending thread: requests in order, and the modem lines' answers
+    // checked against their time.
+    void SendLoop();
+    // Queues bytes for the sending thread; false when the connection is gone.
+    bool QueueSend(std::string bytes, int modemValue = -1);
+    // Waits through networkWait_ (or in short slices on the condition) for ready(), which
+    // takes what locks it needs.
+    bool AwaitServer(const std::function<bool()>& ready, std::chrono::milliseconds limit);
     void Answer(const telnet::Event& event, std::string& out);
     // Gives up on Close, on CancelWrite when cancellable, and at `deadline`; a send given up
     // for time loses the connection (the server has stopped reading). Returns 0 or errno.
@@ -152,6 +185,9 @@ private:
     UniqueFd writeCancel_;  // wakes the writer
     std::string key_;       // host and port, while this opening holds them
     std::thread receiver_;
+    std::thread sender_;
+    NetworkWait networkWait_;
+    bool transacting_ = false;  // caller's thread only
 
     SendTurn sendTurn_;  // one command at a time on the wire
 
@@ -170,11 +206,19 @@ private:
     int modemState_ = -1;   // last notified, -1 before the first notification
     std::vector<Reply> replies_;
     std::size_t awaited_ = 0;  // answers the request under way may bring; 0: none is kept
+    struct Outgoing {
+        std::string Bytes;
+        int ModemValue = -1;  // the RTS or DTR value it asks for, else -1
+    };
+    std::vector<Outgoing> outgoing_;  // for the sending thread, in order
+    bool modemRefused_ = false;       // an RTS or DTR answer differed: the receiver loses the port
+    bool sending_ = false;               // the sending thread has bytes in hand
+    std::vector<ModemRequest> modemAsked_;  // RTS and DTR requests not answered yet
+    bool modemLinesAnswered_ = false;
 
     // Main thread only.
     LineSettings accepted_;
     bool firstSettings_ = true;
-    bool modemLinesAnswered_ = false;
 
     std::atomic<bool> writeCancelled_{false};
     std::atomic<bool> lost_{false};  // given up from this side (Lose)

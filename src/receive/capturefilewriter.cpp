@@ -41,6 +41,25 @@ bool DiskCaptureFileWriter::WriteFrom(const std::string& path, std::uint64_t kee
     return true;
 }
 
+bool DiskCaptureFileWriter::CreateNew(const std::string& path, std::string_view data)
+{
+    UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file.get() < 0) {
+        if (errno == EEXIST) return false;
+        throw EFileError(FileErrorMessage(path, errno));
+    }
+    while (!data.empty()) {
+        const ssize_t n = ::write(file.get(), data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw EFileError(FileErrorMessage(path, errno));
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (::close(file.Release()) != 0) throw EFileError(FileErrorMessage(path, errno));
+    return true;
+}
+
 std::vector<std::string> DiskCaptureFileWriter::NamesBeside(const std::string& path)
 {
     namespace fs = std::filesystem;

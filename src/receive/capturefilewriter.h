@@ -17,6 +17,10 @@ public:
     // file holds fewer than keep bytes (someone changed it behind our back). Throws
     // EFileError when the file cannot be written.
     virtual bool WriteFrom(const std::string& path, std::uint64_t keep, std::string_view data) = 0;
+    // Creates the file at path holding data, only if no file of that name exists: false,
+    // and nothing changed, when one does (another program made it). Throws EFileError when
+    // it cannot be made. Writers whose files nobody else can make (in memory) just write.
+    virtual bool CreateNew(const std::string& path, std::string_view data) { return WriteFrom(path, 0, data); }
     // The names (without folder) of the files in the folder that would hold path; none for
     // a writer that keeps no folder.
     virtual std::vector<std::string> NamesBeside(const std::string& /*path*/) { return {}; }
@@ -27,6 +31,7 @@ public:
 class DiskCaptureFileWriter : public CaptureFileWriter {
 public:
     bool WriteFrom(const std::string& path, std::uint64_t keep, std::string_view data) override;
+    bool CreateNew(const std::string& path, std::string_view data) override;
     std::vector<std::string> NamesBeside(const std::string& path) override;
 };
 

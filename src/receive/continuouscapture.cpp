@@ -1,6 +1,9 @@
 #include "receive/continuouscapture.h"
 
+#include <cerrno>
+
 #include "system/filenames.h"
+#include "system/textfile.h"
 
 namespace zorvek {
 
@@ -127,7 +130,7 @@ void ContinuousCapture::TrimCaptureToZCZC()
 
 void ContinuousCapture::NextFile()
 {
-    if (!currentInStep_) unwritten_.push_back({CaptureFileName_, std::move(CaptureText_)});
+    if (!currentInStep_) unwritten_.push_back({CaptureFileName_, created_, std::move(CaptureText_)});
     IncrementFileNumber(CaptureFileName_);
     CaptureText_.clear();
     ResetFileState();
@@ -166,6 +169,12 @@ void ContinuousCapture::WriteCurrent(std::vector<std::string>& errors)
             const TextFileAppender::Edit edit = appender_.Add(std::string_view(CaptureText_).substr(written_));
             written_ = CaptureText_.size();
             if (created_ && edit.Keep == sizeBefore && edit.Append.empty()) return;
+            if (!created_ && AutoIncrement_) {
+                CreateNumberedFile(edit.Append);
+                appendPending_ = false;
+                LetGoOfWritten();
+                return;
+            }
             if (writer_.WriteFrom(CaptureFileName_, edit.Keep, edit.Append)) {
                 created_ = true;
                 appendPending_ = false;
@@ -178,7 +187,10 @@ void ContinuousCapture::WriteCurrent(std::vector<std::string>& errors)
         appender_ = TextFileAppender{};
         const TextFileAppender::Edit whole = appender_.Add(CaptureText_);
         written_ = CaptureText_.size();
-        writer_.WriteFrom(CaptureFileName_, 0, whole.Append);
+        if (!created_ && AutoIncrement_)
+            CreateNumberedFile(whole.Append);
+        else
+            writer_.WriteFrom(CaptureFileName_, 0, whole.Append);
         currentInStep_ = true;
         created_ = true;
         appendPending_ = false;
@@ -197,6 +209,23 @@ void ContinuousCapture::WriteCurrent(std::vector<std::string>& errors)
     }
 }
 
+void ContinuousCapture::CreateNumberedFile(std::string_view content)
+{
+    // A numbered file is made only where none is: one that another program made during
+    // the run (or the operator copied in) keeps its content, and this message takes the
+    // next free number. The number only grows, so a folder of finite size has a free one.
+    // A message whose file could not be made is made later the same way, so it may land
+    // after a later message's number.
+    CreateNumbered(CaptureFileName_, content);
+    created_ = true;
+}
+
+void ContinuousCapture::CreateNumbered(std::string& name, std::string_view content)
+{
+    while (!writer_.CreateNew(name, content))
+        if (!IncrementFileNumber(name)) throw EFileError(FileErrorMessage(name, EEXIST));  // not a numbered name
+}
+
 void ContinuousCapture::LetGoOfWritten()
 {
     // Only the one file of a run without numbers grows without end; a numbered file ends
@@ -211,7 +240,10 @@ void ContinuousCapture::RetryUnwritten(std::vector<std::string>& errors)
 {
     for (auto it = unwritten_.begin(); it != unwritten_.end();) {
         try {
-            writer_.WriteFrom(it->fileName, 0, FormatTextFile(it->text));
+            if (it->created || !AutoIncrement_)
+                writer_.WriteFrom(it->fileName, 0, FormatTextFile(it->text));
+            else
+                CreateNumbered(it->fileName, FormatTextFile(it->text));
             it = unwritten_.erase(it);
         } catch (const EFileError& e) {
             errors.emplace_back(e.what());

@@ -76,11 +76,16 @@ private:
     };
     struct Unwritten {
         std::string fileName;
+        bool created = false;  // made by this run: rewritten in place; else made anew, exclusively
         std::string text;
     };
 
     void TrimCaptureToZCZC();
     void NextFile();
+    // Makes the current numbered file anew, moving on to the next free number; sets created_.
+    void CreateNumberedFile(std::string_view content);
+    // Makes a numbered file named `name` or, when that is taken, the next free number.
+    void CreateNumbered(std::string& name, std::string_view content);
     void ResetFileState();
     void WriteCurrent(std::vector<std::string>& errors);
     void LetGoOfWritten();

@@ -12,6 +12,7 @@
 #include "ui/main/mainform.h"
 #include "ui/support/delay.h"
 #include "ui/support/errorbox.h"
+#include "ui/support/networkwait.h"
 #include "ui/support/qtplatform.h"
 
 int main(int argc, char* argv[])
@@ -31,9 +32,14 @@ int main(int argc, char* argv[])
         // A signal ends the program with the transmitter released and the settings unsaved.
         // exit(), not quit(): quit() closes the windows first, which asks to save. exit() also
         // ends a dialog that start-up is showing; the windows made so far are released below.
+        // From the signal on, no wait for a peer (a remote port's or the sound server's)
+        // holds the program: a silent server cannot hold the exit; what the release sends
+        // is still sent.
         QObject::connect(&signalExit, &TSignalExit::Received, &windowsAlive, [&windows] {
-            // Waits further down the stack (a keying wait this signal interrupted) end now.
+            // Waits further down the stack (a keying wait or a peer's answer this signal
+            // interrupted) end now.
             EndDelays();
+            EndPeerWaits();
             if (windows.MainForm) windows.MainForm->ReleaseTransmitterForExit();
             QCoreApplication::exit(0);
         });

@@ -21,6 +21,10 @@ public:
     virtual ~SoundInput() = default;
     // Blocks until `count` samples have been captured.
     virtual SoundResult Read(float* samples, std::size_t count) = 0;
+    // From another thread: ends a Read under way and every later one (they answer Lost),
+    // so a server that stopped answering cannot hold the port's close. A stream whose
+    // reads always end by themselves need do nothing.
+    virtual void Cancel() {}
 };
 
 class SoundOutput {
@@ -32,6 +36,8 @@ public:
     virtual SoundResult Latency(std::chrono::microseconds& latency) = 0;
     // Throws away what is written and not yet played.
     virtual SoundResult Drop() = 0;
+    // As SoundInput::Cancel, for Write, Latency and Drop.
+    virtual void Cancel() {}
 };
 
 class SoundDevice {

@@ -37,6 +37,12 @@ std::string SoundPortDriver::OpenProblem() const
     return openProblem_;
 }
 
+std::string SoundPortDriver::Refusal() const
+{
+    std::lock_guard lock(mutex_);
+    return refusal_;
+}
+
 std::uint64_t SoundPortDriver::InputOverruns() const
 {
     std::lock_guard lock(mutex_);
@@ -110,8 +116,11 @@ void SoundPortDriver::StopThreads()
     {
         std::lock_guard lock(mutex_);
         changed_.notify_all();
+        // A server that stopped answering would hold a read or write, and the join, for good.
+        if (input_) input_->Cancel();
+        if (output_) output_->Cancel();
     }
-    // Each loop ends within one block: a read or write of 20 ms.
+    // Each loop ends within one block: a read or write of 20 ms, or at once when cancelled.
     if (capture_.joinable()) capture_.join();
     if (playback_.joinable()) playback_.join();
 }
@@ -160,8 +169,19 @@ int SoundPortDriver::SetSettings(const LineSettings& settings)
         std::lock_guard lock(mutex_);
         tones = tones_;
     }
-    // What the modem cannot carry is refused as a UART refuses a rate it lacks.
-    if (settings.BaudRate == 0 || !ModemSettingsProblem(tones, framing, kSoundRate).empty()) return EINVAL;
+    // What the modem cannot carry is refused as a UART refuses a rate it lacks, and the
+    // operator is told what it does carry.
+    const std::string problem = settings.BaudRate == 0 ? ModemSettingsProblem(tones, ModemFraming::Ascii(0), kSoundRate)
+                                                       : ModemSettingsProblem(tones, framing, kSoundRate);
+    {
+        std::lock_guard lock(mutex_);
+        refusal_.clear();
+        if (!problem.empty()) {
+            refusal_ = "The sound card's modem cannot carry " + std::to_string(settings.BaudRate) + " Bd with " +
+                       std::to_string(settings.ByteSize) + " data bits: " + problem + ".";
+            return EINVAL;
+        }
+    }
     if (fsk_)
         if (const int e = fsk_->SetSettings(settings)) return e;
     std::lock_guard lock(mutex_);
@@ -343,7 +363,7 @@ void SoundPortDriver::PlaybackLoop()
         std::chrono::microseconds latency{0};
         if (output_->Write(block.data(), block.size()) != SoundResult::Ok ||
             output_->Latency(latency) != SoundResult::Ok) {
-            MarkLost();
+            if (!stop_) MarkLost();  // a cancelled stream is no lost server
             return;
         }
         latencyUs_ = latency.count();
@@ -377,7 +397,7 @@ void SoundPortDriver::CaptureLoop()
     std::string got;
     while (!stop_) {
         if (input_->Read(block.data(), block.size()) != SoundResult::Ok) {
-            MarkLost();
+            if (!stop_) MarkLost();
             return;
         }
         {

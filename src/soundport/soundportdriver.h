@@ -57,6 +57,9 @@ public:
     void SetHangUpNotify(std::function<void()> notify) { hangUpNotify_ = std::move(notify); }
     // Why the last Open failed (a bad name, a device the server does not have).
     std::string OpenProblem() const;
+    // Why the last line settings were refused (a rate or framing the modem cannot carry,
+    // saying what it carries); empty when they were taken.
+    std::string Refusal() const;
     // Received bytes dropped because the reader did not take them in time.
     std::uint64_t InputOverruns() const;
     // Written bytes the playback has not yet begun to send (a UART's output queue).
@@ -125,6 +128,7 @@ private:
     bool inputCancelled_ = false;
     bool writeCancelled_ = false;
     std::string openProblem_;
+    std::string refusal_;  // of the last SetSettings
     LineSettings settings_;
     ModemFraming framing_;
     ModemTones tones_;

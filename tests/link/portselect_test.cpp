@@ -1,8 +1,10 @@
 #include "link/portselect.h"
+#include "link/reopenbackoff.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "support/notificationlog.h"
 #include "support/scripteddriver.h"
@@ -220,6 +222,17 @@ TEST_F(SettlePortTest, WaitsAHundredMillisecondsThenPurgesWhenBytesWait)
     driver->FailPurge(EIO);
     Settle(port.get());  // swallowed
     EXPECT_EQ(waits.size(), 2u);
+}
+
+// When a lost port is tried again (the window's TPortLink::CheckPortGone).
+TEST(ReopenBackoff, DoublesFromOneSecondToThirtyAndStartsAgainAfterAReturn)
+{
+    ReopenBackoff backoff;
+    std::vector<long> waits;
+    for (int i = 0; i < 8; ++i) waits.push_back(static_cast<long>(backoff.Next().count()));
+    EXPECT_EQ(waits, (std::vector<long>{1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000}));
+    backoff.Reset();
+    EXPECT_EQ(backoff.Next().count(), 1000);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // The remote port against servers that misbehave: one that floods negotiations and reads
 // nothing, one that floods data or answers nobody asked for, one that opens a
 // sub-negotiation and never ends it. The driver must stay bounded in memory, never hang,
-// and report the port lost once.
+// and report the port lost once; nor may it hold the caller's thread.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <optional>
+#include <thread>
 #include <mutex>
 
 #include "link/readthread.h"
@@ -178,6 +181,155 @@ TEST(Rfc2217Hostile, ADataFloodIsHeldBackByTcpAndArrivesWholeWhenTheWindowCatche
     EXPECT_TRUE(inOrder);
     reader.StopReader();
     reader.WaitFor();
+}
+
+// ---- the caller's thread is never held on the server: keying (RTS, DTR) does not wait
+// for the answer, every other wait goes through the owner's wait (which keeps the window's
+// events running and may give up), and Close lets a queued release go out first. The reply
+// time is long, so a wait that should not be there shows as a failure, not a slow pass.
+
+constexpr auto kLongReply = 20s;
+
+LineSettings RtsLine(bool rts)
+{
+    LineSettings s;
+    s.BaudRate = 300;
+    s.OutxCtsFlow = false;
+    s.RtsControl = rts ? LineControl::Enable : LineControl::Disable;
+    s.DtrControl = LineControl::Disable;
+    return s;
+}
+
+// Counts the driver's waits for the server and gives up after `patience` of them, as
+// the window's wait does when the program is leaving.
+struct CountingWait {
+    std::atomic<int> calls{0};
+    int patience = 1'000'000;
+    NetworkWait Wait()
+    {
+        return [this](const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+            if (++calls > patience) return ready();
+            const auto until = std::chrono::steady_clock::now() + limit;
+            while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+            return ready();
+        };
+    }
+};
+
+// Waits (a guard only) until the server has recorded `count` requests.
+bool AwaitRequests(ScriptedServer& server, std::size_t count)
+{
+    for (const auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+        if (server.Requests().size() >= count) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+TEST(Rfc2217Waits, KeyingGoesOutWithoutWaitingForAServerThatDoesNotAnswer)
+{
+    ScriptedServer server;
+    Rfc2217Driver driver(kLongReply);
+    CountingWait wait;
+    driver.SetNetworkWait(wait.Wait());
+    ASSERT_EQ(driver.Open(server.Address()), 0);
+    ASSERT_EQ(driver.SetSettings(RtsLine(false)), 0);
+    EXPECT_GT(wait.calls, 0) << "the opening and the first record wait through the owner's wait";
+
+    // From now on the server answers no RTS request: a wait for it would last kLongReply.
+    server.SetAnswer([](unsigned char command, const std::string& value) -> std::optional<std::string> {
+        if (command == cpSetControl) return std::nullopt;
+        return value;
+    });
+    server.ClearRequests();
+    const int waitsBefore = wait.calls;
+    EXPECT_EQ(driver.SetSettings(RtsLine(true)), 0);
+    EXPECT_EQ(driver.SetSettings(RtsLine(false)), 0);
+    EXPECT_EQ(wait.calls, waitsBefore) << "keying never waits on the server";
+    ASSERT_TRUE(AwaitRequests(server, 2));
+    EXPECT_EQ(server.Requests(), (std::vector<std::pair<int, std::string>>{{cpSetControl, Bytes({11})},
+                                                                           {cpSetControl, Bytes({12})}}))
+        << "key and release reach the server in order";
+    LineSettings now;
+    ASSERT_EQ(driver.GetSettings(now), 0);
+    EXPECT_EQ(now.RtsControl, LineControl::Disable);
+}
+
+TEST(Rfc2217Waits, AWaitThatGivesUpEndsTheOpeningOfASilentServer)
+{
+    ScriptedServer server;
+    server.StopReading();  // takes the connection, answers nothing
+    Rfc2217Driver driver(kLongReply);
+    CountingWait wait;
+    wait.patience = 0;  // the program is leaving: no wait lasts
+    driver.SetNetworkWait(wait.Wait());
+    EXPECT_NE(driver.Open(server.Address()), 0);
+    EXPECT_GT(wait.calls, 0);
+    // Free again: the opening given up holds nothing.
+    ScriptedServer other;
+    Rfc2217Driver again(kLongReply);
+    EXPECT_EQ(again.Open(other.Address()), 0);
+}
+
+TEST(Rfc2217Waits, ATransactionAskedForDuringAnotherIsRefusedNotMixed)
+{
+    ScriptedServer server;
+    Rfc2217Driver driver(kLongReply);
+    ASSERT_EQ(driver.Open(server.Address()), 0);
+    int nested = -1;
+    bool inner = false;
+    driver.SetNetworkWait([&](const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+        // The window runs a handler that changes the rate while the first change waits.
+        if (!inner) {
+            inner = true;
+            nested = driver.SetSettings(RtsLine(false));
+        }
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+        return ready();
+    });
+    EXPECT_EQ(driver.Purge(), 0);
+    EXPECT_EQ(nested, EBUSY);
+}
+
+TEST(Rfc2217Waits, CloseSendsAQueuedReleaseBeforeItEnds)
+{
+    ScriptedServer server;
+    Rfc2217Driver driver(kLongReply);
+    ASSERT_EQ(driver.Open(server.Address()), 0);
+    ASSERT_EQ(driver.SetSettings(RtsLine(false)), 0);
+    server.ClearRequests();
+    ASSERT_EQ(driver.SetSettings(RtsLine(true)), 0);
+    ASSERT_EQ(driver.SetSettings(RtsLine(false)), 0);
+    driver.Close();
+    ASSERT_TRUE(AwaitRequests(server, 2));
+    EXPECT_EQ(server.Requests().back(), (std::pair<int, std::string>{cpSetControl, Bytes({12})}));
+}
+
+// A server that has answered RTS requests and then answers the release otherwise, or not
+// at all within its time, has refused it: the connection is given up (the server's hang-up
+// of its port drops the line it would not drop on request) and the owner hears it once.
+TEST(Rfc2217Waits, AServerThatRefusesTheReleaseOrStaysSilentLosesTheConnectionOnce)
+{
+    const std::optional<std::string> refusals[] = {Bytes({11}), std::nullopt};
+    for (const auto& answer : refusals) {
+        SCOPED_TRACE(answer ? "answered otherwise" : "not answered");
+        ScriptedServer server;
+        Rfc2217Driver driver(300ms);
+        std::atomic<int> lost{0};
+        driver.SetHangUpNotify([&lost] { ++lost; });
+        ASSERT_EQ(driver.Open(server.Address()), 0);
+        ASSERT_EQ(driver.SetSettings(RtsLine(false)), 0);  // answered as asked: the server has modem lines
+        ASSERT_EQ(driver.SetSettings(RtsLine(true)), 0);
+        server.SetAnswer([answer](unsigned char command, const std::string& value) -> std::optional<std::string> {
+            if (command == cpSetControl && value == Bytes({12})) return answer;
+            return value;
+        });
+        ASSERT_EQ(driver.SetSettings(RtsLine(false)), 0);
+        EXPECT_EQ(driver.WaitForInput(10000), WaitResult::HungUp);
+        driver.Close();
+        EXPECT_EQ(lost, 1);
+    }
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "link/rfc2217driver.h"
 #include "link/telnetcodec.h"
@@ -90,7 +92,7 @@ LineSettings Plain()
     return s;
 }
 
-TEST_F(ScriptedServerTest, RequestsCarryTheRecordAndAnAnsweredModemLineMustBeAnsweredAsAsked)
+TEST_F(ScriptedServerTest, RequestsCarryTheRecordAndKeyingIsOneRequest)
 {
     Direct d(server.Address());
     ASSERT_EQ(d.opened, 0);
@@ -107,31 +109,14 @@ TEST_F(ScriptedServerTest, RequestsCarryTheRecordAndAnAnsweredModemLineMustBeAns
         {cpSetControl, Bytes({9})}};
     EXPECT_EQ(server.Requests(), first) << "the first record goes whole";
 
-    // Only what changed goes afterwards: keying is one request.
+    // Only what changed goes afterwards: keying is one request (sent without waiting).
     server.ClearRequests();
     s.RtsControl = LineControl::Enable;
     ASSERT_EQ(d.driver.SetSettings(s), 0);
+    for (int i = 0; i < 5000 && server.Requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(server.Requests(), (std::vector<std::pair<int, std::string>>{{cpSetControl, Bytes({11})}}));
 
-    // A server that has answered modem-line requests and then answers one otherwise
-    // has refused it; the driver keeps the line it had.
-    server.SetAnswer([](unsigned char command, const std::string& value) -> std::optional<std::string> {
-        if (command == cpSetControl && value == Bytes({12})) return Bytes({11});
-        return value;
-    });
-    LineSettings off = s;
-    off.RtsControl = LineControl::Disable;
-    EXPECT_EQ(d.driver.SetSettings(off), EINVAL);
-    LineSettings now;
-    ASSERT_EQ(d.driver.GetSettings(now), 0);
-    EXPECT_EQ(now.RtsControl, LineControl::Enable);
-
-    // ... and one that stops answering them has refused them too.
-    server.SetAnswer([](unsigned char command, const std::string& value) -> std::optional<std::string> {
-        if (command == cpSetControl && value == Bytes({12})) return std::nullopt;
-        return value;
-    });
-    EXPECT_EQ(d.driver.SetSettings(off), EINVAL);
+    // What happens when such a request is refused: rfc2217waits_test.cpp.
 }
 
 TEST_F(ScriptedServerTest, ARateTheServerChangesIsRefusedAndTheOldOneAskedForAgain)

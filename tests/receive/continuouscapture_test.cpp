@@ -11,6 +11,7 @@
 
 #include "system/filenames.h"
 #include "codes/markers.h"
+#include "support/filepermissions.h"
 #include "support/tempdir.h"
 
 namespace zorvek {
@@ -57,6 +58,25 @@ TEST_F(CaptureOnDisk, NumberedFilesOfAnEarlierRunAreNeverOverwritten)
     EXPECT_EQ(Content("net(001).txt"), "first run 1\r\n");
     EXPECT_EQ(Content("net(002).txt"), "A NNNN\r\n");
     EXPECT_EQ(Content("net(003).txt"), "B\r\n");
+}
+
+// Another program (or the operator) makes the next numbered file while the run goes on:
+// it keeps its content, and the message takes the next free number.
+TEST_F(CaptureOnDisk, ANumberedFileMadeByAnotherProgramDuringTheRunIsKept)
+{
+    StartCapture("net.txt", true);
+    capture.CaptureReceived("A NNNN\n", false);
+    EXPECT_EQ(capture.CaptureFileName(), dir.File("net(001).txt"));
+    WriteBytes(dir.File("net(001).txt"), "not ours\r\n");
+    WriteBytes(dir.File("net(002).txt"), "nor this\r\n");
+    capture.CaptureReceived("B\n", false);
+    capture.CaptureReceived("C NNNN\n", false);
+    EXPECT_EQ(Content("net(000).txt"), "A NNNN\r\n");
+    EXPECT_EQ(Content("net(001).txt"), "not ours\r\n");
+    EXPECT_EQ(Content("net(002).txt"), "nor this\r\n");
+    EXPECT_EQ(Content("net(003).txt"), "B\r\nC NNNN\r\n");
+    EXPECT_EQ(capture.CaptureFileName(), dir.File("net(004).txt"));
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(CaptureOnDisk, NumberedFilesStartAtTheirHeaderAndEndAtNNNN)
@@ -262,13 +282,17 @@ TEST_F(CaptureOnDisk, StoppingAfterAFailedWriteTriesOnceMoreAndSaysWhatWasLost)
     }
 }
 
+// The folder refuses new files for a while (its permissions), as a full or read-only
+// disk does: a name already there would not be a failure, only a name taken.
 TEST_F(CaptureOnDisk, StoppingNamesEveryNumberedFileLeftUnwritten)
 {
+    testkit::FilePermissionsHold permissions(dir.path());
+    if (!permissions.Hold()) GTEST_SKIP() << permissions.WhyNot();
     StartCapture("net.txt", true);
-    fs::create_directory(dir.File("net(000).txt"));
-    fs::create_directory(dir.File("net(001).txt"));
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     capture.CaptureReceived("ONE NNNN\nTWO", true);
     const std::string lost = capture.Stop();
+    fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_NE(lost.find(dir.File("net(000).txt")), std::string::npos) << lost;
     EXPECT_NE(lost.find(dir.File("net(001).txt")), std::string::npos) << lost;
     EXPECT_EQ(capture.Stop(), "") << "a second stop has nothing left";
@@ -276,18 +300,40 @@ TEST_F(CaptureOnDisk, StoppingNamesEveryNumberedFileLeftUnwritten)
 
 TEST_F(CaptureOnDisk, AMessageFileThatFailedIsWrittenAfterTheSwitch)
 {
+    testkit::FilePermissionsHold permissions(dir.path());
+    if (!permissions.Hold()) GTEST_SKIP() << permissions.WhyNot();
     StartCapture("net.txt", true);
-    const std::string first = dir.File("net(000).txt");
-    fs::create_directory(first);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     capture.CaptureReceived("ZCZC AB12\nMSG NNNN\nZCZC CD34\n", true);
-    capture.CaptureReceived("MORE\n", true);
+    fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(reports.size(), 1u);
-    EXPECT_EQ(Content("net(001).txt"), "ZCZC CD34\r\nMORE\r\n");
+    EXPECT_TRUE(Files().empty());
 
-    fs::remove(first);
+    capture.CaptureReceived("MORE\n", true);
+    EXPECT_EQ(Content("net(000).txt"), "ZCZC AB12\r\nMSG NNNN\r\n");
+    EXPECT_EQ(Content("net(001).txt"), "ZCZC CD34\r\nMORE\r\n");
     capture.CaptureReceived("END NNNN", true);
-    EXPECT_EQ(ReadBytes(first), "ZCZC AB12\r\nMSG NNNN\r\n");
     EXPECT_EQ(Content("net(001).txt"), "ZCZC CD34\r\nMORE\r\nEND NNNN\r\n");
+    EXPECT_FALSE(capture.WritesPending());
+}
+
+// A message whose file failed, and whose name another program took before the retry,
+// is made under the next free number: nothing of the other program's is overwritten.
+TEST_F(CaptureOnDisk, AFailedMessageWhoseNameWasTakenMeanwhileTakesTheNextFreeNumber)
+{
+    testkit::FilePermissionsHold permissions(dir.path());
+    if (!permissions.Hold()) GTEST_SKIP() << permissions.WhyNot();
+    StartCapture("net.txt", true);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    capture.CaptureReceived("A NNNN\n", true);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    WriteBytes(dir.File("net(000).txt"), "theirs\r\n");
+    capture.CaptureReceived("B NNNN\n", true);
+    EXPECT_EQ(Content("net(000).txt"), "theirs\r\n");
+    EXPECT_EQ(Files(), (std::set<std::string>{"net(000).txt", "net(001).txt", "net(002).txt"}));
+    const std::string both = Content("net(001).txt") + Content("net(002).txt");
+    EXPECT_NE(both.find("A NNNN\r\n"), std::string::npos) << both;
+    EXPECT_NE(both.find("B NNNN\r\n"), std::string::npos) << both;
     EXPECT_FALSE(capture.WritesPending());
 }
 

@@ -143,6 +143,16 @@ public:
     const std::string& Why() const { return why_; }
     const TempDir& Dir() const { return dir_; }
 
+    // Wedged: still there, its socket taking connections, answering nothing (SIGSTOP);
+    // Continue lets it run again.
+    void Stop()
+    {
+        if (pid_ > 0) ::kill(pid_, SIGSTOP);
+    }
+    void Continue()
+    {
+        if (pid_ > 0) ::kill(pid_, SIGCONT);
+    }
     // Gone at once, as a crashed server is.
     void Kill()
     {

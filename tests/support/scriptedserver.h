@@ -40,11 +40,15 @@ class ScriptedServer {
 public:
     using Answer = std::function<std::optional<std::string>(unsigned char command, const std::string& value)>;
 
-    ScriptedServer()
+    // port 0: a free one; another: that one (a server coming back where it was).
+    explicit ScriptedServer(int port = 0)
     {
         listener_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const int reuse = 1;
+        ::setsockopt(listener_.get(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
         sockaddr_in a{};
         a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof a;
         ::bind(listener_.get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
@@ -64,6 +68,7 @@ public:
     ScriptedServer& operator=(const ScriptedServer&) = delete;
 
     std::string Address() const { return "rfc2217://127.0.0.1:" + std::to_string(port_); }
+    int Port() const { return port_; }
 
     // ---- the script: each may be given before the client connects -----------------
     void SetAnswer(Answer answer)

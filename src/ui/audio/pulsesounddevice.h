@@ -1,8 +1,14 @@
 #pragma once
-// The sound-card port's backend: libpulse's simple API, one blocking stream per direction,
-// driven from the port's own threads. It talks to PulseAudio and to PipeWire's PulseAudio
-// server alike, and a server that dies is an error return on the next read or write.
-// No Qt here: the port's threads never touch the event loop.
+// The sound-card port's backend: libpulse's asynchronous API on a threaded main loop, one
+// connection and stream per direction, read and written from the port's own threads. It
+// talks to PulseAudio and to PipeWire's PulseAudio server alike, and a server that dies is
+// an error return on the next read or write. A server that stops answering (stopped,
+// wedged) holds nobody: opening gives up after kOpenLimit, waited for through the owner's
+// Wait (the window's keeps its events running), and a read or write under way ends when
+// the port closes (SoundInput::Cancel). No Qt here.
+
+#include <chrono>
+#include <functional>
 
 #include "soundport/sounddevice.h"
 
@@ -14,9 +20,19 @@ public:
     static constexpr std::chrono::milliseconds kPlaybackBuffer{40};
     // Capture comes in fragments of this length.
     static constexpr std::chrono::milliseconds kCaptureFragment{20};
+    // How long the connection and then the stream may take to be made.
+    static constexpr std::chrono::milliseconds kOpenLimit{2000};
+
+    // Waits until ready() holds or the limit has passed, and answers ready(); may give up
+    // sooner (the program is ending). Null: a plain wait on the caller's thread.
+    using Wait = std::function<bool(const std::function<bool()>& ready, std::chrono::milliseconds limit)>;
+    void SetWait(Wait wait) { wait_ = std::move(wait); }
 
     std::unique_ptr<SoundInput> OpenInput(const std::string& name, double rate, std::string& problem) override;
     std::unique_ptr<SoundOutput> OpenOutput(const std::string& name, double rate, std::string& problem) override;
+
+private:
+    Wait wait_;
 };
 
 } // namespace zorvek

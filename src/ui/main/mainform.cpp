@@ -119,6 +119,11 @@ void TMainForm::ConnectCollaborators()
     connect(portLink_.get(), &TPortLink::TuningFeedChanged, TuningDisplay_, &TTuningDisplay::SetFeed);
     // Text the sound-card port had to drop is told once per opening, on the status bar.
     connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckSoundInputLost);
+    // A lost port is opened again when its device or server is back, and that is told.
+    connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckPortGone);
+    connect(portLink_.get(), &TPortLink::PortReturned, status_.get(), [this](int n) {
+        status_->ShowNotice(QStringLiteral("COM%1 is back: the port is open again.").arg(n));
+    });
     connect(portLink_.get(), &TPortLink::SoundInputLost, status_.get(), [this] {
         status_->ShowNotice(QStringLiteral("Sound card: received text was lost (the receive buffer was full)."));
     });

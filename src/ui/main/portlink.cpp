@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <thread>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "ui/support/delay.h"
 #include "ui/support/errorbox.h"
 #include "ui/support/latin1.h"
+#include "ui/support/networkwait.h"
 #include "ui/support/platform.h"
 #include "ui/transmit/transmitsession.h"
 
@@ -31,9 +33,30 @@ TPortLink::TPortLink(Platform& platform, QWidget* window, TerminalSettings& sett
     // event loop waits again: a change it made to what the cycle reads wakes the pump there.
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { CheckPumpRest(); });
+    returnTimer_ = new QTimer(this);
+    returnTimer_->setSingleShot(true);
+    connect(returnTimer_, &QTimer::timeout, this, [this] { Guarded(platform_, window_, [this] { TryPortReturn(); }); });
+    // A sound server that stops answering must not freeze the window while a port opens.
+    if (auto* pulse = dynamic_cast<PulseSoundDevice*>(sound_.get()))
+        pulse->SetWait([this](const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+            return WaitForPeer(ready, limit);
+        });
 }
 
 TPortLink::~TPortLink() { DestroyCommPort(); }
+
+bool TPortLink::WaitForPeer(const std::function<bool()>& ready, std::chrono::milliseconds limit)
+{
+    ++networkWaits_;
+    const bool done = WaitRunningEvents(ready, limit);
+    if (--networkWaits_ == 0) {
+        // What the operator asked of the port meanwhile, in order, now that it is free.
+        for (auto& request : std::exchange(deferred_, {}))
+            QMetaObject::invokeMethod(
+                this, [this, request] { Guarded(platform_, window_, request); }, Qt::QueuedConnection);
+    }
+    return done;
+}
 
 void TPortLink::CreateCommPort()
 {
@@ -48,6 +71,11 @@ void TPortLink::CreateCommPort()
             post([this] {
                 if (session_) Guarded(platform_, window_, [this] { session_->LineHungUp(); });
             });
+        });
+        // A remote port's server is waited for with the window's events running; see
+        // NetworkWaiting for what may not run meanwhile.
+        map->SetNetworkWait([this](const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+            return WaitForPeer(ready, limit);
         });
         driver = std::move(map);
     }
@@ -191,15 +219,25 @@ void TPortLink::ResumePump()
 
 bool TPortLink::SelectPort(int n)
 {
+    if (NetworkWaiting()) {
+        deferred_.push_back([this, n] { SelectPort(n); });
+        return false;
+    }
     PortSelectHooks hooks;
     hooks.StopPump = [this] { StopPump(); };
     hooks.StartPump = [this] { StartPump(); };
     hooks.CheckPortItem = [this](int item) { CheckPortMenu(item); };
     hooks.ShowError = [this](const std::string& text) {
+        if (quietErrors_) return;
         // A sound-card port says why: a malformed name, a device the server does not have.
         std::string shown = text;
         const auto* sound = portMap_ ? dynamic_cast<const SoundPortDriver*>(portMap_->LastSoundPort()) : nullptr;
-        if (sound && !sound->OpenProblem().empty()) shown += "\n\n" + sound->OpenProblem();
+        if (sound && !sound->Refusal().empty())
+            // A rate or framing its modem cannot carry: the serial port's words for it
+            // ("Baudot Mode not supported") would mislead.
+            shown = text.substr(0, text.find("\n\n")) + "\n\n" + sound->Refusal();
+        else if (sound && !sound->OpenProblem().empty())
+            shown += "\n\n" + sound->OpenProblem();
         platform_.messageBox(window_, FromLatin1(shown), QString::fromLatin1(kApplicationTitle), MsgIcon::Warning,
                              MsgButtons::Ok);
     };
@@ -210,6 +248,50 @@ bool TPortLink::SelectPort(int n)
     const bool selected = zorvek::SelectPort(n, *commPort_, settings_.ComPort, hooks);
     UpdateTuningFeed(false);
     return selected;
+}
+
+void TPortLink::PortMenuItemClick(int n)
+{
+    returning_ = 0;
+    returnTimer_->stop();
+    SelectPort(n);
+}
+
+void TPortLink::CheckPortGone()
+{
+    if (returning_ != 0 || settings_.ComPort == 0 || !commPort_ || !commPort_->LineGone()) return;
+    returning_ = settings_.ComPort;
+    // A port lost again soon after its return (a server that drops us whenever we key)
+    // goes on from the longer waits, so it cannot flap, and be told, every second.
+    if (!returnedAt_.isValid() || returnedAt_.elapsed() > kSteadyAfterReturnMs) backoff_.Reset();
+    returnTimer_->start(backoff_.Next());
+}
+
+void TPortLink::TryPortReturn()
+{
+    if (returning_ == 0) return;
+    if (commPort_->IsOpen() && !commPort_->LineGone()) {
+        returning_ = 0;  // opened again meanwhile (a code change reopens the chosen port)
+        return;
+    }
+    if (NetworkWaiting()) {
+        returnTimer_->start(backoff_.Next());
+        return;
+    }
+    const int n = returning_;
+    quietErrors_ = true;
+    const bool back = SelectPort(n);
+    quietErrors_ = false;
+    if (back && commPort_->IsOpen()) {
+        returning_ = 0;
+        returnedAt_.start();
+        emit PortReturned(n);
+        return;
+    }
+    // Still gone: the port stays the operator's choice (menu and settings), tried again later.
+    settings_.ComPort = n;
+    CheckPortMenu(n);
+    returnTimer_->start(backoff_.Next());
 }
 
 void TPortLink::CheckPortMenu(int n) { marks_.CheckPort(zorvek::CheckPortMenu(n)); }
@@ -233,17 +315,27 @@ void TPortLink::Wait(int ms)
 
 void TPortLink::SetPortRate(std::int32_t rate)
 {
+    if (NetworkWaiting()) {
+        deferred_.push_back([this, rate] { SetPortRate(rate); });
+        return;
+    }
     try {
         commPort_->SetBaudRate(rate);
     } catch (const ECommError& e) {
         // The rate keeps its new text even when the port refused it; the operator hears
         // once that the line runs at another rate.
-        if (commPort_->ClaimRateRefusalReport()) ShowErrorBox(platform_, window_, QString::fromLatin1(e.what()));
+        const auto* sound = portMap_ ? dynamic_cast<const SoundPortDriver*>(portMap_->SoundPort()) : nullptr;
+        const std::string why = sound && !sound->Refusal().empty() ? sound->Refusal() : std::string(e.what());
+        if (commPort_->ClaimRateRefusalReport()) ShowErrorBox(platform_, window_, FromLatin1(why));
     }
 }
 
 void TPortLink::ApplyLineCode(const std::string& code, const LineCodeHooks& displays)
 {
+    if (NetworkWaiting()) {
+        deferred_.push_back([this, code, displays] { ApplyLineCode(code, displays); });
+        return;
+    }
     LineCodeHooks hooks = displays;
     hooks.SuspendPump = [this] { SuspendPump(); };
     hooks.ResumePump = [this] { ResumePump(); };

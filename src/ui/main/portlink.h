@@ -5,21 +5,26 @@
 // receive side; the pump's requests and the writer's error box are queued to this
 // object on the main thread, whose waits the core can cancel.
 
+#include <QElapsedTimer>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "link/commport.h"
 #include "link/iothread.h"
 #include "link/notifyonce.h"
+#include "link/reopenbackoff.h"
 #include "modem/tuningfeed.h"
 #include "link/linecode.h"
 #include "ui/main/mainformseams.h"
 
+class QTimer;
 class QWidget;
 
 namespace zorvek {
@@ -73,7 +78,14 @@ public:
     // Chooses port n (0: none, 1..8: COMn); false after a reported device error.
     bool SelectPort(int n);
     void CheckPortMenu(int n);
-    void PortMenuItemClick(int n) { SelectPort(n); }
+    // The operator's choice: a port still being waited for after a loss is given up.
+    void PortMenuItemClick(int n);
+    // Run on the status refresh: a chosen port whose device or server has gone (a pulled
+    // USB adapter, a restarted sound server, a remote port's server gone) is opened again,
+    // with back-off (ReopenBackoff), through SelectPort: the path the Port menu takes, so
+    // every keying rule of an opening applies and the reopening keys nothing by itself.
+    // The tries fail quietly (the loss was told already); the return emits PortReturned.
+    void CheckPortGone();
     void SettlePort();
     void StartPump();
     void StopPump();
@@ -88,6 +100,11 @@ public:
     // DTR and RTS at rest and settle, best effort: a failing port must not keep the operator
     // in. RTS stays up where the keying rests on a high RTS.
     void ReleasePortLines(bool rtsRestsHigh = false);
+    // The port waits for a remote server (opening, line settings) with the window's events
+    // running. Meanwhile the port is not chosen, opened again or reprogrammed: such a
+    // request from the menu or the tool bar (it would pull the port from under the wait)
+    // runs once the wait is over; keying goes on, since it never waits on the server.
+    bool NetworkWaiting() const { return networkWaits_ > 0; }
     // The main thread's wait that keeps handling events (Delay, or the tests' own).
     void Wait(int ms);
     std::function<void(int)> SettleWait() const;
@@ -110,9 +127,15 @@ signals:
     void ReceivedMustShow();
     // A resting pump was woken on the main thread because its cycle has work.
     void PumpWoken();
+    // Port n, lost, has been opened again (CheckPortGone).
+    void PortReturned(int n);
 
 private:
     void UpdateTuningFeed(bool closing);
+    void TryPortReturn();
+    // The wait for a peer (a remote port's server, the sound server), the window's events
+    // running; counted for NetworkWaiting.
+    bool WaitForPeer(const std::function<bool()>& ready, std::chrono::milliseconds limit);
 
     MainThreadPost PostToMain();
 
@@ -131,6 +154,15 @@ private:
     std::shared_ptr<NotifyOnce> receivedNotice_ = std::make_shared<NotifyOnce>();
     TTransmitSession* session_ = nullptr;
     bool resting_ = false;  // main thread only
+    int networkWaits_ = 0;  // main thread only: waits for a remote server under way
+    std::vector<std::function<void()>> deferred_;  // port requests made during such a wait
+    // A lost port being opened again: its number (0: none), the next try's timer, the waits.
+    int returning_ = 0;
+    QTimer* returnTimer_ = nullptr;
+    ReopenBackoff backoff_;
+    QElapsedTimer returnedAt_;  // since the last return
+    static constexpr qint64 kSteadyAfterReturnMs = 60000;
+    bool quietErrors_ = false;  // a try's failure is not shown
     bool checked_ = false;  // CheckPumpRest ran since the last CheckPumpRestIfNotChecked
     LineCodeSelector codeSelector_;
     // Declared last: destroyed first, while what their callbacks use still exists.

@@ -147,6 +147,54 @@ TEST(PulsePort, WhatMinimodemSendsArrivesAsText)
     port.Close();
 }
 
+// A server stopped with SIGSTOP takes connections and answers nothing. The port open on
+// it, receiving and sending, closes at once (its threads' read and write are cancelled);
+// a new opening gives up after its limit, waited for through the owner's wait, and says
+// why; nothing is told as a lost server.
+TEST(PulsePort, AWedgedServerHoldsNeitherTheCloseNorTheOpening)
+{
+    REQUIRE_PROGRAMS("pulseaudio");
+    PulseServer server({"tu"});
+    if (!server.Ready()) GTEST_SKIP() << server.Why();
+    PulseSoundDevice pulse;
+    int waits = 0;
+    pulse.SetWait([&waits](const std::function<bool()>& ready, milliseconds limit) {
+        ++waits;
+        const auto until = steady_clock::now() + limit;
+        while (!ready() && steady_clock::now() < until) std::this_thread::sleep_for(milliseconds(5));
+        return ready();
+    });
+    {
+        SoundPortDriver port(pulse, Audio());
+        std::atomic<int> told{0};
+        port.SetHangUpNotify([&] { ++told; });
+        ASSERT_EQ(port.Open("audio:tu.monitor,tu"), 0) << port.OpenProblem();
+        EXPECT_GT(waits, 0) << "the opening waited through the owner's wait";
+        ASSERT_EQ(port.SetSettings(Baudot45()), 0);
+        const std::string codes(100, '\x0a');
+        auto write = std::async(std::launch::async, [&] { return port.Write(codes.data(), codes.size()); });
+        EXPECT_EQ(port.WaitForInput(300), WaitResult::TimedOut);
+
+        server.Stop();
+        std::this_thread::sleep_for(milliseconds(300));  // what the server had buffered runs out
+        port.CancelWrite();
+        ASSERT_EQ(write.wait_for(seconds(5)), std::future_status::ready) << "the write still waits";
+        const auto closing = steady_clock::now();
+        port.Close();
+        EXPECT_LT(steady_clock::now() - closing, seconds(1)) << "the close waited on the stopped server";
+        EXPECT_EQ(told.load(), 0) << "a closed port is no lost server";
+    }
+    {
+        SoundPortDriver port(pulse, Audio());
+        waits = 0;
+        EXPECT_NE(port.Open("audio:tu.monitor,tu"), 0);
+        EXPECT_GT(waits, 0);
+        EXPECT_NE(port.OpenProblem().find("the sound server does not answer"), std::string::npos)
+            << port.OpenProblem();
+    }
+    server.Continue();
+}
+
 TEST(PulsePort, AServerThatDiesIsToldOnceAndCostsNothingAfterwards)
 {
     REQUIRE_PROGRAMS("pulseaudio");

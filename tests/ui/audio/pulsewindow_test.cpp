@@ -14,9 +14,11 @@
 #include <vector>
 
 #include <QFile>
+#include <QStatusBar>
 
 #include "ui/support/platform.h"
 #include "support/childprocess.h"
+#include "support/eventloopticks.h"
 #include "support/pulserecorder.h"
 #include "support/pulseserver.h"
 #include "support/rigctldserver.h"
@@ -203,6 +205,69 @@ TEST_F(PulseWindow, WhatMinimodemSendsIsShownInTheReceivePane)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     EXPECT_TRUE(Await([&] { return captured().contains(QByteArray::fromStdString(line)); })) << captured().toStdString();
+}
+
+// A sound server that goes away and comes back (restarted), and a sink unloaded and loaded
+// again: the lost port opens again by itself once the device is there, and the return is
+// told on the status bar.
+TEST_F(PulseWindow, APortWhoseSoundServerComesBackIsOpenedAgainAndThatIsTold)
+{
+    if (const char* p = Missing({"pulseaudio"})) GTEST_SKIP() << p << " is not installed";
+    auto server = std::make_unique<testkit::PulseServer>(std::vector<std::string>{"tu"});
+    if (!server->Ready()) GTEST_SKIP() << server->Why();
+    UseTheServer();
+    txEnabled = "OFF";
+    StartOn("audio:tu.monitor,tu", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
+
+    server.reset();  // gone, as a crashed or restarted server is
+    ASSERT_TRUE(Await([this] { return form->PortLink().Port().LineGone(); }));
+    server = std::make_unique<testkit::PulseServer>(std::vector<std::string>{"tu"});
+    ASSERT_TRUE(server->Ready()) << server->Why();
+    auto* bar = form->findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(Await([bar] { return bar->currentMessage().contains(QStringLiteral("back")); }));
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("COM1 is back: the port is open again."));
+    EXPECT_TRUE(form->PortLink().Port().IsOpen());
+    EXPECT_FALSE(form->PortLink().Port().LineGone());
+    EXPECT_NE(form->PortLink().Tuning(), nullptr) << "the tuning display reads the port again";
+
+    // The same when the sink (and its monitor, the input) is unloaded and loaded again.
+    if (FindProgram("pactl").empty()) return;
+    bar->clearMessage();
+    ASSERT_EQ(RunProgram({FindProgram("pactl"), "unload-module", "module-null-sink"}), 0);
+    ASSERT_TRUE(Await([this] { return form->PortLink().Port().LineGone(); }));
+    ASSERT_EQ(RunProgram({FindProgram("pactl"), "load-module", "module-null-sink", "sink_name=tu"}), 0);
+    EXPECT_TRUE(Await([bar] { return bar->currentMessage().contains(QStringLiteral("back")); }));
+    EXPECT_TRUE(form->PortLink().Port().IsOpen());
+    EXPECT_FALSE(form->PortLink().Port().LineGone());
+}
+
+// A wedged sound server (stopped with SIGSTOP) takes the connection and answers nothing:
+// choosing the port leaves the window answering (a timer stands for the operator's input)
+// until the opening gives up and says why.
+TEST_F(PulseWindow, ChoosingAPortOnAWedgedServerLeavesTheWindowAnswering)
+{
+    if (const char* p = Missing({"pulseaudio"})) GTEST_SKIP() << p << " is not installed";
+    testkit::PulseServer server({"tu"});
+    if (!server.Ready()) GTEST_SKIP() << server.Why();
+    UseTheServer();
+    txEnabled = "OFF";
+    StartOn("loop", "BAUDOT", "45", "OFF", "CONT",
+            "COM2=audio:tu.monitor,tu\r\n[Keying]\r\nPTT=NONE\r\n");
+    platform.messages.clear();
+    server.Stop();
+    testkit::EventLoopTicks ticks;
+    Find("COM2")->trigger();
+    ticks.Stop();
+    server.Continue();
+
+    EXPECT_GE(ticks.Elapsed(), PulseSoundDevice::kOpenLimit.count()) << "the server was waited for";
+    // Answering within 100 ms; one late tick is the shared machine's, not a wait.
+    EXPECT_LE(ticks.GapsOver(100), 1u) << "the longest gap was " << ticks.Longest() << " ms";
+    EXPECT_LT(ticks.Longest(), 300) << "the window was deaf for " << ticks.Longest() << " ms";
+    EXPECT_FALSE(form->PortLink().Port().IsOpen());
+    EXPECT_TRUE(platform.messageTexts().join('|').contains(QStringLiteral("the sound server does not answer")))
+        << platform.messageTexts().join('|').toStdString();
 }
 
 } // namespace

@@ -64,6 +64,28 @@ TEST_F(SoundPortWindow, APortThatDoesNotOpenSaysWhy)
     }
 }
 
+// ASCII at 1200 Bd is beyond the sound card's modem: the operator hears which rates it
+// carries, not the serial port's "Baudot Mode not supported"; when the port is chosen and
+// when the rate is changed on the open port.
+TEST_F(SoundPortWindow, ARateTheModemCannotCarrySaysWhichRatesItCarries)
+{
+    const QString carried = QStringLiteral("The sound card's modem cannot carry 1200 Bd with 8 data bits: "
+                                           "the rate must be between 10 and 600 Bd.");
+    WriteIni("[TX Control]\r\nComPort=2\r\n[Settings]\r\nCode=ASCII\r\nRate=1200\r\n[Ports]\r\n"
+             "COM2=audio\r\n[Keying]\r\nPTT=NONE\r\n");
+    Start();
+    EXPECT_FALSE(form->PortLink().Port().IsOpen());
+    EXPECT_EQ(platform.messageTexts(),
+              QStringList({QStringLiteral("Error configuring serial port: COM2\n\n") + carried}));
+
+    platform.messages.clear();
+    Find("Rate110")->trigger();
+    Find("COM2")->trigger();
+    ASSERT_TRUE(form->PortLink().Port().IsOpen()) << platform.messageTexts().join('|').toStdString();
+    Find("Rate1200")->trigger();
+    EXPECT_EQ(platform.messageTexts(), QStringList({carried}));
+}
+
 TEST_F(SoundPortWindow, KeyingOnThePortsOwnLinesIsRefusedForASoundCard)
 {
     const struct {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -20,8 +21,10 @@
 #include <unistd.h>
 
 #include "support/childprocess.h"
+#include "support/pulseserver.h"
 #include "support/rigctldserver.h"
 #include "support/scriptedrigctld.h"
+#include "support/scriptedserver.h"
 
 extern char** environ;
 
@@ -188,6 +191,87 @@ TEST_P(SignalExit, ReleasesAKeyingDeviceAndEndsWithoutSaving)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), ini);
     ::close(keyer);
+}
+
+// Keyed through RTS of a remote port: a server that floods the line (its answers stuck
+// behind the data) or stops reading must not hold the exit. The program ends within a
+// second, and a server that still reads gets the release.
+TEST_P(SignalExit, EndsWithinASecondWhenARemotePortsServerFloodsOrStalls)
+{
+    for (const bool flood : {true, false}) {
+        SCOPED_TRACE(flood ? "flooding server" : "server that stops reading");
+        testkit::ScriptedServer server;
+        const QByteArray ini = QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\n"
+                                          "CTS=IGNORE\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\n"
+                                          "Code=ASCII\r\nRate=9600\r\nMyCall=K9XYZ\r\n[Ports]\r\nCOM1=") +
+                               QByteArray::fromStdString(server.Address()) + "\r\n";
+        QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ini);
+        f.close();
+        ASSERT_TRUE(Spawn());
+        ASSERT_TRUE(server.AwaitData(1)) << "the program never sent its idle characters";
+        const auto keyed = server.Requests();
+        ASSERT_NE(std::find(keyed.begin(), keyed.end(), std::pair<int, std::string>{telnet::cpSetControl, "\x0b"}),
+                  keyed.end())
+            << "keyed through the server's RTS";
+        if (flood)
+            server.Flood(std::string(4096, 'x'), 100'000);
+        else
+            server.StopReading();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the program's buffers fill meanwhile
+        server.ClearRequests();
+
+        const auto signalled = Clock::now();
+        ASSERT_EQ(::kill(pid, GetParam()), 0);
+        EXPECT_EQ(AwaitExit(), 0);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+        EXPECT_LT(took.count(), 1000) << "the exit took " << took.count() << " ms";
+        if (flood) {
+            const auto requests = server.Requests();
+            EXPECT_NE(std::find(requests.begin(), requests.end(),
+                                std::pair<int, std::string>{telnet::cpSetControl, "\x0c"}),
+                      requests.end())
+                << "the release reached the server";
+        }
+    }
+}
+
+// Sending on a sound-card port when the sound server wedges (SIGSTOP): the capture and
+// playback threads are stuck in a read and a write the server never answers; a signal
+// still ends the program within a second.
+TEST_P(SignalExit, EndsWithinASecondWhenTheSoundServerWedges)
+{
+    if (testkit::FindProgram("pulseaudio").empty()) GTEST_SKIP() << "pulseaudio is not installed";
+    testkit::PulseServer server({"tu"});
+    if (!server.Ready()) GTEST_SKIP() << server.Why();
+    const QByteArray ini = "[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\n"
+                           "CTS=IGNORE\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=BAUDOT\r\n"
+                           "Rate=45\r\nMyCall=K9XYZ\r\n[Ports]\r\nCOM1=audio:tu.monitor,tu\r\n[Keying]\r\nPTT=NONE\r\n";
+    QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    ASSERT_TRUE(Spawn());  // PULSE_SERVER, set by the server, is inherited
+    // The program plays into the server: its stream shows among the server's clients.
+    bool playing = false;
+    for (int i = 0; i < 500 && !playing; ++i) {
+        std::string out;
+        playing = testkit::RunProgram({testkit::FindProgram("pactl"), "list", "short", "sink-inputs"}, &out) == 0 &&
+                  !out.empty();
+        if (!playing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(playing) << "the program never played into the server";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // what the server had buffered runs out
+
+    const auto signalled = Clock::now();
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    EXPECT_EQ(AwaitExit(), 0);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+    EXPECT_LT(took.count(), 1000) << "the exit took " << took.count() << " ms";
+    server.Continue();
 }
 
 // Start-up without a settings file stops at its warning box; a signal must end the program
