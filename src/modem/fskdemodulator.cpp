@@ -85,6 +85,7 @@ struct FskDemodulator::State {
     int misses = 0;
 
     std::uint64_t framingErrors = 0;
+    std::uint64_t badSamples = 0;
 
     spgramcf spectrum = nullptr;
     unsigned nfft = 0;
@@ -363,8 +364,13 @@ void FskDemodulator::Process(const float* samples, std::size_t count, std::strin
 {
     State& s = *s_;
     for (std::size_t i = 0; i < count; ++i) {
+        float x = samples[i];
+        if (!(std::fabs(x) <= kMaxSample)) {  // also NaN
+            x = 0.0f;
+            ++s.badSamples;
+        }
         cfloat y;
-        nco_crcf_mix_down(s.inputMixer, cfloat(samples[i], 0.0f), &y);
+        nco_crcf_mix_down(s.inputMixer, cfloat(x, 0.0f), &y);
         nco_crcf_step(s.inputMixer);
         if (!s.decimator) {
             s.Decimated(y, received);
@@ -396,5 +402,7 @@ bool FskDemodulator::SquelchOpen() const { return s_->options.Squelch <= 0 || Si
 double FskDemodulator::AfcOffsetHz() const { return s_->afc; }
 
 std::uint64_t FskDemodulator::FramingErrors() const { return s_->framingErrors; }
+
+std::uint64_t FskDemodulator::BadSamples() const { return s_->badSamples; }
 
 } // namespace zorvek

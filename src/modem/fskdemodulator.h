@@ -49,6 +49,12 @@ public:
     double AfcOffsetHz() const;
     // Characters dropped for a wrong start, stop or parity bit.
     std::uint64_t FramingErrors() const;
+    // Samples taken as silence: not a number, infinite, or beyond kMaxSample. One such
+    // sample would otherwise poison the filters and averages for good.
+    std::uint64_t BadSamples() const;
+    // 36 dB above full scale: no sound card or sane recording comes near it, and the
+    // filters' sums stay far from overflowing.
+    static constexpr float kMaxSample = 64.0f;
 
 private:
     struct State;
