@@ -27,8 +27,44 @@ constexpr double kClockGain = 0.25;
 constexpr int kSettledLooks = 4;
 // Bad characters in a row after which the sender's clock is no longer trusted.
 constexpr int kMaxMisses = 2;
-// The AFC moves only to a pair of spectral lines this far above the band's noise floor.
+// The AFC moves only to a pair of spectral lines, both this far above the band's noise floor.
 constexpr float kAfcContrast = 6.0f;
+// A character whose bits, at their centres, stand less than this far above the other
+// tone (the sum of the stronger over the sum of the weaker envelope) is noise: noise
+// alone makes about 1.8. This is what ends the printing soon after a signal does, while
+// the spectrum's average (about a second) still sees the signal.
+constexpr float kCharContrast = 2.4f;
+// Without evidence of a keyed signal, each look of the spectrum takes the AFC this part
+// of the way back to the set tones (eight looks a second: about half a second).
+constexpr double kAfcReturn = 0.2;
+// A signal is being copied while good characters came within this time.
+constexpr double kCopyingSeconds = 1.0;
+// While copying, the AFC moves to a place whose evidence is this much better.
+constexpr float kAfcBetter = 1.3f;
+// Without copy, one look's spectrum must show both tones this far above the floor.
+constexpr float kAfcAcquire = 8.0f;
+
+// The band-limiting filter before each tone's one-bit average: its cutoff, in bits per
+// second, from the tone, and its transition band.
+double WidthBauds(FilterWidth w)
+{
+    switch (w) {
+    case FilterWidth::Narrow: return 0.9;
+    case FilterWidth::Normal: return 1.4;
+    case FilterWidth::Wide: return 2.5;
+    }
+    return 1.4;
+}
+
+double AfcGain(AfcSpeed speed)
+{
+    switch (speed) {
+    case AfcSpeed::Slow: return 0.15;
+    case AfcSpeed::Normal: return 0.5;
+    case AfcSpeed::Fast: return 1.0;
+    }
+    return 0.5;
+}
 
 } // namespace
 
@@ -45,11 +81,10 @@ struct FskDemodulator::State {
 
     float Mark(std::uint64_t i) const { return ringM[i & mask]; }
     float Space(std::uint64_t i) const { return ringS[i & mask]; }
-    // Above zero for mark: each envelope against the half-way point of its own range.
-    float Decision(std::uint64_t i) const
-    {
-        return Mark(i) - Space(i) - ringT[i & mask];
-    }
+    // Above zero for mark (see Decide), as it was when the sample came.
+    float Decision(std::uint64_t i) const { return ringD[i & mask]; }
+    float Decide(float m, float s) const;
+    void SetCentre();
 
     double fs;
     ModemTones tones;
@@ -68,9 +103,11 @@ struct FskDemodulator::State {
     std::size_t decimFill = 0;
     std::size_t decimTaps = 1;
     nco_crcf markNco = nullptr, spaceNco = nullptr;
-    firfilt_crcf markFilter = nullptr, spaceFilter = nullptr;
+    firfilt_crcf markBand = nullptr, spaceBand = nullptr;  // band-limiting
+    firfilt_crcf markFilter = nullptr, spaceFilter = nullptr;  // one bit
+    std::size_t bandTaps = 1;
 
-    std::vector<float> ringM, ringS, ringT;  // envelopes, and the threshold at the time
+    std::vector<float> ringM, ringS, ringD;  // envelopes, and the decision at the time
     std::uint64_t mask = 0;
     std::uint64_t n = 0;  // decimated samples so far
 
@@ -86,6 +123,8 @@ struct FskDemodulator::State {
 
     std::uint64_t framingErrors = 0;
     std::uint64_t badSamples = 0;
+    double afcGain = 0.5;
+    std::uint64_t lastGood = 0;  // decimated sample of the last character that passed
 
     spgramcf spectrum = nullptr;
     unsigned nfft = 0;
@@ -106,6 +145,7 @@ FskDemodulator::State::State(double sampleRate, const ModemTones& t, const Modem
     const double center = (tones.MarkHz + tones.SpaceHz()) / 2;
     markOffset = tones.MarkHz - center;
     spaceOffset = tones.SpaceHz() - center;
+    afcGain = AfcGain(options.Speed);
     // Keep the pair, the AFC's reach and the keying sidebands; at least 16 samples a bit.
     const double passband = tones.ShiftHz / 2 + (options.Afc ? options.AfcRangeHz : 0) + framing.Baud;
     const double wanted = std::max(3 * passband, 16 * framing.Baud);
@@ -116,7 +156,7 @@ FskDemodulator::State::State(double sampleRate, const ModemTones& t, const Modem
     searchRadius = std::max(1, static_cast<int>(bitSamples / 3));
 
     inputMixer = nco_crcf_create(LIQUID_NCO);
-    nco_crcf_set_frequency(inputMixer, RadiansPerSample(center, fs));
+    SetCentre();
     if (decimation > 1) {
         const double transition = (fsd - 2 * passband) / fs;
         decimTaps = static_cast<std::size_t>(std::ceil(52.0 / (14.36 * transition))) | 1u;
@@ -133,6 +173,20 @@ FskDemodulator::State::State(double sampleRate, const ModemTones& t, const Modem
     markNco = nco_crcf_create(LIQUID_NCO);
     spaceNco = nco_crcf_create(LIQUID_NCO);
     Retune();
+    {
+        // Sized to the rate, and never reaching the other tone: a narrow shift gets a
+        // narrower filter.
+        const double cutoff = std::min(WidthBauds(options.Width) * framing.Baud, 0.75 * tones.ShiftHz);
+        const double transition = std::min(0.5 * framing.Baud, cutoff) / fsd;
+        bandTaps = static_cast<std::size_t>(std::ceil(52.0 / (14.36 * transition))) | 1u;
+        std::vector<float> h(bandTaps);
+        liquid_firdes_kaiser(static_cast<unsigned>(bandTaps), static_cast<float>(cutoff / fsd), 60.0f, 0.0f, h.data());
+        float sum = 0;
+        for (float x : h) sum += x;
+        for (float& x : h) x /= sum;
+        markBand = firfilt_crcf_create(h.data(), static_cast<unsigned>(bandTaps));
+        spaceBand = firfilt_crcf_create(h.data(), static_cast<unsigned>(bandTaps));
+    }
     const unsigned taps = std::max(1u, static_cast<unsigned>(std::lround(bitSamples)));
     markFilter = firfilt_crcf_create_rect(taps);
     spaceFilter = firfilt_crcf_create_rect(taps);
@@ -143,7 +197,10 @@ FskDemodulator::State::State(double sampleRate, const ModemTones& t, const Modem
     while (ring < 4 * (stopIndex + 3) * bitSamples) ring <<= 1;
     ringM.assign(ring, 0.0f);
     ringS.assign(ring, 0.0f);
-    ringT.assign(ring, 0.0f);
+    ringD.assign(ring, 0.0f);
+    // The hunt starts once the filters are full and the levels have had a bit to form:
+    // the onset of the audio is no start bit.
+    huntPos = bandTaps + static_cast<std::uint64_t>(2 * bitSamples);
     track = 1.0f - std::exp(-1.0f / (kTrackBits * static_cast<float>(bitSamples)));
     mask = ring - 1;
 
@@ -165,10 +222,17 @@ FskDemodulator::State::~State()
     if (decimator) firdecim_crcf_destroy(decimator);
     nco_crcf_destroy(markNco);
     nco_crcf_destroy(spaceNco);
+    firfilt_crcf_destroy(markBand);
+    firfilt_crcf_destroy(spaceBand);
     firfilt_crcf_destroy(markFilter);
     firfilt_crcf_destroy(spaceFilter);
     const std::lock_guard lock(FftPlanLock());
     spgramcf_destroy(spectrum);
+}
+
+void FskDemodulator::State::SetCentre()
+{
+    nco_crcf_set_frequency(inputMixer, RadiansPerSample((tones.MarkHz + tones.SpaceHz()) / 2, fs));
 }
 
 void FskDemodulator::State::Retune()
@@ -189,6 +253,10 @@ void FskDemodulator::State::Decimated(cfloat z, std::string& received)
     nco_crcf_mix_down(spaceNco, z, &b);
     nco_crcf_step(markNco);
     nco_crcf_step(spaceNco);
+    firfilt_crcf_push(markBand, a);
+    firfilt_crcf_push(spaceBand, b);
+    firfilt_crcf_execute(markBand, &a);
+    firfilt_crcf_execute(spaceBand, &b);
     firfilt_crcf_push(markFilter, a);
     firfilt_crcf_push(spaceFilter, b);
     firfilt_crcf_execute(markFilter, &ya);
@@ -197,9 +265,26 @@ void FskDemodulator::State::Decimated(cfloat z, std::string& received)
     Track(m, sp);
     ringM[n & mask] = m;
     ringS[n & mask] = sp;
-    ringT[n & mask] = 0.5f * (markOn + markOff - spaceOn - spaceOff);
+    ringD[n & mask] = Decide(m, sp);
     ++n;
     Scan(received);
+}
+
+// Each tone's envelope against the half-way point of its own range, weighed by how far
+// the tone stands above its noise floor (the "off" level): the optimal threshold for two
+// tones that fade apart. A tone faded into the noise weighs nothing, and the decision
+// becomes the other tone's alone.
+float FskDemodulator::State::Decide(float m, float s) const
+{
+    const float markSpan = std::max(markOn - markOff, 0.0f), spaceSpan = std::max(spaceOn - spaceOff, 0.0f);
+    const float byMark = markSpan * (m - markOff - 0.5f * markSpan);
+    const float bySpace = spaceSpan * (spaceOff + 0.5f * spaceSpan - s);
+    switch (options.Use) {
+    case ToneUse::MarkOnly: return byMark;
+    case ToneUse::SpaceOnly: return bySpace;
+    case ToneUse::Both: break;
+    }
+    return byMark + bySpace;
 }
 
 // Hunts for a start bit (the decision going from mark to space), then waits until the
@@ -210,6 +295,7 @@ void FskDemodulator::State::Scan(std::string& received)
 {
     for (;;) {
         if (!pending) {
+            if (huntPos + 1 >= n) return;  // still settling
             // The crossing lies half a bit before the start bit's whole-bit output.
             const double predictedCrossing = expected - bitSamples / 2;
             const bool predicting = expected >= 0;
@@ -264,9 +350,18 @@ void FskDemodulator::State::Evaluate(std::string& received)
     const double start = onClock ? startAt + kClockGain * best : startAt + best;
     std::uint64_t at[12];
     bool bit[12];
+    float stronger = 0, weaker = 0;
     for (int k = 0; k <= stopIndex; ++k) {
         at[k] = static_cast<std::uint64_t>(std::lround(start + k * bitSamples));
         bit[k] = Decision(at[k]) > 0;
+        // The tone the decision chose against the other; with one tone set, that tone
+        // against its own floor or its own "on" level.
+        const float mk = Mark(at[k]), sp = Space(at[k]);
+        float on = bit[k] ? mk : sp, off = bit[k] ? sp : mk;
+        if (options.Use == ToneUse::MarkOnly) on = bit[k] ? mk : markOn, off = bit[k] ? markOff : mk;
+        if (options.Use == ToneUse::SpaceOnly) on = bit[k] ? spaceOn : sp, off = bit[k] ? sp : spaceOff;
+        stronger += on;
+        weaker += off;
     }
     const double next = start + framing.BitsPerCharacter() * bitSamples;
     if (bit[0]) {
@@ -289,6 +384,11 @@ void FskDemodulator::State::Evaluate(std::string& received)
     }
     expected = next;
     misses = 0;
+    if (stronger < kCharContrast * weaker) {
+        if (options.Squelch > 0) return;  // noise's own framing
+    } else {
+        lastGood = n;
+    }
     if (options.Squelch <= 0 || quality >= options.Squelch)
         received += static_cast<char>(value);
     else if (looks < kSettledLooks)
@@ -319,19 +419,14 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
     const float alpha = looks < 8 ? 1.0f / static_cast<float>(++looks) : 0.125f;
     for (unsigned k = 0; k < nfft; ++k) power[k] += alpha * (std::pow(10.0f, psd[k] / 10.0f) - power[k]);
     const double binHz = fsd / nfft;
-    auto at = [&](double hz) {
+    auto interpolate = [&](const std::vector<float>& p, double hz) {
         const double x = hz / binHz + nfft / 2.0;
         if (x < 0 || x >= nfft - 1) return 0.0f;
         const auto i = static_cast<unsigned>(x);
         const float frac = static_cast<float>(x - i);
-        return power[i] * (1 - frac) + power[i + 1] * frac;
+        return p[i] * (1 - frac) + p[i + 1] * frac;
     };
-    double bestOffset = 0;
-    float bestScore = 0;
-    for (double d = -options.AfcRangeHz; d <= options.AfcRangeHz; d += 1.0) {
-        const float score = at(markOffset + d) + at(spaceOffset + d);
-        if (score > bestScore) bestScore = score, bestOffset = d;
-    }
+    auto at = [&](double hz) { return interpolate(power, hz); };
     std::vector<float> band;
     const double reach = tones.ShiftHz / 2 + options.AfcRangeHz + framing.Baud;
     for (unsigned k = 0; k < nfft; ++k)
@@ -346,9 +441,37 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
         if (quality >= options.Squelch) received += held;
         held.clear();
     }
-    // Early looks average too little to trust a peak.
-    if (!options.Afc || looks < kSettledLooks || bestScore < 2 * kAfcContrast * floor) return;
-    afc += 0.5 * (bestOffset - afc);
+    if (!options.Afc || looks < 2) return;
+
+    // Evidence of a keyed signal: both tones at the set shift. The weaker of the two
+    // counts, so a lone carrier or one tone of a neighbour scores nothing.
+    auto best = [&](const std::vector<float>& p, double& offset) {
+        float bestScore = 0;
+        for (double d = -options.AfcRangeHz; d <= options.AfcRangeHz; d += 1.0) {
+            const float score = std::min(interpolate(p, markOffset + d), interpolate(p, spaceOffset + d));
+            if (score > bestScore) bestScore = score, offset = d;
+        }
+        return bestScore;
+    };
+    double offset = afc;
+    const bool copying = n - lastGood < static_cast<std::uint64_t>(kCopyingSeconds * fsd);
+    if (copying && looks >= kSettledLooks) {
+        // Characters are coming: follow the averaged spectrum, and only for a clearly
+        // better place (the top of a keyed signal's spectrum is broad).
+        const float here = std::min(at(markOffset + afc), at(spaceOffset + afc));
+        if (best(power, offset) >= std::max(kAfcContrast * floor, kAfcBetter * here)) afc += afcGain * (offset - afc);
+    } else if (!copying) {
+        // Nothing is being copied: the old average would hold the AFC on a signal that
+        // has ended. Only this look's own spectrum counts, and it must show both tones
+        // clearly; without them the AFC goes back to the set tones.
+        for (unsigned k = 0; k < nfft; ++k) psd[k] = std::pow(10.0f, psd[k] / 10.0f);
+        if (best(psd, offset) >= kAfcAcquire * floor) {
+            afc += afcGain * (offset - afc);
+        } else {
+            afc -= kAfcReturn * afc;
+            if (std::fabs(afc) < 0.5) afc = 0;
+        }
+    }
     Retune();
 }
 
@@ -390,10 +513,54 @@ void FskDemodulator::Flush(std::string& received)
 {
     const State& s = *s_;
     const double bits = s.stopIndex + 3 + 2 * s.searchRadius / s.bitSamples;
-    const auto count = static_cast<std::size_t>(s.decimTaps + std::ceil(bits * s.bitSamples) * s.decimation);
+    const auto count = static_cast<std::size_t>(
+        s.decimTaps + (std::ceil(bits * s.bitSamples) + static_cast<double>(s.bandTaps)) * s.decimation);
     const std::vector<float> silence(count, 0.0f);
     Process(silence.data(), silence.size(), received);
 }
+
+void FskDemodulator::SetTones(const ModemTones& tones)
+{
+    State& s = *s_;
+    if (tones == s.tones) return;
+    if (tones.ShiftHz != s.tones.ShiftHz) {
+        auto fresh = std::make_unique<State>(s.fs, tones, s.framing, s.options);
+        fresh->framingErrors = s.framingErrors;
+        fresh->badSamples = s.badSamples;
+        s_ = std::move(fresh);
+        return;
+    }
+    // The same filters, moved: the operator's new tones are the set ones, the AFC starts
+    // from them.
+    s.tones = tones;
+    s.markOffset = tones.MarkHz - (tones.MarkHz + tones.SpaceHz()) / 2;
+    s.spaceOffset = -s.markOffset;
+    s.afc = 0;
+    s.SetCentre();
+    s.Retune();
+}
+
+void FskDemodulator::SetOptions(const DemodulatorOptions& options)
+{
+    State& s = *s_;
+    if (options == s.options) return;
+    if (options.Width != s.options.Width || options.AfcRangeHz != s.options.AfcRangeHz ||
+        options.Afc != s.options.Afc) {
+        auto fresh = std::make_unique<State>(s.fs, s.tones, s.framing, options);
+        fresh->framingErrors = s.framingErrors;
+        fresh->badSamples = s.badSamples;
+        fresh->afc = options.Afc ? std::clamp(s.afc, -options.AfcRangeHz, options.AfcRangeHz) : 0.0;
+        fresh->Retune();
+        s_ = std::move(fresh);
+        return;
+    }
+    s.options = options;
+    s.afcGain = AfcGain(options.Speed);
+}
+
+const ModemTones& FskDemodulator::Tones() const { return s_->tones; }
+
+const DemodulatorOptions& FskDemodulator::Options() const { return s_->options; }
 
 double FskDemodulator::SignalQuality() const { return s_->quality; }
 

@@ -2,11 +2,16 @@
 // Audio in, characters out, as a UART at the same framing would deliver them from a
 // terminal unit: the receive path cannot tell the two apart.
 //
-// Each tone has its own filter matched to one bit; their envelopes are compared against a
-// threshold that follows the mark and the space tone separately (on HF they fade apart).
+// Each tone has its own filter: a band-limiting filter sized to the rate (so a neighbour a
+// few hundred hertz away is kept out) followed by an average over one bit (matched to the
+// bit time). The decision weighs each tone's envelope by its own tracked level above its
+// own noise floor (optimal automatic threshold control: a tone that fades out stops
+// counting, so mark-only or space-only copy follows by itself; it can also be set).
 // A character is taken from a start-bit edge, its timing refined over the whole
-// character, and kept only when its start, stop and parity bits are right. A squelch
-// holds back what noise would print, and the AFC follows a signal off the set tones.
+// character, and kept only when its start, stop and parity bits are right and its bits
+// stand clear of the noise. A squelch holds back what noise would print; the AFC follows
+// a keyed signal (both tones at the set shift) off the set tones and goes back to them
+// when the signal ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +22,30 @@
 
 namespace zorvek {
 
+// The tone filters' width: narrow on a crowded band, wide for a signal that drifts or a
+// sender whose keying is not clean.
+enum class FilterWidth { Narrow, Normal, Wide };
+// Which tones the decision uses: both (a tone that fades out is left out by itself), or
+// only the one set.
+enum class ToneUse { Both, MarkOnly, SpaceOnly };
+enum class AfcSpeed { Slow, Normal, Fast };
+
 struct DemodulatorOptions {
     bool Afc = true;
     // How far the AFC may pull the tones, in Hz.
-    double AfcRangeHz = 60.0;
+    double AfcRangeHz = kDefaultAfcRange;
+    AfcSpeed Speed = AfcSpeed::Normal;
     // Signal quality (see SignalQuality) below which nothing is delivered; 0 turns the
     // squelch off.
     double Squelch = kDefaultSquelch;
+    FilterWidth Width = FilterWidth::Normal;
+    ToneUse Use = ToneUse::Both;
+    bool operator==(const DemodulatorOptions&) const = default;
+
     static constexpr double kDefaultSquelch = 4.0;
+    static constexpr double kDefaultAfcRange = 75.0;
+    static constexpr double kMaxAfcRange = 250.0;
+    static constexpr double kMaxSquelch = 20.0;
 };
 
 class FskDemodulator {
@@ -40,6 +61,13 @@ public:
     void Process(const float* samples, std::size_t count, std::string& received);
     // The end of a recording: lets the last character through the filters.
     void Flush(std::string& received);
+
+    // Set in place: a move of the tones (a click on the waterfall) keeps the filters and
+    // the character being received; a new shift, rate or AFC range makes new filters.
+    void SetTones(const ModemTones& tones);
+    void SetOptions(const DemodulatorOptions& options);
+    const ModemTones& Tones() const;
+    const DemodulatorOptions& Options() const;
 
     // How far the set tones (moved by the AFC) stand above the noise floor of the band
     // around them, in power averaged over about a second: near 1 on noise.
