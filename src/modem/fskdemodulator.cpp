@@ -35,8 +35,8 @@ constexpr float kAfcContrast = 6.0f;
 // the spectrum's average (about a second) still sees the signal.
 constexpr float kCharContrast = 2.4f;
 // Without evidence of a keyed signal, each look of the spectrum takes the AFC this part
-// of the way back to the set tones (eight looks a second: about half a second).
-constexpr double kAfcReturn = 0.2;
+// of the way back to the set tones (eight looks a second: about a quarter of a second).
+constexpr double kAfcReturn = 0.35;
 // A signal is being copied while good characters came within this time.
 constexpr double kCopyingSeconds = 1.0;
 // While copying, the AFC moves to a place whose evidence is this much better.
@@ -115,6 +115,7 @@ struct FskDemodulator::State {
     float track = 1;
 
     std::uint64_t huntPos = 0;
+    double markRun = 0;  // samples of mark just before the hunt's place
     bool pending = false;
     double startAt = 0;    // of the character pending: where the start bit's output peaks
     bool onClock = false;  // its start came from the last character's timing
@@ -124,6 +125,9 @@ struct FskDemodulator::State {
     std::uint64_t framingErrors = 0;
     std::uint64_t badSamples = 0;
     double afcGain = 0.5;
+    static constexpr int kRecentLooks = 4;
+    float recentTones[kRecentLooks] = {};
+    unsigned recentAt = 0;
     std::uint64_t lastGood = 0;  // decimated sample of the last character that passed
 
     spgramcf spectrum = nullptr;
@@ -200,7 +204,7 @@ FskDemodulator::State::State(double sampleRate, const ModemTones& t, const Modem
     ringD.assign(ring, 0.0f);
     // The hunt starts once the filters are full and the levels have had a bit to form:
     // the onset of the audio is no start bit.
-    huntPos = bandTaps + static_cast<std::uint64_t>(2 * bitSamples);
+    huntPos = bandTaps / 2 + static_cast<std::uint64_t>(bitSamples);
     track = 1.0f - std::exp(-1.0f / (kTrackBits * static_cast<float>(bitSamples)));
     mask = ring - 1;
 
@@ -308,7 +312,10 @@ void FskDemodulator::State::Scan(std::string& received)
                     break;
                 }
                 const float now = Decision(i);
-                if (before >= 0 && now < 0) break;
+                // Off the sender's clock a start bit must follow a steady mark: the onset
+                // of a tone after silence rings through the filters and is no edge.
+                if (before >= 0 && now < 0 && (predicting || markRun >= bitSamples / 3)) break;
+                markRun = now > 0 ? markRun + 1 : 0;
                 before = now;
             }
             if (i >= n) {
@@ -317,6 +324,7 @@ void FskDemodulator::State::Scan(std::string& received)
             }
             huntPos = i;
             pending = true;
+            markRun = 0;
             if (forced) {
                 startAt = expected;
                 onClock = true;
@@ -384,23 +392,28 @@ void FskDemodulator::State::Evaluate(std::string& received)
     }
     expected = next;
     misses = 0;
-    if (stronger < kCharContrast * weaker) {
-        if (options.Squelch > 0) return;  // noise's own framing
-    } else {
-        lastGood = n;
-    }
-    if (options.Squelch <= 0 || quality >= options.Squelch)
+    const bool clear = stronger >= kCharContrast * weaker;
+    if (options.Squelch > 0 && !clear) return;  // noise's own framing
+    if (options.Squelch <= 0 || quality >= options.Squelch) {
         received += static_cast<char>(value);
+        if (clear) lastGood = n;
+    }
     else if (looks < kSettledLooks)
         held += static_cast<char>(value);  // the squelch decides once its average has settled
 }
 
 // Decision-directed levels: whichever tone is the stronger now is taken as the one sent,
 // its level is the tone's "on" level and the other's is that tone's "off" level. Each tone
-// thus keeps its own pair, and its own half of the threshold, through a fade.
+// thus keeps its own pair, and its own half of the threshold, through a fade. A tone set
+// to be used alone is judged against its own half-way point instead: the other may not be
+// there at all.
 void FskDemodulator::State::Track(float m, float s)
 {
-    if (m > s) {
+    const ToneUse use = options.Use;
+    bool mark = m > s;
+    if (use == ToneUse::MarkOnly) mark = m > 0.5f * (markOn + markOff);
+    if (use == ToneUse::SpaceOnly) mark = s < 0.5f * (spaceOn + spaceOff);
+    if (mark) {
         markOn += track * (m - markOn);
         spaceOff += track * (s - spaceOff);
     } else {
@@ -435,8 +448,17 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
     // The lower quartile: the noise floor, even where the keying fills much of the band.
     std::nth_element(band.begin(), band.begin() + band.size() / 4, band.end());
     const float floor = std::max(band[band.size() / 4], 1e-12f);
+    // The tones' power over the last few looks against the floor of the longer average:
+    // it falls within a few hundred milliseconds of a signal's end, where the average
+    // over a second would hold the squelch open for seconds after a strong one.
+    for (unsigned k = 0; k < nfft; ++k) psd[k] = std::pow(10.0f, psd[k] / 10.0f);
+    recentTones[recentAt++ % kRecentLooks] =
+        interpolate(psd, markOffset + afc) + interpolate(psd, spaceOffset + afc);
+    float recent = 0;
+    for (const float r : recentTones) recent += r;
+    recent /= static_cast<float>(std::min<unsigned>(recentAt, kRecentLooks));
     // A young average has peaks that noise alone makes.
-    quality = looks < kSettledLooks ? 0.0 : (at(markOffset + afc) + at(spaceOffset + afc)) / (2 * floor);
+    quality = looks < kSettledLooks ? 0.0 : recent / (2 * floor);
     if (looks == kSettledLooks && !held.empty()) {
         if (quality >= options.Squelch) received += held;
         held.clear();
@@ -464,8 +486,13 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
         // Nothing is being copied: the old average would hold the AFC on a signal that
         // has ended. Only this look's own spectrum counts, and it must show both tones
         // clearly; without them the AFC goes back to the set tones.
-        for (unsigned k = 0; k < nfft; ++k) psd[k] = std::pow(10.0f, psd[k] / 10.0f);
-        if (best(psd, offset) >= kAfcAcquire * floor) {
+        // Against this look's own floor too: after digital silence the average's floor
+        // is nothing, and the broad onset of any sound would be taken for a signal.
+        band.clear();
+        for (unsigned k = 0; k < nfft; ++k)
+            if (std::fabs((k - nfft / 2.0) * binHz) <= reach) band.push_back(psd[k]);
+        std::nth_element(band.begin(), band.begin() + band.size() / 4, band.end());
+        if (best(psd, offset) >= kAfcAcquire * std::max(floor, band[band.size() / 4])) {
             afc += afcGain * (offset - afc);
         } else {
             afc -= kAfcReturn * afc;
