@@ -181,7 +181,14 @@ std::string ReadText(const std::string& path)
 
 class Minimodem {
 public:
-    explicit Minimodem(std::filesystem::path folder) : program_(FindProgram("minimodem")), folder_(std::move(folder)) {}
+    // ZORVEK_MODEM_REPORT=ours leaves minimodem out: our own figures, quickly.
+    explicit Minimodem(std::filesystem::path folder)
+        : program_(std::getenv("ZORVEK_MODEM_REPORT") && std::string(std::getenv("ZORVEK_MODEM_REPORT")) == "ours"
+                       ? std::string()
+                       : FindProgram("minimodem")),
+          folder_(std::move(folder))
+    {
+    }
     bool Present() const { return !program_.empty(); }
 
     std::vector<float> Transmit(const std::string& text) const

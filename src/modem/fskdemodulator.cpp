@@ -29,11 +29,13 @@ constexpr int kSettledLooks = 4;
 constexpr int kMaxMisses = 2;
 // The AFC moves only to a pair of spectral lines, both this far above the band's noise floor.
 constexpr float kAfcContrast = 6.0f;
-// A character whose bits, at their centres, stand less than this far above the other
-// tone (the sum of the stronger over the sum of the weaker envelope) is noise: noise
-// alone makes about 1.8. This is what ends the printing soon after a signal does, while
-// the spectrum's average (about a second) still sees the signal.
+// A character whose bits, at their centres, stand this far above the other tone (the sum
+// of the stronger over the sum of the weaker envelope) is a signal's: noise alone makes
+// about 1.8. Only such characters keep the AFC following.
 constexpr float kCharContrast = 2.4f;
+// The tones over the last half second must stand this far over the floor for the squelch
+// to stay open: noise alone averages 1.
+constexpr double kRecentOpen = 1.6;
 // Without evidence of a keyed signal, each look of the spectrum takes the AFC this part
 // of the way back to the set tones (eight looks a second: about a quarter of a second).
 constexpr double kAfcReturn = 0.35;
@@ -128,6 +130,13 @@ struct FskDemodulator::State {
     static constexpr int kRecentLooks = 4;
     float recentTones[kRecentLooks] = {};
     unsigned recentAt = 0;
+    double recentQuality = 0;
+    // The squelch: the average over a second opens it (noise seldom reaches the level
+    // there); the last half second closes it when the tones have gone back to the floor.
+    bool Open() const
+    {
+        return options.Squelch <= 0 || (quality >= options.Squelch && recentQuality >= kRecentOpen);
+    }
     std::uint64_t lastGood = 0;  // decimated sample of the last character that passed
 
     spgramcf spectrum = nullptr;
@@ -274,21 +283,19 @@ void FskDemodulator::State::Decimated(cfloat z, std::string& received)
     Scan(received);
 }
 
-// Each tone's envelope against the half-way point of its own range, weighed by how far
-// the tone stands above its noise floor (the "off" level): the optimal threshold for two
-// tones that fade apart. A tone faded into the noise weighs nothing, and the decision
-// becomes the other tone's alone.
+// Above zero for mark. With both tones, each envelope against the half-way point of its
+// own range (so each tone keeps its own threshold through a fade). Weighing each tone by
+// its level over its floor was tried: it lost more characters on selective fading and in
+// white noise. With one tone set, that tone against its own half-way point, weighed by
+// its span so the scale stays that of an envelope.
 float FskDemodulator::State::Decide(float m, float s) const
 {
-    const float markSpan = std::max(markOn - markOff, 0.0f), spaceSpan = std::max(spaceOn - spaceOff, 0.0f);
-    const float byMark = markSpan * (m - markOff - 0.5f * markSpan);
-    const float bySpace = spaceSpan * (spaceOff + 0.5f * spaceSpan - s);
     switch (options.Use) {
-    case ToneUse::MarkOnly: return byMark;
-    case ToneUse::SpaceOnly: return bySpace;
+    case ToneUse::MarkOnly: return m - 0.5f * (markOn + markOff);
+    case ToneUse::SpaceOnly: return 0.5f * (spaceOn + spaceOff) - s;
     case ToneUse::Both: break;
     }
-    return byMark + bySpace;
+    return m - s - 0.5f * (markOn + markOff - spaceOn - spaceOff);
 }
 
 // Hunts for a start bit (the decision going from mark to space), then waits until the
@@ -392,11 +399,10 @@ void FskDemodulator::State::Evaluate(std::string& received)
     }
     expected = next;
     misses = 0;
-    const bool clear = stronger >= kCharContrast * weaker;
-    if (options.Squelch > 0 && !clear) return;  // noise's own framing
-    if (options.Squelch <= 0 || quality >= options.Squelch) {
+    if (Open()) {
         received += static_cast<char>(value);
-        if (clear) lastGood = n;
+        // Only a character clear of the noise says a signal is being copied.
+        if (stronger >= kCharContrast * weaker) lastGood = n;
     }
     else if (looks < kSettledLooks)
         held += static_cast<char>(value);  // the squelch decides once its average has settled
@@ -458,9 +464,10 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
     for (const float r : recentTones) recent += r;
     recent /= static_cast<float>(std::min<unsigned>(recentAt, kRecentLooks));
     // A young average has peaks that noise alone makes.
-    quality = looks < kSettledLooks ? 0.0 : recent / (2 * floor);
+    quality = looks < kSettledLooks ? 0.0 : (at(markOffset + afc) + at(spaceOffset + afc)) / (2 * floor);
+    recentQuality = looks < kSettledLooks ? 0.0 : recent / (2 * floor);
     if (looks == kSettledLooks && !held.empty()) {
-        if (quality >= options.Squelch) received += held;
+        if (Open()) received += held;
         held.clear();
     }
     if (!options.Afc || looks < 2) return;
@@ -589,9 +596,10 @@ const ModemTones& FskDemodulator::Tones() const { return s_->tones; }
 
 const DemodulatorOptions& FskDemodulator::Options() const { return s_->options; }
 
-double FskDemodulator::SignalQuality() const { return s_->quality; }
+// The lower of the two: the readout falls back as soon as the tones do.
+double FskDemodulator::SignalQuality() const { return std::min(s_->quality, s_->recentQuality); }
 
-bool FskDemodulator::SquelchOpen() const { return s_->options.Squelch <= 0 || SignalQuality() >= s_->options.Squelch; }
+bool FskDemodulator::SquelchOpen() const { return s_->Open(); }
 
 double FskDemodulator::AfcOffsetHz() const { return s_->afc; }
 

@@ -4,12 +4,12 @@
 //
 // Each tone has its own filter: a band-limiting filter sized to the rate (so a neighbour a
 // few hundred hertz away is kept out) followed by an average over one bit (matched to the
-// bit time). The decision weighs each tone's envelope by its own tracked level above its
-// own noise floor (optimal automatic threshold control: a tone that fades out stops
-// counting, so mark-only or space-only copy follows by itself; it can also be set).
+// bit time). Each tone's envelope is judged against the half-way point between its own
+// tracked "on" level and its own floor (on HF the tones fade apart); the decision can be
+// set to use the mark or the space tone alone.
 // A character is taken from a start-bit edge, its timing refined over the whole
-// character, and kept only when its start, stop and parity bits are right and its bits
-// stand clear of the noise. A squelch holds back what noise would print; the AFC follows
+// character, and kept only when its start, stop and parity bits are right. A squelch
+// holds back what noise would print, and falls soon after a signal ends; the AFC follows
 // a keyed signal (both tones at the set shift) off the set tones and goes back to them
 // when the signal ends.
 
@@ -70,7 +70,8 @@ public:
     const DemodulatorOptions& Options() const;
 
     // How far the set tones (moved by the AFC) stand above the noise floor of the band
-    // around them, in power averaged over about a second: near 1 on noise.
+    // around them, in power: near 1 on noise. The lower of an average over about a second
+    // and one over the last half second, so it falls back soon after a signal ends.
     double SignalQuality() const;
     bool SquelchOpen() const;
     // Where the AFC has moved the tones from the set ones.
