@@ -574,6 +574,19 @@ void FskDemodulator::SetTones(const ModemTones& tones)
     s.Retune();
 }
 
+void FskDemodulator::SetFraming(const ModemFraming& framing)
+{
+    State& s = *s_;
+    if (framing == s.framing) return;
+    // The rate sizes every filter: new ones, the counts and the AFC kept.
+    auto fresh = std::make_unique<State>(s.fs, s.tones, framing, s.options);
+    fresh->framingErrors = s.framingErrors;
+    fresh->badSamples = s.badSamples;
+    fresh->afc = s.afc;
+    fresh->Retune();
+    s_ = std::move(fresh);
+}
+
 void FskDemodulator::SetOptions(const DemodulatorOptions& options)
 {
     State& s = *s_;

@@ -25,8 +25,8 @@ namespace zorvek {
 // The tone filters' width: narrow on a crowded band, wide for a signal that drifts or a
 // sender whose keying is not clean.
 enum class FilterWidth { Narrow, Normal, Wide };
-// Which tones the decision uses: both (a tone that fades out is left out by itself), or
-// only the one set.
+// Which tones the decision uses: both, each against its own threshold, or only the one
+// set (when the other has faded out for good, or a sender's is weak).
 enum class ToneUse { Both, MarkOnly, SpaceOnly };
 enum class AfcSpeed { Slow, Normal, Fast };
 
@@ -65,6 +65,7 @@ public:
     // Set in place: a move of the tones (a click on the waterfall) keeps the filters and
     // the character being received; a new shift, rate or AFC range makes new filters.
     void SetTones(const ModemTones& tones);
+    void SetFraming(const ModemFraming& framing);
     void SetOptions(const DemodulatorOptions& options);
     const ModemTones& Tones() const;
     const DemodulatorOptions& Options() const;
