@@ -394,6 +394,27 @@ void CrowdedBandReport(const std::string& text, const Minimodem& minimodem)
             std::printf(", minimodem on the tail alone: %zu", minimodem.Receive(noiseOnly).size());
         }
         std::printf("  %s\n", extra <= 2 ? "met" : "NOT met");
+        // Then a new station on tune at 0 dB: a 200 ms lead-in of mark, then its text.
+        const std::string nextText = wantedText.substr(300, 40);
+        FskModulator station(kRate, kTones, kFraming);
+        std::vector<float> b(static_cast<std::size_t>(0.2 * kRate));
+        station.Render(b.data(), b.size());
+        station.Queue(Codes(nextText));
+        b.resize(b.size() + station.PendingSamples() + static_cast<std::size_t>(0.3 * kRate));
+        station.Render(b.data() + static_cast<std::size_t>(0.2 * kRate), b.size() - static_cast<std::size_t>(0.2 * kRate));
+        // The same noise as the tail's, which was set 20 dB under the strong signal.
+        std::mt19937 random(502);
+        const double noiseIn3k = Power(b) / std::pow(10.0, 0.0 / 10);
+        std::normal_distribution<float> gauss(0.0f, static_cast<float>(std::sqrt(noiseIn3k * (kRate / 2) / 3000)));
+        for (float& x : b) x += gauss(random);
+        std::string codes;
+        demodulator.Process(b.data(), b.size(), codes);
+        demodulator.Flush(codes);
+        const std::string sentCodes = Codes(nextText);
+        const bool first = !codes.empty() && codes.size() >= sentCodes.size() &&
+                           codes.substr(codes.size() - sentCodes.size(), 1) == sentCodes.substr(0, 1);
+        std::printf("  then a station on tune at 0 dB after 200 ms of mark: its first character %s; codes wrong %zu\n",
+                    first ? "decoded (met)" : "NOT decoded", EditDistance(sentCodes, codes));
     }
 
     std::printf("\nAFC: a signal 75 Hz off at +10 dB, then after 3 s of noise one on the set tones at +10 dB\n");
@@ -464,7 +485,7 @@ void QualityReport(std::size_t characters)
     std::printf("\n");
     const double snrs[] = {10, 5, 0, -3, -5, -6, -6.5, -7, -7.5, -8};
     bool neverWorse = true;
-    double oursAt65 = -1;
+    double oursAt65 = -1, oursAt75 = -1;
     for (const double snr : snrs) {
         std::printf("%8.1f", snr);
         for (std::size_t k = 0; k < sources.size(); ++k) {
@@ -477,10 +498,12 @@ void QualityReport(std::size_t characters)
                 if (ours > theirs) neverWorse = false;
             }
             if (k == 0 && snr == -6.5) oursAt65 = ours;
+            if (k == 0 && snr == -7.5) oursAt75 = ours;
         }
         std::printf("\n");
     }
     std::printf("goal CER <= 1%% at -6.5 dB (our source): %s (%.2f %%)\n", oursAt65 <= 1.0 ? "met" : "NOT met", oursAt65);
+    std::printf("goal CER <= 1%% at -7.5 dB (our source): %s (%.2f %%)\n", oursAt75 <= 1.0 ? "met" : "NOT met", oursAt75);
     if (minimodem.Present())
         std::printf("goal never worse than minimodem from +10 to -8 dB: %s\n", neverWorse ? "met" : "NOT met");
 
@@ -501,8 +524,8 @@ void QualityReport(std::size_t characters)
         std::printf("\n");
     }
     if (minimodem.Present())
-        std::printf("goal CER at most a third of minimodem's: %s (ours %.2f %%, minimodem %.2f %%)\n",
-                    fadeOurs * 3 <= fadeTheirs ? "met" : "NOT met", fadeOurs, fadeTheirs);
+        std::printf("goal CER at most a quarter of minimodem's: %s (ours %.2f %%, minimodem %.2f %%)\n",
+                    fadeOurs * 4 <= fadeTheirs ? "met" : "NOT met", fadeOurs, fadeTheirs);
 
     std::printf("\nTuning: the signal 40 Hz above and below the set mark\n");
     const std::string shortText = text.substr(0, std::min<std::size_t>(text.size(), 600));

@@ -500,7 +500,8 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
             if (std::fabs((k - nfft / 2.0) * binHz) <= reach) band.push_back(psd[k]);
         std::nth_element(band.begin(), band.begin() + band.size() / 4, band.end());
         if (best(psd, offset) >= kAfcAcquire * std::max(floor, band[band.size() / 4])) {
-            afc += afcGain * (offset - afc);
+            // Clear evidence of a new signal: straight there, so few characters are lost.
+            afc = offset;
         } else {
             afc -= kAfcReturn * afc;
             if (std::fabs(afc) < 0.5) afc = 0;
