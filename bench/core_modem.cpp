@@ -8,7 +8,10 @@
 //  - selective fading: mark and space each times its own Rayleigh envelope (1 Hz Doppler
 //    spread), noise at +10 dB;
 //  - a signal 40 Hz off the set tones, with and without AFC; pure noise at the default
-//    squelch.
+//    squelch;
+//  - a crowded band: a stronger RTTY neighbour a few hundred hertz away, a steady carrier
+//    of equal strength just outside the tones (and where the AFC ends up), what is printed
+//    after a strong signal stops, the AFC pulling in from 75 Hz and coming back after.
 // Speed: the demodulator and modulator as multiples of real time at 8 kHz (counter xRealTime).
 //
 // Argument: the number of characters of traffic (default 2500).
@@ -178,7 +181,14 @@ std::string ReadText(const std::string& path)
 
 class Minimodem {
 public:
-    explicit Minimodem(std::filesystem::path folder) : program_(FindProgram("minimodem")), folder_(std::move(folder)) {}
+    // ZORVEK_MODEM_REPORT=ours leaves minimodem out: our own figures, quickly.
+    explicit Minimodem(std::filesystem::path folder)
+        : program_(std::getenv("ZORVEK_MODEM_REPORT") && std::string(std::getenv("ZORVEK_MODEM_REPORT")) == "ours"
+                       ? std::string()
+                       : FindProgram("minimodem")),
+          folder_(std::move(folder))
+    {
+    }
     bool Present() const { return !program_.empty(); }
 
     std::vector<float> Transmit(const std::string& text) const
@@ -293,6 +303,155 @@ std::vector<float> FadedTransmission(const std::string& text, unsigned seed)
     return audio;
 }
 
+// Our modulator's signal with its own text on other tones, `levelDb` relative to the
+// wanted one (the same 0.5 peak), as long as `samples`.
+std::vector<float> OtherSignal(const std::string& text, const ModemTones& tones, double levelDb, std::size_t samples)
+{
+    FskModulator modulator(kRate, tones, kFraming, static_cast<float>(0.5 * std::pow(10.0, levelDb / 20)));
+    modulator.Queue(Codes(text));
+    std::vector<float> audio(samples);
+    modulator.Render(audio.data(), audio.size());
+    return audio;
+}
+
+std::vector<float> Sum(std::vector<float> a, const std::vector<float>& b)
+{
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) a[i] += b[i];
+    return a;
+}
+
+// ---- the crowded band ------------------------------------------------------------------
+
+void CrowdedBandReport(const std::string& text, const Minimodem& minimodem)
+{
+    const double center = (kTones.MarkHz + kTones.SpaceHz()) / 2;
+    const std::string wantedText = text.substr(0, std::min<std::size_t>(text.size(), 1000));
+    const auto wanted = OurTransmission(wantedText);
+    const double power = Power(wanted);
+    const std::string otherText = Traffic(3 * wantedText.size()).substr(wantedText.size());
+
+    std::printf("\nA stronger RTTY neighbour, the wanted signal at +10 dB SNR (CER %%; goal <= 1 %%)\n");
+    const struct {
+        double awayHz, strongerDb;
+    } neighbours[] = {{300, 20}, {-300, 20}, {250, 10}, {-250, 10}, {400, 30}, {-400, 30}};
+    for (const auto& n : neighbours) {
+        const ModemTones other{center + n.awayHz - kTones.ShiftHz / 2, kTones.ShiftHz, false};
+        const auto channel = WithNoise(Sum(wanted, OtherSignal(otherText, other, n.strongerDb, wanted.size())), 10,
+                                       power, 300 + static_cast<unsigned>(n.awayHz + 1000));
+        const double ours = Cer(wantedText, OurText(channel));
+        std::printf("  %+4.0f Hz, %+3.0f dB: ours %6.2f %%", n.awayHz, n.strongerDb, ours);
+        if (minimodem.Present()) std::printf(", minimodem %6.2f %%", Cer(wantedText, minimodem.Receive(channel)));
+        std::printf("  %s\n", ours <= 1.0 ? "met" : "NOT met");
+    }
+
+    std::printf("\nA steady carrier as strong as the signal outside the tones, +10 dB SNR (goal <= 1 %%, AFC stays)\n");
+    for (const double outside : {30.0, 45.0, 75.0, 100.0, 150.0}) {
+        for (const double hz : {kTones.SpaceHz() + outside, kTones.MarkHz - outside}) {
+            std::vector<float> carrier(wanted.size());
+            const double amplitude = std::sqrt(2 * power);
+            for (std::size_t i = 0; i < carrier.size(); ++i)
+                carrier[i] = static_cast<float>(amplitude * std::sin(2 * M_PI * hz * static_cast<double>(i) / kRate));
+            const auto channel = WithNoise(Sum(wanted, carrier), 10, power, 400 + static_cast<unsigned>(hz));
+            FskDemodulator demodulator(kRate, kTones, kFraming);
+            std::string codes;
+            double worstAfc = 0;
+            for (std::size_t at = 0; at < channel.size(); at += 800) {
+                demodulator.Process(channel.data() + at, std::min<std::size_t>(800, channel.size() - at), codes);
+                worstAfc = std::max(worstAfc, std::fabs(demodulator.AfcOffsetHz()));
+            }
+            demodulator.Flush(codes);
+            const double ours = Cer(wantedText, TextOf(codes));
+            std::printf("  carrier at %4.0f Hz: ours %6.2f %% (AFC at most %4.1f Hz off)", hz, ours, worstAfc);
+            if (minimodem.Present()) std::printf(", minimodem %6.2f %%", Cer(wantedText, minimodem.Receive(channel)));
+            std::printf("  %s\n", ours <= 1.0 && worstAfc < 10 ? "met" : "NOT met");
+        }
+    }
+
+    std::printf("\nAfter a +20 dB signal stops: characters printed in the next 5 s of noise (goal <= 2)\n");
+    {
+        const std::string shortText = wantedText.substr(0, 200);
+        auto strong = OurTransmission(shortText);
+        strong.resize(strong.size() - static_cast<std::size_t>(0.5 * kRate));  // ends on its last stop bit
+        const double strongPower = Power(strong);
+        std::vector<float> tail(static_cast<std::size_t>(5 * kRate), 0.0f);
+        // The noise is set by the strong signal: +20 dB.
+        const auto channel = WithNoise(Sum([&] {
+                                           auto a = strong;
+                                           a.resize(strong.size() + tail.size());
+                                           return a;
+                                       }(), tail),
+                                       20, strongPower, 501);
+        FskDemodulator demodulator(kRate, kTones, kFraming);
+        std::string during, after;
+        demodulator.Process(channel.data(), strong.size(), during);
+        demodulator.Process(channel.data() + strong.size(), tail.size(), after);
+        const std::size_t owed = Codes(shortText).size() > during.size() ? Codes(shortText).size() - during.size() : 0;
+        const std::size_t extra = after.size() > owed ? after.size() - owed : 0;
+        std::printf("  ours: %zu (readouts 5 s after: quality %.2f, AFC %.1f Hz)", extra, demodulator.SignalQuality(),
+                    demodulator.AfcOffsetHz());
+        if (minimodem.Present()) {
+            std::vector<float> noiseOnly(channel.begin() + static_cast<std::ptrdiff_t>(strong.size()), channel.end());
+            std::printf(", minimodem on the tail alone: %zu", minimodem.Receive(noiseOnly).size());
+        }
+        std::printf("  %s\n", extra <= 2 ? "met" : "NOT met");
+        // Then a new station on tune at 0 dB: a 200 ms lead-in of mark, then its text.
+        const std::string nextText = wantedText.substr(300, 40);
+        FskModulator station(kRate, kTones, kFraming);
+        std::vector<float> b(static_cast<std::size_t>(0.2 * kRate));
+        station.Render(b.data(), b.size());
+        station.Queue(Codes(nextText));
+        b.resize(b.size() + station.PendingSamples() + static_cast<std::size_t>(0.3 * kRate));
+        station.Render(b.data() + static_cast<std::size_t>(0.2 * kRate), b.size() - static_cast<std::size_t>(0.2 * kRate));
+        // The same noise as the tail's, which was set 20 dB under the strong signal.
+        std::mt19937 random(502);
+        const double noiseIn3k = Power(b) / std::pow(10.0, 0.0 / 10);
+        std::normal_distribution<float> gauss(0.0f, static_cast<float>(std::sqrt(noiseIn3k * (kRate / 2) / 3000)));
+        for (float& x : b) x += gauss(random);
+        std::string codes;
+        demodulator.Process(b.data(), b.size(), codes);
+        demodulator.Flush(codes);
+        const std::string sentCodes = Codes(nextText);
+        const bool first = !codes.empty() && codes.size() >= sentCodes.size() &&
+                           codes.substr(codes.size() - sentCodes.size(), 1) == sentCodes.substr(0, 1);
+        std::printf("  then a station on tune at 0 dB after 200 ms of mark: its first character %s; codes wrong %zu\n",
+                    first ? "decoded (met)" : "NOT decoded", EditDistance(sentCodes, codes));
+    }
+
+    std::printf("\nAFC: a signal 75 Hz off at +10 dB, then after 3 s of noise one on the set tones at +10 dB\n");
+    for (const double off : {75.0, -75.0}) {
+        const std::string first = wantedText.substr(0, 150), second = wantedText.substr(150, 150);
+        FskModulator offTune(kRate, {kTones.MarkHz + off, kTones.ShiftHz, false}, kFraming);
+        std::vector<float> a(static_cast<std::size_t>(0.2 * kRate));
+        offTune.Render(a.data(), a.size());
+        offTune.Queue(Codes(first));
+        a.resize(a.size() + offTune.PendingSamples());
+        offTune.Render(a.data() + static_cast<std::size_t>(0.2 * kRate), a.size() - static_cast<std::size_t>(0.2 * kRate));
+        const std::size_t gap = static_cast<std::size_t>(3 * kRate);
+        FskModulator onTune(kRate, kTones, kFraming);
+        std::vector<float> b(static_cast<std::size_t>(0.2 * kRate));
+        onTune.Render(b.data(), b.size());
+        onTune.Queue(Codes(second));
+        b.resize(b.size() + onTune.PendingSamples() + static_cast<std::size_t>(0.3 * kRate));
+        onTune.Render(b.data() + static_cast<std::size_t>(0.2 * kRate), b.size() - static_cast<std::size_t>(0.2 * kRate));
+        std::vector<float> clean = a;
+        clean.resize(a.size() + gap, 0.0f);
+        clean.insert(clean.end(), b.begin(), b.end());
+        const auto channel = WithNoise(clean, 10, Power(b), 600 + static_cast<unsigned>(off + 100));
+        FskDemodulator demodulator(kRate, kTones, kFraming);
+        std::string codesA, codesB;
+        demodulator.Process(channel.data(), a.size() + gap, codesA);
+        const double afcAfterGap = demodulator.AfcOffsetHz();
+        demodulator.Process(channel.data() + a.size() + gap, b.size(), codesB);
+        demodulator.Flush(codesB);
+        const auto lost = [](const std::string& sent, const std::string& got) {
+            return EditDistance(Codes(sent), got);
+        };
+        std::printf("  %+.0f Hz: codes wrong while pulling in %zu (goal <= 2); AFC after the gap %+.1f Hz; "
+                    "next signal on tune: codes wrong %zu (goal 0)\n",
+                    off, lost(first, codesA), afcAfterGap, lost(second, codesB));
+    }
+}
+
 // ---- the quality report --------------------------------------------------------------
 
 void QualityReport(std::size_t characters)
@@ -303,6 +462,13 @@ void QualityReport(std::size_t characters)
     if (!minimodem.Present()) std::printf("minimodem is not installed: its columns are left out (apt install minimodem)\n");
 
     const std::string text = Traffic(characters);
+    // ZORVEK_MODEM_REPORT=crowded prints only the crowded band's report.
+    const char* part = std::getenv("ZORVEK_MODEM_REPORT");
+    if (part && std::string(part) == "crowded") {
+        CrowdedBandReport(text, minimodem);
+        std::filesystem::remove_all(folder);
+        return;
+    }
     struct Source {
         const char* name;
         std::vector<float> audio;
@@ -319,7 +485,7 @@ void QualityReport(std::size_t characters)
     std::printf("\n");
     const double snrs[] = {10, 5, 0, -3, -5, -6, -6.5, -7, -7.5, -8};
     bool neverWorse = true;
-    double oursAt65 = -1;
+    double oursAt65 = -1, oursAt75 = -1;
     for (const double snr : snrs) {
         std::printf("%8.1f", snr);
         for (std::size_t k = 0; k < sources.size(); ++k) {
@@ -332,10 +498,12 @@ void QualityReport(std::size_t characters)
                 if (ours > theirs) neverWorse = false;
             }
             if (k == 0 && snr == -6.5) oursAt65 = ours;
+            if (k == 0 && snr == -7.5) oursAt75 = ours;
         }
         std::printf("\n");
     }
     std::printf("goal CER <= 1%% at -6.5 dB (our source): %s (%.2f %%)\n", oursAt65 <= 1.0 ? "met" : "NOT met", oursAt65);
+    std::printf("goal CER <= 1%% at -7.5 dB (our source): %s (%.2f %%)\n", oursAt75 <= 1.0 ? "met" : "NOT met", oursAt75);
     if (minimodem.Present())
         std::printf("goal never worse than minimodem from +10 to -8 dB: %s\n", neverWorse ? "met" : "NOT met");
 
@@ -356,8 +524,8 @@ void QualityReport(std::size_t characters)
         std::printf("\n");
     }
     if (minimodem.Present())
-        std::printf("goal CER at most a third of minimodem's: %s (ours %.2f %%, minimodem %.2f %%)\n",
-                    fadeOurs * 3 <= fadeTheirs ? "met" : "NOT met", fadeOurs, fadeTheirs);
+        std::printf("goal CER at most a quarter of minimodem's: %s (ours %.2f %%, minimodem %.2f %%)\n",
+                    fadeOurs * 4 <= fadeTheirs ? "met" : "NOT met", fadeOurs, fadeTheirs);
 
     std::printf("\nTuning: the signal 40 Hz above and below the set mark\n");
     const std::string shortText = text.substr(0, std::min<std::size_t>(text.size(), 600));
@@ -374,6 +542,8 @@ void QualityReport(std::size_t characters)
                         Cer(shortText, OurText(noisy)), Cer(shortText, OurText(noisy, noAfc)));
         }
     }
+
+    CrowdedBandReport(text, minimodem);
 
     std::printf("\nSquelch: 120 s of white noise\n");
     std::vector<float> noise(static_cast<std::size_t>(120 * kRate), 0.0f);

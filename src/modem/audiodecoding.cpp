@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -24,7 +25,8 @@ bool Number(const std::string& text, double& value)
     char* end = nullptr;
     errno = 0;
     value = std::strtod(text.c_str(), &end);
-    return errno == 0 && end == text.c_str() + text.size();
+    // strtod also reads "nan" and "inf": no setting takes them.
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 std::string Environment(const char* name)
@@ -42,6 +44,7 @@ AudioDecodeCommand ParseDecodeAudio(const std::vector<std::string>& args)
         c.Problem = std::move(problem);
         return c;
     };
+    bool baudGiven = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--reverse") {
@@ -54,7 +57,7 @@ AudioDecodeCommand ParseDecodeAudio(const std::vector<std::string>& args)
             if (!Number(args[++i], value)) return refuse("option '" + arg + "' needs a number, not '" + args[i] + "'");
             if (arg == "--mark") c.Request.Tones.MarkHz = value;
             if (arg == "--shift") c.Request.Tones.ShiftHz = value;
-            if (arg == "--baud") c.Request.Baud = LineRateBaud(value);
+            if (arg == "--baud") c.Request.Baud = LineRateBaud(value), baudGiven = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return refuse("unknown option '" + arg + "' for --decode-audio");
         } else if (c.Request.File.empty()) {
@@ -65,7 +68,8 @@ AudioDecodeCommand ParseDecodeAudio(const std::vector<std::string>& args)
     }
     if (c.Request.File.empty()) return refuse("option '--decode-audio' needs a file");
     ModemFraming framing;
-    framing.Baud = c.Request.Baud > 0 ? c.Request.Baud : 45.45;
+    // A rate given is checked as given: 0 or -45 is no way of asking for the default.
+    framing.Baud = baudGiven ? c.Request.Baud : 45.45;
     if (const std::string problem = ModemSettingsProblem(c.Request.Tones, framing, 8000); !problem.empty())
         return refuse("--decode-audio: " + problem);
     return c;
@@ -119,6 +123,16 @@ int RunDecodeAudio(const AudioDecodeRequest& request, const TerminalSettings& se
         bytes.clear();
         demodulator.Flush(bytes);
         show(bytes);
+        // Warnings after the text: it is all there is, and it is worth having.
+        std::fflush(out);
+        if (reader.Cut())
+            std::fprintf(err, "%s: warning: audio file '%s' is cut short: its data ends before its header says\n",
+                         program.c_str(), request.File.c_str());
+        if (const std::uint64_t bad = demodulator.BadSamples())
+            std::fprintf(err,
+                         "%s: warning: audio file '%s' has %llu samples that are not numbers or far beyond full "
+                         "scale: taken as silence\n",
+                         program.c_str(), request.File.c_str(), static_cast<unsigned long long>(bad));
     } catch (const AudioFileError& e) {
         std::fflush(out);
         std::fprintf(err, "%s: %s\n", program.c_str(), e.what());

@@ -27,8 +27,46 @@ constexpr double kClockGain = 0.25;
 constexpr int kSettledLooks = 4;
 // Bad characters in a row after which the sender's clock is no longer trusted.
 constexpr int kMaxMisses = 2;
-// The AFC moves only to a pair of spectral lines this far above the band's noise floor.
+// The AFC moves only to a pair of spectral lines, both this far above the band's noise floor.
 constexpr float kAfcContrast = 6.0f;
+// A character whose bits, at their centres, stand this far above the other tone (the sum
+// of the stronger over the sum of the weaker envelope) is a signal's: noise alone makes
+// about 1.8. Only such characters keep the AFC following.
+constexpr float kCharContrast = 2.4f;
+// The tones over the last half second must stand this far over the floor for the squelch
+// to stay open: noise alone averages 1.
+constexpr double kRecentOpen = 1.6;
+// Without evidence of a keyed signal, each look of the spectrum takes the AFC this part
+// of the way back to the set tones (eight looks a second: about a quarter of a second).
+constexpr double kAfcReturn = 0.35;
+// A signal is being copied while good characters came within this time.
+constexpr double kCopyingSeconds = 1.0;
+// While copying, the AFC moves to a place whose evidence is this much better.
+constexpr float kAfcBetter = 1.3f;
+// Without copy, one look's spectrum must show both tones this far above the floor.
+constexpr float kAfcAcquire = 8.0f;
+
+// The band-limiting filter before each tone's one-bit average: its cutoff, in bits per
+// second, from the tone, and its transition band.
+double WidthBauds(FilterWidth w)
+{
+    switch (w) {
+    case FilterWidth::Narrow: return 0.9;
+    case FilterWidth::Normal: return 1.4;
+    case FilterWidth::Wide: return 2.5;
+    }
+    return 1.4;
+}
+
+double AfcGain(AfcSpeed speed)
+{
+    switch (speed) {
+    case AfcSpeed::Slow: return 0.15;
+    case AfcSpeed::Normal: return 0.5;
+    case AfcSpeed::Fast: return 1.0;
+    }
+    return 0.5;
+}
 
 } // namespace
 
@@ -45,11 +83,10 @@ struct FskDemodulator::State {
 
     float Mark(std::uint64_t i) const { return ringM[i & mask]; }
     float Space(std::uint64_t i) const { return ringS[i & mask]; }
-    // Above zero for mark: each envelope against the half-way point of its own range.
-    float Decision(std::uint64_t i) const
-    {
-        return Mark(i) - Space(i) - ringT[i & mask];
-    }
+    // Above zero for mark (see Decide), as it was when the sample came.
+    float Decision(std::uint64_t i) const { return ringD[i & mask]; }
+    float Decide(float m, float s) const;
+    void SetCentre();
 
     double fs;
     ModemTones tones;
@@ -68,9 +105,11 @@ struct FskDemodulator::State {
     std::size_t decimFill = 0;
     std::size_t decimTaps = 1;
     nco_crcf markNco = nullptr, spaceNco = nullptr;
-    firfilt_crcf markFilter = nullptr, spaceFilter = nullptr;
+    firfilt_crcf markBand = nullptr, spaceBand = nullptr;  // band-limiting
+    firfilt_crcf markFilter = nullptr, spaceFilter = nullptr;  // one bit
+    std::size_t bandTaps = 1;
 
-    std::vector<float> ringM, ringS, ringT;  // envelopes, and the threshold at the time
+    std::vector<float> ringM, ringS, ringD;  // envelopes, and the decision at the time
     std::uint64_t mask = 0;
     std::uint64_t n = 0;  // decimated samples so far
 
@@ -78,6 +117,7 @@ struct FskDemodulator::State {
     float track = 1;
 
     std::uint64_t huntPos = 0;
+    double markRun = 0;  // samples of mark just before the hunt's place
     bool pending = false;
     double startAt = 0;    // of the character pending: where the start bit's output peaks
     bool onClock = false;  // its start came from the last character's timing
@@ -85,6 +125,19 @@ struct FskDemodulator::State {
     int misses = 0;
 
     std::uint64_t framingErrors = 0;
+    std::uint64_t badSamples = 0;
+    double afcGain = 0.5;
+    static constexpr int kRecentLooks = 4;
+    float recentTones[kRecentLooks] = {};
+    unsigned recentAt = 0;
+    double recentQuality = 0;
+    // The squelch: the average over a second opens it (noise seldom reaches the level
+    // there); the last half second closes it when the tones have gone back to the floor.
+    bool Open() const
+    {
+        return options.Squelch <= 0 || (quality >= options.Squelch && recentQuality >= kRecentOpen);
+    }
+    std::uint64_t lastGood = 0;  // decimated sample of the last character that passed
 
     spgramcf spectrum = nullptr;
     unsigned nfft = 0;
@@ -105,6 +158,7 @@ FskDemodulator::State::State(double sampleRate, const ModemTones& t, const Modem
     const double center = (tones.MarkHz + tones.SpaceHz()) / 2;
     markOffset = tones.MarkHz - center;
     spaceOffset = tones.SpaceHz() - center;
+    afcGain = AfcGain(options.Speed);
     // Keep the pair, the AFC's reach and the keying sidebands; at least 16 samples a bit.
     const double passband = tones.ShiftHz / 2 + (options.Afc ? options.AfcRangeHz : 0) + framing.Baud;
     const double wanted = std::max(3 * passband, 16 * framing.Baud);
@@ -115,7 +169,7 @@ FskDemodulator::State::State(double sampleRate, const ModemTones& t, const Modem
     searchRadius = std::max(1, static_cast<int>(bitSamples / 3));
 
     inputMixer = nco_crcf_create(LIQUID_NCO);
-    nco_crcf_set_frequency(inputMixer, RadiansPerSample(center, fs));
+    SetCentre();
     if (decimation > 1) {
         const double transition = (fsd - 2 * passband) / fs;
         decimTaps = static_cast<std::size_t>(std::ceil(52.0 / (14.36 * transition))) | 1u;
@@ -132,6 +186,20 @@ FskDemodulator::State::State(double sampleRate, const ModemTones& t, const Modem
     markNco = nco_crcf_create(LIQUID_NCO);
     spaceNco = nco_crcf_create(LIQUID_NCO);
     Retune();
+    {
+        // Sized to the rate, and never reaching the other tone: a narrow shift gets a
+        // narrower filter.
+        const double cutoff = std::min(WidthBauds(options.Width) * framing.Baud, 0.75 * tones.ShiftHz);
+        const double transition = std::min(0.5 * framing.Baud, cutoff) / fsd;
+        bandTaps = static_cast<std::size_t>(std::ceil(52.0 / (14.36 * transition))) | 1u;
+        std::vector<float> h(bandTaps);
+        liquid_firdes_kaiser(static_cast<unsigned>(bandTaps), static_cast<float>(cutoff / fsd), 60.0f, 0.0f, h.data());
+        float sum = 0;
+        for (float x : h) sum += x;
+        for (float& x : h) x /= sum;
+        markBand = firfilt_crcf_create(h.data(), static_cast<unsigned>(bandTaps));
+        spaceBand = firfilt_crcf_create(h.data(), static_cast<unsigned>(bandTaps));
+    }
     const unsigned taps = std::max(1u, static_cast<unsigned>(std::lround(bitSamples)));
     markFilter = firfilt_crcf_create_rect(taps);
     spaceFilter = firfilt_crcf_create_rect(taps);
@@ -142,7 +210,10 @@ FskDemodulator::State::State(double sampleRate, const ModemTones& t, const Modem
     while (ring < 4 * (stopIndex + 3) * bitSamples) ring <<= 1;
     ringM.assign(ring, 0.0f);
     ringS.assign(ring, 0.0f);
-    ringT.assign(ring, 0.0f);
+    ringD.assign(ring, 0.0f);
+    // The hunt starts once the filters are full and the levels have had a bit to form:
+    // the onset of the audio is no start bit.
+    huntPos = bandTaps / 2 + static_cast<std::uint64_t>(bitSamples);
     track = 1.0f - std::exp(-1.0f / (kTrackBits * static_cast<float>(bitSamples)));
     mask = ring - 1;
 
@@ -164,10 +235,17 @@ FskDemodulator::State::~State()
     if (decimator) firdecim_crcf_destroy(decimator);
     nco_crcf_destroy(markNco);
     nco_crcf_destroy(spaceNco);
+    firfilt_crcf_destroy(markBand);
+    firfilt_crcf_destroy(spaceBand);
     firfilt_crcf_destroy(markFilter);
     firfilt_crcf_destroy(spaceFilter);
     const std::lock_guard lock(FftPlanLock());
     spgramcf_destroy(spectrum);
+}
+
+void FskDemodulator::State::SetCentre()
+{
+    nco_crcf_set_frequency(inputMixer, RadiansPerSample((tones.MarkHz + tones.SpaceHz()) / 2, fs));
 }
 
 void FskDemodulator::State::Retune()
@@ -188,6 +266,10 @@ void FskDemodulator::State::Decimated(cfloat z, std::string& received)
     nco_crcf_mix_down(spaceNco, z, &b);
     nco_crcf_step(markNco);
     nco_crcf_step(spaceNco);
+    firfilt_crcf_push(markBand, a);
+    firfilt_crcf_push(spaceBand, b);
+    firfilt_crcf_execute(markBand, &a);
+    firfilt_crcf_execute(spaceBand, &b);
     firfilt_crcf_push(markFilter, a);
     firfilt_crcf_push(spaceFilter, b);
     firfilt_crcf_execute(markFilter, &ya);
@@ -196,9 +278,24 @@ void FskDemodulator::State::Decimated(cfloat z, std::string& received)
     Track(m, sp);
     ringM[n & mask] = m;
     ringS[n & mask] = sp;
-    ringT[n & mask] = 0.5f * (markOn + markOff - spaceOn - spaceOff);
+    ringD[n & mask] = Decide(m, sp);
     ++n;
     Scan(received);
+}
+
+// Above zero for mark. With both tones, each envelope against the half-way point of its
+// own range (so each tone keeps its own threshold through a fade). Weighing each tone by
+// its level over its floor was tried: it lost more characters on selective fading and in
+// white noise. With one tone set, that tone against its own half-way point, weighed by
+// its span so the scale stays that of an envelope.
+float FskDemodulator::State::Decide(float m, float s) const
+{
+    switch (options.Use) {
+    case ToneUse::MarkOnly: return m - 0.5f * (markOn + markOff);
+    case ToneUse::SpaceOnly: return 0.5f * (spaceOn + spaceOff) - s;
+    case ToneUse::Both: break;
+    }
+    return m - s - 0.5f * (markOn + markOff - spaceOn - spaceOff);
 }
 
 // Hunts for a start bit (the decision going from mark to space), then waits until the
@@ -209,6 +306,7 @@ void FskDemodulator::State::Scan(std::string& received)
 {
     for (;;) {
         if (!pending) {
+            if (huntPos + 1 >= n) return;  // still settling
             // The crossing lies half a bit before the start bit's whole-bit output.
             const double predictedCrossing = expected - bitSamples / 2;
             const bool predicting = expected >= 0;
@@ -221,7 +319,10 @@ void FskDemodulator::State::Scan(std::string& received)
                     break;
                 }
                 const float now = Decision(i);
-                if (before >= 0 && now < 0) break;
+                // Off the sender's clock a start bit must follow a steady mark: the onset
+                // of a tone after silence rings through the filters and is no edge.
+                if (before >= 0 && now < 0 && (predicting || markRun >= bitSamples / 3)) break;
+                markRun = now > 0 ? markRun + 1 : 0;
                 before = now;
             }
             if (i >= n) {
@@ -230,6 +331,7 @@ void FskDemodulator::State::Scan(std::string& received)
             }
             huntPos = i;
             pending = true;
+            markRun = 0;
             if (forced) {
                 startAt = expected;
                 onClock = true;
@@ -263,9 +365,18 @@ void FskDemodulator::State::Evaluate(std::string& received)
     const double start = onClock ? startAt + kClockGain * best : startAt + best;
     std::uint64_t at[12];
     bool bit[12];
+    float stronger = 0, weaker = 0;
     for (int k = 0; k <= stopIndex; ++k) {
         at[k] = static_cast<std::uint64_t>(std::lround(start + k * bitSamples));
         bit[k] = Decision(at[k]) > 0;
+        // The tone the decision chose against the other; with one tone set, that tone
+        // against its own floor or its own "on" level.
+        const float mk = Mark(at[k]), sp = Space(at[k]);
+        float on = bit[k] ? mk : sp, off = bit[k] ? sp : mk;
+        if (options.Use == ToneUse::MarkOnly) on = bit[k] ? mk : markOn, off = bit[k] ? markOff : mk;
+        if (options.Use == ToneUse::SpaceOnly) on = bit[k] ? spaceOn : sp, off = bit[k] ? sp : spaceOff;
+        stronger += on;
+        weaker += off;
     }
     const double next = start + framing.BitsPerCharacter() * bitSamples;
     if (bit[0]) {
@@ -288,18 +399,27 @@ void FskDemodulator::State::Evaluate(std::string& received)
     }
     expected = next;
     misses = 0;
-    if (options.Squelch <= 0 || quality >= options.Squelch)
+    if (Open()) {
         received += static_cast<char>(value);
+        // Only a character clear of the noise says a signal is being copied.
+        if (stronger >= kCharContrast * weaker) lastGood = n;
+    }
     else if (looks < kSettledLooks)
         held += static_cast<char>(value);  // the squelch decides once its average has settled
 }
 
 // Decision-directed levels: whichever tone is the stronger now is taken as the one sent,
 // its level is the tone's "on" level and the other's is that tone's "off" level. Each tone
-// thus keeps its own pair, and its own half of the threshold, through a fade.
+// thus keeps its own pair, and its own half of the threshold, through a fade. A tone set
+// to be used alone is judged against its own half-way point instead: the other may not be
+// there at all.
 void FskDemodulator::State::Track(float m, float s)
 {
-    if (m > s) {
+    const ToneUse use = options.Use;
+    bool mark = m > s;
+    if (use == ToneUse::MarkOnly) mark = m > 0.5f * (markOn + markOff);
+    if (use == ToneUse::SpaceOnly) mark = s < 0.5f * (spaceOn + spaceOff);
+    if (mark) {
         markOn += track * (m - markOn);
         spaceOff += track * (s - spaceOff);
     } else {
@@ -318,19 +438,14 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
     const float alpha = looks < 8 ? 1.0f / static_cast<float>(++looks) : 0.125f;
     for (unsigned k = 0; k < nfft; ++k) power[k] += alpha * (std::pow(10.0f, psd[k] / 10.0f) - power[k]);
     const double binHz = fsd / nfft;
-    auto at = [&](double hz) {
+    auto interpolate = [&](const std::vector<float>& p, double hz) {
         const double x = hz / binHz + nfft / 2.0;
         if (x < 0 || x >= nfft - 1) return 0.0f;
         const auto i = static_cast<unsigned>(x);
         const float frac = static_cast<float>(x - i);
-        return power[i] * (1 - frac) + power[i + 1] * frac;
+        return p[i] * (1 - frac) + p[i + 1] * frac;
     };
-    double bestOffset = 0;
-    float bestScore = 0;
-    for (double d = -options.AfcRangeHz; d <= options.AfcRangeHz; d += 1.0) {
-        const float score = at(markOffset + d) + at(spaceOffset + d);
-        if (score > bestScore) bestScore = score, bestOffset = d;
-    }
+    auto at = [&](double hz) { return interpolate(power, hz); };
     std::vector<float> band;
     const double reach = tones.ShiftHz / 2 + options.AfcRangeHz + framing.Baud;
     for (unsigned k = 0; k < nfft; ++k)
@@ -339,15 +454,59 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
     // The lower quartile: the noise floor, even where the keying fills much of the band.
     std::nth_element(band.begin(), band.begin() + band.size() / 4, band.end());
     const float floor = std::max(band[band.size() / 4], 1e-12f);
+    // The tones' power over the last few looks against the floor of the longer average:
+    // it falls within a few hundred milliseconds of a signal's end, where the average
+    // over a second would hold the squelch open for seconds after a strong one.
+    for (unsigned k = 0; k < nfft; ++k) psd[k] = std::pow(10.0f, psd[k] / 10.0f);
+    recentTones[recentAt++ % kRecentLooks] =
+        interpolate(psd, markOffset + afc) + interpolate(psd, spaceOffset + afc);
+    float recent = 0;
+    for (const float r : recentTones) recent += r;
+    recent /= static_cast<float>(std::min<unsigned>(recentAt, kRecentLooks));
     // A young average has peaks that noise alone makes.
     quality = looks < kSettledLooks ? 0.0 : (at(markOffset + afc) + at(spaceOffset + afc)) / (2 * floor);
+    recentQuality = looks < kSettledLooks ? 0.0 : recent / (2 * floor);
     if (looks == kSettledLooks && !held.empty()) {
-        if (quality >= options.Squelch) received += held;
+        if (Open()) received += held;
         held.clear();
     }
-    // Early looks average too little to trust a peak.
-    if (!options.Afc || looks < kSettledLooks || bestScore < 2 * kAfcContrast * floor) return;
-    afc += 0.5 * (bestOffset - afc);
+    if (!options.Afc || looks < 2) return;
+
+    // Evidence of a keyed signal: both tones at the set shift. The weaker of the two
+    // counts, so a lone carrier or one tone of a neighbour scores nothing.
+    auto best = [&](const std::vector<float>& p, double& offset) {
+        float bestScore = 0;
+        for (double d = -options.AfcRangeHz; d <= options.AfcRangeHz; d += 1.0) {
+            const float score = std::min(interpolate(p, markOffset + d), interpolate(p, spaceOffset + d));
+            if (score > bestScore) bestScore = score, offset = d;
+        }
+        return bestScore;
+    };
+    double offset = afc;
+    const bool copying = n - lastGood < static_cast<std::uint64_t>(kCopyingSeconds * fsd);
+    if (copying && looks >= kSettledLooks) {
+        // Characters are coming: follow the averaged spectrum, and only for a clearly
+        // better place (the top of a keyed signal's spectrum is broad).
+        const float here = std::min(at(markOffset + afc), at(spaceOffset + afc));
+        if (best(power, offset) >= std::max(kAfcContrast * floor, kAfcBetter * here)) afc += afcGain * (offset - afc);
+    } else if (!copying) {
+        // Nothing is being copied: the old average would hold the AFC on a signal that
+        // has ended. Only this look's own spectrum counts, and it must show both tones
+        // clearly; without them the AFC goes back to the set tones.
+        // Against this look's own floor too: after digital silence the average's floor
+        // is nothing, and the broad onset of any sound would be taken for a signal.
+        band.clear();
+        for (unsigned k = 0; k < nfft; ++k)
+            if (std::fabs((k - nfft / 2.0) * binHz) <= reach) band.push_back(psd[k]);
+        std::nth_element(band.begin(), band.begin() + band.size() / 4, band.end());
+        if (best(psd, offset) >= kAfcAcquire * std::max(floor, band[band.size() / 4])) {
+            // Clear evidence of a new signal: straight there, so few characters are lost.
+            afc = offset;
+        } else {
+            afc -= kAfcReturn * afc;
+            if (std::fabs(afc) < 0.5) afc = 0;
+        }
+    }
     Retune();
 }
 
@@ -363,8 +522,13 @@ void FskDemodulator::Process(const float* samples, std::size_t count, std::strin
 {
     State& s = *s_;
     for (std::size_t i = 0; i < count; ++i) {
+        float x = samples[i];
+        if (!(std::fabs(x) <= kMaxSample)) {  // also NaN
+            x = 0.0f;
+            ++s.badSamples;
+        }
         cfloat y;
-        nco_crcf_mix_down(s.inputMixer, cfloat(samples[i], 0.0f), &y);
+        nco_crcf_mix_down(s.inputMixer, cfloat(x, 0.0f), &y);
         nco_crcf_step(s.inputMixer);
         if (!s.decimator) {
             s.Decimated(y, received);
@@ -384,17 +548,77 @@ void FskDemodulator::Flush(std::string& received)
 {
     const State& s = *s_;
     const double bits = s.stopIndex + 3 + 2 * s.searchRadius / s.bitSamples;
-    const auto count = static_cast<std::size_t>(s.decimTaps + std::ceil(bits * s.bitSamples) * s.decimation);
+    const auto count = static_cast<std::size_t>(
+        s.decimTaps + (std::ceil(bits * s.bitSamples) + static_cast<double>(s.bandTaps)) * s.decimation);
     const std::vector<float> silence(count, 0.0f);
     Process(silence.data(), silence.size(), received);
 }
 
-double FskDemodulator::SignalQuality() const { return s_->quality; }
+void FskDemodulator::SetTones(const ModemTones& tones)
+{
+    State& s = *s_;
+    if (tones == s.tones) return;
+    if (tones.ShiftHz != s.tones.ShiftHz) {
+        auto fresh = std::make_unique<State>(s.fs, tones, s.framing, s.options);
+        fresh->framingErrors = s.framingErrors;
+        fresh->badSamples = s.badSamples;
+        s_ = std::move(fresh);
+        return;
+    }
+    // The same filters, moved: the operator's new tones are the set ones, the AFC starts
+    // from them.
+    s.tones = tones;
+    s.markOffset = tones.MarkHz - (tones.MarkHz + tones.SpaceHz()) / 2;
+    s.spaceOffset = -s.markOffset;
+    s.afc = 0;
+    s.SetCentre();
+    s.Retune();
+}
 
-bool FskDemodulator::SquelchOpen() const { return s_->options.Squelch <= 0 || SignalQuality() >= s_->options.Squelch; }
+void FskDemodulator::SetFraming(const ModemFraming& framing)
+{
+    State& s = *s_;
+    if (framing == s.framing) return;
+    // The rate sizes every filter: new ones, the counts and the AFC kept.
+    auto fresh = std::make_unique<State>(s.fs, s.tones, framing, s.options);
+    fresh->framingErrors = s.framingErrors;
+    fresh->badSamples = s.badSamples;
+    fresh->afc = s.afc;
+    fresh->Retune();
+    s_ = std::move(fresh);
+}
+
+void FskDemodulator::SetOptions(const DemodulatorOptions& options)
+{
+    State& s = *s_;
+    if (options == s.options) return;
+    if (options.Width != s.options.Width || options.AfcRangeHz != s.options.AfcRangeHz ||
+        options.Afc != s.options.Afc) {
+        auto fresh = std::make_unique<State>(s.fs, s.tones, s.framing, options);
+        fresh->framingErrors = s.framingErrors;
+        fresh->badSamples = s.badSamples;
+        fresh->afc = options.Afc ? std::clamp(s.afc, -options.AfcRangeHz, options.AfcRangeHz) : 0.0;
+        fresh->Retune();
+        s_ = std::move(fresh);
+        return;
+    }
+    s.options = options;
+    s.afcGain = AfcGain(options.Speed);
+}
+
+const ModemTones& FskDemodulator::Tones() const { return s_->tones; }
+
+const DemodulatorOptions& FskDemodulator::Options() const { return s_->options; }
+
+// The lower of the two: the readout falls back as soon as the tones do.
+double FskDemodulator::SignalQuality() const { return std::min(s_->quality, s_->recentQuality); }
+
+bool FskDemodulator::SquelchOpen() const { return s_->Open(); }
 
 double FskDemodulator::AfcOffsetHz() const { return s_->afc; }
 
 std::uint64_t FskDemodulator::FramingErrors() const { return s_->framingErrors; }
+
+std::uint64_t FskDemodulator::BadSamples() const { return s_->badSamples; }
 
 } // namespace zorvek

@@ -19,6 +19,11 @@ struct AudioSettings {
     // to "audio:INPUT,OUTPUT" names its own and these are not used for it.
     std::string InputDevice;
     std::string OutputDevice;
+    // The receiver on a crowded band.
+    double AfcRangeHz = 75.0;            // how far the AFC may pull the tones
+    std::string AfcSpeed = "NORMAL";     // SLOW, NORMAL or FAST
+    std::string FilterWidth = "NORMAL";  // the tone filters: NARROW, NORMAL or WIDE
+    std::string DecodeTones = "BOTH";    // BOTH, MARK (mark only) or SPACE (space only)
 
     bool operator==(const AudioSettings&) const = default;
 };

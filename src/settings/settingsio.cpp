@@ -71,6 +71,24 @@ double AudioNumber(const SettingKey& k, const std::string& text)
     return value / k.Scale;
 }
 
+// An audio text as the file holds it; a key with choices takes only one of its words,
+// exactly as written there (as switches take theirs).
+std::string AudioWord(const SettingKey& k, std::string text)
+{
+    if (!k.Choices) return text;
+    const std::string choices = k.Choices;
+    std::string listed;
+    for (std::size_t at = 0; at <= choices.size();) {
+        const std::size_t bar = std::min(choices.find('|', at), choices.size());
+        const std::string word = choices.substr(at, bar - at);
+        if (word == text) return text;
+        listed += (listed.empty() ? "" : ", ") + word;
+        at = bar + 1;
+    }
+    throw EConvertError(std::string("[") + k.Section + "] " + k.Key + ": '" + text + "' is not one of " + listed +
+                        "; the default " + k.Default + " is used");
+}
+
 // Stores a key's text where the table says; throws EConvertError, changing nothing, for a
 // number key whose text is no number or a delay beyond the longest.
 void Store(const SettingKey& k, std::string text, TerminalSettings& s, WindowGeometry& g)
@@ -83,7 +101,7 @@ void Store(const SettingKey& k, std::string text, TerminalSettings& s, WindowGeo
     else if (k.Geometry) g.*k.Geometry = Normalised(k.Rule, StrToInt(text));
     else if (k.AudioNumber) s.Audio.*k.AudioNumber = AudioNumber(k, text);
     else if (k.AudioSwitch) s.Audio.*k.AudioSwitch = text == k.On;
-    else if (k.AudioText) s.Audio.*k.AudioText = std::move(text);
+    else if (k.AudioText) s.Audio.*k.AudioText = AudioWord(k, std::move(text));
 }
 
 std::string Read(const IniDocument& doc, const SettingKey& k, const WindowGeometry& g)

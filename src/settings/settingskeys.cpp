@@ -64,6 +64,11 @@ constexpr SettingKey AudioText(const char* key, std::string AS::*field)
     return {.Section = AUDIO, .Key = key, .Default = "", .AudioText = field, .Rule = kAudioRule};
 }
 
+constexpr SettingKey AudioChoice(const char* key, const char* def, std::string AS::*field, const char* choices)
+{
+    return {.Section = AUDIO, .Key = key, .Default = def, .AudioText = field, .Choices = choices, .Rule = kAudioRule};
+}
+
 constexpr std::array kKeys = {
     Text(S, "MyCall", "CALL NOT SET", &TS::MyCall),
     Integer("ComPort", "0", &TS::ComPort),
@@ -129,7 +134,11 @@ constexpr std::array kKeys = {
     AudioNumber("Shift", "170", &AS::ShiftHz, 50, 1000),
     AudioSwitch("Reverse", "OFF", &AS::Reverse),
     AudioSwitch("AFC", "ON", &AS::Afc),
+    AudioNumber("AFCRange", "75", &AS::AfcRangeHz, 10, 250),
+    AudioChoice("AFCSpeed", "NORMAL", &AS::AfcSpeed, "SLOW|NORMAL|FAST"),
     AudioNumber("Squelch", "4", &AS::Squelch, 0, 50, 1),
+    AudioChoice("FilterWidth", "NORMAL", &AS::FilterWidth, "NARROW|NORMAL|WIDE"),
+    AudioChoice("DecodeTones", "BOTH", &AS::DecodeTones, "BOTH|MARK|SPACE"),
     AudioNumber("TransmitLevel", "50", &AS::TransmitLevel, 0, 100, 0, 100),
     AudioText("InputDevice", &AS::InputDevice),
     AudioText("OutputDevice", &AS::OutputDevice),

@@ -39,6 +39,8 @@ struct SettingKey {
     double AudioSettings::*AudioNumber = nullptr;
     bool AudioSettings::*AudioSwitch = nullptr;
     std::string AudioSettings::*AudioText = nullptr;
+    // Audio words: the values allowed, separated by '|'; nullptr: any text.
+    const char* Choices = nullptr;
     const char* On = nullptr;   // switches: the one word that means true
     const char* Off = nullptr;  // switches: the word written for false
     KeyRule Rule = KeyRule::AsRead;

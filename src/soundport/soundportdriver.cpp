@@ -90,7 +90,7 @@ int SoundPortDriver::Open(const std::string& deviceName)
     }
 
     std::lock_guard lock(mutex_);
-    modulator_ = std::make_unique<FskModulator>(kSoundRate, tones_, framing_, static_cast<float>(audio_.TransmitLevel));
+    modulator_ = MakeModulator(ModemMode::Rtty, kSoundRate, tones_, framing_, static_cast<float>(audio_.TransmitLevel));
     open_ = true;
     lost_ = lostTold_ = inputCancelled_ = writeCancelled_ = false;
     received_.clear();
@@ -388,12 +388,10 @@ void SoundPortDriver::PlaybackLoop()
 void SoundPortDriver::CaptureLoop()
 {
     std::vector<float> block(kBlock);
-    std::unique_ptr<FskDemodulator> demodulator;
+    std::unique_ptr<Demodulator> demodulator;
     std::uint64_t built = 0;
     TuningSpectrum spectrum(kSoundRate);
-    DemodulatorOptions options;
-    options.Afc = audio_.Afc;
-    options.Squelch = audio_.Squelch;
+    const DemodulatorOptions options = DemodulatorOptionsOf(audio_);
     std::string got;
     while (!stop_) {
         if (input_->Read(block.data(), block.size()) != SoundResult::Ok) {
@@ -402,8 +400,14 @@ void SoundPortDriver::CaptureLoop()
         }
         {
             std::lock_guard lock(mutex_);
-            if (!demodulator || built != modemChanges_) {
-                demodulator = std::make_unique<FskDemodulator>(kSoundRate, tones_, framing_, options);
+            // Made once; a retune or new framing is set in place (the character on the
+            // way survives a click on the waterfall).
+            if (!demodulator) {
+                demodulator = MakeDemodulator(ModemMode::Rtty, kSoundRate, tones_, framing_, options);
+                built = modemChanges_;
+            } else if (built != modemChanges_) {
+                demodulator->SetTones(tones_);
+                demodulator->SetFraming(framing_);
                 built = modemChanges_;
             }
         }

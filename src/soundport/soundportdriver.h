@@ -24,7 +24,7 @@
 
 #include "link/linkclock.h"
 #include "link/serialdriver.h"
-#include "modem/fskmodulator.h"
+#include "modem/modem.h"
 #include "modem/tuningfeed.h"
 #include "settings/audiosettings.h"
 #include "soundport/sounddevice.h"
@@ -116,7 +116,7 @@ private:
     std::unique_ptr<SoundInput> input_;
     std::unique_ptr<SoundOutput> output_;
     std::unique_ptr<SerialDriver> fsk_;  // set while an "?fsk=" port is open
-    std::unique_ptr<FskModulator> modulator_;
+    std::unique_ptr<Modulator> modulator_;
     std::thread capture_, playback_;
     std::atomic<bool> stop_{false};
 
@@ -132,7 +132,7 @@ private:
     LineSettings settings_;
     ModemFraming framing_;
     ModemTones tones_;
-    std::uint64_t modemChanges_ = 0;  // the capture thread rebuilds its demodulator on a change
+    std::uint64_t modemChanges_ = 0;  // the capture thread sets its demodulator anew on a change
     std::string received_;
     std::uint64_t overruns_ = 0;
     std::size_t inputLimit_ = kInputLimit;

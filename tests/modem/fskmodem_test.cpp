@@ -204,6 +204,182 @@ TEST(ModemSquelch, NoiseAndBrokenFramingPrintNothing)
     EXPECT_GT(demodulator.FramingErrors(), 0u);
 }
 
+// White noise at an SNR in 3 kHz against our modulator's tone (peak 0.5), from a fixed seed.
+std::vector<float> WithNoise(std::vector<float> audio, double snrDb, unsigned seed, double rate = 8000)
+{
+    const double noise = 0.125 / std::pow(10.0, snrDb / 10) * (rate / 2) / 3000;
+    std::mt19937 random(seed);
+    std::normal_distribution<float> gauss(0.0f, static_cast<float>(std::sqrt(noise)));
+    for (float& x : audio) x += gauss(random);
+    return audio;
+}
+
+// On a crowded band: a stronger RTTY station a few hundred hertz away (centre to centre)
+// costs the wanted signal at +10 dB nothing.
+TEST(ModemCrowdedBand, AStrongerNeighbourCostsNothing)
+{
+    const struct {
+        double awayHz, strongerDb;
+    } cases[] = {{300, 20}, {-300, 20}, {-250, 10}, {400, 30}};
+    const ModemFraming framing = ModemFraming::Baudot();
+    const std::string sent = EveryValue(5);
+    const auto wanted = Transmit(sent, 8000, ModemTones{}, framing);
+    for (const auto& c : cases) {
+        FskModulator neighbour(8000, {2125 + c.awayHz, 170, false}, framing,
+                               static_cast<float>(0.5 * std::pow(10.0, c.strongerDb / 20)));
+        std::string traffic;
+        for (int i = 0; i < 3; ++i) traffic += EveryValue(5).substr(i, 40);
+        neighbour.Queue(traffic);
+        std::vector<float> band(wanted.size());
+        neighbour.Render(band.data(), band.size());
+        for (std::size_t i = 0; i < band.size(); ++i) band[i] += wanted[i];
+        EXPECT_EQ(Receive(WithNoise(band, 10, 11), 8000, ModemTones{}, framing), sent)
+            << c.awayHz << " Hz, " << c.strongerDb << " dB";
+    }
+}
+
+// A steady carrier as strong as the signal just outside the tones: not a keyed signal, so
+// the AFC stays on the signal, and the text comes through.
+TEST(ModemCrowdedBand, ACarrierBesideTheTonesNeitherPullsTheAfcNorSpoilsTheText)
+{
+    const ModemFraming framing = ModemFraming::Baudot();
+    const std::string sent = EveryValue(5);
+    const auto wanted = Transmit(sent, 8000, ModemTones{}, framing);
+    for (const double hz : {2295.0 + 45, 2125.0 - 45, 2295.0 + 100}) {
+        std::vector<float> band = wanted;
+        for (std::size_t i = 0; i < band.size(); ++i)
+            band[i] += 0.5f * static_cast<float>(std::sin(2 * M_PI * hz * static_cast<double>(i) / 8000));
+        band = WithNoise(band, 10, 12);
+        FskDemodulator demodulator(8000, ModemTones{}, framing);
+        std::string got;
+        double furthest = 0;
+        for (std::size_t at = 0; at < band.size(); at += 400) {
+            demodulator.Process(band.data() + at, std::min<std::size_t>(400, band.size() - at), got);
+            furthest = std::max(furthest, std::fabs(demodulator.AfcOffsetHz()));
+        }
+        demodulator.Flush(got);
+        // Where the signal ends and the carrier stays, one character may come of the
+        // change before the squelch falls.
+        EXPECT_EQ(got.substr(0, sent.size()), sent) << hz;
+        EXPECT_LE(got.size(), sent.size() + 1) << hz;
+        EXPECT_LT(furthest, 10.0) << hz;
+    }
+}
+
+// After a strong signal stops, the noise that follows prints next to nothing.
+TEST(ModemSquelch, PrintingStopsSoonAfterASignalEnds)
+{
+    const ModemFraming framing = ModemFraming::Baudot();
+    const std::string sent = EveryValue(5).substr(0, 40);
+    FskModulator modulator(8000, ModemTones{}, framing);
+    std::vector<float> audio(8000 / 4);
+    modulator.Render(audio.data(), audio.size());
+    modulator.Queue(sent);
+    audio.resize(audio.size() + modulator.PendingSamples());
+    modulator.Render(audio.data() + 8000 / 4, audio.size() - 8000 / 4);
+    const std::size_t end = audio.size();
+    audio.resize(end + 5 * 8000, 0.0f);
+    for (const unsigned seed : {21u, 22u, 23u}) {
+        const auto band = WithNoise(audio, 20, seed);
+        FskDemodulator demodulator(8000, ModemTones{}, framing);
+        std::string got;
+        std::size_t latest = 0;  // where the last character came out
+        for (std::size_t at = 0; at < band.size(); at += 80) {
+            const std::size_t before = got.size();
+            demodulator.Process(band.data() + at, std::min<std::size_t>(80, band.size() - at), got);
+            if (got.size() > before) latest = at + 80;
+        }
+        // At most one character of noise, and nothing once the squelch has fallen: well
+        // within a second, though the band's average still shows the signal for seconds.
+        EXPECT_EQ(got.substr(0, sent.size()), sent) << seed;
+        EXPECT_LE(got.size(), sent.size() + 1) << seed;
+        EXPECT_LE(latest, end + 8000 * 8 / 10) << seed;
+    }
+}
+
+// The AFC follows a signal 60 Hz off; when it ends, the AFC goes back to the set tones,
+// so the next station, on tune, is copied from its first character.
+TEST(ModemTuning, AfcGoesBackToTheSetTonesWhenASignalEnds)
+{
+    const ModemFraming framing = ModemFraming::Baudot();
+    const std::string first = EveryValue(5).substr(0, 50), second = EveryValue(5).substr(10, 30);
+    for (const double off : {60.0, -60.0}) {
+        auto audio = Transmit(first, 8000, {2125 + off, 170, false}, framing);
+        audio.resize(audio.size() + 3 * 8000, 0.0f);
+        const std::size_t gapEnd = audio.size();
+        const auto next = Transmit(second, 8000, ModemTones{}, framing, 0.2);
+        audio.insert(audio.end(), next.begin(), next.end());
+        const auto band = WithNoise(audio, 10, 31);
+        FskDemodulator demodulator(8000, ModemTones{}, framing);
+        std::string got;
+        demodulator.Process(band.data(), gapEnd / 2, got);
+        EXPECT_NEAR(demodulator.AfcOffsetHz(), off, 5.0);
+        demodulator.Process(band.data() + gapEnd / 2, gapEnd - gapEnd / 2, got);
+        EXPECT_NEAR(demodulator.AfcOffsetHz(), 0.0, 2.0) << off;
+        std::string after;
+        demodulator.Process(band.data() + gapEnd, band.size() - gapEnd, after);
+        demodulator.Flush(after);
+        EXPECT_EQ(after, second) << off;
+    }
+}
+
+// A click on the waterfall moves the tones in place: the character on the way and the
+// ones after it come through, with no new filters to fill.
+TEST(ModemTuning, TonesSetInPlaceLoseNoCharacter)
+{
+    const ModemFraming framing = ModemFraming::Baudot();
+    const std::string sent = EveryValue(5);
+    const auto audio = Transmit(sent, 8000, {2225, 170, false}, framing);
+    DemodulatorOptions noAfc;
+    noAfc.Afc = false;
+    FskDemodulator demodulator(8000, ModemTones{}, framing, noAfc);
+    std::string got;
+    const std::size_t click = 8000 / 10;  // in the lead-in of mark, before the first start bit
+    demodulator.Process(audio.data(), click, got);
+    demodulator.SetTones({2225, 170, false});
+    EXPECT_EQ(demodulator.Tones(), (ModemTones{2225, 170, false}));
+    demodulator.Process(audio.data() + click, audio.size() - click, got);
+    demodulator.Flush(got);
+    EXPECT_EQ(got, sent);
+}
+
+// One tone lost on the way (a selective fade that lasts, or a sender with one tone
+// weak): set to use the other tone alone, the receiver copies it.
+TEST(ModemTuning, OneToneAloneIsCopied)
+{
+    const ModemFraming framing = ModemFraming::Baudot();
+    const std::string sent = EveryValue(5);
+    // A few characters first: a receiver that sees one tone only has no level to judge
+    // the first start bit's edge by until it has seen that tone keyed a few times.
+    const std::string warmUp = "\x1b\x1b\x1b";
+    const auto both = Transmit(warmUp + sent, 8000, ModemTones{}, framing);
+    // The same keying with one tone 18 dB down: the other's own filter of the clean signal.
+    auto oneTone = [&](bool keepMark) {
+        std::vector<float> out(both.size());
+        const double hz = keepMark ? 2125 : 2295;
+        // A resonator two bits wide picks one tone; the other is 170 Hz away.
+        const double r = std::exp(-2 * M_PI * 20 / 8000.0), w = 2 * M_PI * hz / 8000;
+        double y1 = 0, y2 = 0;
+        for (std::size_t i = 0; i < both.size(); ++i) {
+            const double y = both[i] + 2 * r * std::cos(w) * y1 - r * r * y2;
+            y2 = y1, y1 = y;
+            out[i] = static_cast<float>(y * (1 - r));
+        }
+        return out;
+    };
+    const struct {
+        bool keepMark;
+        ToneUse use;
+    } cases[] = {{true, ToneUse::MarkOnly}, {false, ToneUse::SpaceOnly}};
+    for (const auto& c : cases) {
+        DemodulatorOptions options;
+        options.Use = c.use;
+        const std::string got = Receive(WithNoise(oneTone(c.keepMark), 10, 41), 8000, ModemTones{}, framing, options);
+        ASSERT_GE(got.size(), sent.size());
+        EXPECT_EQ(got.substr(got.size() - sent.size()), sent) << c.keepMark << " " << static_cast<int>(c.use);
+    }
+}
+
 // A whole recording in one call decodes as the same audio in sound-card blocks does: the
 // demodulator keeps no state that a long call could overrun.
 TEST(ModemRoundTrip, OneLargeBufferDecodesAsBlocksDo)

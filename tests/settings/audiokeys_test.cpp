@@ -68,6 +68,20 @@ TEST_F(AudioKeys, ReadsEachKeyAndReportsABadValueByNameWithItsDefaultTaken)
         {"Squelch=2.55\r\nTransmitLevel=101\r\n", AudioSettings{},
          {"[Audio] Squelch: '2.55' is not a number from 0 to 50; the default 4 is used",
           "[Audio] TransmitLevel: '101' is not a whole number from 0 to 100; the default 50 is used"}},
+        // The receiver's choices: words exactly as listed, the AFC's reach in whole Hz.
+        {"AFCRange=150\r\nAFCSpeed=SLOW\r\nFilterWidth=NARROW\r\nDecodeTones=MARK\r\n",
+         With([](AudioSettings& a) {
+             a.AfcRangeHz = 150;
+             a.AfcSpeed = "SLOW";
+             a.FilterWidth = "NARROW";
+             a.DecodeTones = "MARK";
+         }),
+         {}},
+        {"AFCRange=9\r\nAFCSpeed=slow\r\nFilterWidth=WIDEST\r\nDecodeTones=\r\n", AudioSettings{},
+         {"[Audio] AFCRange: '9' is not a whole number from 10 to 250; the default 75 is used",
+          "[Audio] AFCSpeed: 'slow' is not one of SLOW, NORMAL, FAST; the default NORMAL is used",
+          "[Audio] FilterWidth: 'WIDEST' is not one of NARROW, NORMAL, WIDE; the default NORMAL is used",
+          "[Audio] DecodeTones: '' is not one of BOTH, MARK, SPACE; the default BOTH is used"}},
         {"Squelch=.5\r\nTransmitLevel=\r\nShift=0x50\r\n", AudioSettings{},
          {"[Audio] Shift: '0x50' is not a whole number from 50 to 1000; the default 170 is used",
           "[Audio] Squelch: '.5' is not a number from 0 to 50; the default 4 is used",

@@ -46,6 +46,15 @@ std::string DistinctValue(const SettingKey& k)
     if (k.AudioSwitch) return std::string(k.Default) == k.On ? k.Off : k.On;
     if (k.AudioNumber) return std::to_string(static_cast<int>(k.Min) + 1);
     if (k.Integer || k.Geometry) return "37";
+    if (k.Choices) {
+        // The first of its words that is not the default.
+        const std::string choices = k.Choices;
+        for (std::size_t at = 0; at <= choices.size();) {
+            const std::size_t bar = std::min(choices.find('|', at), choices.size());
+            if (choices.substr(at, bar - at) != k.Default) return choices.substr(at, bar - at);
+            at = bar + 1;
+        }
+    }
     return std::string("v ") + k.Section + "/" + k.Key;
 }
 

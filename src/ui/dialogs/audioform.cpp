@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "modem/tuningview.h"
 #include "options/audiooptions.h"
@@ -92,6 +94,23 @@ QSpinBox* HzBox(QWidget* parent, const char* name, const char* accessibleName, i
     return box;
 }
 
+// A choice of the file's words (as item data), shown by their captions.
+QComboBox* WordBox(QWidget* parent, const char* name, const char* accessibleName,
+                   std::initializer_list<std::pair<const char*, const char*>> words)
+{
+    auto* box = Named(new QComboBox(parent), name, accessibleName);
+    for (const auto& [word, caption] : words) box->addItem(QString::fromLatin1(caption), QString::fromLatin1(word));
+    return box;
+}
+
+void SetWord(QComboBox* box, const std::string& word)
+{
+    const int index = box->findData(QString::fromStdString(word));
+    box->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+std::string Word(const QComboBox* box) { return box->currentData().toString().toStdString(); }
+
 QComboBox* DeviceBox(QWidget* parent, const char* name, const char* accessibleName)
 {
     auto* box = Named(new QComboBox(parent), name, accessibleName);
@@ -152,6 +171,15 @@ TAudioForm::TAudioForm(QWidget* parent)
     CustomShift = HzBox(this, "CustomShift", "Custom shift", 50, 1000, told("Shift", 50, 1000, 0, "Hz"));
     Reverse = Named(new QCheckBox(QStringLiteral("&Reverse (space below mark)"), this), "Reverse", "Reverse");
     Afc = Named(new QCheckBox(QStringLiteral("&AFC (follow a station off the tones)"), this), "Afc", "AFC");
+    AfcRange = HzBox(this, "AfcRange", "AFC range", 10, 250, told("AFC range", 10, 250, 0, "Hz"));
+    AfcRange->setSingleStep(5);
+    AfcRange->setToolTip(QStringLiteral("How far the AFC may pull the tones either way"));
+    AfcSpeed = WordBox(this, "AfcSpeed", "AFC speed", {{"SLOW", "Slow"}, {"NORMAL", "Normal"}, {"FAST", "Fast"}});
+    FilterWidth = WordBox(this, "FilterWidth", "Filter width",
+                          {{"NARROW", "Narrow (crowded band)"}, {"NORMAL", "Normal"}, {"WIDE", "Wide (drifting signal)"}});
+    DecodeTones = WordBox(this, "DecodeTones", "Decode on",
+                          {{"BOTH", "Both tones"}, {"MARK", "Mark only"}, {"SPACE", "Space only"}});
+    DecodeTones->setToolTip(QStringLiteral("One tone alone, when the other has faded out or is weak at the sender"));
     Squelch = Named(new TTypedNumberBox<QDoubleSpinBox>(this, told("Squelch", 0.0, 50.0, 1, "")), "Squelch",
                     "Squelch");
     Squelch->setRange(0.0, 50.0);
@@ -186,7 +214,11 @@ TAudioForm::TAudioForm(QWidget* parent)
     form->addRow(label("ShiftLabel", "S&hift:", ShiftPreset), shiftRow);
     form->addRow(QString(), Reverse);
     form->addRow(QString(), Afc);
+    form->addRow(label("AfcRangeLabel", "AFC ra&nge:", AfcRange), AfcRange);
+    form->addRow(label("AfcSpeedLabel", "AFC s&peed:", AfcSpeed), AfcSpeed);
     form->addRow(label("SquelchLabel", "S&quelch:", Squelch), Squelch);
+    form->addRow(label("FilterWidthLabel", "&Filter width:", FilterWidth), FilterWidth);
+    form->addRow(label("DecodeTonesLabel", "&Decode on:", DecodeTones), DecodeTones);
     form->addRow(label("TransmitLevelLabel", "&Transmit level:", TransmitLevel), TransmitLevel);
     form->addRow(label("InputDeviceLabel", "&Input device:", InputDevice), InputDevice);
     form->addRow(label("OutputDeviceLabel", "O&utput device:", OutputDevice), OutputDevice);
@@ -204,8 +236,12 @@ TAudioForm::TAudioForm(QWidget* parent)
     setTabOrder(ShiftPreset, CustomShift);
     setTabOrder(CustomShift, Reverse);
     setTabOrder(Reverse, Afc);
-    setTabOrder(Afc, Squelch);
-    setTabOrder(Squelch, TransmitLevel);
+    setTabOrder(Afc, AfcRange);
+    setTabOrder(AfcRange, AfcSpeed);
+    setTabOrder(AfcSpeed, Squelch);
+    setTabOrder(Squelch, FilterWidth);
+    setTabOrder(FilterWidth, DecodeTones);
+    setTabOrder(DecodeTones, TransmitLevel);
     setTabOrder(TransmitLevel, InputDevice);
     setTabOrder(InputDevice, OutputDevice);
     setTabOrder(OutputDevice, OKBtn);
@@ -246,7 +282,11 @@ void TAudioForm::LoadValues(const AudioSettings& current, const SoundDeviceLists
     PresetPicked(ShiftPreset->currentIndex());
     Reverse->setChecked(current.Reverse);
     Afc->setChecked(current.Afc);
+    AfcRange->setValue(static_cast<int>(std::lround(current.AfcRangeHz)));
+    SetWord(AfcSpeed, current.AfcSpeed);
     Squelch->setValue(current.Squelch);
+    SetWord(FilterWidth, current.FilterWidth);
+    SetWord(DecodeTones, current.DecodeTones);
     TransmitLevel->setValue(static_cast<int>(std::lround(current.TransmitLevel * 100.0)));
     FillDevices(InputDevice, devices.Inputs, current.InputDevice, listed);
     FillDevices(OutputDevice, devices.Outputs, current.OutputDevice, listed);
@@ -297,7 +337,11 @@ AudioSettings TAudioForm::Chosen() const
     a.ShiftHz = CustomShift->value();
     a.Reverse = Reverse->isChecked();
     a.Afc = Afc->isChecked();
+    a.AfcRangeHz = AfcRange->value();
+    a.AfcSpeed = Word(AfcSpeed);
     a.Squelch = Squelch->value();
+    a.FilterWidth = Word(FilterWidth);
+    a.DecodeTones = Word(DecodeTones);
     a.TransmitLevel = TransmitLevel->value() / 100.0;
     a.InputDevice = InputDevice->currentData().toByteArray().toStdString();
     a.OutputDevice = OutputDevice->currentData().toByteArray().toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 // The audio settings dialog: the sound-card port's tones (mark, shift with its presets and
-// a custom value, reverse), AFC, squelch, transmit level and the sound devices. Created once
+// a custom value, reverse), AFC (its range and speed), squelch, the receiver's filter width
+// and tones, transmit level and the sound devices. Created once
 // at start-up, hidden; shown with the settings' values and the sound server's devices, it
 // hands the chosen values back only when OK closed it. The devices are asked for on a thread
 // of the dialog's own: the dialog shows at once and the lists fill in when the server answers.
@@ -48,7 +49,11 @@ public:
     QSpinBox* CustomShift = nullptr;   // enabled with "Custom"
     QCheckBox* Reverse = nullptr;
     QCheckBox* Afc = nullptr;
+    QSpinBox* AfcRange = nullptr;
+    QComboBox* AfcSpeed = nullptr;      // SLOW, NORMAL, FAST as item data
     QDoubleSpinBox* Squelch = nullptr;
+    QComboBox* FilterWidth = nullptr;   // NARROW, NORMAL, WIDE
+    QComboBox* DecodeTones = nullptr;   // BOTH, MARK, SPACE
     QSpinBox* TransmitLevel = nullptr;  // percent
     QComboBox* InputDevice = nullptr;
     QComboBox* OutputDevice = nullptr;

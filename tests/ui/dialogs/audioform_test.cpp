@@ -89,6 +89,9 @@ TEST_F(AudioFormTest, ValuesGoInAndComeBackOut)
         {2900, 1000, true, true, 50, 1.0, "", ""},
         // Devices the server does not list now (unplugged) are kept.
         {2125, 170, false, true, 4, 0.5, "alsa_input.gone", "bluez_sink.gone"},
+        // The receiver's settings, each at a limit or a word other than the default.
+        {2125, 170, false, true, 4, 0.5, "", "", 10, "SLOW", "NARROW", "MARK"},
+        {2125, 170, false, true, 4, 0.5, "", "", 250, "FAST", "WIDE", "SPACE"},
     };
     for (const AudioSettings& a : cases) {
         dialog.Load(a, kDevices);
@@ -163,7 +166,9 @@ TEST_F(AudioFormTest, EveryControlHasANameAndEveryLabelAKeyOfItsOwn)
     }
     for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) key(b->text(), b->text().toStdString());
     for (QWidget* w : std::initializer_list<QWidget*>{dialog.MarkTone, dialog.ShiftPreset, dialog.CustomShift,
-                                                      dialog.Reverse, dialog.Afc, dialog.Squelch, dialog.TransmitLevel,
+                                                      dialog.Reverse, dialog.Afc, dialog.AfcRange, dialog.AfcSpeed,
+                                                      dialog.Squelch, dialog.FilterWidth, dialog.DecodeTones,
+                                                      dialog.TransmitLevel,
                                                       dialog.InputDevice, dialog.OutputDevice, dialog.OKBtn,
                                                       dialog.CancelBtn}) {
         EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
