@@ -1,6 +1,8 @@
 #include "transmit/deviceptt.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "link/commerror.h"
 #include "link/posixserialdriver.h"
@@ -34,7 +36,9 @@ DevicePtt::~DevicePtt()
     {
         std::lock_guard lock(mutex_);
         if (!lostDevice_) ApplyLocked(false);
+        stop_ = true;
     }
+    stopped_.notify_all();
     driver_->CancelInputWait();
     if (watch_.joinable()) watch_.join();
     driver_->Close();
@@ -97,13 +101,27 @@ bool DevicePtt::IsLost() const
     return lostDevice_;
 }
 
+void DevicePtt::SetBackNotify(std::function<void()> back)
+{
+    std::lock_guard lock(mutex_);
+    back_ = std::move(back);
+}
+
+void DevicePtt::Watch()
+{
+    do WatchOpen();
+    while (Reopen());
+}
+
 // Waits on the device for as long as it is open: what it sends is dropped, a hang-up or a
 // failure loses it.
-void DevicePtt::Watch()
+void DevicePtt::WatchOpen()
 {
     for (;;) {
         switch (driver_->WaitForInput(-1)) {
-        case WaitResult::Cancelled: return;
+        case WaitResult::Cancelled:
+            // The owner lets go, or SetKeyed found the device gone.
+            return;
         case WaitResult::HungUp: Lose(); return;
         case WaitResult::TimedOut: continue;
         case WaitResult::Ready: break;
@@ -116,6 +134,36 @@ void DevicePtt::Watch()
             return;
         }
     }
+}
+
+// Tries the device's name again with a back-off until it opens (true) or the owner lets go
+// (false). Opened again, it is set up as at the first opening: lines down, HUPCL.
+bool DevicePtt::Reopen()
+{
+    std::function<void()> back;
+    int retryMs = kFirstRetryMs;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (stop_ || !lostDevice_) return false;
+            if (stopped_.wait_for(lock, std::chrono::milliseconds(retryMs), [this] { return stop_; })) return false;
+            driver_->Close();
+            LineSettings current;
+            if (driver_->Open(device_) == 0 && driver_->GetSettings(current) == 0) {
+                settings_.HangUpOnClose = true;
+                if (ApplyLocked(false) == 0) {
+                    lostDevice_ = false;
+                    failureTold_ = false;
+                    back = back_;
+                    break;
+                }
+            }
+            driver_->Close();
+        }
+        retryMs = std::min(retryMs * 2, kLongestRetryMs);
+    }
+    if (back) back();
+    return true;
 }
 
 void DevicePtt::Lose()

@@ -6,8 +6,11 @@
 // HUPCL, so the kernel drops them when the program dies by any means. A watch thread
 // waits on the device: when it hangs up (unplugged), the keying counts as released, what
 // can still be lowered is lowered, and the owner is told once. A keying asked for on a lost
-// device fails at once; the loss, already told, is not told again.
+// device fails at once; the loss, already told, is not told again. The watch then tries to
+// open the device again under its name (1 s, doubling to 30 s): a device plugged back comes
+// back with both lines down, and the owner hears that too.
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,6 +33,10 @@ public:
     // (8, cannot open) with the errno when it cannot. `lost` is called once, on the watch
     // thread or inside SetKeyed, when the device goes away.
     DevicePtt(std::string device, DeviceLine line, std::function<void()> lost, SerialDriverFactory makeDriver = {});
+    // Called on the watch thread when a lost device has been opened again.
+    void SetBackNotify(std::function<void()> back);
+    static constexpr int kFirstRetryMs = 1000;
+    static constexpr int kLongestRetryMs = 30000;
     // Lowers the line, ends the watch and closes the device.
     ~DevicePtt() override;
     DevicePtt(const DevicePtt&) = delete;
@@ -49,6 +56,8 @@ public:
 
 private:
     void Watch();
+    void WatchOpen();
+    bool Reopen();
     void Lose();
     int ApplyLocked(bool keyed);
 
@@ -61,6 +70,9 @@ private:
     LineSettings settings_;
     bool lostDevice_ = false;
     bool failureTold_ = false;
+    bool stop_ = false;
+    std::function<void()> back_;
+    std::condition_variable stopped_;
     std::thread watch_;  // last: started once the device is open
 };
 

@@ -22,6 +22,7 @@ public:
     }
     bool HasOutput() const { return output_ != nullptr; }
     const PttOutput* Output() const { return output_.get(); }
+    PttOutput* Output() { return output_.get(); }
     bool FailureReported() const override { return output_ && output_->FailureReported(); }
     void SetKeyed(bool keyed) override
     {

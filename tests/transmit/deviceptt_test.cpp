@@ -19,6 +19,7 @@
 #include "link/posixserialdriver.h"
 #include "support/forwardingdriver.h"
 #include "support/scripteddriver.h"
+#include "support/tempdir.h"
 #include "support/transmitrig.h"
 #include "transmit/pttfactory.h"
 #include "transmit/transmitter.h"
@@ -133,6 +134,41 @@ TEST_F(DevicePttOnPty, AnUnpluggedDeviceIsFoundByTheWatchAndToldOnce)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(told, 1) << "told once, however often it is asked";
+}
+
+// A USB serial port unplugged and plugged back comes back under the same name (a udev link
+// such as /dev/serial/by-id/...): here a link moved from one pseudo-terminal to another.
+TEST(DevicePtt, ADevicePluggedBackUnderItsNameIsOpenedAgainWithItsLinesDown)
+{
+    auto openPty = [](int& master) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        return master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0;
+    };
+    int first = -1;
+    int second = -1;
+    if (!openPty(first)) GTEST_SKIP() << "no pseudo-terminals";
+    testkit::TempDir dir;
+    const std::string link = dir.File("ttyUSB1");
+    ASSERT_EQ(::symlink(::ptsname(first), link.c_str()), 0);
+    std::atomic<int> lost{0};
+    std::atomic<int> back{0};
+    DevicePtt ptt(link, DeviceLine::Rts, [&] { ++lost; });
+    ptt.SetBackNotify([&] { ++back; });
+    ptt.SetKeyed(true);
+
+    ::close(first);  // unplugged
+    ASSERT_TRUE(openPty(second));
+    ASSERT_EQ(::unlink(link.c_str()), 0);
+    ASSERT_EQ(::symlink(::ptsname(second), link.c_str()), 0);  // plugged back
+    ASSERT_TRUE(Eventually([&] { return back == 1; })) << "the device was not opened again";
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(ptt.IsLost());
+    EXPECT_FALSE(ptt.LineRaised()) << "back with its lines down: the keying was released";
+    EXPECT_FALSE(ptt.FailureReported()) << "a new loss is news again";
+    ptt.SetKeyed(true);
+    EXPECT_TRUE(ptt.LineRaised());
+    ptt.SetKeyed(false);
+    ::close(second);
 }
 
 // ---- the device's failures, scripted --------------------------------------------------------

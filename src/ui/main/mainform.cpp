@@ -121,6 +121,9 @@ void TMainForm::ConnectCollaborators()
     connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckSoundInputLost);
     // A lost port is opened again when its device or server is back, and that is told.
     connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckPortGone);
+    connect(transmit_.get(), &TTransmitSession::KeyingBack, status_.get(), [this](const QString& device) {
+        status_->ShowNotice(QStringLiteral("The keying device %1 is back.").arg(device));
+    });
     connect(portLink_.get(), &TPortLink::PortReturned, status_.get(), [this](int n) {
         status_->ShowNotice(QStringLiteral("COM%1 is back: the port is open again.").arg(n));
     });

@@ -136,6 +136,13 @@ void TTransmitSession::UseKeyingSetting()
     }
     try {
         keying_.Use(MakePttOutput(setting, port_.Port(), lost, std::move(rigctld)));
+        // A keying device plugged back under its name: the status bar says so.
+        if (auto* device = dynamic_cast<DevicePtt*>(keying_.Output())) {
+            const QString name = FromLatin1(setting.Device);
+            device->SetBackNotify([this, name] {
+                QMetaObject::invokeMethod(this, [this, name] { emit KeyingBack(name); }, Qt::QueuedConnection);
+            });
+        }
     } catch (const ECommError& e) {
         // No other keying takes over: the operator chose this device, and a transmitter keyed
         // by something else would surprise. It stays unkeyed until the setting is put right.

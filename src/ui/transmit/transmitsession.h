@@ -81,6 +81,8 @@ signals:
     void CTSModeShown(const std::string& cts);
     // The status bar has something new to show.
     void StatusChanged();
+    // A keying device that was lost has been opened again under its name.
+    void KeyingBack(const QString& device);
     // Sent text for the receive pane, in the echo colour.
     void EchoSent(const std::string& text);
     // A file being sent: one character more taken; finished (the button's caption).
