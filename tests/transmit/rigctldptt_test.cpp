@@ -40,6 +40,17 @@ protected:
         address = rig.Address();
     }
     std::string RadioPtt() const { return rig.RadioPtt(); }
+    // rigctld comes back on the same port with the radio still keyed at the rig.
+    void ComeBackWithTheRadioKeyed()
+    {
+        Start({"-P", "RIG"}, rig.tcpPort);
+        int fd = -1;
+        ASSERT_EQ(ConnectTcp(address, 2000, fd), 0);
+        [[maybe_unused]] auto n = ::send(fd, "T 1\n", 4, MSG_NOSIGNAL);
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, 2000), 0);
+        ::close(fd);
+    }
 
     PttLostNotify CountLosses()
     {
@@ -126,16 +137,7 @@ TEST_F(RigctldTest, AReleaseAfterALossReleasesTheRadioOnceRigctldIsBack)
     ptt.SetKeyed(true);
     rig.Kill();
     ASSERT_TRUE(AwaitLoss());
-    // rigctld comes back on the same port with the radio still keyed.
-    Start({"-P", "RIG"}, rig.tcpPort);
-    {
-        int fd = -1;
-        ASSERT_EQ(ConnectTcp(address, 2000, fd), 0);
-        [[maybe_unused]] auto n = ::send(fd, "T 1\n", 4, MSG_NOSIGNAL);
-        pollfd p{fd, POLLIN, 0};
-        ASSERT_GT(::poll(&p, 1, 2000), 0);
-        ::close(fd);
-    }
+    ComeBackWithTheRadioKeyed();
     ASSERT_EQ(RadioPtt(), "1");
     ptt.SetKeyed(false);
     EXPECT_EQ(RadioPtt(), "0");
@@ -271,16 +273,7 @@ TEST_F(RigctldTest, ARadioLeftKeyedByALostRigctldIsReleasedWhenItComesBack)
     ASSERT_TRUE(AwaitLoss());
     EXPECT_TRUE(ptt.KeyingUnknown()) << "the loss leaves the radio keyed, for all we know";
 
-    // rigctld comes back on the same port with the radio still keyed.
-    Start({"-P", "RIG"}, rig.tcpPort);
-    {
-        int fd = -1;
-        ASSERT_EQ(ConnectTcp(address, 2000, fd), 0);
-        [[maybe_unused]] auto n = ::send(fd, "T 1\n", 4, MSG_NOSIGNAL);
-        pollfd p{fd, POLLIN, 0};
-        ASSERT_GT(::poll(&p, 1, 2000), 0);
-        ::close(fd);
-    }
+    ComeBackWithTheRadioKeyed();
     std::string ptt0 = RadioPtt();
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
          (ptt0 != "0" || ptt.KeyingUnknown()) && std::chrono::steady_clock::now() < until;) {

@@ -57,11 +57,15 @@ TEST(DialogKeyboardReach, TabShiftTabAndEveryCaptionShortcutReachEachControl)
              audio->ShiftPreset->setCurrentIndex(audio->ShiftPreset->count() - 1); // "Custom": its box takes part
              return audio;
          },
-         {"MarkTone", "ShiftPreset", "CustomShift", "Reverse", "Afc", "Squelch", "TransmitLevel", "InputDevice",
-          "OutputDevice", "OKBtn", "CancelBtn"},
+         {"MarkTone", "ShiftPreset", "CustomShift", "Reverse", "Afc", "AfcRange", "AfcSpeed", "Squelch", "FilterWidth",
+          "DecodeTones", "TransmitLevel", "InputDevice", "OutputDevice", "OKBtn", "CancelBtn"},
          {{'M', "MarkTone"},
           {'H', "ShiftPreset"},
+          {'N', "AfcRange"},
+          {'P', "AfcSpeed"},
           {'Q', "Squelch"},
+          {'F', "FilterWidth"},
+          {'D', "DecodeTones"},
           {'T', "TransmitLevel"},
           {'I', "InputDevice"},
           {'U', "OutputDevice"}}},

@@ -291,50 +291,34 @@ TEST_P(SignalExit, EndsTheProgramWhileStartUpShowsABox)
 // and DTR, and the guard the program started releases a radio keyed through rigctld.
 using KilledWhileKeyed = SignalExit;
 
+// The guard may also be killed on its own while the radio is keyed: the program then starts
+// a new one at once, so a kill -9 of the program afterwards still leaves the radio released.
 TEST_F(KilledWhileKeyed, TheGuardReleasesTheRadioKeyedThroughRigctld)
 {
     if (!rigPort) GTEST_SKIP() << "rigctld is not installed (scripts/install-deps installs libhamlib-utils)";
-    WriteKeyingIni();
-    ASSERT_TRUE(Spawn());
-    ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
-    ASSERT_EQ(AwaitRadioPtt("1"), "1");
-
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    ASSERT_EQ(AwaitExit(), 128 + SIGKILL);
-    std::string ptt = RadioPtt();
-    for (const auto until = Clock::now() + std::chrono::seconds(2); ptt != "0" && Clock::now() < until;)
-        ptt = RadioPtt();
-    EXPECT_EQ(ptt, "0") << "the radio was left keyed after kill -9";
-}
-
-// The guard killed on its own while the radio is keyed: the program starts a new one at
-// once, so a kill -9 of the program afterwards still leaves the radio released.
-TEST_F(KilledWhileKeyed, AGuardKilledAloneIsReplacedBeforeTheProgramDies)
-{
-    if (!rigPort) GTEST_SKIP() << "rigctld is not installed (scripts/install-deps installs libhamlib-utils)";
-    WriteKeyingIni();
-    ASSERT_TRUE(Spawn());
-    ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
-    ASSERT_EQ(AwaitRadioPtt("1"), "1");
-    const std::vector<pid_t> guards = testkit::ChildrenOf(pid);
-    ASSERT_EQ(guards.size(), 1u) << "one guard";
-    ASSERT_EQ(::kill(guards[0], SIGKILL), 0);
-
-    std::vector<pid_t> now;
-    for (const auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
-        now = testkit::ChildrenOf(pid);
-        if (now.size() == 1 && now[0] != guards[0]) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const bool guardKilledFirst : {false, true}) {
+        SCOPED_TRACE(guardKilledFirst ? "the guard killed alone first" : "the program killed");
+        WriteKeyingIni();
+        ASSERT_TRUE(Spawn());
+        ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
+        ASSERT_EQ(AwaitRadioPtt("1"), "1");
+        if (guardKilledFirst) {
+            const std::vector<pid_t> guards = testkit::ChildrenOf(pid);
+            ASSERT_EQ(guards.size(), 1u) << "one guard";
+            ASSERT_EQ(::kill(guards[0], SIGKILL), 0);
+            std::vector<pid_t> now;
+            for (const auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+                now = testkit::ChildrenOf(pid);
+                if (now.size() == 1 && now[0] != guards[0]) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ASSERT_EQ(now.size(), 1u) << "the dead guard was reaped and one new guard runs";
+            EXPECT_NE(now[0], guards[0]);
+        }
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        ASSERT_EQ(AwaitExit(), 128 + SIGKILL);
+        EXPECT_EQ(AwaitRadioPtt("0"), "0") << "the radio was left keyed after kill -9";
     }
-    ASSERT_EQ(now.size(), 1u) << "the dead guard was reaped and one new guard runs";
-    EXPECT_NE(now[0], guards[0]);
-
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    ASSERT_EQ(AwaitExit(), 128 + SIGKILL);
-    std::string ptt = RadioPtt();
-    for (const auto until = Clock::now() + std::chrono::seconds(2); ptt != "0" && Clock::now() < until;)
-        ptt = RadioPtt();
-    EXPECT_EQ(ptt, "0") << "the radio was left keyed after kill -9";
 }
 
 // A signal ends the program promptly whatever it waits for: a rigctld that stopped
