@@ -137,9 +137,9 @@ void TTransmitSession::UseKeyingSetting()
     try {
         keying_.Use(MakePttOutput(setting, port_.Port(), lost, std::move(rigctld)));
         // A keying device plugged back under its name: the status bar says so.
-        if (auto* device = dynamic_cast<DevicePtt*>(keying_.Output())) {
+        if (auto* keyingDevice = dynamic_cast<DevicePtt*>(keying_.Output())) {
             const QString name = FromLatin1(setting.Device);
-            device->SetBackNotify([this, name] {
+            keyingDevice->SetBackNotify([this, name] {
                 QMetaObject::invokeMethod(this, [this, name] { emit KeyingBack(name); }, Qt::QueuedConnection);
             });
         }
