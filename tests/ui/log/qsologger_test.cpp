@@ -4,6 +4,7 @@
 // one datagram when [Log] asks for it.
 #include <QApplication>
 #include <QHostAddress>
+#include <QSignalSpy>
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
@@ -12,6 +13,8 @@
 #include "log/qso.h"
 #include "settings/atomicfile.h"
 #include "support/mainformfixture.h"
+#include "support/rigctldserver.h"
+#include "transmit/rigctldwire.h"
 #include "ui/log/qsologger.h"
 
 namespace zorvek {
@@ -115,6 +118,34 @@ TEST_F(QsoLoggerTest, ADupeIsShownBeforeLoggingAndABadCallIsRefusedInWords)
     ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_EQ(platform.messages.back().text, QStringLiteral("There is no call to log: fill in the HisCall box."));
     EXPECT_EQ(ReadLog().Records.size(), 1u);
+}
+
+// Keyed through rigctld: the radio is asked for its frequency on a thread of its own, and
+// the record carries it with its band; the dupe word then knows the band.
+TEST_F(QsoLoggerTest, TheRadioGivesFrequencyAndBandThroughRigctld)
+{
+    if (testkit::RigctldServer::Program().empty()) GTEST_SKIP() << "rigctld is not installed";
+    testkit::RigctldServer rig;
+    ASSERT_TRUE(rig.Start());
+    int fd = -1;
+    ASSERT_EQ(ConnectTcp(rig.Address(), 2000, fd), 0);
+    ASSERT_EQ(RigctldCommand(fd, "F 7040000", std::chrono::milliseconds(2000)), 0);
+    ::close(fd);
+    WriteIni("[Settings]\nMyCall=K9XYZ\n[Keying]\nPTT=" + QByteArray::fromStdString(rig.PttSetting()) + "\n");
+    Start();
+    Fill("DL1ABC", "599", "579", "");
+    QSignalSpy logged(&form->QsoLogger(), &TQsoLogger::Logged);
+    Find("LogQso1")->trigger();
+    EXPECT_TRUE(ReadLog().Records.empty()) << "the window did not wait for the radio";
+    ASSERT_TRUE(logged.count() == 1 || logged.wait(10000)) << "rigctld's answer never came";
+
+    const AdifDocument log = ReadLog();
+    ASSERT_EQ(log.Records.size(), 1u);
+    EXPECT_EQ(log.Records[0].Value("FREQ"), "7.040000");
+    EXPECT_EQ(log.Records[0].Value("BAND"), "40m");
+    EXPECT_EQ(log.Records[0].Value("RST_RCVD"), "579");
+    EXPECT_EQ(Find<QLabel>("DupeLabel")->text(), QStringLiteral("DUPE"));
+    EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(QsoLoggerTest, EachContactGoesToTheStationLoggerAsOneRecordInADatagram)
