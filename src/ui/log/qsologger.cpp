@@ -56,20 +56,21 @@ TQsoLogger::TQsoLogger(Platform& platform, QWidget* window, const TerminalSettin
     : QObject(window), platform_(platform), window_(window), settings_(settings), clock_(clock), hisCall_(hisCall),
       assembler_(clock), log_(std::make_unique<QsoLog>(std::string()))
 {
-    // The row rides on the callsign bar after the two callsign buttons.
+    // The row rides on the callsign bar after the two callsign buttons, kept narrow so it
+    // fits the window's default width of 600.
     auto* row = new QWidget(bar);
     row->setObjectName(QStringLiteral("QsoFields"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    layout->setSpacing(3);
     dupe_ = Caption(row, "");
     dupe_->setObjectName(QStringLiteral("DupeLabel"));
     dupe_->setStyleSheet(QStringLiteral("color: #c62828"));
-    dupe_->setFixedWidth(40);
+    dupe_->setFixedWidth(36);
     dupe_->setAccessibleName(QStringLiteral("Dupe"));
-    rstSent_ = Box(row, "RstSentEdit", "RST sent", QStringLiteral("599"), 40);
-    rstReceived_ = Box(row, "RstRcvdEdit", "RST received", QStringLiteral("599"), 40);
-    exchange_ = Box(row, "ExchangeEdit", "Exchange received", QString(), 80);
+    rstSent_ = Box(row, "RstSentEdit", "RST sent", QStringLiteral("599"), 34);
+    rstReceived_ = Box(row, "RstRcvdEdit", "RST received", QStringLiteral("599"), 34);
+    exchange_ = Box(row, "ExchangeEdit", "Exchange received", QString(), 64);
     layout->addWidget(dupe_);
     layout->addWidget(Caption(row, "RST:"));
     layout->addWidget(rstSent_);
