@@ -87,6 +87,8 @@ bool QsoLog::Append(const AdifRecord& record, const std::string& header)
 bool QsoLog::Rewrite(const std::vector<AdifRecord>& records)
 {
     std::string text = doc_.Header;
+    // A header read from another program's file may end right at its "<EOH>".
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
     for (const AdifRecord& r : records) text += AdifRecordText(r);
     for (const std::string& unreadable : doc_.Unreadable) text += unreadable + "\r\n";
     if (!ReplaceFileAtomically(path_, text)) {
@@ -121,6 +123,18 @@ bool QsoLog::IsDupe(const std::string& call, const std::string& band) const
     for (const AdifRecord& r : doc_.Records)
         if (Upper(r.Value("CALL")) == wanted && Upper(r.Value("BAND")) == wantedBand) return true;
     return false;
+}
+
+std::string LogFilePath(const std::string& settingsFile, const std::string& configured)
+{
+    if (!configured.empty() && configured.front() == '/') return configured;
+    const std::size_t slash = settingsFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : settingsFile.substr(0, slash + 1);
+    if (!configured.empty()) return folder + configured;
+    std::string name = settingsFile.substr(folder.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return folder + name + ".adi";
 }
 
 std::string ExportAdif(const std::vector<AdifRecord>& records, const std::string& header, const std::string& from,

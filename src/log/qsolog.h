@@ -48,6 +48,11 @@ private:
     std::string error_;
 };
 
+// Where the log is: `configured` ([Log] File) as it stands when absolute, else in the
+// settings file's folder; when empty, the settings file's name with ".adi" for ".ini"
+// ("zorvek.ini" -> "zorvek.adi"), so the log sits beside the settings it belongs to.
+std::string LogFilePath(const std::string& settingsFile, const std::string& configured);
+
 // The records with QSO_DATE from `from` to `to` ("YYYYMMDD", inclusive; empty: no bound),
 // as an ADIF document with `header`.
 std::string ExportAdif(const std::vector<AdifRecord>& records, const std::string& header, const std::string& from,

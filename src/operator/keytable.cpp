@@ -46,6 +46,8 @@ constexpr std::array kTable{
     Alt("ALT-H", 'H', Do(C::ShowHotkeys)),
     KeyBinding{"CTRL-M", Key::Letter('M'), Held::CtrlOnly, Do(C::EnterMyCall)},
     KeyBinding{"CTRL-F", Key::Letter('F'), Held::CtrlOnly, Do(C::ChooseFonts)},
+    // Neither pane gives CTRL-L a meaning of its own, and no menu shortcut uses it.
+    KeyBinding{"CTRL-L", Key::Letter('L'), Held::CtrlOnly, Do(C::LogQso)},
     AltF("ALT-F1", 1, Do(C::SwitchCode)),
     AltF("ALT-F2", 2, Do(C::NextRate)),
     AltF("ALT-F3", 3, Do(C::SwitchUSOS)),

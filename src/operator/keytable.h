@@ -55,6 +55,7 @@ enum class KeyCommand {
     SwitchKeying,         // TXCONTSpeedButtonClick
     SwitchTXEnabled,      // TXDisableSpeedButtonClick
     InsertHereIs,         // InsertHereIs(HereIs), 1..10
+    LogQso,               // write the contact in the HisCall box to the log
 };
 
 inline constexpr int kClearTransmitDelayMs = 300;

@@ -47,7 +47,7 @@ std::string NumberText(double value, int decimals)
     return (scaled < 0 && whole == 0 ? "-" : "") + std::to_string(whole) + "." + digits;
 }
 
-// An audio number as the file holds it: blanks around it allowed, a point only where the key
+// An audio or log number as the file holds it: blanks around it allowed, a point only where the key
 // takes decimals. Throws EConvertError naming the key for anything else and out of range.
 double AudioNumber(const SettingKey& k, const std::string& text)
 {
@@ -102,6 +102,9 @@ void Store(const SettingKey& k, std::string text, TerminalSettings& s, WindowGeo
     else if (k.AudioNumber) s.Audio.*k.AudioNumber = AudioNumber(k, text);
     else if (k.AudioSwitch) s.Audio.*k.AudioSwitch = text == k.On;
     else if (k.AudioText) s.Audio.*k.AudioText = AudioWord(k, std::move(text));
+    else if (k.LogText) s.Log.*k.LogText = std::move(text);
+    else if (k.LogSwitch) s.Log.*k.LogSwitch = text == k.On;
+    else if (k.LogNumber) s.Log.*k.LogNumber = static_cast<std::int32_t>(AudioNumber(k, text));
 }
 
 std::string Read(const IniDocument& doc, const SettingKey& k, const WindowGeometry& g)
@@ -135,6 +138,9 @@ std::string ValueToSave(const SettingKey& k, const TerminalSettings& s, const Wi
     if (k.AudioNumber) return NumberText(s.Audio.*k.AudioNumber * k.Scale, k.Decimals);
     if (k.AudioSwitch) return s.Audio.*k.AudioSwitch ? k.On : k.Off;
     if (k.AudioText) return s.Audio.*k.AudioText;
+    if (k.LogText) return s.Log.*k.LogText;
+    if (k.LogSwitch) return s.Log.*k.LogSwitch ? k.On : k.Off;
+    if (k.LogNumber) return IntToStr(s.Log.*k.LogNumber);
     return IntToStr(g.*k.Geometry);
 }
 

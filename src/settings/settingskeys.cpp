@@ -69,6 +69,26 @@ constexpr SettingKey AudioChoice(const char* key, const char* def, std::string A
     return {.Section = AUDIO, .Key = key, .Default = def, .AudioText = field, .Choices = choices, .Rule = kAudioRule};
 }
 
+using LS = LogSettings;
+constexpr const char* LOG = kSectionLog;
+
+constexpr SettingKey LogText(const char* key, const char* def, std::string LS::*field)
+{
+    return {.Section = LOG, .Key = key, .Default = def, .LogText = field, .Rule = KeyRule::SectionWhenUsed};
+}
+
+constexpr SettingKey LogSwitch(const char* key, const char* def, bool LS::*field)
+{
+    return {.Section = LOG, .Key = key, .Default = def, .LogSwitch = field, .On = "ON", .Off = "OFF",
+            .Rule = KeyRule::SectionWhenUsed};
+}
+
+constexpr SettingKey LogNumber(const char* key, const char* def, std::int32_t LS::*field, double min, double max)
+{
+    return {.Section = LOG, .Key = key, .Default = def, .LogNumber = field, .Rule = KeyRule::SectionWhenUsed,
+            .Min = min, .Max = max};
+}
+
 constexpr std::array kKeys = {
     Text(S, "MyCall", "CALL NOT SET", &TS::MyCall),
     Integer("ComPort", "0", &TS::ComPort),
@@ -144,6 +164,11 @@ constexpr std::array kKeys = {
     AudioText("OutputDevice", &AS::OutputDevice),
     // The View menu's choice; absent until the operator makes one.
     Text(kSectionAudio, "TuningDisplay", "", &TS::TuningDisplay, KeyRule::EmptyIsNotSaved),
+    // The QSO log: written only once the file has the section or a value differs from these.
+    LogText("File", "", &LS::File),
+    LogSwitch("UDP", "OFF", &LS::Udp),
+    LogText("UDPHost", "127.0.0.1", &LS::UdpHost),
+    LogNumber("UDPPort", "2333", &LS::UdpPort, 1, 65535),
 };
 } // namespace
 

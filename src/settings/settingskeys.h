@@ -41,10 +41,14 @@ struct SettingKey {
     std::string AudioSettings::*AudioText = nullptr;
     // Audio words: the values allowed, separated by '|'; nullptr: any text.
     const char* Choices = nullptr;
+    // Section "Log": TerminalSettings::Log's fields; a number lies from Min to Max.
+    std::string LogSettings::*LogText = nullptr;
+    bool LogSettings::*LogSwitch = nullptr;
+    std::int32_t LogSettings::*LogNumber = nullptr;
     const char* On = nullptr;   // switches: the one word that means true
     const char* Off = nullptr;  // switches: the word written for false
     KeyRule Rule = KeyRule::AsRead;
-    // Audio numbers: the file's value lies from Min to Max, with at most Decimals digits
+    // Audio and log numbers: the file's value lies from Min to Max, with at most Decimals digits
     // after the point; the field holds it divided by Scale (the level: percent in the file).
     double Min = 0, Max = 0;
     int Decimals = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "settings/audiosettings.h"
+#include "settings/logsettings.h"
 
 namespace zorvek {
 
@@ -77,6 +78,8 @@ struct TerminalSettings {
     // "Audio" / "TuningDisplay": "ON" or "OFF" once the operator has chosen; empty while
     // the file has no such key (the display then follows the port: shown on a sound card).
     std::string TuningDisplay;
+    // Section "Log": the QSO log's file and the station logger over UDP.
+    LogSettings Log;
 
     bool operator==(const TerminalSettings&) const = default;
 };

@@ -166,5 +166,17 @@ TEST(Qso, BandsAndModes)
     EXPECT_FALSE(r.Get("FREQ"));
 }
 
+TEST(QsoLog, TheFileIsBesideTheSettingsUnlessNamedWithAFullPath)
+{
+    const struct { const char* settings; const char* configured; const char* path; } cases[] = {
+        {"/opt/zorvek/zorvek.ini", "", "/opt/zorvek/zorvek.adi"},
+        {"/home/op/.config/zorvek.ini", "contest.adi", "/home/op/.config/contest.adi"},
+        {"/home/op/zorvek.ini", "/srv/logs/k9xyz.adi", "/srv/logs/k9xyz.adi"},
+        {"zorvek.ini", "", "zorvek.adi"},
+        {"/home/op.d/zorvek", "", "/home/op.d/zorvek.adi"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LogFilePath(c.settings, c.configured), c.path) << c.settings;
+}
+
 } // namespace
 } // namespace zorvek

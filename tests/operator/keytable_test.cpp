@@ -57,6 +57,8 @@ TEST(DecideKey, KeyTable)
         {"ALT-H", L('H'), kAltOnly, Does(C::ShowHotkeys)},
         {"CTRL-M", L('M'), kCtrlOnly, Does(C::EnterMyCall)},
         {"CTRL-F", L('F'), kCtrlOnly, Does(C::ChooseFonts)},
+        {"CTRL-L", L('L'), kCtrlOnly, Does(C::LogQso)},
+        {"CTRL-SHIFT-L", L('L'), kCtrlShift, Passes()},
         {"ALT-F1", F(1), kAltOnly, Does(C::SwitchCode)},
         {"ALT-F2", F(2), kAltOnly, Does(C::NextRate)},
         {"ALT-F3", F(3), kAltOnly, Does(C::SwitchUSOS)},
@@ -127,9 +129,9 @@ TEST(KeyNames, EveryKeyInTheTablesOrder)
     const std::vector<std::string_view> expected = {
         "ESC",    "ALT-I",  "ALT-Q",  "ALT-S",  "ALT-T",  "ALT-D",  "ALT-L",  "ALT-F",  "ALT-W",   "ALT-Z",
         "ALT-R",  "ALT-Y",  "ALT-P",  "ALT-U",  "ALT-V",  "ALT-B",  "ALT-C",  "ALT-X",  "ALT-M",   "ALT-H",
-        "CTRL-M", "CTRL-F", "ALT-F1", "ALT-F2", "ALT-F3", "ALT-F4", "ALT-F5", "ALT-F7", "ALT-F8",  "ALT-F9",
-        "ALT-F10", "F1",    "F2",     "F3",     "F4",     "F5",     "F6",     "F7",     "F8",      "F9",
-        "F10",
+        "CTRL-M", "CTRL-F", "CTRL-L", "ALT-F1", "ALT-F2", "ALT-F3", "ALT-F4", "ALT-F5", "ALT-F7", "ALT-F8",
+        "ALT-F9", "ALT-F10", "F1",    "F2",     "F3",     "F4",     "F5",     "F6",     "F7",     "F8",
+        "F9",     "F10",
     };
     const auto names = KeyNames();
     EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.end()), expected);

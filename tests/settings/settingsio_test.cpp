@@ -43,8 +43,8 @@ protected:
 std::string DistinctValue(const SettingKey& k)
 {
     if (k.Switch) return k.On;
-    if (k.AudioSwitch) return std::string(k.Default) == k.On ? k.Off : k.On;
-    if (k.AudioNumber) return std::to_string(static_cast<int>(k.Min) + 1);
+    if (k.AudioSwitch || k.LogSwitch) return std::string(k.Default) == k.On ? k.Off : k.On;
+    if (k.AudioNumber || k.LogNumber) return std::to_string(static_cast<int>(k.Min) + 1);
     if (k.Integer || k.Geometry) return "37";
     if (k.Choices) {
         // The first of its words that is not the default.

@@ -33,6 +33,8 @@ public:
     virtual void SwitchKeying() = 0;
     virtual void SwitchTXEnabled() = 0;
     virtual void InsertHereIs(int entry) = 0;
+    // Log QSO: the contact with the call in the HisCall box goes into the log.
+    virtual void LogQso() = 0;
     // Escape: transmitting stops at once and the button shows "TX DIS".
     virtual void ReleaseTransmitter() = 0;
 };

@@ -121,6 +121,7 @@ void TKeyTable::Carry(const KeyOutcome& outcome)
     case KeyCommand::SwitchKeying: c.SwitchKeying(); break;
     case KeyCommand::SwitchTXEnabled: c.SwitchTXEnabled(); break;
     case KeyCommand::InsertHereIs: c.InsertHereIs(outcome.HereIs); break;
+    case KeyCommand::LogQso: c.LogQso(); break;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "ui/dialogs/sendfiledlg.h"
 #include "ui/hereis/hereistoolbar.h"
 #include "ui/keyboard/keytable.h"
+#include "ui/log/qsologger.h"
 #include "ui/main/mainmenu.h"
 #include "ui/main/modecontrols.h"
 #include "ui/main/portlink.h"
@@ -28,6 +29,7 @@
 #include "ui/transmit/transmitpane.h"
 #include "ui/transmit/transmitsession.h"
 #include "ui/tuning/tuningdisplay.h"
+#include "ui/widgets/callsignsplitter.h"
 #include "ui/widgets/framepanel.h"
 #include "ui/widgets/paneappearance.h"
 #include "ui/widgets/paneedit.h"
@@ -51,6 +53,7 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     receivePane_ = new TReceivePane(platform_, settings_, runtime_.ReceiveShift, ReceiveMemo, ReceivePanel, this);
     transmitPane_ = new TTransmitPane(platform_, TransmitMemo);
     keyTable_ = new TKeyTable(platform_, this, *this);
+    logger_ = new TQsoLogger(platform_, this, settings_, HisCallEdit, PaneSplitter->Bar(), SystemClock::Instance());
     appearance_ = std::make_unique<TPaneAppearance>(platform_, this, settings_, ReceiveMemo, TransmitMemo);
     transmit_ = std::make_unique<TTransmitSession>(platform_, this, settings_, runtime_.Transmit, *portLink_,
                                                   *transmitPane_,
@@ -113,6 +116,8 @@ void TMainForm::ConnectCollaborators()
     menu_->Bind({*modes_, *portLink_, *status_, *receivePane_, *transmitPane_});
     menu_->BindLoadTransmit([this] { LoadTXClick(); });
     menu_->SetManualCommand([this] { OpenManual(); });
+    menu_->AddLogCommands(logger_->LogQsoAction(), logger_->LogWindowAction());
+    logger_->AddToolBarButton(modes_->ToolBar());
 
     // The open sound-card port's feed; null before the port closes or changes.
     TuningDisplay_->SetFeed(portLink_->Tuning());
@@ -169,6 +174,11 @@ void TMainForm::ConnectTransmitSession()
     connect(t, &TTransmitSession::CTSModeShown, modes_.get(), &TModeControls::ShowCTSMode);
     connect(t, &TTransmitSession::StatusChanged, status_.get(), &TStatusPanel::RefreshStatus);
     connect(t, &TTransmitSession::EchoSent, receivePane_, &TReceivePane::ShowEchoText);
+    // The first keying to the call in the HisCall box is when the contact began: seen when
+    // the keying reports, and at the latest at the next status refresh.
+    auto keying = [this] { logger_->KeyingSeen(runtime_.Transmit.PTTKeyed); };
+    connect(t, &TTransmitSession::StatusChanged, logger_, keying);
+    connect(status_.get(), &TStatusPanel::Refreshed, logger_, keying);
 }
 
 void TMainForm::RunStartUp(bool showOncePlaced)
@@ -196,6 +206,7 @@ void TMainForm::StartUp()
     transmit_->CreateDevices();
     modes_->SetTransmitter(transmit_->TransmitterPtr());
     LoadSettings(loaded);
+    logger_->UseSettings(Latin1(iniFileName_));
 
     transmit_->SettleOutputsAtStartUp();
     TuningDisplay_->ShowTones({settings_.Audio.MarkHz, settings_.Audio.ShiftHz, settings_.Audio.Reverse});

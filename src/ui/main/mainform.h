@@ -43,6 +43,7 @@ class TKeyTable;
 class TMainMenu;
 class TModeControls;
 class TPaneAppearance;
+class TQsoLogger;
 class TPortLink;
 class TReceivePane;
 class TPaneEdit;
@@ -111,6 +112,7 @@ public:
     TKeyTable& KeyTable() { return *keyTable_; }
     TTransmitSession& Transmit() { return *transmit_; }
     TTuningDisplay& TuningDisplay() { return *TuningDisplay_; }
+    TQsoLogger& QsoLogger() { return *logger_; }
     const TransmitState& TransmitStateOf() const { return runtime_.Transmit; }
     TransmitState& TransmitStateOf() { return runtime_.Transmit; }
 
@@ -151,6 +153,8 @@ private:
     std::string ExpandMacros(std::string_view codes) override;
     void InsertMacroText(const std::string& text) override;
     void InsertHereIs(int entry) override;
+    // Log QSO (CTRL-L), as the menu item and the tool-bar button.
+    void LogQso() override;
     void HisDeMyButtonClick();
     void DeMyButtonClick();
     // My Call: asks for the own callsign; it reaches the INI file only when settings are saved.
@@ -224,6 +228,8 @@ private:
     TReceivePane* receivePane_ = nullptr;
     TTransmitPane* transmitPane_ = nullptr;
     TKeyTable* keyTable_ = nullptr;
+    // Log QSO, its boxes on the callsign bar and the log window; a Qt child of the window.
+    TQsoLogger* logger_ = nullptr;
 
     // The transmit side; its devices are made with the port in StartUp. Declared after
     // the port link: it goes first, its line and keying being on the link's port.

@@ -14,6 +14,7 @@
 #include "ui/keyboard/hiscallbox.h"
 #include "ui/keyboard/keytable.h"
 #include "ui/keyboard/paneinserting.h"
+#include "ui/log/qsologger.h"
 #include "ui/main/mainform.h"
 #include "ui/main/mainmenu.h"
 #include "ui/main/modecontrols.h"
@@ -92,6 +93,8 @@ void TMainForm::EnterMyCall()
     settings_.MyCall = EnteredMyCall(settings_.MyCall, Latin1(answer.value_or(shown)));
     setWindowTitle(FromLatin1(MainWindowCaption(settings_.MyCall)));
 }
+
+void TMainForm::LogQso() { logger_->LogQso(); }
 
 void TMainForm::FocusHisCall() { HisCallEdit->setFocus(Qt::ShortcutFocusReason); }
 

@@ -170,6 +170,14 @@ void TMainMenu::BuildPopups()
     Delete1 = Item(TransmitPopUp_, "Delete1", "&Delete");
 }
 
+void TMainMenu::AddLogCommands(QAction* logQso, QAction* logWindow)
+{
+    QAction* before = PrintReceive1;
+    File->insertAction(before, logQso);
+    File->insertAction(before, logWindow);
+    File->insertSeparator(before);
+}
+
 void TMainMenu::OnTrigger(QAction* action, std::function<void()> handler)
 {
     BindAction(action, platform_, window_, std::move(handler));

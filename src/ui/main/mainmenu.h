@@ -61,6 +61,9 @@ public:
     void BindAudio(std::function<void()> handler);
     // View > Tuning Display: the toggle, and its check mark.
     void BindTuningDisplay(std::function<void()> toggle);
+    // File > Log QSO and Log Window..., above the printing: the log's commands, whose
+    // actions the QSO logger owns.
+    void AddLogCommands(QAction* logQso, QAction* logWindow);
     void CheckTuningDisplay(bool on);
 
     QMenu* ReceivePopup() const { return ReceivePopup_; }

@@ -26,6 +26,8 @@ struct TerminalSettings;
 class TModeControls : public QObject {
     Q_OBJECT
 public:
+    // The tool bar, for the buttons other collaborators add at its end.
+    QToolBar* ToolBar() const { return MainToolBar; }
     // Builds the tool bar into the window's top area.
     TModeControls(Platform& platform, QMainWindow* window, TerminalSettings& settings, TerminalRuntime& runtime,
                   TPortLink& port, MenuMarks& marks);

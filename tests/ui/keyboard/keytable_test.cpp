@@ -51,6 +51,7 @@ public:
     void SwitchKeying() override { done.push_back("keying"); }
     void SwitchTXEnabled() override { done.push_back("TX enabled"); }
     void InsertHereIs(int entry) override { done.push_back("Here-Is " + std::to_string(entry)); }
+    void LogQso() override { done.push_back("log QSO"); }
     void ReleaseTransmitter() override { done.push_back("release"); }
 };
 
@@ -122,6 +123,7 @@ TEST_F(KeyboardTest, EachKeyWithExactlyItsModifiersRunsItsCommandAndGoesNoFurthe
         {Qt::Key_M, ctrl, {"My Call"}},
         {Qt::Key_M, ctrl | shift, {}},
         {Qt::Key_F, ctrl, {"fonts"}},
+        {Qt::Key_L, ctrl, {"log QSO"}},
         {Qt::Key_F1, alt, {"code"}},
         {Qt::Key_F2, alt, {"rate"}},
         {Qt::Key_F3, alt, {"USOS"}},

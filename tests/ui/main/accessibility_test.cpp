@@ -19,6 +19,8 @@
 #include "ui/hereis/hereistoolbar.h"
 
 #include "link/portmap.h"
+#include "ui/log/qsologger.h"
+#include "ui/log/logwindow.h"
 #include "support/forwardingdriver.h"
 #include "support/mainformfixture.h"
 #include "support/scripteddriver.h"
@@ -113,6 +115,8 @@ const std::set<QString> kWorkedByKeys = {
     QStringLiteral("SpeedButton4"), QStringLiteral("SpeedButton5"), QStringLiteral("SpeedButton6"),
     QStringLiteral("SpeedButton7"), QStringLiteral("SpeedButton8"), QStringLiteral("SpeedButton9"),
     QStringLiteral("SpeedButton10"), QStringLiteral("Button1@HereIsToolBar"),
+    // LOG: CTRL-L and File > Log QSO.
+    QStringLiteral("LogQsoSpeedButton"),
     // The viewers' print button: File > Print... in their menu.
     QStringLiteral("PrintButton")};
 
@@ -195,7 +199,8 @@ TEST_F(MainFormTest, EveryInteractiveControlOfEveryWindowHasANameAndAFocusPath)
     const std::vector<std::pair<const char*, QWidget*>> windows = {
         {"main window", w.MainForm.get()}, {"Here-Is bar", w.HereIsToolBar}, {"fonts", w.FontForm},
         {"About", w.AboutForm}, {"sending", w.SendFileDlg}, {"features", w.FeaturesForm.get()},
-        {"ASCII options", w.ASCIIOptForm}, {"hotkeys", w.HelpForm.get()}, {"audio settings", w.AudioForm}};
+        {"ASCII options", w.ASCIIOptForm}, {"hotkeys", w.HelpForm.get()}, {"audio settings", w.AudioForm},
+        {"QSO log", w.MainForm->QsoLogger().LogWindow()}};
     QStringList faults;
     for (const auto& [name, window] : windows) {
         ASSERT_NE(window, nullptr) << name;

@@ -28,7 +28,7 @@ TEST_F(MainFormTest, MenusCarryTheirExactCaptionsInOrder)
         {"MainMenu1", {"&File", "&Edit", "&Options", "Confi&gure", "&View", "I", "Clear RX (ALT-&U)",
                        "Clear TX  (ALT-&V)", "I", "&Help"}},
         {"File", {"Save &Receive", "Save &Continuous", "-", "&Load Transmit", "Send &Text File", "-",
-                  "&Print Receive...", "-", "E&xit"}},
+                  "Log &QSO     (CTRL-L)", "Log &Window...", "-", "&Print Receive...", "-", "E&xit"}},
         {"Edit1", {"Cu&t       Ctrl+X", "&Copy    Ctrl+C", "&Paste   Ctrl+V", "&Delete  Ctrl+Del"}},
         {"Option1", {"Code        (ALT-F1)", "Rate         (ALT-F2)", "TX Mode  (ALT-F7)", "USOS      (ALT-F3)",
                      "SYNC       (ALT-F8)", "ASR         (ALT-F9)", "TX EN      (ALT-F10)"}},
@@ -79,8 +79,8 @@ TEST_F(MainFormTest, ToolBarHoldsTheButtonsInOrderWithTheirDesignCaptions)
             captions << b->text();
         }
     EXPECT_EQ(names, QStringList({"TXDisableSpeedButton", "TXCONTSpeedButton", "TXModeSpeedButton", "CodeSpeedButton",
-                                  "RateSpeedButton", "USOSSpeedButton", "SyncSpeedButton"}));
-    EXPECT_EQ(captions, QStringList({"TX DIS", "CONT", "CHAR", "Baudot", "30", "OFF", "OFF"}));
+                                  "RateSpeedButton", "USOSSpeedButton", "SyncSpeedButton", "LogQsoSpeedButton"}));
+    EXPECT_EQ(captions, QStringList({"TX DIS", "CONT", "CHAR", "Baudot", "30", "OFF", "OFF", "LOG"}));
     for (const char* latching : {"TXDisableSpeedButton", "TXCONTSpeedButton", "CodeSpeedButton", "USOSSpeedButton",
                                  "SyncSpeedButton"})
         EXPECT_TRUE(Find<TSpeedButton>(latching)->isCheckable()) << latching;
