@@ -249,7 +249,8 @@ private:
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    bool cancelled_ = false;            // under the loop's lock
+    // Set under the loop's lock, but atomic too: a sanitizer cannot see libpulse's lock.
+    std::atomic<bool> cancelled_{false};
     const char* fragment_ = nullptr;    // the rest of the last capture fragment peeked
     std::size_t fragmentLeft_ = 0;
 };
