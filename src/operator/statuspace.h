@@ -1,6 +1,6 @@
 #pragma once
-// How often the status bar is refreshed. The design refreshes it every 55 ms; a terminal
-// left listening to a quiet band would then wake 18 times a second for nothing. So: every
+// How often the status bar is refreshed. A fixed 55 ms refresh would wake a terminal left
+// listening to a quiet band 18 times a second for nothing. So: every
 // 55 ms while anything it shows changes or the transmit cycle is moving, every 250 ms once
 // ten refreshes in a row changed nothing while the pump rested, and back to 55 ms as soon as
 // something changes again (a refresh that shows a change, or the pump woken from its rest).

@@ -24,7 +24,7 @@ namespace zorvek {
 
 namespace {
 
-constexpr QSize kDesignSize(268, 165);
+constexpr QSize kUsualSize(268, 165);
 
 // The web address is a link to assistive tools: named by its text, pressed by their action
 // as by the mouse or the keyboard.
@@ -72,7 +72,7 @@ TAboutForm::TAboutForm(Platform& platform, QWidget* parent)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About ZORVEK/Win"));
-    setFixedSize(kDesignSize);
+    setFixedSize(kUsualSize);
 
     auto* iconPanel = new QFrame(this);
     iconPanel->setObjectName(QStringLiteral("Panel1"));
@@ -130,9 +130,9 @@ TAboutForm::TAboutForm(Platform& platform, QWidget* parent)
 void TAboutForm::showEvent(QShowEvent* event)
 {
     Version_->setText(FromLatin1(VersionText(ProgramVersion())));
-    // The design's size, grown where this system's fonts (Arial is often absent: the fallback
-    // is wider) need more for the texts to show whole.
-    setFixedSize(kDesignSize.expandedTo(layout()->sizeHint()));
+    // The box's usual size, grown where this machine's fonts (Arial is often absent: the
+    // fallback is wider) need more for the texts to show whole.
+    setFixedSize(kUsualSize.expandedTo(layout()->sizeHint()));
     QDialog::showEvent(event);
 }
 

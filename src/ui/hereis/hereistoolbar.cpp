@@ -50,7 +50,7 @@ THereIsToolBar::THereIsToolBar(Platform& platform, HereIsHost& host, QWidget* pa
     Client->setBackgroundRole(QPalette::Button);
     Client->setAutoFillBackground(true);
 
-    // The buttons are as narrow as the design has them: their font is made small enough for
+    // The buttons are as narrow as the bar's layouts have them: their font is made small enough for
     // the longest caption a button has without a "Caption" key, "HERE-IS #10".
     QFont captionFont = Client->font();
     const int room = kHereIsButtonWidth - 8;  // the style's margins

@@ -55,7 +55,7 @@ public:
     void Quicken();
     // A passing note on the bar (10 s), over the panels.
     void ShowNotice(const QString& text);
-    // The design-time texts "PANEL 1" .. "PANEL 3".
+    // The placeholder texts "PANEL 1" .. "PANEL 3", shown before the first refresh.
     void ShowPlaceholders();
     void StatusBarResize();
     // View > Status Bar.

@@ -1,5 +1,5 @@
 // Every text of every fixed-size dialog fits its label or button, with the fonts this system
-// really has: the design's Arial is often absent, and the fallback is wider.
+// really has: the Arial the windows ask for is often absent, and the fallback is wider.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
@@ -59,7 +59,7 @@ struct Dialog {
     std::function<std::unique_ptr<QWidget>(Platform&, QWidget*)> make;
 };
 
-// The design's Arial as this machine gives it, and as a machine with only a wide sans gives it.
+// Arial as this machine gives it, and as a machine with only a wide sans gives it.
 class TextsFit : public ::testing::TestWithParam<bool> {
 protected:
     testkit::FakePlatform platform;

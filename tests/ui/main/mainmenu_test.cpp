@@ -71,7 +71,7 @@ TEST_F(MainFormTest, CommandsWhoseWindowsAreNotThereYetAreDisabled)
 
 TEST_F(MainFormTest, ToolBarHoldsTheButtonsInOrderWithTheirDesignCaptions)
 {
-    form = std::make_unique<TMainForm>(platform, ini);  // before loading: design captions
+    form = std::make_unique<TMainForm>(platform, ini);  // before loading: the placeholder captions
     QStringList names, captions;
     for (QObject* o : Find<QToolBar>("MainToolBar")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (auto* b = qobject_cast<TSpeedButton*>(o)) {
@@ -87,7 +87,7 @@ TEST_F(MainFormTest, ToolBarHoldsTheButtonsInOrderWithTheirDesignCaptions)
     EXPECT_FALSE(Find<TSpeedButton>("RateSpeedButton")->isCheckable());
     EXPECT_FALSE(Find<TSpeedButton>("TXModeSpeedButton")->isCheckable());
     for (TSpeedButton* b : Find<QToolBar>("MainToolBar")->findChildren<TSpeedButton*>()) EXPECT_EQ(b->size(), QSize(57, 50));
-    EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->FrameColor(), QColor(255, 0, 0));  // red at design time
+    EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->FrameColor(), QColor(255, 0, 0));  // red before loading
 }
 
 TEST_F(MainFormTest, ViewCommandsShowAndHideTheBarsAndKeepTheirSettings)
