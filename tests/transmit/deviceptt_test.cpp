@@ -121,7 +121,8 @@ TEST_F(DevicePttOnPty, AnUnpluggedDeviceIsFoundByTheWatchAndToldOnce)
     ASSERT_TRUE(ptt->LineRaised());
     ::close(master);  // the far end goes: the device hangs up
     master = -1;
-    ASSERT_TRUE(Eventually([&] { return ptt->IsLost(); })) << "the watch notices without any keying";
+    // The owner is told after the device is marked lost (outside the lock): wait for both.
+    ASSERT_TRUE(Eventually([&] { return ptt->IsLost() && told > 0; })) << "the watch notices without any keying";
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(ptt->LineRaised());
     EXPECT_TRUE(ptt->FailureReported());
