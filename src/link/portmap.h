@@ -11,6 +11,7 @@
 #include "link/loopdriver.h"
 #include "link/posixserialdriver.h"
 #include "link/rfc2217driver.h"
+#include "link/soundline.h"
 
 namespace zorvek {
 
@@ -49,12 +50,12 @@ public:
     // Makes the sound-card port's driver for an "audio..." name at each opening; the core
     // has no sound backend of its own. hangUp is to be told once when the sound server or
     // device goes. Without a factory such a port does not open.
-    using SoundPortFactory = std::function<std::unique_ptr<SerialDriver>(std::function<void()> hangUp)>;
+    using SoundPortFactory = std::function<std::unique_ptr<SoundLineDriver>(std::function<void()> hangUp)>;
     void SetSoundPortFactory(SoundPortFactory factory) { soundFactory_ = std::move(factory); }
     // The sound-card port while one is open (its tuning feed), else null.
-    SerialDriver* SoundPort() const { return active_ && active_ == sound_.get() ? sound_.get() : nullptr; }
+    SoundLineDriver* SoundPort() const { return active_ && active_ == sound_.get() ? sound_.get() : nullptr; }
     // The sound-card port of the last opening, open or not (why it did not open).
-    SerialDriver* LastSoundPort() const { return sound_.get(); }
+    const SoundLineDriver* LastSoundPort() const { return sound_.get(); }
     // The loopback plug, for what it recorded of the line.
     const LoopDriver& Loop() const { return loop_; }
     // The device of the current (or last) opening.
@@ -88,7 +89,7 @@ private:
     Rfc2217Driver remote_;
     std::function<void()> hangUpNotify_;
     SoundPortFactory soundFactory_;
-    std::unique_ptr<SerialDriver> sound_;  // of the last sound-card opening
+    std::unique_ptr<SoundLineDriver> sound_;  // of the last sound-card opening
     SerialDriver* active_ = nullptr;  // set while open
     std::string device_;
 };

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,11 @@ public:
     virtual ~SoundDevice() = default;
     // name: the server's name of a source or sink; empty: its default. Null on failure,
     // with a readable reason in `problem`.
+    // Waits until ready() holds or the limit has passed, and answers ready(); may give up
+    // sooner (the program is ending). A device whose server answers at once ignores it.
+    using Wait = std::function<bool(const std::function<bool()>& ready, std::chrono::milliseconds limit)>;
+    virtual void SetWait(Wait) {}
+
     virtual std::unique_ptr<SoundInput> OpenInput(const std::string& name, double rate, std::string& problem) = 0;
     virtual std::unique_ptr<SoundOutput> OpenOutput(const std::string& name, double rate, std::string& problem) = 0;
 };

@@ -24,6 +24,7 @@
 
 #include "link/linkclock.h"
 #include "link/serialdriver.h"
+#include "link/soundline.h"
 #include "modem/modem.h"
 #include "modem/tuningfeed.h"
 #include "settings/audiosettings.h"
@@ -32,7 +33,7 @@
 
 namespace zorvek {
 
-class SoundPortDriver final : public SerialDriver, public TuningFeed {
+class SoundPortDriver final : public SoundLineDriver {
 public:
     // Opens the serial device of an "?fsk=" port.
     using SerialFactory = std::function<std::unique_ptr<SerialDriver>()>;
@@ -55,13 +56,9 @@ public:
 
     // Told once, from the reader's thread, when the server or the device has gone.
     void SetHangUpNotify(std::function<void()> notify) { hangUpNotify_ = std::move(notify); }
-    // Why the last Open failed (a bad name, a device the server does not have).
-    std::string OpenProblem() const;
-    // Why the last line settings were refused (a rate or framing the modem cannot carry,
-    // saying what it carries); empty when they were taken.
-    std::string Refusal() const;
-    // Received bytes dropped because the reader did not take them in time.
-    std::uint64_t InputOverruns() const;
+    std::string OpenProblem() const override;
+    std::string Refusal() const override;
+    std::uint64_t InputOverruns() const override;
     // Written bytes the playback has not yet begun to send (a UART's output queue).
     std::size_t OutputQueued() const;
     // The playback's latency as last measured.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "link/commport.h"
+#include "support/forwardingdriver.h"
 #include "support/notificationlog.h"
 #include "support/scripteddriver.h"
 
@@ -64,6 +68,21 @@ TEST(PortMapDriver, LoopSelectsTheLoopbackPlug)
 namespace zorvek {
 namespace {
 
+// A sound-card port as far as the map is concerned: its line scripted, no modem behind it.
+class ScriptedSoundLine final : public testkit::ForwardingDriverTo<SoundLineDriver> {
+public:
+    using ForwardingDriverTo::ForwardingDriverTo;
+    std::vector<std::vector<float>> TakeSpectrumRows() override { return {}; }
+    ModemTones Tones() const override { return {}; }
+    void SetTones(const ModemTones&) override {}
+    double AfcOffsetHz() const override { return 0; }
+    double SignalQuality() const override { return 0; }
+    bool SquelchOpen() const override { return false; }
+    std::string OpenProblem() const override { return {}; }
+    std::string Refusal() const override { return {}; }
+    std::uint64_t InputOverruns() const override { return 0; }
+};
+
 TEST(PortMapDriver, SoundCardNamesOpenTheDriverTheFactoryMakes)
 {
     PortDevices ports;
@@ -73,21 +92,25 @@ TEST(PortMapDriver, SoundCardNamesOpenTheDriverTheFactoryMakes)
     EXPECT_EQ(driver.SoundPort(), nullptr);
 
     int made = 0, told = 0;
+    // One scripted line per opening, kept until the test ends.
+    std::vector<std::unique_ptr<testkit::ScriptedDriver>> lines;
     testkit::ScriptedDriver* last = nullptr;
+    const SoundLineDriver* lastPort = nullptr;
     driver.SetHangUpNotify([&] { ++told; });
     driver.SetSoundPortFactory([&](std::function<void()> hangUp) {
         ++made;
         hangUp();  // what the port will call when its server goes
-        auto d = std::make_unique<testkit::ScriptedDriver>();
-        last = d.get();
-        return d;
+        last = lines.emplace_back(std::make_unique<testkit::ScriptedDriver>()).get();
+        auto port = std::make_unique<ScriptedSoundLine>(*last);
+        lastPort = port.get();
+        return port;
     });
     for (int round = 1; round <= 2; ++round) {
         ASSERT_EQ(driver.Open("COM3"), 0);
         EXPECT_EQ(made, round) << "a fresh driver at each opening";
         EXPECT_EQ(told, round);
         EXPECT_TRUE(last->CallMade("Open audio:rig.in,rig.out"));
-        EXPECT_EQ(driver.SoundPort(), last);
+        EXPECT_EQ(driver.SoundPort(), lastPort);
         EXPECT_EQ(driver.Write("\x1f", 1), 0);
         EXPECT_EQ(last->Written(), "\x1f");
         driver.Close();

@@ -8,9 +8,11 @@
 
 namespace zorvek::testkit {
 
-class ForwardingDriver final : public SerialDriver {
+// Base is the driver interface the port device expects (SerialDriver, or one that adds to it).
+template <typename Base>
+class ForwardingDriverTo : public Base {
 public:
-    explicit ForwardingDriver(SerialDriver& inner) : inner_(inner) {}
+    explicit ForwardingDriverTo(SerialDriver& inner) : inner_(inner) {}
 
     int Open(const std::string& name) override { return inner_.Open(name); }
     void Close() override { inner_.Close(); }
@@ -31,5 +33,7 @@ public:
 private:
     SerialDriver& inner_;
 };
+
+using ForwardingDriver = ForwardingDriverTo<SerialDriver>;
 
 } // namespace zorvek::testkit

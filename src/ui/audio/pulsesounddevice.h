@@ -23,10 +23,8 @@ public:
     // How long the connection and then the stream may take to be made.
     static constexpr std::chrono::milliseconds kOpenLimit{2000};
 
-    // Waits until ready() holds or the limit has passed, and answers ready(); may give up
-    // sooner (the program is ending). Null: a plain wait on the caller's thread.
-    using Wait = std::function<bool(const std::function<bool()>& ready, std::chrono::milliseconds limit)>;
-    void SetWait(Wait wait) { wait_ = std::move(wait); }
+    // Null: a plain wait on the caller's thread.
+    void SetWait(Wait wait) override { wait_ = std::move(wait); }
 
     std::unique_ptr<SoundInput> OpenInput(const std::string& name, double rate, std::string& problem) override;
     std::unique_ptr<SoundOutput> OpenOutput(const std::string& name, double rate, std::string& problem) override;

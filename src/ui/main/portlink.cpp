@@ -37,10 +37,9 @@ TPortLink::TPortLink(Platform& platform, QWidget* window, TerminalSettings& sett
     returnTimer_->setSingleShot(true);
     connect(returnTimer_, &QTimer::timeout, this, [this] { Guarded(platform_, window_, [this] { TryPortReturn(); }); });
     // A sound server that stops answering must not freeze the window while a port opens.
-    if (auto* pulse = dynamic_cast<PulseSoundDevice*>(sound_.get()))
-        pulse->SetWait([this](const std::function<bool()>& ready, std::chrono::milliseconds limit) {
-            return WaitForPeer(ready, limit);
-        });
+    sound_->SetWait([this](const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+        return WaitForPeer(ready, limit);
+    });
 }
 
 TPortLink::~TPortLink() { DestroyCommPort(); }
@@ -62,10 +61,20 @@ void TPortLink::CreateCommPort()
 {
     const PortDevices ports = settings_.Ports;
     std::unique_ptr<SerialDriver> driver;
+    portMap_ = nullptr;
     if (seams_.MakeDriver) {
+        // A test's own driver: no port map, so no sound-card port either.
         driver = seams_.MakeDriver(ports);
     } else {
         auto map = std::make_unique<PortMapDriver>(ports);
+        // The sound-card port takes [Audio] as it is when the port opens; "?fsk=" sends on a
+        // serial device of its own.
+        map->SetSoundPortFactory([sound = sound_, this](std::function<void()> hangUp) {
+            auto port = std::make_unique<SoundPortDriver>(*sound, settings_.Audio,
+                                                          [] { return std::make_unique<PosixSerialDriver>(); });
+            port->SetHangUpNotify(std::move(hangUp));
+            return port;
+        });
         // From the driver's receiving thread: the main thread shows the keying released.
         map->SetHangUpNotify([post = PostToMain(), this] {
             post([this] {
@@ -77,18 +86,8 @@ void TPortLink::CreateCommPort()
         map->SetNetworkWait([this](const std::function<bool()>& ready, std::chrono::milliseconds limit) {
             return WaitForPeer(ready, limit);
         });
+        portMap_ = map.get();
         driver = std::move(map);
-    }
-    portMap_ = dynamic_cast<PortMapDriver*>(driver.get());
-    if (portMap_) {
-        // The sound-card port takes [Audio] as it is when the port opens; "?fsk=" sends on a
-        // serial device of its own.
-        portMap_->SetSoundPortFactory([sound = sound_, this](std::function<void()> hangUp) {
-            auto port = std::make_unique<SoundPortDriver>(*sound, settings_.Audio,
-                                                          [] { return std::make_unique<PosixSerialDriver>(); });
-            port->SetHangUpNotify(std::move(hangUp));
-            return port;
-        });
     }
     CommPortEvents events;
     // From the reader thread: queued to the receive side, never waited for, and only when
@@ -121,7 +120,7 @@ void TPortLink::UpdateTuningFeed(bool closing)
 {
     TuningFeed* feed = nullptr;
     if (!closing && portMap_ && commPort_ && commPort_->IsOpen())
-        feed = dynamic_cast<TuningFeed*>(portMap_->SoundPort());
+        feed = portMap_->SoundPort();
     if (feed == tuning_) return;
     tuning_ = feed;
     inputLossTold_ = false;
@@ -137,7 +136,7 @@ void TPortLink::CheckSoundInputLost()
 
 std::uint64_t TPortLink::SoundInputOverruns() const
 {
-    const auto* port = portMap_ ? dynamic_cast<const SoundPortDriver*>(portMap_->SoundPort()) : nullptr;
+    const SoundLineDriver* port = portMap_ ? portMap_->SoundPort() : nullptr;
     return port ? port->InputOverruns() : 0;
 }
 
@@ -231,7 +230,7 @@ bool TPortLink::SelectPort(int n)
         if (quietErrors_) return;
         // A sound-card port says why: a malformed name, a device the server does not have.
         std::string shown = text;
-        const auto* sound = portMap_ ? dynamic_cast<const SoundPortDriver*>(portMap_->LastSoundPort()) : nullptr;
+        const SoundLineDriver* sound = portMap_ ? portMap_->LastSoundPort() : nullptr;
         if (sound && !sound->Refusal().empty())
             // A rate or framing its modem cannot carry: the serial port's words for it
             // ("Baudot Mode not supported") would mislead.
@@ -324,7 +323,7 @@ void TPortLink::SetPortRate(std::int32_t rate)
     } catch (const ECommError& e) {
         // The rate keeps its new text even when the port refused it; the operator hears
         // once that the line runs at another rate.
-        const auto* sound = portMap_ ? dynamic_cast<const SoundPortDriver*>(portMap_->SoundPort()) : nullptr;
+        const SoundLineDriver* sound = portMap_ ? portMap_->SoundPort() : nullptr;
         const std::string why = sound && !sound->Refusal().empty() ? sound->Refusal() : std::string(e.what());
         if (commPort_->ClaimRateRefusalReport()) ShowErrorBox(platform_, window_, FromLatin1(why));
     }
