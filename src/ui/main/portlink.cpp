@@ -135,6 +135,12 @@ void TPortLink::CheckSoundInputLost()
     emit SoundInputLost();
 }
 
+void TPortLink::CheckSoundOutputUnderruns()
+{
+    auto* port = portMap_ ? dynamic_cast<SoundPortDriver*>(portMap_->SoundPort()) : nullptr;
+    if (port && port->TakeUnderrunNotice() > 0) emit SoundOutputBrokeUp();
+}
+
 std::uint64_t TPortLink::SoundInputOverruns() const
 {
     const auto* port = portMap_ ? dynamic_cast<const SoundPortDriver*>(portMap_->SoundPort()) : nullptr;
