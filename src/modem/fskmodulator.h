@@ -46,7 +46,9 @@ public:
     // The carrier: on from the start; KeyUp lowers it over kRampSeconds once the queued
     // characters have gone, KeyDown raises it again from wherever the envelope is; Silence
     // drops it at once (before anything has been played).
-    static constexpr double kRampSeconds = 0.005;
+    // 10 ms puts the splatter 300 Hz outside the tones below -50 dB at key-down and key-up;
+    // 5 ms left it at -46 dB. Either is short beside PTTOnDelay.
+    static constexpr double kRampSeconds = 0.010;
     void KeyDown();
     void KeyUp();
     void Silence();

@@ -403,6 +403,10 @@ void SoundPortDriver::StartToneLocked()
     idleSince_ = toneStart_;
     toneUnderruns_ = 0;
     underrunTold_ = false;
+    // The server rewinds its sink to play a stream that had run dry at once, and what it
+    // plays of it first is spliced where the rewind lands (a step, heard as a click on the
+    // sink's monitor): a moment of silence before the rise takes the splice instead.
+    padLeft_ = kStartPadSamples;
 }
 
 void SoundPortDriver::PlaybackLoop()
@@ -482,9 +486,15 @@ void SoundPortDriver::PlaybackLoop()
         }
         if (!toSend_.empty() && leadInEnd_ > rendered) n = std::min(n, leadInEnd_ - rendered);
         if (falling_) n = std::min(n, std::max<std::uint64_t>(1, modulator_->SamplesUntilSilent()));
-        const auto count = static_cast<std::size_t>(n);
-        modulator_->Render(block.data(), count);
-        changed_.notify_all();  // a write whose last character has started ends
+        std::size_t count = static_cast<std::size_t>(n);
+        if (padLeft_ > 0) {
+            count = std::min(count, padLeft_);
+            std::fill_n(block.begin(), count, 0.0f);
+            padLeft_ -= count;
+        } else {
+            modulator_->Render(block.data(), count);
+            changed_.notify_all();  // a write whose last character has started ends
+        }
         rendered = modulator_->SamplesRendered();
 
         lock.unlock();

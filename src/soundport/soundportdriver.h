@@ -56,6 +56,8 @@ public:
     // transmitter is keyed the carrier is up anyway (SetCarrier).
     static constexpr std::size_t kLeadInSamples = static_cast<std::size_t>(kSoundRate / 10);
     static constexpr std::size_t kHoldSamples = static_cast<std::size_t>(kSoundRate / 2);
+    // Silence written before each transmission's rise (2 ms; see StartToneLocked).
+    static constexpr std::size_t kStartPadSamples = static_cast<std::size_t>(kSoundRate / 500);
 
     SoundPortDriver(SoundDevice& device, const AudioSettings& audio, SerialFactory fsk = {},
                     LinkClock& clock = SteadyLinkClock());
@@ -178,6 +180,7 @@ private:
     std::uint64_t underruns_ = 0;       // during transmissions
     std::uint64_t toneUnderruns_ = 0;   // during this transmission
     bool underrunTold_ = false;         // this transmission's were told
+    std::size_t padLeft_ = 0;           // silence still to write before the rise
     std::atomic<std::int64_t> latencyUs_{0};
 
     // Tuning, read from the main thread without waiting for the audio.

@@ -150,7 +150,7 @@ bool Silent(const std::vector<float>& samples, std::size_t from, std::size_t to)
 // Written a byte at a time, as the writer thread does, each write ending once its character
 // has started: the characters follow each other to the sample, after a lead-in of mark that
 // rises from silence, and the carrier falls after the hold. Nothing is written while silent:
-// the audio starts with the rise and ends with the fall.
+// the audio starts with the rise (after a moment of silence) and ends with the fall.
 TEST_F(SoundPortTest, BytesWrittenOneByOneLeaveBackToBackBetweenARiseAndAFall)
 {
     device.HoldPlayback();
@@ -182,16 +182,18 @@ TEST_F(SoundPortTest, BytesWrittenOneByOneLeaveBackToBackBetweenARiseAndAFall)
     FskModulator reference(kSoundRate, kTones, ModemFraming::Baudot(), static_cast<float>(audio.TransmitLevel));
     reference.Silence();
     reference.KeyDown();
-    std::vector<float> expected(SoundPortDriver::kLeadInSamples);
-    reference.Render(expected.data(), expected.size());
+    const std::size_t pad = SoundPortDriver::kStartPadSamples;
+    std::vector<float> expected(pad + SoundPortDriver::kLeadInSamples, 0.0f);
+    reference.Render(expected.data() + pad, SoundPortDriver::kLeadInSamples);
     reference.Queue(codes);
-    expected.resize(expected.size() + reference.PendingSamples() + SoundPortDriver::kHoldSamples);
-    reference.Render(expected.data() + SoundPortDriver::kLeadInSamples, expected.size() - SoundPortDriver::kLeadInSamples);
+    const std::size_t characters = expected.size();
+    expected.resize(characters + reference.PendingSamples() + SoundPortDriver::kHoldSamples);
+    reference.Render(expected.data() + characters, expected.size() - characters);
     ASSERT_GT(played.size(), expected.size());
     std::size_t same = 0;
     while (same < expected.size() && played[same] == expected[same]) ++same;
     EXPECT_EQ(same, expected.size()) << "the played audio leaves the reference at sample " << same;
-    EXPECT_FALSE(Silent(played, 0, 3)) << "silence was written before the carrier";
+    EXPECT_FALSE(Silent(played, pad, pad + 3)) << "more silence was written before the carrier";
     // The hold ends at a block; then the fall, and the last sample written is its end.
     const auto ramp = static_cast<std::size_t>(FskModulator::kRampSeconds * kSoundRate);
     EXPECT_LT(played.size(), expected.size() + SoundPortDriver::kBlock + ramp);
@@ -217,7 +219,9 @@ TEST_F(SoundPortTest, TheCarrierFollowsTheKeyingAndFallsBeforeTheOutputIsDone)
     device.AllowPlayback(SoundPortDriver::kHoldSamples + 10 * block);  // longer than the hold
     device.AwaitPlaybackStalled();
     std::vector<float> played = device.Played();
-    EXPECT_FALSE(Silent(played, 0, 3)) << "no carrier at keying";
+    const std::size_t pad = SoundPortDriver::kStartPadSamples;
+    EXPECT_TRUE(Silent(played, 0, pad));
+    EXPECT_FALSE(Silent(played, pad, pad + 3)) << "no carrier at keying";
     EXPECT_FALSE(Silent(played, played.size() - block, played.size())) << "the carrier dropped while keyed";
 
     const std::size_t before = device.PlayedCount();
@@ -241,8 +245,8 @@ TEST_F(SoundPortTest, TheCarrierFollowsTheKeyingAndFallsBeforeTheOutputIsDone)
     FskModulator mark(kSoundRate, kTones, ModemFraming::Baudot(), static_cast<float>(audio.TransmitLevel));
     mark.Silence();
     mark.KeyDown();
-    std::vector<float> reference(played.size());
-    mark.Render(reference.data(), reference.size());
+    std::vector<float> reference(played.size(), 0.0f);
+    mark.Render(reference.data() + pad, reference.size() - pad);
     std::size_t startBit = 0;
     while (startBit < played.size() && played[startBit] == reference[startBit]) ++startBit;
     ASSERT_LT(startBit, played.size());
