@@ -363,9 +363,7 @@ void SoundPortDriver::SetCarrier(bool on)
     if (!open_ || fsk_) return;
     carrierHeld_ = on;
     if (on) {
-        // Keyed: the engine's PTTOnDelay is the lead-in; text needs none of its own.
         releaseAsked_ = false;
-        leadInEnd_ = 0;
         if (falling_) {
             falling_ = false;
             modulator_->KeyDown();  // rises again from where the fall has got to
@@ -398,8 +396,9 @@ void SoundPortDriver::StartToneLocked()
     releaseAsked_ = false;
     modulator_->KeyDown();
     toneStart_ = modulator_->SamplesRendered();
-    // Text without keying (VOX) gets a lead-in of mark, so a receiver finds the carrier.
-    leadInEnd_ = carrierHeld_ ? 0 : toneStart_ + kLeadInSamples;
+    // Text waits for a lead-in of mark, so a receiver finds the carrier: keyed, it runs
+    // inside PTTOnDelay, and only a delay shorter than the lead-in holds the first character.
+    leadInEnd_ = toneStart_ + kLeadInSamples;
     idleSince_ = toneStart_;
     toneUnderruns_ = 0;
     underrunTold_ = false;

@@ -51,9 +51,9 @@ public:
     static constexpr std::chrono::milliseconds kBusyAhead{250};
     // Received bytes held for the reader; beyond, new bytes are dropped and counted.
     static constexpr std::size_t kInputLimit = 64 * 1024;
-    // Mark before the first character after silence, so a receiver finds the carrier, and
-    // after the last one, so typing at a normal pace does not chop the carrier. While the
-    // transmitter is keyed the carrier is up anyway (SetCarrier).
+    // Mark before the first character after silence, so a receiver finds the carrier (keyed,
+    // it runs within PTTOnDelay), and after the last one without keying, so typing at a
+    // normal pace does not chop the carrier. While keyed the carrier is up anyway (SetCarrier).
     static constexpr std::size_t kLeadInSamples = static_cast<std::size_t>(kSoundRate / 10);
     static constexpr std::size_t kHoldSamples = static_cast<std::size_t>(kSoundRate / 2);
     // Silence written before each transmission's rise (2 ms; see StartToneLocked).

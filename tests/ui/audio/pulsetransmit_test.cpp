@@ -158,7 +158,9 @@ TEST_F(PulseTransmit, AKeyedBurstLeavesBackToBackBetweenARisingAndAFallingCarrie
     while (off > on && std::abs(audio[off - 1]) < 0.01f) --off;
     ASSERT_LT(on + 2000, off);
     const auto ms = static_cast<std::size_t>(PulseRecorder::kRate / 1000);
-    EXPECT_GE(on + 150 * ms, static_cast<std::size_t>(starts.front())) << "lead-in shorter than PTTOnDelay";
+    // The lead-in: at least the 200 ms waited after keying (the rise's first millisecond is
+    // below the threshold that found it).
+    EXPECT_GE(static_cast<std::size_t>(starts.front()), on + 198 * ms) << "lead-in shorter than PTTOnDelay";
     EXPECT_GT(testkit::RampMs(audio, PulseRecorder::kRate, on > 5 * ms ? on - 5 * ms : 0, on + 20 * ms, true), 2.0);
     EXPECT_GT(testkit::RampMs(audio, PulseRecorder::kRate, off - 20 * ms, off + 5 * ms, false), 2.0);
     // Between them the carrier never drops out.
