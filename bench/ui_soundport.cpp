@@ -9,8 +9,9 @@
 // (loopIdleCpu). Each figure is the process's share of one CPU; the goal for the sound-card
 // port idle with the waterfall shown is at most 0.03.
 //
-// BM_KeystrokeToJack: the same server (null sink "tx"), the window on COM1=audio:,tx in CHAR
-// mode, ASR, PTT=NONE; a key typed every 1.5 s while a recorder takes the sink's monitor (what
+// BM_KeystrokeToJack/<cont>: the same server (null sink "tx"), the window on COM1=audio:,tx in
+// CHAR mode, ASR (/0) or CONT (/1: every key finds the carrier up; msWithCarrierUp is the
+// figure, its goal a median of 60 ms or less), PTT=NONE; a key typed every 1.5 s while a recorder takes the sink's monitor (what
 // the null sink plays, stamped by the recording's own latency); the pane is cleared after every
 // second key, so half the keys key the transmitter from silence and half find it keyed. For a
 // key from silence: when the start bit of its character sounds, less the key's time and
@@ -168,14 +169,17 @@ void BM_KeystrokeToJack(benchmark::State& state)
     }
     constexpr int kPttOnDelay = 200;
     constexpr int kKeys = 12;
+    const bool cont = state.range(0) != 0;
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
     testkit::FakePlatform platform;
     std::vector<double> beyond, carrier, carrierUp;
     for (auto _ : state) {
         auto form = OpenWindow(platform, ini, "audio:,tx",
-                               "[TX Control]\r\nComPort=1\r\nTXEnabled=ON\r\nTXMode=ASR\r\nMode=CHAR\r\n"
-                               "PTTOnDelay=200\r\nPTTOffDelay=0\r\n",
+                               cont ? "[TX Control]\r\nComPort=1\r\nTXEnabled=ON\r\nTXMode=CONT\r\nMode=CHAR\r\n"
+                                      "PTTOnDelay=200\r\nPTTOffDelay=0\r\n"
+                                    : "[TX Control]\r\nComPort=1\r\nTXEnabled=ON\r\nTXMode=ASR\r\nMode=CHAR\r\n"
+                                      "PTTOnDelay=200\r\nPTTOffDelay=0\r\n",
                                "MarkTone=1275\r\nShift=850\r\n");
         auto* memo = form ? form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo")) : nullptr;
         PulseRecorder recorder("tx.monitor");
@@ -253,6 +257,6 @@ void BM_KeystrokeToJack(benchmark::State& state)
     state.counters["worstMsBeyondPTTOnDelay"] = beyond.empty() ? NAN : *std::max_element(beyond.begin(), beyond.end());
     state.counters["carrierMs"] = Median(carrier);
 }
-BENCHMARK(BM_KeystrokeToJack)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_KeystrokeToJack)->ArgName("cont")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -20,6 +20,9 @@ public:
     virtual std::string Refusal() const = 0;
     // Received bytes dropped because the reader did not take them in time.
     virtual std::uint64_t InputOverruns() const = 0;
+    // The transmission's playback underruns, the first time it is asked after the transmission
+    // under way (or the last one) has had one; then 0 until the next transmission has one.
+    virtual std::uint64_t TakeUnderrunNotice() = 0;
 };
 
 } // namespace zorvek

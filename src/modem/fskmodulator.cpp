@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zorvek {
 
@@ -21,7 +22,8 @@ double SampleOf(double at) { return std::ceil(at - 1e-9); }
 } // namespace
 
 FskModulator::FskModulator(double sampleRate, const ModemTones& tones, const ModemFraming& framing, float level)
-    : sampleRate_(sampleRate), tones_(tones), framing_(framing), level_(level), nco_(nco_crcf_create(LIQUID_VCO))
+    : sampleRate_(sampleRate), tones_(tones), framing_(framing), level_(level), nco_(nco_crcf_create(LIQUID_VCO)),
+      rampSamples_(std::max(1.0, std::round(kRampSeconds * sampleRate))), envelope_(rampSamples_)
 {
     markHz_ = tones_.MarkHz;
     spaceHz_ = tones_.SpaceHz();
@@ -70,7 +72,17 @@ void FskModulator::Render(float* out, std::size_t count)
     std::lock_guard lock(mutex_);
     nco_crcf nco = Nco(nco_);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!sending_ && !queue_.empty()) StartCharacterLocked(static_cast<double>(rendered_));
+        if (!sending_ && !queue_.empty()) {
+            ++taken_;
+            // Right behind the last character (its stop bits ended within this sample): from
+            // where they ended, so that back-to-back characters keep the exact line rate.
+            const double now = static_cast<double>(rendered_);
+            StartCharacterLocked(lastEnd_ >= 0 && SampleOf(lastEnd_) == now ? lastEnd_ : now);
+        }
+        if (fallAsked_ && !sending_ && queue_.empty()) {
+            fallAsked_ = false;
+            envelopeStep_ = -1;
+        }
         bool mark = true;
         if (sending_) {
             // A bit ends at the first sample at or after its (fractional) end.
@@ -83,7 +95,18 @@ void FskModulator::Render(float* out, std::size_t count)
             nco_crcf_set_frequency(nco, RadiansPerSample(hz, sampleRate_));
             soundingHz_ = hz;
         }
-        out[i] = level_ * nco_crcf_sin(nco);
+        if (envelopeStep_ != 0) {
+            envelope_ += envelopeStep_;
+            if (envelope_ >= rampSamples_ || envelope_ <= 0) {
+                envelope_ = std::clamp(envelope_, 0.0, rampSamples_);
+                envelopeStep_ = 0;
+            }
+        }
+        // Raised cosine: no step in the level nor in its slope at either end of the ramp.
+        const float gain = envelope_ >= rampSamples_ ? 1.0f
+                           : envelope_ <= 0           ? 0.0f
+                                                      : static_cast<float>(0.5 - 0.5 * std::cos(M_PI * envelope_ / rampSamples_));
+        out[i] = gain * level_ * nco_crcf_sin(nco);
         nco_crcf_step(nco);
         ++rendered_;
         // A character has left with the last sample of its stop bits.
@@ -91,9 +114,13 @@ void FskModulator::Render(float* out, std::size_t count)
             const double end = bitEnds_[bitCount_ - 1];
             sending_ = false;
             queue_.pop_front();
+            lastEnd_ = end;
             // The next character starts where this one ended, not at a sample, so that
             // fractions of a sample never add up.
-            if (!queue_.empty()) StartCharacterLocked(end);
+            if (!queue_.empty()) {
+                ++taken_;
+                StartCharacterLocked(end);
+            }
         }
     }
 }
@@ -107,6 +134,11 @@ std::size_t FskModulator::PendingBytes() const
 std::uint64_t FskModulator::PendingSamples() const
 {
     std::lock_guard lock(mutex_);
+    return PendingSamplesLocked();
+}
+
+std::uint64_t FskModulator::PendingSamplesLocked() const
+{
     if (queue_.empty()) return 0;
     double end = static_cast<double>(rendered_);
     std::size_t waiting = queue_.size();
@@ -124,10 +156,55 @@ std::uint64_t FskModulator::SamplesRendered() const
     return rendered_;
 }
 
+std::uint64_t FskModulator::BytesTaken() const
+{
+    std::lock_guard lock(mutex_);
+    return taken_;
+}
+
 void FskModulator::Purge()
 {
     std::lock_guard lock(mutex_);
-    queue_.erase(queue_.begin() + (sending_ ? 1 : 0), queue_.end());
+    const auto first = queue_.begin() + (sending_ ? 1 : 0);
+    taken_ += static_cast<std::uint64_t>(queue_.end() - first);
+    queue_.erase(first, queue_.end());
+}
+
+void FskModulator::KeyDown()
+{
+    std::lock_guard lock(mutex_);
+    fallAsked_ = false;
+    envelopeStep_ = envelope_ < rampSamples_ ? 1 : 0;
+}
+
+void FskModulator::KeyUp()
+{
+    std::lock_guard lock(mutex_);
+    if (envelope_ > 0 || envelopeStep_ > 0) fallAsked_ = true;
+}
+
+void FskModulator::Silence()
+{
+    std::lock_guard lock(mutex_);
+    envelope_ = 0;
+    envelopeStep_ = 0;
+    fallAsked_ = false;
+}
+
+bool FskModulator::Sounding() const
+{
+    std::lock_guard lock(mutex_);
+    return envelope_ > 0 || envelopeStep_ > 0;
+}
+
+std::uint64_t FskModulator::SamplesUntilSilent() const
+{
+    std::lock_guard lock(mutex_);
+    if (envelope_ <= 0 && envelopeStep_ <= 0) return 0;
+    if (envelopeStep_ < 0) return static_cast<std::uint64_t>(std::ceil(envelope_));
+    if (!fallAsked_) return std::numeric_limits<std::uint64_t>::max();
+    // The characters, then the whole fall (a rise under way has ended by then).
+    return PendingSamplesLocked() + static_cast<std::uint64_t>(rampSamples_);
 }
 
 void FskModulator::SetTones(const ModemTones& tones)

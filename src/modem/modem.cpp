@@ -42,7 +42,13 @@ public:
     std::size_t PendingBytes() const override { return fsk_.PendingBytes(); }
     std::uint64_t PendingSamples() const override { return fsk_.PendingSamples(); }
     std::uint64_t SamplesRendered() const override { return fsk_.SamplesRendered(); }
+    std::uint64_t BytesTaken() const override { return fsk_.BytesTaken(); }
     void Purge() override { fsk_.Purge(); }
+    void KeyDown() override { fsk_.KeyDown(); }
+    void KeyUp() override { fsk_.KeyUp(); }
+    void Silence() override { fsk_.Silence(); }
+    bool Sounding() const override { return fsk_.Sounding(); }
+    std::uint64_t SamplesUntilSilent() const override { return fsk_.SamplesUntilSilent(); }
     void SetTones(const ModemTones& tones) override { fsk_.SetTones(tones); }
     void SetFraming(const ModemFraming& framing) override { fsk_.SetFraming(framing); }
     void SetLevel(float level) override { fsk_.SetLevel(level); }

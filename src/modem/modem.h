@@ -46,7 +46,15 @@ public:
     virtual std::size_t PendingBytes() const = 0;
     virtual std::uint64_t PendingSamples() const = 0;
     virtual std::uint64_t SamplesRendered() const = 0;
+    // Characters started or purged so far (only grows).
+    virtual std::uint64_t BytesTaken() const = 0;
     virtual void Purge() = 0;
+    // The carrier's shaped keying (see FskModulator): up from the start.
+    virtual void KeyDown() = 0;
+    virtual void KeyUp() = 0;
+    virtual void Silence() = 0;
+    virtual bool Sounding() const = 0;
+    virtual std::uint64_t SamplesUntilSilent() const = 0;
     virtual void SetTones(const ModemTones& tones) = 0;
     virtual void SetFraming(const ModemFraming& framing) = 0;
     virtual void SetLevel(float level) = 0;

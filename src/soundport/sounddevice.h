@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ public:
     virtual SoundResult Latency(std::chrono::microseconds& latency) = 0;
     // Throws away what is written and not yet played.
     virtual SoundResult Drop() = 0;
+    // Times the server found the stream's queue empty while playing, since it was opened
+    // (also when the writer stopped on purpose: the owner tells the two apart).
+    virtual std::uint64_t Underruns() { return 0; }
     // As SoundInput::Cancel, for Write, Latency and Drop.
     virtual void Cancel() {}
 };

@@ -6,6 +6,7 @@
 
 #include "modem/fskdemodulator.h"
 #include "modem/tuningspectrum.h"
+#include "soundport/threadpriority.h"
 
 namespace zorvek {
 
@@ -51,6 +52,26 @@ std::uint64_t SoundPortDriver::InputOverruns() const
 
 std::chrono::microseconds SoundPortDriver::OutputLatency() const { return std::chrono::microseconds(latencyUs_.load()); }
 
+bool SoundPortDriver::Sounding() const
+{
+    std::lock_guard lock(mutex_);
+    return toneOn_;
+}
+
+std::uint64_t SoundPortDriver::OutputUnderruns() const
+{
+    std::lock_guard lock(mutex_);
+    return underruns_;
+}
+
+std::uint64_t SoundPortDriver::TakeUnderrunNotice()
+{
+    std::lock_guard lock(mutex_);
+    if (underrunTold_ || toneUnderruns_ == 0) return 0;
+    underrunTold_ = true;
+    return toneUnderruns_;
+}
+
 int SoundPortDriver::Open(const std::string& deviceName)
 {
     {
@@ -91,13 +112,18 @@ int SoundPortDriver::Open(const std::string& deviceName)
 
     std::lock_guard lock(mutex_);
     modulator_ = MakeModulator(ModemMode::Rtty, kSoundRate, tones_, framing_, static_cast<float>(audio_.TransmitLevel));
+    modulator_->Silence();  // the carrier rises when a transmission starts
     open_ = true;
     lost_ = lostTold_ = inputCancelled_ = writeCancelled_ = false;
     received_.clear();
     toSend_.clear();
-    writeTicket_ = queuedTicket_ = sentTicket_ = 0;
-    toneOn_ = carrierHeld_ = false;
-    leadIn_ = idleRun_ = 0;
+    accepted_ = stagedDropped_ = 0;
+    wake_ = toneOn_ = carrierHeld_ = releaseAsked_ = falling_ = false;
+    leadInEnd_ = idleSince_ = written_ = coverEnd_ = coveredUpTo_ = toneStart_ = 0;
+    leavesJack_ = {};
+    underrunsSeen_ = output_ ? output_->Underruns() : 0;
+    underruns_ = toneUnderruns_ = 0;
+    underrunTold_ = false;
     ++modemChanges_;
     stop_ = false;
     captured_ = 0;
@@ -129,12 +155,20 @@ void SoundPortDriver::Close()
 {
     {
         // As a UART's close drains its buffer: what a Write returned for leaves the jack
-        // first (at most a latency), unless the write was cancelled or the device is gone.
+        // first, and a carrier still up falls rather than stopping with a click, unless the
+        // write was cancelled or the device is gone.
         std::unique_lock lock(mutex_);
+        if (open_ && !fsk_ && toneOn_) {
+            carrierHeld_ = false;
+            releaseAsked_ = true;
+            wake_ = true;
+            changed_.notify_all();
+        }
         // Bounded: a server that reports an absurd latency must not hold the window.
-        const auto until = std::min(leavesJack_, clock_.Now() + kCloseDrainLimit);
-        while (open_ && !fsk_ && !lost_ && !writeCancelled_ && clock_.Now() < until)
-            clock_.WaitUntil(lock, changed_, until, [this] { return lost_ || writeCancelled_; });
+        const auto until = clock_.Now() + kCloseDrainLimit;
+        while (open_ && !fsk_ && !lost_ && !writeCancelled_ && InFlightLocked() && clock_.Now() < until)
+            clock_.WaitUntil(lock, changed_, std::min(until, std::max(leavesJack_, clock_.Now() + std::chrono::milliseconds(5))),
+                             [this] { return lost_ || writeCancelled_ || !InFlightLocked(); });
     }
     StopThreads();
     std::lock_guard lock(mutex_);
@@ -217,13 +251,25 @@ int SoundPortDriver::Purge()
 
 void SoundPortDriver::DropSendingLocked()
 {
-    toSend_.clear();
-    if (!modulator_) return;
-    modulator_->Purge();
     // A write waiting for dropped bytes ends with the character still on the line.
-    if (queuedTicket_ < writeTicket_) queuedTicket_ = writeTicket_;
-    sendEnd_ = modulator_->SamplesRendered() + modulator_->PendingSamples();
+    stagedDropped_ += toSend_.size();
+    toSend_.clear();
+    if (modulator_) modulator_->Purge();
+    wake_ = true;
     changed_.notify_all();
+}
+
+std::uint64_t SoundPortDriver::TakenLocked() const
+{
+    return stagedDropped_ + (modulator_ ? modulator_->BytesTaken() : 0);
+}
+
+bool SoundPortDriver::InFlightLocked() const
+{
+    if (!toSend_.empty() || (modulator_ && modulator_->PendingBytes() > 0)) return true;
+    if (releaseAsked_ && toneOn_) return true;  // the fall is still to be written
+    if (coverEnd_ > coveredUpTo_) return true;   // written, its time at the jack not yet known
+    return clock_.Now() < leavesJack_;
 }
 
 WaitResult SoundPortDriver::WaitForInput(int timeoutMs)
@@ -281,13 +327,16 @@ int SoundPortDriver::Write(const char* data, std::size_t size)
     if (lost_) return EIO;
     if (size == 0) return 0;
     toSend_.append(data, size);
-    const std::uint64_t ticket = ++writeTicket_;
+    accepted_ += size;
+    const std::uint64_t ticket = accepted_;
+    wake_ = true;
     changed_.notify_all();
-    changed_.wait(lock, [&] { return writeCancelled_ || lost_ || sentTicket_ >= ticket; });
+    // As a UART's write: done once the last byte has gone into the shift register (its start
+    // bit is rendered). The next byte then waits in the modulator before this one's stop bits
+    // end, and follows them at once; OutputInFlight covers the rest.
+    changed_.wait(lock, [&] { return writeCancelled_ || lost_ || !open_ || TakenLocked() >= ticket; });
     if (writeCancelled_) return ECANCELED;
-    // The last stop bit is in the device and leaves the jack after the latency
-    // (OutputInFlight); the next character may follow at once, so the carrier has no gaps.
-    return lost_ ? EIO : 0;
+    return lost_ || !open_ ? EIO : 0;
 }
 
 void SoundPortDriver::SetInputLimit(std::size_t bytes)
@@ -299,13 +348,13 @@ void SoundPortDriver::SetInputLimit(std::size_t bytes)
 std::size_t SoundPortDriver::OutputQueued() const
 {
     std::lock_guard lock(mutex_);
-    return toSend_.size();
+    return static_cast<std::size_t>(accepted_ - std::min(accepted_, TakenLocked()));
 }
 
 bool SoundPortDriver::OutputInFlight()
 {
     std::lock_guard lock(mutex_);
-    return open_ && !fsk_ && !lost_ && !writeCancelled_ && clock_.Now() < leavesJack_;
+    return open_ && !fsk_ && !lost_ && !writeCancelled_ && InFlightLocked();
 }
 
 void SoundPortDriver::SetCarrier(bool on)
@@ -314,13 +363,17 @@ void SoundPortDriver::SetCarrier(bool on)
     if (!open_ || fsk_) return;
     carrierHeld_ = on;
     if (on) {
-        if (!toneOn_) leadIn_ = kLeadInSamples;
-        toneOn_ = true;
-        idleRun_ = 0;
-    } else {
-        // Released after the output has drained: the carrier ends with what is still queued.
-        idleRun_ = kHoldSamples;
+        releaseAsked_ = false;
+        if (falling_) {
+            falling_ = false;
+            modulator_->KeyDown();  // rises again from where the fall has got to
+        }
+    } else if (toneOn_) {
+        // Released (after the output has drained): the carrier falls behind what is queued.
+        releaseAsked_ = true;
     }
+    wake_ = true;
+    changed_.notify_all();
 }
 
 void SoundPortDriver::CancelWrite()
@@ -336,51 +389,140 @@ void SoundPortDriver::CancelWrite()
     }
 }
 
+void SoundPortDriver::StartToneLocked()
+{
+    toneOn_ = true;
+    falling_ = false;
+    releaseAsked_ = false;
+    modulator_->KeyDown();
+    toneStart_ = modulator_->SamplesRendered();
+    // Text waits for a lead-in of mark, so a receiver finds the carrier: keyed, it runs
+    // inside PTTOnDelay, and only a delay shorter than the lead-in holds the first character.
+    leadInEnd_ = toneStart_ + kLeadInSamples;
+    idleSince_ = toneStart_;
+    toneUnderruns_ = 0;
+    underrunTold_ = false;
+    // The server rewinds its sink to play a stream that had run dry at once, and what it
+    // plays of it first is spliced where the rewind lands (a step, heard as a click on the
+    // sink's monitor): a moment of silence before the rise takes the splice instead.
+    padLeft_ = kStartPadSamples;
+}
+
 void SoundPortDriver::PlaybackLoop()
 {
+    RaiseThreadPriority();
     std::vector<float> block(kBlock);
+    const auto samplesIn = [](std::chrono::microseconds t) {
+        return static_cast<std::uint64_t>(static_cast<double>(t.count()) * kSoundRate / 1e6);
+    };
+    std::unique_lock lock(mutex_);
     while (!stop_) {
-        bool sound = false;
-        {
-            std::lock_guard lock(mutex_);
-            if (!toSend_.empty()) {
-                if (!toneOn_) leadIn_ = kLeadInSamples;
-                toneOn_ = true;
-                idleRun_ = 0;
-                if (leadIn_ == 0) {
-                    modulator_->Queue(toSend_);
-                    toSend_.clear();
-                    queuedTicket_ = writeTicket_;
-                    sendEnd_ = modulator_->SamplesRendered() + modulator_->PendingSamples();
-                }
+        if (!toneOn_) {
+            // Silent: nothing is written, the device's queue runs dry, and the next
+            // transmission starts at the jack as soon as it is written.
+            if (toSend_.empty() && !carrierHeld_) {
+                changed_.wait(lock, [this] { return stop_ || !toSend_.empty() || carrierHeld_; });
+                continue;
             }
-            sound = toneOn_;
+            StartToneLocked();
         }
-        if (sound)
-            modulator_->Render(block.data(), block.size());
-        else
-            std::fill(block.begin(), block.end(), 0.0f);
+        std::uint64_t rendered = modulator_->SamplesRendered();
+        if (!toSend_.empty() && rendered >= leadInEnd_) {
+            modulator_->Queue(toSend_);
+            toSend_.clear();
+        }
+        const bool text = !toSend_.empty() || modulator_->PendingBytes() > 0;
+        if (text) {
+            const std::uint64_t end = rendered + modulator_->PendingSamples();
+            coverEnd_ = std::max(coverEnd_, end);
+            idleSince_ = end;
+        }
+        if (!text && !carrierHeld_ && !falling_ &&
+            (releaseAsked_ || rendered >= idleSince_ + kHoldSamples)) {
+            modulator_->KeyUp();
+            falling_ = true;
+            coverEnd_ = std::max(coverEnd_, rendered + modulator_->SamplesUntilSilent());
+        }
+        if (falling_ && !modulator_->Sounding()) {
+            // The fall is written: the transmission is over.
+            toneOn_ = falling_ = releaseAsked_ = false;
+            changed_.notify_all();
+            continue;
+        }
+
+        // How far ahead of the jack: little while nothing waits, much while text flows.
+        SoundOutput& output = *output_;
+        lock.unlock();
         std::chrono::microseconds latency{0};
-        if (output_->Write(block.data(), block.size()) != SoundResult::Ok ||
-            output_->Latency(latency) != SoundResult::Ok) {
-            if (!stop_) MarkLost();  // a cancelled stream is no lost server
+        const bool latencyOk = output.Latency(latency) == SoundResult::Ok;
+        lock.lock();
+        if (!latencyOk) {
+            if (!stop_) lost_ = true, changed_.notify_all();  // a cancelled stream is no lost server
             return;
         }
         latencyUs_ = latency.count();
-        std::lock_guard lock(mutex_);
-        leadIn_ = leadIn_ > kBlock ? leadIn_ - kBlock : 0;
-        const std::uint64_t rendered = modulator_->SamplesRendered();
-        if (queuedTicket_ > sentTicket_ && rendered >= sendEnd_) {
-            // Samples written after the last stop bit are already part of the latency.
-            const auto after = std::chrono::microseconds(
-                static_cast<std::int64_t>(static_cast<double>(rendered - sendEnd_) * 1e6 / kSoundRate));
-            leavesJack_ = clock_.Now() + std::max(std::chrono::microseconds(0), latency - after);
-            sentTicket_ = queuedTicket_;
-            changed_.notify_all();
+        const auto ahead = text ? kBusyAhead : kIdleAhead;
+        if (latency >= ahead && !wake_) {
+            changed_.wait_for(lock, std::min<std::chrono::microseconds>(latency - ahead + std::chrono::milliseconds(1),
+                                                                         std::chrono::milliseconds(10)),
+                              [this] { return stop_ || wake_; });
+            continue;
         }
-        if (toneOn_ && !carrierHeld_ && toSend_.empty() && modulator_->PendingBytes() == 0) {
-            idleRun_ += kBlock;
-            if (idleRun_ >= kHoldSamples) toneOn_ = false;
+        if (latency >= ahead) {
+            wake_ = false;
+            continue;  // looked at anew with what woke it
+        }
+        wake_ = false;
+
+        // Beyond the short queue, only text is written ahead: idle mark behind it would delay
+        // a character that comes a moment later.
+        std::uint64_t n = kBlock;
+        if (latency >= kIdleAhead) {
+            // Text, and the lead-in before staged text.
+            const std::uint64_t known =
+                modulator_->PendingSamples() + (toSend_.empty() ? 0 : leadInEnd_ - std::min(leadInEnd_, rendered));
+            n = std::min(n, std::max<std::uint64_t>(1, known));
+        }
+        if (!toSend_.empty() && leadInEnd_ > rendered) n = std::min(n, leadInEnd_ - rendered);
+        if (falling_) n = std::min(n, std::max<std::uint64_t>(1, modulator_->SamplesUntilSilent()));
+        std::size_t count = static_cast<std::size_t>(n);
+        if (padLeft_ > 0) {
+            count = std::min(count, padLeft_);
+            std::fill_n(block.begin(), count, 0.0f);
+            padLeft_ -= count;
+        } else {
+            modulator_->Render(block.data(), count);
+            changed_.notify_all();  // a write whose last character has started ends
+        }
+        rendered = modulator_->SamplesRendered();
+
+        lock.unlock();
+        const bool ok = output.Write(block.data(), count) == SoundResult::Ok &&
+                        output.Latency(latency) == SoundResult::Ok;
+        const std::uint64_t underruns = output.Underruns();
+        const auto now = clock_.Now();
+        lock.lock();
+        if (!ok) {
+            if (!stop_) lost_ = true, changed_.notify_all();
+            return;
+        }
+        latencyUs_ = latency.count();
+        written_ = rendered;
+        // The server's underruns while this transmission's audio flows; one told just after
+        // it began is the last transmission's end running dry.
+        const std::uint64_t fresh = underruns - std::min(underruns, underrunsSeen_);
+        underrunsSeen_ = underruns;
+        if (fresh > 0 && written_ > toneStart_ + samplesIn(kIdleAhead)) {
+            toneUnderruns_ += fresh;
+            underruns_ += fresh;
+        }
+        if (coverEnd_ > coveredUpTo_ && coverEnd_ <= written_) {
+            // Samples written after it are already part of the latency.
+            const auto after = std::chrono::microseconds(
+                static_cast<std::int64_t>(static_cast<double>(written_ - coverEnd_) * 1e6 / kSoundRate));
+            leavesJack_ = now + std::max(std::chrono::microseconds(0), latency - after);
+            coveredUpTo_ = coverEnd_;
+            changed_.notify_all();
         }
     }
 }

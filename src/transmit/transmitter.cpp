@@ -174,14 +174,26 @@ bool Transmitter::SetPTT(bool on)
         // The last character goes out whole before the transmitter drops, out of the device
         // too; only a writer or a device that cannot finish has its bytes discarded, so
         // they never go out unkeyed later.
+        bool drained = true;
         if (wasApplied) {
-            if (!WaitForWriter() || !WaitForOutput()) line_.Settle();
+            if (!WaitForWriter() || !WaitForOutput()) {
+                line_.Settle();
+                drained = false;
+            }
             if (delay_ && !leaving_) delay_(settings_.PTTOffDelay);
+        }
+        // The carrier (a sound card's tone) has ended on the air before the transmitter drops.
+        bool carrierDown = false;
+        if (wasApplied && !state_.PTTApplied) {
+            line_.SetCarrier(false);
+            carrierDown = true;
+            // A device that could not play out the text gets no second wait.
+            if (drained) WaitForOutput();
         }
         // A keying request served during the waits has raised the output again and wins.
         if (!state_.PTTApplied) {
             Output(false);
-            line_.SetCarrier(false);
+            if (!carrierDown) line_.SetCarrier(false);
         }
     }
     ShowPicture();

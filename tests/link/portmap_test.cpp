@@ -81,6 +81,7 @@ public:
     std::string OpenProblem() const override { return {}; }
     std::string Refusal() const override { return {}; }
     std::uint64_t InputOverruns() const override { return 0; }
+    std::uint64_t TakeUnderrunNotice() override { return 0; }
 };
 
 TEST(PortMapDriver, SoundCardNamesOpenTheDriverTheFactoryMakes)

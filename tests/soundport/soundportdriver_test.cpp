@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -46,6 +47,7 @@ std::string Demodulate(const std::vector<float>& audio, const ModemFraming& fram
 {
     DemodulatorOptions clean;
     clean.Squelch = 0;  // the port's own audio, no noise to hold back
+    clean.Afc = false;  // on the set tones; a clean tone after digital silence misleads the AFC
     FskDemodulator demodulator(kSoundRate, kTones, framing, clean);
     std::string got;
     demodulator.Process(audio.data(), audio.size(), got);
@@ -127,123 +129,173 @@ TEST_F(SoundPortTest, AFullInputBufferDropsNewBytesAndCountsThem)
     EXPECT_EQ(driver->InputOverruns(), 6u);
 }
 
-TEST_F(SoundPortTest, AWriteEndsWithItsAudioInTheDeviceWhichHoldsItUntilTheLastStopBitHasLeftTheJack)
+// What the playback wrote, once the carrier has fallen and nothing more is written.
+std::vector<float> PlayedToSilence(FakeSoundDevice& device, SoundPortDriver& driver)
 {
-    const auto latency = milliseconds(300);
+    while (driver.Sounding()) {
+        if (device.PlaybackStalled())
+            device.AllowPlayback(SoundPortDriver::kBlock);
+        else
+            std::this_thread::yield();
+    }
+    return device.Played();
+}
+
+bool Silent(const std::vector<float>& samples, std::size_t from, std::size_t to)
+{
+    return std::all_of(samples.begin() + static_cast<long>(from), samples.begin() + static_cast<long>(to),
+                       [](float x) { return x == 0.0f; });
+}
+
+// Written a byte at a time, as the writer thread does, each write ending once its character
+// has started: the characters follow each other to the sample, after a lead-in of mark that
+// rises from silence, and the carrier falls after the hold. Nothing is written while silent:
+// the audio starts with the rise (after a moment of silence) and ends with the fall.
+TEST_F(SoundPortTest, BytesWrittenOneByOneLeaveBackToBackBetweenARiseAndAFall)
+{
+    device.HoldPlayback();
+    Make();
+    ASSERT_EQ(driver->Open("audio"), 0);
+    const std::string codes = Codes().substr(0, 12);
+    std::atomic<bool> done{false};
+    auto writer = std::async(std::launch::async, [&] {
+        for (const char c : codes)
+            if (const int e = driver->Write(&c, 1)) return e;
+        done = true;
+        return 0;
+    });
+    // The device takes a little at a time, and only while a byte waits in the port: a
+    // writer late by a whole character would leave a gap of mark, as it should.
+    while (!done) {
+        if (driver->OutputQueued() == 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        device.AllowPlayback(97);
+        device.AwaitPlaybackStalled();
+    }
+    ASSERT_EQ(writer.get(), 0);
+    EXPECT_TRUE(driver->OutputInFlight()) << "the last character has only started";
+    const std::vector<float> played = PlayedToSilence(device, *driver);
+    EXPECT_EQ(Demodulate(played), codes);
+
+    FskModulator reference(kSoundRate, kTones, ModemFraming::Baudot(), static_cast<float>(audio.TransmitLevel));
+    reference.Silence();
+    reference.KeyDown();
+    const std::size_t pad = SoundPortDriver::kStartPadSamples;
+    std::vector<float> expected(pad + SoundPortDriver::kLeadInSamples, 0.0f);
+    reference.Render(expected.data() + pad, SoundPortDriver::kLeadInSamples);
+    reference.Queue(codes);
+    const std::size_t characters = expected.size();
+    expected.resize(characters + reference.PendingSamples() + SoundPortDriver::kHoldSamples);
+    reference.Render(expected.data() + characters, expected.size() - characters);
+    ASSERT_GT(played.size(), expected.size());
+    std::size_t same = 0;
+    while (same < expected.size() && played[same] == expected[same]) ++same;
+    EXPECT_EQ(same, expected.size()) << "the played audio leaves the reference at sample " << same;
+    EXPECT_FALSE(Silent(played, pad, pad + 3)) << "more silence was written before the carrier";
+    // The hold ends at a block; then the fall, and the last sample written is its end.
+    const auto ramp = static_cast<std::size_t>(FskModulator::kRampSeconds * kSoundRate);
+    EXPECT_LT(played.size(), expected.size() + SoundPortDriver::kBlock + ramp);
+    EXPECT_LT(std::abs(played[played.size() - 2]), 0.01f);
+    EXPECT_GT(std::abs(*std::max_element(played.end() - static_cast<long>(ramp), played.end(),
+                                         [](float x, float y) { return std::abs(x) < std::abs(y); })),
+              0.1f);
+}
+
+// Keyed, the carrier rises at once and holds mark however long PTTOnDelay lasts; the first
+// character then follows without a lead-in of its own. Released, the carrier falls after
+// what was written, and the output is in flight until the fall has left the jack.
+TEST_F(SoundPortTest, TheCarrierFollowsTheKeyingAndFallsBeforeTheOutputIsDone)
+{
+    const std::size_t block = SoundPortDriver::kBlock;
+    const auto latency = milliseconds(20);
     device.SetLatency(latency);
     device.HoldPlayback();
     Make();
     ASSERT_EQ(driver->Open("audio"), 0);
-    // Idle: silence, not a carrier.
-    device.AllowPlayback(10 * SoundPortDriver::kBlock);
-    device.AwaitPlaybackStalled();
-    const std::vector<float> idle = device.Played();
-    EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](float x) { return x == 0.0f; }));
-
-    const std::string codes = "\x14\x05\x1f\x03";
-    const auto before = clock.Now();
-    auto write = std::async(std::launch::async, [&] {
-        const int e = driver->Write(codes.data(), codes.size());
-        return std::make_pair(e, clock.Now() - before);
-    });
-    // The device takes a block at a time until the write is done.
-    while (write.wait_for(seconds(0)) != std::future_status::ready) {
-        device.AllowPlayback(SoundPortDriver::kBlock);
-        device.AwaitPlaybackStalled();
-    }
-    const auto [error, waited] = write.get();
-    ASSERT_EQ(error, 0);
-    // The write has not waited for the latency (the next character may follow at once); the
-    // output is in flight until the last stop bit has left the jack.
-    EXPECT_EQ(waited, nanoseconds(0));
-    EXPECT_TRUE(driver->OutputInFlight());
-    device.AllowPlayback(static_cast<std::size_t>(2 * kSoundRate));
-    device.AwaitPlaybackStalled();
-    const std::vector<float> played = device.Played();
-    EXPECT_EQ(Demodulate(played), codes);
-
-    // The tone starts at a block; the characters follow the lead-in of mark.
-    const std::size_t block = SoundPortDriver::kBlock;
-    const auto firstTone = static_cast<std::size_t>(
-        std::find_if(played.begin(), played.end(), [](float x) { return x != 0.0f; }) - played.begin()) / block * block;
-    EXPECT_GE(firstTone, idle.size());
-    const std::size_t charactersStart = firstTone + (SoundPortDriver::kLeadInSamples + block - 1) / block * block;
-    const double end = static_cast<double>(charactersStart) +
-                       codes.size() * ModemFraming::Baudot().BitsPerCharacter() * kSoundRate / 45.45;
-    // In flight, after the block carrying the last stop bit went to the device, for the
-    // latency less what that block holds behind the stop bit.
-    const double endOfBlock = std::ceil(end / block) * block;
-    const auto rest = duration_cast<nanoseconds>(duration<double>(
-        duration<double>(latency).count() - (endOfBlock - end) / kSoundRate));
-    clock.Advance(rest - milliseconds(1));
-    EXPECT_TRUE(driver->OutputInFlight());
-    clock.Advance(milliseconds(2));
-    EXPECT_FALSE(driver->OutputInFlight());
-    // The carrier stays up a while after the last character, then falls silent again.
-    const auto afterEnd = static_cast<std::size_t>(endOfBlock);
-    ASSERT_GT(played.size(), afterEnd + SoundPortDriver::kHoldSamples + block);
-    EXPECT_NE(played[afterEnd + block + 1], 0.0f);
-    EXPECT_TRUE(std::all_of(played.end() - static_cast<long>(block), played.end(), [](float x) { return x == 0.0f; }));
-}
-
-// Keyed, the port sends mark at once and holds it however long PTTOnDelay lasts; the first
-// character then follows without a lead-in of its own. Released, it falls silent as soon as
-// what was written has played, without the hold that covers typing pauses.
-TEST_F(SoundPortTest, TheCarrierFollowsTheKeyingAndTheFirstCharacterNeedsNoLeadIn)
-{
-    const std::size_t block = SoundPortDriver::kBlock;
-    auto silent = [](const std::vector<float>& samples, std::size_t from, std::size_t to) {
-        return std::all_of(samples.begin() + static_cast<long>(from), samples.begin() + static_cast<long>(to),
-                           [](float x) { return x == 0.0f; });
-    };
-    device.HoldPlayback();
-    Make();
-    ASSERT_EQ(driver->Open("audio"), 0);
-    device.AllowPlayback(4 * block);
-    device.AwaitPlaybackStalled();
+    EXPECT_FALSE(driver->Sounding());
     driver->SetCarrier(true);
-    const std::size_t keyedAt = device.PlayedCount();
     device.AllowPlayback(SoundPortDriver::kHoldSamples + 10 * block);  // longer than the hold
     device.AwaitPlaybackStalled();
     std::vector<float> played = device.Played();
-    EXPECT_TRUE(silent(played, 0, keyedAt));
-    EXPECT_FALSE(silent(played, keyedAt, keyedAt + 2 * block)) << "no carrier at keying";
-    EXPECT_FALSE(silent(played, played.size() - block, played.size())) << "the carrier dropped while keyed";
+    const std::size_t pad = SoundPortDriver::kStartPadSamples;
+    EXPECT_TRUE(Silent(played, 0, pad));
+    EXPECT_FALSE(Silent(played, pad, pad + 3)) << "no carrier at keying";
+    EXPECT_FALSE(Silent(played, played.size() - block, played.size())) << "the carrier dropped while keyed";
 
     const std::size_t before = device.PlayedCount();
     auto write = std::async(std::launch::async, [&] { return driver->Write("\x0a", 1); });
     // The device plays nothing more until the byte waits in the port.
-    while (driver->OutputQueued() == 0) std::this_thread::yield();
+    while (driver->OutputQueued() == 0 && write.wait_for(seconds(0)) != std::future_status::ready)
+        std::this_thread::yield();
     while (write.wait_for(seconds(0)) != std::future_status::ready) {
         device.AllowPlayback(block);
         device.AwaitPlaybackStalled();
     }
     ASSERT_EQ(write.get(), 0);
+    device.AllowPlayback(static_cast<std::size_t>(0.3 * kSoundRate));
+    device.AwaitPlaybackStalled();
+    EXPECT_TRUE(driver->OutputInFlight()) << "the character has not yet left the jack";
+    clock.Advance(latency);
+    EXPECT_FALSE(driver->OutputInFlight()) << "the character has left the jack";
     // The carrier is the modulator's mark from keying on, sample for sample: where the played
     // audio leaves it, the start bit begins.
     played = device.Played();
-    // The carrier begins with the first block rendered after the keying.
-    const auto sounding = static_cast<std::size_t>(
-        std::find_if(played.begin() + static_cast<long>(keyedAt), played.end(), [](float x) { return x != 0.0f; }) -
-        played.begin());
-    const std::size_t carrierStart = keyedAt + (sounding - keyedAt) / block * block;
     FskModulator mark(kSoundRate, kTones, ModemFraming::Baudot(), static_cast<float>(audio.TransmitLevel));
-    std::vector<float> reference(played.size() - carrierStart);
-    mark.Render(reference.data(), reference.size());
-    std::size_t startBit = carrierStart;
-    while (startBit < played.size() && std::abs(played[startBit] - reference[startBit - carrierStart]) < 1e-6f)
-        ++startBit;
+    mark.Silence();
+    mark.KeyDown();
+    std::vector<float> reference(played.size(), 0.0f);
+    mark.Render(reference.data() + pad, reference.size() - pad);
+    std::size_t startBit = 0;
+    while (startBit < played.size() && played[startBit] == reference[startBit]) ++startBit;
     ASSERT_LT(startBit, played.size());
-    // The block the port had rendered while the device was full, then the character (a lead-in
-    // would add five blocks).
+    // The block the port had rendered while the device was full, then the character.
     EXPECT_LE(startBit - before, 2 * block) << "the character waited for a lead-in the keying had already sent";
 
     driver->SetCarrier(false);
-    device.AllowPlayback(4 * block);
-    device.AwaitPlaybackStalled();
-    played = device.Played();
-    EXPECT_TRUE(silent(played, played.size() - 2 * block, played.size())) << "the carrier outlived the keying";
+    EXPECT_TRUE(driver->OutputInFlight()) << "the fall is still to go out";
+    played = PlayedToSilence(device, *driver);
+    EXPECT_TRUE(driver->OutputInFlight()) << "the fall is in the device, not yet through the jack";
+    clock.Advance(latency + milliseconds(1));
+    EXPECT_FALSE(driver->OutputInFlight());
+    EXPECT_LT(std::abs(played[played.size() - 2]), 0.01f) << "the carrier stopped without a fall";
     EXPECT_EQ(Demodulate(played), "\x0a");
+}
+
+// The sound server's underruns while a transmission flows are counted and told once for it;
+// the next transmission's are told again. One that comes as a transmission starts is the
+// last one's audio running out, and no fault.
+TEST_F(SoundPortTest, UnderrunsAreCountedAndToldOncePerTransmission)
+{
+    const std::size_t block = SoundPortDriver::kBlock;
+    device.HoldPlayback();
+    Make();
+    ASSERT_EQ(driver->Open("audio"), 0);
+    device.Underrun();  // before anything was sent: the stream had run dry
+    for (int transmission = 1; transmission <= 2; ++transmission) {
+        SCOPED_TRACE(transmission);
+        driver->SetCarrier(true);
+        device.AllowPlayback(10 * block);
+        device.AwaitPlaybackStalled();
+        EXPECT_EQ(driver->TakeUnderrunNotice(), 0u);
+        device.Underrun();
+        device.AllowPlayback(block);
+        device.AwaitPlaybackStalled();
+        device.Underrun();
+        device.AllowPlayback(block);
+        device.AwaitPlaybackStalled();
+        EXPECT_EQ(driver->TakeUnderrunNotice(), 2u);
+        EXPECT_EQ(driver->TakeUnderrunNotice(), 0u) << "told twice";
+        device.Underrun();
+        device.AllowPlayback(block);
+        device.AwaitPlaybackStalled();
+        EXPECT_EQ(driver->TakeUnderrunNotice(), 0u) << "told twice";
+        EXPECT_EQ(driver->OutputUnderruns(), 3u * static_cast<unsigned>(transmission));
+        driver->SetCarrier(false);
+        PlayedToSilence(device, *driver);
+        device.Underrun();  // the end of the transmission running dry
+    }
 }
 
 TEST_F(SoundPortTest, CancelWriteEndsAWriteThatWaitsForPlayback)
@@ -276,8 +328,7 @@ TEST_F(SoundPortTest, APurgeLetsAWaitingWriteEnd)
     EXPECT_EQ(driver->Purge(), 0);
     device.AllowPlayback(static_cast<std::size_t>(3 * kSoundRate));
     EXPECT_EQ(write.get(), 0);
-    device.AwaitPlaybackStalled();
-    const std::string sent = Demodulate(device.Played());
+    const std::string sent = Demodulate(PlayedToSilence(device, *driver));
     EXPECT_FALSE(sent.empty());
     EXPECT_LT(sent.size(), 32u) << "the purged characters went out";
     EXPECT_EQ(sent, Codes().substr(0, sent.size()));

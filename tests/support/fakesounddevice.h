@@ -2,12 +2,14 @@
 // A sound server under the test's control: capture delivers the samples the test hands it
 // (silence once they run out, a little at a time); playback, once held, records what is
 // written and takes only as many samples as the test allows (else it plays unrecorded at
-// the sample rate); either side can vanish, and the latency is what the test says.
+// the sample rate); either side can vanish, the latency is what the test says, and the
+// server reports an underrun when the test says so.
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -53,6 +55,12 @@ public:
         std::lock_guard lock(mutex_);
         latency_ = latency;
     }
+    // The server found a playback stream's queue empty.
+    void Underrun()
+    {
+        std::lock_guard lock(mutex_);
+        ++underruns_;
+    }
     // The server goes away: every stream fails from now on.
     void LoseServer()
     {
@@ -81,6 +89,12 @@ public:
     {
         std::lock_guard lock(mutex_);
         return played_.size();
+    }
+    // Playback has taken everything allowed and waits for more.
+    bool PlaybackStalled() const
+    {
+        std::lock_guard lock(mutex_);
+        return allowance_ == 0 && writerWaiting_;
     }
     // Blocks until playback has taken everything allowed.
     void AwaitPlaybackStalled()
@@ -192,6 +206,11 @@ private:
             return SoundResult::Ok;
         }
         SoundResult Drop() override { return SoundResult::Ok; }
+        std::uint64_t Underruns() override
+        {
+            std::lock_guard lock(d_.mutex_);
+            return d_.underruns_;
+        }
         FakeSoundDevice& d_;
     };
 
@@ -202,6 +221,7 @@ private:
     bool writerWaiting_ = false;
     bool released_ = true;
     std::chrono::microseconds latency_{0};
+    std::uint64_t underruns_ = 0;
     bool lost_ = false;
     std::vector<std::string> missing_;
     std::vector<float> played_;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include "soundport/threadpriority.h"
+
 namespace zorvek {
 
 namespace {
@@ -83,10 +85,14 @@ public:
             pa_stream_set_read_callback(stream_, &PulseStream::RequestSignal, loop_);
             pa_stream_set_write_callback(stream_, &PulseStream::RequestSignal, loop_);
             pa_stream_set_latency_update_callback(stream_, &PulseStream::StreamSignal, loop_);
-            // As the simple API asks: the latency follows the buffer asked for, and is known
-            // without a round trip each time.
-            const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY |
-                                                              PA_STREAM_AUTO_TIMING_UPDATE);
+            pa_stream_set_underflow_callback(stream_, &PulseStream::Underflow, this);
+            // Capture, as the simple API asks: the latency follows the buffer asked for.
+            // Playback with early requests: the device's own buffer stays as short as the
+            // requests (what is written starts soon), while the stream's queue holds as much
+            // as the writer keeps in it. Either way the latency is known without a round trip.
+            const auto flags = static_cast<pa_stream_flags_t>(
+                PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                (direction == PA_STREAM_RECORD ? PA_STREAM_ADJUST_LATENCY : PA_STREAM_EARLY_REQUESTS));
             const char* device = name.empty() ? nullptr : name.c_str();
             const int r = direction == PA_STREAM_RECORD
                               ? pa_stream_connect_record(stream_, device, &attr, flags)
@@ -102,8 +108,14 @@ public:
         Locked lock(loop_);
         if (pa_stream_get_state(stream_) != PA_STREAM_READY)
             return Fail(what + pa_strerror(pa_context_errno(context_)), problem);
+        // The loop's thread carries the audio to the server: it gets the share the writer gets.
+        if (direction == PA_STREAM_PLAYBACK)
+            pa_mainloop_api_once(pa_threaded_mainloop_get_api(loop_), [](pa_mainloop_api*, void*) { RaiseThreadPriority(); },
+                                 nullptr);
         return true;
     }
+
+    std::uint64_t Underruns() const { return underruns_; }
 
     // Ends the wait under way and every later one: they answer Lost.
     void Cancel()
@@ -221,6 +233,9 @@ private:
         pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
     }
 
+    // On the loop's thread.
+    static void Underflow(pa_stream*, void* self) { ++static_cast<PulseStream*>(self)->underruns_; }
+
     static bool Fail(const std::string& why, std::string& problem)
     {
         problem = why;
@@ -251,6 +266,7 @@ private:
     pa_stream* stream_ = nullptr;
     // Set under the loop's lock, but atomic too: a sanitizer cannot see libpulse's lock.
     std::atomic<bool> cancelled_{false};
+    std::atomic<std::uint64_t> underruns_{0};
     const char* fragment_ = nullptr;    // the rest of the last capture fragment peeked
     std::size_t fragmentLeft_ = 0;
 };
@@ -271,6 +287,7 @@ public:
     SoundResult Write(const float* samples, std::size_t count) override { return stream_->Write(samples, count); }
     SoundResult Latency(std::chrono::microseconds& latency) override { return stream_->Latency(latency); }
     SoundResult Drop() override { return stream_->Drop(); }
+    std::uint64_t Underruns() override { return stream_->Underruns(); }
     void Cancel() override { stream_->Cancel(); }
 
 private:
@@ -294,9 +311,10 @@ std::unique_ptr<SoundOutput> PulseSoundDevice::OpenOutput(const std::string& nam
 {
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = Bytes(kPlaybackBuffer, rate);
-    attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(-1);
+    attr.tlength = Bytes(kPlaybackQueue, rate);
+    // Playback starts (and starts again after running dry) as soon as this much is queued.
+    attr.prebuf = Bytes(kPlaybackRequest, rate);
+    attr.minreq = Bytes(kPlaybackRequest, rate);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     auto stream = std::make_unique<PulseStream>();
     if (!stream->Open(PA_STREAM_PLAYBACK, name, rate, attr, wait_, kOpenLimit, problem)) return nullptr;

@@ -16,8 +16,12 @@ namespace zorvek {
 
 class PulseSoundDevice final : public SoundDevice {
 public:
-    // Playback buffer the server holds for us: short, so a write's end is soon after its audio.
-    static constexpr std::chrono::milliseconds kPlaybackBuffer{40};
+    // The most the server queues for playback: more than the port ever keeps ahead (it
+    // decides how much, by the latency; see SoundPortDriver).
+    static constexpr std::chrono::milliseconds kPlaybackQueue{500};
+    // The server's requests for playback, and so the device's own buffer: short, so that a
+    // transmission's first audio reaches the jack soon after it is written.
+    static constexpr std::chrono::milliseconds kPlaybackRequest{10};
     // Capture comes in fragments of this length.
     static constexpr std::chrono::milliseconds kCaptureFragment{20};
     // How long the connection and then the stream may take to be made.

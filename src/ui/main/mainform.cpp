@@ -124,6 +124,8 @@ void TMainForm::ConnectCollaborators()
     connect(portLink_.get(), &TPortLink::TuningFeedChanged, TuningDisplay_, &TTuningDisplay::SetFeed);
     // Text the sound-card port had to drop is told once per opening, on the status bar.
     connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckSoundInputLost);
+    // Gaps in the transmitted audio are told once per transmission.
+    connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckSoundOutputUnderruns);
     // A lost port is opened again when its device or server is back, and that is told.
     connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckPortGone);
     connect(transmit_.get(), &TTransmitSession::KeyingBack, status_.get(), [this](const QString& device) {
@@ -134,6 +136,9 @@ void TMainForm::ConnectCollaborators()
     });
     connect(portLink_.get(), &TPortLink::SoundInputLost, status_.get(), [this] {
         status_->ShowNotice(QStringLiteral("Sound card: received text was lost (the receive buffer was full)."));
+    });
+    connect(portLink_.get(), &TPortLink::SoundOutputBrokeUp, status_.get(), [this] {
+        status_->ShowNotice(QStringLiteral("Sound card: the transmitted audio had gaps (the computer was too busy)."));
     });
     // A mark chosen on the display is the operator's setting, saved at exit.
     connect(TuningDisplay_, &TTuningDisplay::TonesChosen, this, [this](const ModemTones& tones) {

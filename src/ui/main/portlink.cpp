@@ -134,6 +134,12 @@ void TPortLink::CheckSoundInputLost()
     emit SoundInputLost();
 }
 
+void TPortLink::CheckSoundOutputUnderruns()
+{
+    SoundLineDriver* port = portMap_ ? portMap_->SoundPort() : nullptr;
+    if (port && port->TakeUnderrunNotice() > 0) emit SoundOutputBrokeUp();
+}
+
 std::uint64_t TPortLink::SoundInputOverruns() const
 {
     const SoundLineDriver* port = portMap_ ? portMap_->SoundPort() : nullptr;

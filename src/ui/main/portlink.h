@@ -115,6 +115,9 @@ public:
     // Emits SoundInputLost the first time the open sound-card port has dropped received
     // text; run on the status refresh.
     void CheckSoundInputLost();
+    // Emits SoundOutputBrokeUp once for each transmission during which the sound server ran
+    // out of the open sound-card port's audio; run on the status refresh.
+    void CheckSoundOutputUnderruns();
 
 signals:
     // The open sound-card port's feed, or null when none is open: before a port closes or
@@ -122,6 +125,8 @@ signals:
     void TuningFeedChanged(zorvek::TuningFeed* feed);
     // The open sound-card port had to drop received text: once per opening.
     void SoundInputLost();
+    // The transmitted audio had gaps (the machine was too busy): once per transmission.
+    void SoundOutputBrokeUp();
     // The pump is about to stop while the port is open: what waits in the reader's buffer
     // must be shown now (connected directly), or it would be dropped with the port.
     void ReceivedMustShow();

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QStatusBar>
 
+#include "modem/audiofile.h"
 #include "ui/support/platform.h"
 #include "support/childprocess.h"
 #include "support/eventloopticks.h"
@@ -57,14 +58,15 @@ protected:
 
 TEST_F(PulseWindow, TypedTextGoesOutAsTonesThatReadBackExactly)
 {
-    if (const char* p = Missing({"pulseaudio", "parecord", "pactl", "minimodem"})) GTEST_SKIP() << p << " is not installed";
+    if (const char* p = Missing({"pulseaudio", "minimodem"})) GTEST_SKIP() << p << " is not installed";
     testkit::PulseServer server({"tu"});
     if (!server.Ready()) GTEST_SKIP() << server.Why();
     const std::string wav = server.Dir().File("sent.wav");
-    testkit::ChildProcess recorder;
-    ASSERT_TRUE(recorder.Start({FindProgram("parecord"), "--device=tu.monitor", "--rate=48000", "--channels=1",
-                                "--format=s16le", "--file-format=wav", wav}));
-    ASSERT_TRUE(AwaitServerClient("source-outputs"));
+    // Recorded with the silence the monitor gives while nothing plays: parecord's file began
+    // only once the sink had audio, and lost the carrier's first moments with it.
+    PulseRecorder recorder("tu.monitor");
+    ASSERT_TRUE(recorder.Ready());
+    ASSERT_TRUE(Await([&] { return recorder.Count() >= PulseRecorder::kRate / 4; })) << "the recording did not start";
 
     UseTheServer();
     StartOn("audio:tu.monitor,tu", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
@@ -77,7 +79,9 @@ TEST_F(PulseWindow, TypedTextGoesOutAsTonesThatReadBackExactly)
     // The port's last write ends once its audio has been played; a little more for the recorder.
     Serve(1000);
     form.reset();  // exit: the port's last audio is played before it closes
-    recorder.Interrupt();  // parecord completes the file's header on SIGINT
+    Serve(300);  // what the sink played reaches the monitor
+    PulseRecorder::Clock::time_point first;
+    WriteAudioFile(wav, AudioRecording{PulseRecorder::kRate, recorder.Samples(first)});
 
     // An independent modem reads the recording back: the line exactly.
     std::string decoded;

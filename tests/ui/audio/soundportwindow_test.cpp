@@ -178,6 +178,36 @@ TEST_F(SoundPortLink, DroppedReceivedTextIsToldOnceForEachOpening)
     }
 }
 
+// Gaps in the transmitted audio (the sound server ran dry) are told on the status bar once
+// per transmission: not again while it goes on, again in the next one.
+TEST_F(SoundPortLink, GapsInTheTransmittedAudioAreToldOncePerTransmission)
+{
+    StartOn("audio", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
+    ASSERT_TRUE(form->TransmitStateOf().PTTApplied);
+    const QString notice = QStringLiteral("Sound card: the transmitted audio had gaps (the computer was too busy).");
+    QStatusBar* bar = form->statusBar();
+    auto* map = dynamic_cast<PortMapDriver*>(&form->PortLink().Port().Driver());
+    auto* port = map ? dynamic_cast<SoundPortDriver*>(map->SoundPort()) : nullptr;
+    ASSERT_NE(port, nullptr);
+    for (int transmission = 0; transmission < 2; ++transmission) {
+        SCOPED_TRACE(transmission == 0 ? "first transmission" : "keyed again");
+        Serve(200);  // the carrier flows
+        const std::uint64_t before = port->OutputUnderruns();
+        sound->Underrun();
+        ASSERT_TRUE(Await([&] { return port->OutputUnderruns() > before; }));
+        EXPECT_TRUE(Await([&] { return bar->currentMessage() == notice; })) << bar->currentMessage().toStdString();
+        bar->clearMessage();
+        sound->Underrun();
+        ASSERT_TRUE(Await([&] { return port->OutputUnderruns() > before + 1; }));
+        Serve(1500);  // a status refresh or more
+        EXPECT_TRUE(bar->currentMessage().isEmpty()) << "told again within one transmission";
+        form->ModeControls().ApplyTXEnabled(false);
+        ASSERT_TRUE(Await([&] { return !port->Sounding(); }));
+        form->ModeControls().ApplyTXEnabled(true);
+        ASSERT_TRUE(Await([&] { return port->Sounding(); }));
+    }
+}
+
 // "?fsk=": the codes go out on the serial device, which the port's own RTS keys; the sound
 // card only receives.
 TEST_F(SoundPortLink, AnFskPortSendsTheCodesOnItsSerialDeviceKeyedByItsRts)
