@@ -149,6 +149,7 @@ struct FskDemodulator::State {
     unsigned afcHop = 0;
     double afc = 0;
     double quality = 0;
+    std::vector<ScopePoint> scope;  // not yet taken
 };
 
 FskDemodulator::State::State(double sampleRate, const ModemTones& t, const ModemFraming& f,
@@ -270,6 +271,18 @@ void FskDemodulator::State::Decimated(cfloat z, std::string& received)
     firfilt_crcf_push(spaceBand, b);
     firfilt_crcf_execute(markBand, &a);
     firfilt_crcf_execute(spaceBand, &b);
+    {
+        // The scope: each band-limited tone back at its own offset from the centre, so a
+        // tone on draws a line along its axis and the two together ellipses, against the
+        // stronger tone's level. Nobody taking them costs one erase now and then.
+        cfloat xm, xs;
+        nco_crcf_mix_up(markNco, a, &xm);
+        nco_crcf_mix_up(spaceNco, b, &xs);
+        const float level = std::max({markOn, spaceOn, 1e-9f});
+        if (scope.size() >= 2 * ScopeTrace::kKept)
+            scope.erase(scope.begin(), scope.end() - static_cast<long>(ScopeTrace::kKept));
+        scope.push_back({xm.real() / level, xs.real() / level});
+    }
     firfilt_crcf_push(markFilter, a);
     firfilt_crcf_push(spaceFilter, b);
     firfilt_crcf_execute(markFilter, &ya);
@@ -616,6 +629,12 @@ double FskDemodulator::SignalQuality() const { return std::min(s_->quality, s_->
 bool FskDemodulator::SquelchOpen() const { return s_->Open(); }
 
 double FskDemodulator::AfcOffsetHz() const { return s_->afc; }
+
+void FskDemodulator::TakeScopePoints(std::vector<ScopePoint>& into)
+{
+    into.insert(into.end(), s_->scope.begin(), s_->scope.end());
+    s_->scope.clear();
+}
 
 std::uint64_t FskDemodulator::FramingErrors() const { return s_->framingErrors; }
 
