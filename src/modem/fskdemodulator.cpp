@@ -121,6 +121,7 @@ struct FskDemodulator::State {
     bool pending = false;
     double startAt = 0;    // of the character pending: where the start bit's output peaks
     bool onClock = false;  // its start came from the last character's timing
+    bool forcedStart = false;  // no edge seen: assumed where the clock says
     double expected = -1;  // where the next start bit should peak; below zero: unknown
     int misses = 0;
 
@@ -345,6 +346,7 @@ void FskDemodulator::State::Scan(std::string& received)
             huntPos = i;
             pending = true;
             markRun = 0;
+            forcedStart = forced;
             if (forced) {
                 startAt = expected;
                 onClock = true;
@@ -392,6 +394,19 @@ void FskDemodulator::State::Evaluate(std::string& received)
         weaker += off;
     }
     const double next = start + framing.BitsPerCharacter() * bitSamples;
+    if (onClock) {
+        // On the sender's clock the start and stop bits are known: when one of them reads
+        // wrong and it is also the least certain bit of the character, noise flipped it and
+        // the data bits are most likely right. Dropping the character would lose it for
+        // sure; in white noise this keeps about a fifth of the characters lost. A start
+        // assumed without an edge may be the signal's end: its start bit must read right.
+        int weakest = 0;
+        float weakestSize = HUGE_VALF;
+        for (int k = 0; k <= stopIndex; ++k)
+            if (const float size = std::fabs(Decision(at[k])); size < weakestSize) weakestSize = size, weakest = k;
+        if (weakest == 0 && !forcedStart) bit[0] = false;
+        if (weakest == stopIndex) bit[stopIndex] = true;
+    }
     if (bit[0]) {
         expected = -1;  // a false start: hunt on from this edge
         return;

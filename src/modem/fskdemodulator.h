@@ -8,7 +8,8 @@
 // tracked "on" level and its own floor (on HF the tones fade apart); the decision can be
 // set to use the mark or the space tone alone.
 // A character is taken from a start-bit edge, its timing refined over the whole
-// character, and kept only when its start, stop and parity bits are right.
+// character, and kept only when its start, stop and parity bits are right (on the sender's
+// clock, a start or stop bit that is the character's least certain bit is taken as sent).
 // A squelch holds back what noise would print, and falls soon after a signal ends; the AFC
 // follows a keyed signal (both tones at the set shift) off the set tones and goes back to
 // them when the signal ends.
