@@ -7,6 +7,11 @@ namespace zorvek {
 
 void ScopeTrace::Add(const std::vector<ScopePoint>& points)
 {
+    if (points.empty()) {
+        if (++quiet_ >= kQuietReads) points_.clear();
+        return;
+    }
+    quiet_ = 0;
     const std::size_t from = points.size() > kKept ? points.size() - kKept : 0;
     points_.insert(points_.end(), points.begin() + static_cast<long>(from), points.end());
     if (points_.size() > kKept) points_.erase(points_.begin(), points_.end() - static_cast<long>(kKept));

@@ -29,8 +29,16 @@ public:
     // each change of tone (up to about 1.3), and those ends of the cross stay inside the frame.
     static constexpr double kReach = 0.7;
 
+    // What a display read from its feed. Reads that bring nothing (the sound input has gone
+    // quiet: the port is not called) leave the picture for kQuietReads, then it is cleared
+    // rather than left standing as if the station were still there.
     void Add(const std::vector<ScopePoint>& points);
-    void Clear() { points_.clear(); }
+    static constexpr int kQuietReads = 10;  // half a second at the display's 20 reads a second
+    void Clear()
+    {
+        points_.clear();
+        quiet_ = 0;
+    }
     const std::vector<ScopePoint>& Points() const { return points_; }
 
     struct Pixel {
@@ -43,6 +51,7 @@ public:
 
 private:
     std::vector<ScopePoint> points_;
+    int quiet_ = 0;  // reads in a row that brought nothing
 };
 
 } // namespace zorvek

@@ -126,6 +126,15 @@ TEST(XYScope, TheTraceKeepsTheNewestAndLaysThemOnASquare)
         EXPECT_EQ(one.Pixels(101), std::vector<ScopeTrace::Pixel>{c.pixel}) << c.point.X << "," << c.point.Y;
     }
     EXPECT_TRUE(trace.Pixels(0).empty());
+
+    // Reads that bring nothing: the picture stays a moment, then goes; a point in between
+    // starts the count again.
+    for (int i = 1; i < ScopeTrace::kQuietReads; ++i) trace.Add({});
+    trace.Add({{0, 0}});
+    for (int i = 1; i < ScopeTrace::kQuietReads; ++i) trace.Add({});
+    EXPECT_EQ(trace.Points().size(), ScopeTrace::kKept);
+    trace.Add({});
+    EXPECT_TRUE(trace.Points().empty());
 }
 
 TEST(TuningReadouts, FallBackOnceTheInputHasGoneQuietAndReturnWithIt)

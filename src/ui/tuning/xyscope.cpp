@@ -63,10 +63,10 @@ void TXYScope::hideEvent(QHideEvent* event)
 void TXYScope::ReadFeed()
 {
     if (!feed_) return;
+    const bool shown = !trace_.Points().empty();
     const std::vector<ScopePoint> points = feed_->TakeScopePoints();
-    if (points.empty()) return;
     trace_.Add(points);
-    update();
+    if (!points.empty() || (shown && trace_.Points().empty())) update();
 }
 
 void TXYScope::paintEvent(QPaintEvent*)
