@@ -2,12 +2,13 @@
 // plug.
 //
 // BM_SoundCardPort: a PulseAudio server started here (null sink "rx"), the main window on
-// COM1=audio:rx.monitor,rx with its tuning display shown, for ZORVEK_SOUNDPORT_SECONDS (10 by
+// COM1=audio:rx.monitor,rx with its tuning display and XY scope shown, for ZORVEK_SOUNDPORT_SECONDS (10 by
 // default) each: nothing received (idleCpu), then a minimodem transmission played into the
 // sink the port listens to (receivingCpu; receivedChars: what reached the receive pane;
 // receivedExactLines: its lines read exactly); then the same window on COM1=loop, idle
 // (loopIdleCpu). Each figure is the process's share of one CPU; the goal for the sound-card
-// port idle with the waterfall shown is at most 0.03.
+// port idle with the waterfall shown is at most 0.03, receiving with the waterfall and the
+// scope at most 0.02.
 //
 // BM_KeystrokeToJack/<cont>: the same server (null sink "tx"), the window on COM1=audio:,tx in
 // CHAR mode, ASR (/0) or CONT (/1: every key finds the carrier up; msWithCarrierUp is the
@@ -75,7 +76,7 @@ std::unique_ptr<TMainForm> OpenWindow(testkit::FakePlatform& platform, const QSt
     QFile f(ini);
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
     f.write(settings);
-    f.write("[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Keying]\r\nPTT=NONE\r\n[Audio]\r\nTuningDisplay=ON\r\n");
+    f.write("[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Keying]\r\nPTT=NONE\r\n[Audio]\r\nTuningDisplay=ON\r\nXYScope=ON\r\n");
     f.write(tones);
     f.write("[Ports]\r\nCOM1=");
     f.write(port);

@@ -12,7 +12,7 @@
 #include "system/installpaths.h"
 #include "link/linecode.h"
 #include "modem/audiofile.h"
-#include "modem/fskdemodulator.h"
+#include "modem/modem.h"
 #include "receive/displayfilter.h"
 
 namespace zorvek {
@@ -112,23 +112,26 @@ int RunDecodeAudio(const AudioDecodeRequest& request, const TerminalSettings& se
         if (const std::string problem = ModemSettingsProblem(request.Tones, framing, reader.SampleRate());
             !problem.empty())
             throw AudioFileError("cannot decode audio file '" + request.File + "': " + problem);
-        FskDemodulator demodulator(reader.SampleRate(), request.Tones, framing);
+        // Through the modem seam, with the receiver as the terminal's [Audio] section sets it
+        // (filter width, AFC, squelch, tones used): the file is copied as the window would copy it.
+        const std::unique_ptr<Demodulator> demodulator = MakeDemodulator(
+            ModemMode::Rtty, reader.SampleRate(), request.Tones, framing, DemodulatorOptionsOf(settings.Audio));
         std::vector<float> piece(16384);
         std::string bytes;
         while (const std::size_t got = reader.Read(piece.data(), piece.size())) {
             bytes.clear();
-            demodulator.Process(piece.data(), got, bytes);
+            demodulator->Process(piece.data(), got, bytes);
             show(bytes);
         }
         bytes.clear();
-        demodulator.Flush(bytes);
+        demodulator->Flush(bytes);
         show(bytes);
         // Warnings after the text: it is all there is, and it is worth having.
         std::fflush(out);
         if (reader.Cut())
             std::fprintf(err, "%s: warning: audio file '%s' is cut short: its data ends before its header says\n",
                          program.c_str(), request.File.c_str());
-        if (const std::uint64_t bad = demodulator.BadSamples())
+        if (const std::uint64_t bad = demodulator->BadSamples())
             std::fprintf(err,
                          "%s: warning: audio file '%s' has %llu samples that are not numbers or far beyond full "
                          "scale: taken as silence\n",

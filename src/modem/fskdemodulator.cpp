@@ -121,6 +121,7 @@ struct FskDemodulator::State {
     bool pending = false;
     double startAt = 0;    // of the character pending: where the start bit's output peaks
     bool onClock = false;  // its start came from the last character's timing
+    bool forcedStart = false;  // no edge seen: assumed where the clock says
     double expected = -1;  // where the next start bit should peak; below zero: unknown
     int misses = 0;
 
@@ -149,6 +150,7 @@ struct FskDemodulator::State {
     unsigned afcHop = 0;
     double afc = 0;
     double quality = 0;
+    std::vector<ScopePoint> scope;  // not yet taken
 };
 
 FskDemodulator::State::State(double sampleRate, const ModemTones& t, const ModemFraming& f,
@@ -270,6 +272,18 @@ void FskDemodulator::State::Decimated(cfloat z, std::string& received)
     firfilt_crcf_push(spaceBand, b);
     firfilt_crcf_execute(markBand, &a);
     firfilt_crcf_execute(spaceBand, &b);
+    {
+        // The scope: each band-limited tone back at its own offset from the centre, so a
+        // tone on draws a line along its axis and the two together ellipses, against the
+        // stronger tone's level. Nobody taking them costs one erase now and then.
+        cfloat xm, xs;
+        nco_crcf_mix_up(markNco, a, &xm);
+        nco_crcf_mix_up(spaceNco, b, &xs);
+        const float level = std::max({markOn, spaceOn, 1e-9f});
+        if (scope.size() >= 2 * ScopeTrace::kKept)
+            scope.erase(scope.begin(), scope.end() - static_cast<long>(ScopeTrace::kKept));
+        scope.push_back({xm.real() / level, xs.real() / level});
+    }
     firfilt_crcf_push(markFilter, a);
     firfilt_crcf_push(spaceFilter, b);
     firfilt_crcf_execute(markFilter, &ya);
@@ -332,6 +346,7 @@ void FskDemodulator::State::Scan(std::string& received)
             huntPos = i;
             pending = true;
             markRun = 0;
+            forcedStart = forced;
             if (forced) {
                 startAt = expected;
                 onClock = true;
@@ -379,6 +394,19 @@ void FskDemodulator::State::Evaluate(std::string& received)
         weaker += off;
     }
     const double next = start + framing.BitsPerCharacter() * bitSamples;
+    if (onClock) {
+        // On the sender's clock the start and stop bits are known: when one of them reads
+        // wrong and it is also the least certain bit of the character, noise flipped it and
+        // the data bits are most likely right. Dropping the character would lose it for
+        // sure; in white noise this keeps about a fifth of the characters lost. A start
+        // assumed without an edge may be the signal's end: its start bit must read right.
+        int weakest = 0;
+        float weakestSize = HUGE_VALF;
+        for (int k = 0; k <= stopIndex; ++k)
+            if (const float size = std::fabs(Decision(at[k])); size < weakestSize) weakestSize = size, weakest = k;
+        if (weakest == 0 && !forcedStart) bit[0] = false;
+        if (weakest == stopIndex) bit[stopIndex] = true;
+    }
     if (bit[0]) {
         expected = -1;  // a false start: hunt on from this edge
         return;
@@ -616,6 +644,12 @@ double FskDemodulator::SignalQuality() const { return std::min(s_->quality, s_->
 bool FskDemodulator::SquelchOpen() const { return s_->Open(); }
 
 double FskDemodulator::AfcOffsetHz() const { return s_->afc; }
+
+void FskDemodulator::TakeScopePoints(std::vector<ScopePoint>& into)
+{
+    into.insert(into.end(), s_->scope.begin(), s_->scope.end());
+    s_->scope.clear();
+}
 
 std::uint64_t FskDemodulator::FramingErrors() const { return s_->framingErrors; }
 

@@ -8,17 +8,20 @@
 // tracked "on" level and its own floor (on HF the tones fade apart); the decision can be
 // set to use the mark or the space tone alone.
 // A character is taken from a start-bit edge, its timing refined over the whole
-// character, and kept only when its start, stop and parity bits are right. A squelch
-// holds back what noise would print, and falls soon after a signal ends; the AFC follows
-// a keyed signal (both tones at the set shift) off the set tones and goes back to them
-// when the signal ends.
+// character, and kept only when its start, stop and parity bits are right (on the sender's
+// clock, a start or stop bit that is the character's least certain bit is taken as sent).
+// A squelch holds back what noise would print, and falls soon after a signal ends; the AFC
+// follows a keyed signal (both tones at the set shift) off the set tones and goes back to
+// them when the signal ends.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "modem/modemframing.h"
+#include "modem/xyscope.h"
 
 namespace zorvek {
 
@@ -77,6 +80,10 @@ public:
     bool SquelchOpen() const;
     // Where the AFC has moved the tones from the set ones.
     double AfcOffsetHz() const;
+    // The XY scope's points made since the last call, appended, oldest first: one per
+    // sample after the first decimation, from the tone filters the decisions use. Only the
+    // newest ScopeTrace::kKept or more are held between calls.
+    void TakeScopePoints(std::vector<ScopePoint>& into);
     // Characters dropped for a wrong start, stop or parity bit.
     std::uint64_t FramingErrors() const;
     // Samples taken as silence: not a number, infinite, or beyond kMaxSample. One such

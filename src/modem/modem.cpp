@@ -26,6 +26,7 @@ public:
     bool SquelchOpen() const override { return fsk_.SquelchOpen(); }
     double AfcOffsetHz() const override { return fsk_.AfcOffsetHz(); }
     std::uint64_t BadSamples() const override { return fsk_.BadSamples(); }
+    void TakeScopePoints(std::vector<ScopePoint>& into) override { fsk_.TakeScopePoints(into); }
 
 private:
     FskDemodulator fsk_;

@@ -10,9 +10,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modem/fskdemodulator.h"
 #include "modem/modemframing.h"
+#include "modem/xyscope.h"
 #include "settings/audiosettings.h"
 
 namespace zorvek {
@@ -34,6 +36,9 @@ public:
     virtual double AfcOffsetHz() const = 0;
     // Samples taken as silence (not numbers, or far beyond full scale).
     virtual std::uint64_t BadSamples() const = 0;
+    // The XY scope's points since the last call, appended (see FskDemodulator); a mode
+    // without two tones has none.
+    virtual void TakeScopePoints(std::vector<ScopePoint>& into) { (void)into; }
 };
 
 // Rendered by whoever owns the audio clock (the sound card's playback); safe to queue

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modem/modemframing.h"
+#include "modem/xyscope.h"
 
 namespace zorvek {
 
@@ -27,6 +28,10 @@ public:
     // As FskDemodulator::SignalQuality: near 1 on noise, higher with a signal on the tones.
     virtual double SignalQuality() const = 0;
     virtual bool SquelchOpen() const = 0;
+    // The XY scope's points made since the last call, oldest first (at most
+    // ScopeTrace::kKept). Made only while a display takes them: none before the first call,
+    // none after a pause of the calls, as for the spectrum rows.
+    virtual std::vector<ScopePoint> TakeScopePoints() { return {}; }
 };
 
 } // namespace zorvek

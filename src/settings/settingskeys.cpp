@@ -164,6 +164,9 @@ constexpr std::array kKeys = {
     AudioText("OutputDevice", &AS::OutputDevice),
     // The View menu's choice; absent until the operator makes one.
     Text(kSectionAudio, "TuningDisplay", "", &TS::TuningDisplay, KeyRule::EmptyIsNotSaved),
+    // Off until the operator turns it on; like the receiver's keys, no section is added for it.
+    SettingKey{.Section = kSectionAudio, .Key = "XYScope", .Default = "OFF", .Switch = &TS::XYScope, .On = "ON", .Off = "OFF",
+               .Rule = kAudioRule},
     // The QSO log: written only once the file has the section or a value differs from these.
     LogText("File", "", &LS::File),
     LogSwitch("UDP", "OFF", &LS::Udp),

@@ -78,6 +78,8 @@ struct TerminalSettings {
     // "Audio" / "TuningDisplay": "ON" or "OFF" once the operator has chosen; empty while
     // the file has no such key (the display then follows the port: shown on a sound card).
     std::string TuningDisplay;
+    // "Audio" / "XYScope": the crossed-ellipse tuning scope beside the waterfall (View menu).
+    bool XYScope = false;
     // Section "Log": the QSO log's file and the station logger over UDP.
     LogSettings Log;
 

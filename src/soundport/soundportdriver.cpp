@@ -535,6 +535,7 @@ void SoundPortDriver::CaptureLoop()
     TuningSpectrum spectrum(kSoundRate);
     const DemodulatorOptions options = DemodulatorOptionsOf(audio_);
     std::string got;
+    std::vector<ScopePoint> scopeScratch;
     while (!stop_) {
         if (input_->Read(block.data(), block.size()) != SoundResult::Ok) {
             if (!stop_) MarkLost();
@@ -555,10 +556,17 @@ void SoundPortDriver::CaptureLoop()
         }
         got.clear();
         demodulator->Process(block.data(), block.size(), got);
-        afc_ = demodulator->AfcOffsetHz();
-        quality_ = demodulator->SignalQuality();
-        squelchOpen_ = demodulator->SquelchOpen();
+        readouts_.Set({demodulator->AfcOffsetHz(), demodulator->SignalQuality(), demodulator->SquelchOpen()},
+                      clock_.Now());
         const std::uint64_t captured = captured_ += block.size();
+        scopeScratch.clear();
+        demodulator->TakeScopePoints(scopeScratch);
+        if (scopeEverTaken_ && captured - lastScopeTake_ < kTuningIdleSamples) {
+            std::lock_guard tuning(tuningMutex_);
+            scope_.insert(scope_.end(), scopeScratch.begin(), scopeScratch.end());
+            if (scope_.size() > ScopeTrace::kKept)
+                scope_.erase(scope_.begin(), scope_.end() - static_cast<long>(ScopeTrace::kKept));
+        }
         // The spectrum costs a transform per row: made only while a display takes it.
         if (everTaken_ && captured - lastTake_ < kTuningIdleSamples && spectrum.Process(block.data(), block.size()) > 0) {
             auto rows = spectrum.TakeRows();
@@ -600,8 +608,18 @@ void SoundPortDriver::SetTones(const ModemTones& tones)
     if (modulator_) modulator_->SetTones(tones);
 }
 
-double SoundPortDriver::AfcOffsetHz() const { return afc_; }
-double SoundPortDriver::SignalQuality() const { return quality_; }
-bool SoundPortDriver::SquelchOpen() const { return squelchOpen_; }
+std::vector<ScopePoint> SoundPortDriver::TakeScopePoints()
+{
+    lastScopeTake_ = captured_.load();
+    scopeEverTaken_ = true;
+    std::lock_guard lock(tuningMutex_);
+    return std::exchange(scope_, {});
+}
+
+// The clock is the port's own (a test's fake one too): the readouts fall back when the
+// input has gone quiet, not merely when the main thread was late to ask.
+double SoundPortDriver::AfcOffsetHz() const { return readouts_.At(clock_.Now()).AfcHz; }
+double SoundPortDriver::SignalQuality() const { return readouts_.At(clock_.Now()).Quality; }
+bool SoundPortDriver::SquelchOpen() const { return readouts_.At(clock_.Now()).SquelchOpen; }
 
 } // namespace zorvek

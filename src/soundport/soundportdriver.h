@@ -33,6 +33,7 @@
 #include "link/soundline.h"
 #include "modem/modem.h"
 #include "modem/tuningfeed.h"
+#include "modem/tuningreadouts.h"
 #include "settings/audiosettings.h"
 #include "soundport/sounddevice.h"
 #include "soundport/soundportname.h"
@@ -113,6 +114,7 @@ public:
     double AfcOffsetHz() const override;
     double SignalQuality() const override;
     bool SquelchOpen() const override;
+    std::vector<ScopePoint> TakeScopePoints() override;
 
 private:
     void CaptureLoop();
@@ -184,9 +186,10 @@ private:
     std::atomic<std::uint64_t> captured_{0};
     std::atomic<std::uint64_t> lastTake_{0};
     std::atomic<bool> everTaken_{false};
-    std::atomic<double> afc_{0};
-    std::atomic<double> quality_{0};
-    std::atomic<bool> squelchOpen_{false};
+    LiveReadouts readouts_;
+    std::vector<ScopePoint> scope_;
+    std::atomic<std::uint64_t> lastScopeTake_{0};
+    std::atomic<bool> scopeEverTaken_{false};
 };
 
 } // namespace zorvek

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +121,24 @@ TEST(DecodeAudio, AsciiTakesItsFramingFromTheSettings)
     settings.ASCIIParity = "ODD";
     r = Decode(request, settings);
     EXPECT_EQ(r.out, "");
+}
+
+TEST(DecodeAudio, TheReceiverIsSetAsTheAudioSectionSetsIt)
+{
+    // Five seconds of noise: the squelch holds it back unless [Audio] turns it off.
+    testkit::TempDir dir;
+    const std::string wav = dir.File("noise.wav");
+    std::mt19937 random(7);
+    std::normal_distribution<float> noise(0.0f, 0.1f);
+    std::vector<float> audio(5 * 8000);
+    for (float& x : audio) x = noise(random);
+    WriteAudioFile(wav, {8000, audio}, AudioFileFormat::Wav16);
+    AudioDecodeRequest request;
+    request.File = wav;
+    TerminalSettings settings = SettingsBeforeLoading();
+    EXPECT_EQ(Decode(request, settings).out, "");
+    settings.Audio.Squelch = 0;
+    EXPECT_NE(Decode(request, settings).out, "");
 }
 
 TEST(DecodeAudio, AnUnreadableFileIsOneLineAndExitCode1)

@@ -158,5 +158,25 @@ TEST_F(AudioKeys, TheTuningDisplayChoiceIsWrittenOnlyOnceMade)
     EXPECT_EQ(GetStringFromIniFile(ini, "Audio", "MarkTone", "<missing>"), "2125") << "the section comes whole";
 }
 
+TEST_F(AudioKeys, TheXYScopeIsOffUntilTurnedOnAndOnlyOnTurnsItOn)
+{
+    WriteBytes(ini, "[Settings]\r\nMyCall=W1AW\r\n");
+    TerminalSettings s = Load();
+    EXPECT_FALSE(s.XYScope);
+    Save(s);
+    EXPECT_EQ(ReadBytes(ini).find("[Audio]"), std::string::npos) << "off by default: nothing written";
+
+    s.XYScope = true;
+    Save(s);
+    EXPECT_EQ(GetStringFromIniFile(ini, "Audio", "XYScope", "<missing>"), "ON");
+    EXPECT_TRUE(Load().XYScope);
+    // As every switch: the file's word exactly.
+    for (const char* word : {"on", "1", "YES", ""}) {
+        WriteBytes(ini, std::string("[Audio]\r\nXYScope=") + word + "\r\n");
+        EXPECT_FALSE(Load().XYScope) << word;
+        EXPECT_TRUE(last.Errors.empty()) << word;
+    }
+}
+
 } // namespace
 } // namespace zorvek

@@ -526,5 +526,27 @@ TEST_F(SoundPortTest, TheTuningFeedMakesRowsOnlyForADisplayThatTakesThem)
     EXPECT_EQ(driver->Tones(), moved);
 }
 
+TEST_F(SoundPortTest, TheReadoutsFallBackOnceNoAudioComesAndScopePointsAreMadeOnlyWhenTaken)
+{
+    Make();
+    ASSERT_EQ(driver->Open("audio"), 0);
+    device.Capture(Fsk(Codes()));
+    device.AwaitCaptureDrained();
+    EXPECT_TRUE(driver->TakeScopePoints().empty()) << "nobody asked";
+    device.Capture(Fsk(Codes()));
+    device.AwaitCaptureDrained();
+    // Closed, the capture thread hands nothing more on: as an input that stopped delivering.
+    driver->Close();
+    EXPECT_GT(driver->TakeScopePoints().size(), 100u);
+    EXPECT_GT(driver->SignalQuality(), 4.0);
+    EXPECT_TRUE(driver->SquelchOpen());
+    clock.Advance(LiveReadouts::kSilentAfter - std::chrono::milliseconds(1));
+    EXPECT_GT(driver->SignalQuality(), 4.0) << "a late look is no silence";
+    clock.Advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(driver->SignalQuality(), 0.0);
+    EXPECT_EQ(driver->AfcOffsetHz(), 0.0);
+    EXPECT_FALSE(driver->SquelchOpen());
+}
+
 } // namespace
 } // namespace zorvek

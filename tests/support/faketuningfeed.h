@@ -58,6 +58,16 @@ public:
     double AfcOffsetHz() const override { return afcHz; }
     double SignalQuality() const override { return quality; }
     bool SquelchOpen() const override { return squelchOpen; }
+    std::vector<ScopePoint> TakeScopePoints() override
+    {
+        std::lock_guard lock(mutex_);
+        return std::exchange(scope, {});
+    }
+    void PushScope(const std::vector<ScopePoint>& points)
+    {
+        std::lock_guard lock(mutex_);
+        scope.insert(scope.end(), points.begin(), points.end());
+    }
 
     ModemTones tones;
     std::vector<ModemTones> set;  // every SetTones, in order
@@ -69,6 +79,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::vector<float>> rows_;
+    std::vector<ScopePoint> scope;
 };
 
 } // namespace zorvek::testkit

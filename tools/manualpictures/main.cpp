@@ -29,6 +29,7 @@
 #include "options/fontchoices.h"
 #include "ui/dialogs/audioform.h"
 #include "ui/tuning/tuningdisplay.h"
+#include "ui/tuning/xyscope.h"
 #include "shell/startup.h"
 #include "ui/dialogs/asciioptform.h"
 #include "ui/dialogs/fontform.h"
@@ -122,6 +123,9 @@ public:
             for (float& v : block) v = v * fade + noise(random);
             spectrum.Process(block.data(), block.size());
             demodulator.Process(block.data(), block.size(), codes);
+            std::vector<ScopePoint> points;
+            demodulator.TakeScopePoints(points);
+            scope_.Add(points);  // the newest, from the call itself
         }
         demodulator.Flush(codes);
         rows_ = spectrum.TakeRows();
@@ -137,9 +141,11 @@ public:
     double AfcOffsetHz() const override { return afc_; }
     double SignalQuality() const override { return quality_; }
     bool SquelchOpen() const override { return squelch_; }
+    std::vector<ScopePoint> TakeScopePoints() override { return scope_.Points(); }
 
 private:
     ModemTones tones_;
+    ScopeTrace scope_;
     std::vector<std::vector<float>> rows_;
     double quality_ = 0.0;
     double afc_ = 0.0;
@@ -151,7 +157,7 @@ bool SaveSoundCardPictures(Platform& platform, const QDir& out, const QString& i
 {
     {
         QFile f(ini);
-        if (!f.open(QIODevice::Append) || f.write("[Audio]\r\nTuningDisplay=ON\r\n") < 0) return false;
+        if (!f.open(QIODevice::Append) || f.write("[Audio]\r\nTuningDisplay=ON\r\nXYScope=ON\r\n") < 0) return false;
     }
     TWindows windows = CreateWindows(platform, ini);
     TMainForm& form = *windows.MainForm;
@@ -164,8 +170,14 @@ bool SaveSoundCardPictures(Platform& platform, const QDir& out, const QString& i
     QApplication::processEvents();
     form.TuningDisplay().SetFeed(&feed);
     form.TuningDisplay().ReadFeed();
+    auto* scope = form.findChild<TXYScope*>(QStringLiteral("XYScope"));
+    if (!scope) return false;
+    scope->SetFeed(&feed);
+    scope->ReadFeed();
     bool ok = Save(form, out.filePath(QStringLiteral("soundcard.png")));
     ok = Save(form.TuningDisplay(), out.filePath(QStringLiteral("tuningdisplay.png"))) && ok;
+    ok = Save(*scope, out.filePath(QStringLiteral("xyscope.png"))) && ok;
+    scope->SetFeed(nullptr);
     form.TuningDisplay().SetFeed(nullptr);
     form.hide();
 

@@ -29,6 +29,7 @@
 #include "ui/transmit/transmitpane.h"
 #include "ui/transmit/transmitsession.h"
 #include "ui/tuning/tuningdisplay.h"
+#include "ui/tuning/xyscope.h"
 #include "ui/widgets/callsignsplitter.h"
 #include "ui/widgets/framepanel.h"
 #include "ui/widgets/paneappearance.h"
@@ -122,6 +123,8 @@ void TMainForm::ConnectCollaborators()
     // The open sound-card port's feed; null before the port closes or changes.
     TuningDisplay_->SetFeed(portLink_->Tuning());
     connect(portLink_.get(), &TPortLink::TuningFeedChanged, TuningDisplay_, &TTuningDisplay::SetFeed);
+    XYScope_->SetFeed(portLink_->Tuning());
+    connect(portLink_.get(), &TPortLink::TuningFeedChanged, XYScope_, &TXYScope::SetFeed);
     // Text the sound-card port had to drop is told once per opening, on the status bar.
     connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckSoundInputLost);
     // Gaps in the transmitted audio are told once per transmission.
@@ -147,6 +150,7 @@ void TMainForm::ConnectCollaborators()
         settings_.Audio.Reverse = tones.Reverse;
     });
     menu_->BindTuningDisplay([this] { TuningMenuClick(); });
+    menu_->BindXYScope([this] { XYScopeMenuClick(); });
     // Until the operator chooses, the display follows the port.
     connect(menu_.get(), &TMainMenu::PortChosen, this, [this] {
         Guarded(platform_, this, [this] {

@@ -51,6 +51,7 @@ class TSendFileDlg;
 class TStatusPanel;
 class TTransmitPane;
 class TTuningDisplay;
+class TXYScope;
 class TTransmitSession;
 
 class TMainForm : public QMainWindow, public KeyCommands, public HereIsHost {
@@ -196,6 +197,7 @@ private:
     // Shows or hides the tuning display as the settings say (the port decides while the
     // operator has not).
     void ShowTuningDisplay();
+    void XYScopeMenuClick();
     void ConnectCollaborators();
     void ConnectTransmitSession();
 
@@ -218,6 +220,8 @@ private:
     QPushButton* DeMyButton = nullptr;
     // Between the panes and the status bar, at a fixed height.
     TTuningDisplay* TuningDisplay_ = nullptr;
+    TXYScope* XYScope_ = nullptr;
+    QWidget* TuningRow_ = nullptr;  // the waterfall and the scope beside it
 
     // Collaborators. The panes and the key table are Qt children of their widgets.
     std::unique_ptr<TMainMenu> menu_;

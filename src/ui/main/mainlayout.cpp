@@ -1,6 +1,7 @@
 // The main window's layout: the pane area with the callsign bar between the panes, and
 // the handlers that keep the bar's row in place.
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "ui/main/mainmenu.h"
 #include "ui/support/errorbox.h"
 #include "ui/tuning/tuningdisplay.h"
+#include "ui/tuning/xyscope.h"
 #include "ui/widgets/callsignsplitter.h"
 #include "ui/widgets/framepanel.h"
 #include "ui/widgets/paneedit.h"
@@ -77,9 +79,21 @@ void TMainForm::BuildLayout()
             [this] { Guarded(platform_, this, [this] { PaneSplitterMoved(); }); });
     layout->addWidget(PaneSplitter);
     // Below the panes, so neither pane nor the callsign row moves when it comes and goes.
-    TuningDisplay_ = new TTuningDisplay(Panel1);
+    // The waterfall and the XY scope to its right share a row; each comes and goes by
+    // itself, the row with them.
+    TuningRow_ = new QWidget(Panel1);
+    TuningRow_->setObjectName(QStringLiteral("TuningRow"));
+    auto* row = new QHBoxLayout(TuningRow_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    TuningDisplay_ = new TTuningDisplay(TuningRow_);
     TuningDisplay_->hide();
-    layout->addWidget(TuningDisplay_);
+    XYScope_ = new TXYScope(TuningRow_);
+    XYScope_->hide();
+    row->addWidget(TuningDisplay_, 1);
+    row->addWidget(XYScope_, 0, Qt::AlignRight);
+    TuningRow_->hide();
+    layout->addWidget(TuningRow_);
     setCentralWidget(Panel1);
 
     QWidget* bar = PaneSplitter->Bar();
@@ -141,6 +155,15 @@ void TMainForm::ShowTuningDisplay()
     const bool shown = TuningDisplayShown(settings_);
     TuningDisplay_->setVisible(shown);
     menu_->CheckTuningDisplay(shown);
+    XYScope_->setVisible(settings_.XYScope);
+    menu_->CheckXYScope(settings_.XYScope);
+    TuningRow_->setVisible(shown || settings_.XYScope);
+}
+
+void TMainForm::XYScopeMenuClick()
+{
+    settings_.XYScope = !settings_.XYScope;
+    ShowTuningDisplay();
 }
 
 int TMainForm::TransmitPanelHeight() const { return TransmitPanel->height(); }

@@ -61,6 +61,9 @@ public:
     void BindAudio(std::function<void()> handler);
     // View > Tuning Display: the toggle, and its check mark.
     void BindTuningDisplay(std::function<void()> toggle);
+    // View > XY Scope: the toggle, and its check mark.
+    void BindXYScope(std::function<void()> toggle);
+    void CheckXYScope(bool on);
     // File > Log QSO and Log Window..., above the printing: the log's commands, whose
     // actions the QSO logger owns.
     void AddLogCommands(QAction* logQso, QAction* logWindow);
@@ -156,6 +159,7 @@ private:
     QAction* StatusbarMenu = nullptr;
     QAction* HereIsBarMenu = nullptr;
     QAction* TuningMenu = nullptr;
+    QAction* XYScopeMenu = nullptr;
     QAction* I1 = nullptr;
     QAction* ClearRXALTU1 = nullptr;
     QAction* ClearTX1 = nullptr;

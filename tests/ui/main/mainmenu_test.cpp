@@ -40,7 +40,7 @@ TEST_F(MainFormTest, MenusCarryTheirExactCaptionsInOrder)
                         "&Port", "&CTS", "&Echo"}},
         {"Port1", {"None", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}},
         {"CTS1", {"&Active", "&Ignore"}},
-        {"View1", {"&Tool Bar", "&Status Bar", "&Here-Is Bar    (ALT-X)", "&Tuning Display"}},
+        {"View1", {"&Tool Bar", "&Status Bar", "&Here-Is Bar    (ALT-X)", "&Tuning Display", "&XY Scope"}},
         {"Help1", {"Operator's &Manual...", "&Hotkeys...", "&Features...", "-", "&About..."}},
         {"ReceivePopup", {"&HisCall", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Select &All"}},
         {"TransmitPopUp", {"Cu&t", "&Copy", "&Paste", "&Delete"}},
@@ -65,7 +65,7 @@ TEST_F(MainFormTest, CommandsWhoseWindowsAreNotThereYetAreDisabled)
     for (const char* name : {"LoadTX", "Exit1", "BaudotMenu", "ASCIIMenu", "CharMenu", "USOSMenu", "SyncMenu", "ASRMenu",
                              "TXENMenu", "None", "COM1", "Active1", "EchoMenu", "ToolbarMenu", "StatusbarMenu",
                              "Hotkeys1", "FeaturesMenu", "SaveReceive", "SaveContinuous", "PrintReceive1",
-                             "ClearRXALTU1", "ClearTX1", "Settings1", "TuningMenu"})
+                             "ClearRXALTU1", "ClearTX1", "Settings1", "TuningMenu", "XYScopeMenu"})
         EXPECT_TRUE(Find(name)->isEnabled()) << name;
 }
 

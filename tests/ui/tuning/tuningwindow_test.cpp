@@ -5,6 +5,9 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "link/portmap.h"
 #include "modem/tuningview.h"
@@ -13,7 +16,10 @@
 #include "support/forwardingdriver.h"
 #include "support/mainformfixture.h"
 #include "support/scripteddriver.h"
+#include "modem/fskmodulator.h"
+#include "modem/modem.h"
 #include "ui/tuning/tuningdisplay.h"
+#include "ui/tuning/xyscope.h"
 
 namespace zorvek {
 namespace {
@@ -126,6 +132,88 @@ TEST_F(TuningWindow, AMarkClickedOnTheDisplayReachesThePortAndIsSavedAtExit)
     EXPECT_EQ(Saved("MarkTone"), std::to_string(static_cast<int>(mark + 100)));
     EXPECT_EQ(Saved("Shift"), "425");
     EXPECT_EQ(Saved("Reverse"), "ON");
+}
+
+// A keyed signal on the set tones, through the receiver: what the port would hand the scope.
+std::vector<ScopePoint> ScopeOfAKeyedSignal()
+{
+    const double rate = 12000;
+    FskModulator modulator(rate, ModemTones{}, ModemFraming::Baudot());
+    std::string traffic;
+    for (int i = 0; i < 60; ++i) traffic += static_cast<char>((i * 37) % 32);
+    modulator.Queue(traffic);
+    std::vector<float> audio(static_cast<std::size_t>(2 * rate));
+    modulator.Render(audio.data(), audio.size());
+    const auto demodulator = MakeDemodulator(ModemMode::Rtty, rate, ModemTones{}, ModemFraming::Baudot(), {});
+    std::string got;
+    demodulator->Process(audio.data(), audio.size(), got);
+    std::vector<ScopePoint> points;
+    demodulator->TakeScopePoints(points);
+    return points;
+}
+
+TEST_F(TuningWindow, TheXYScopeComesAndGoesFromTheViewMenuBesideTheWaterfallAndIsKept)
+{
+    WriteIni("[Audio]\r\nTuningDisplay=ON\r\n");
+    Start();
+    Show();
+    auto* scope = Find<TXYScope>("XYScope");
+    EXPECT_FALSE(scope->isVisible()) << "off until asked for";
+    EXPECT_FALSE(Find("XYScopeMenu")->isChecked());
+    Find("XYScopeMenu")->trigger();
+    ASSERT_TRUE(scope->isVisible());
+    EXPECT_TRUE(Find("XYScopeMenu")->isChecked());
+    EXPECT_EQ(scope->accessibleName(), "XY scope");
+    // Beside the waterfall, to its right, as high as it.
+    const QRect display(Display()->mapTo(form.get(), QPoint()), Display()->size());
+    const QRect box(scope->mapTo(form.get(), QPoint()), scope->size());
+    EXPECT_GT(box.left(), display.right());
+    EXPECT_EQ(box.top(), display.top());
+    EXPECT_EQ(box.height(), display.height());
+
+    // It reads the port's feed only while shown, and draws the cross of a signal on tune.
+    feed.tones = ModemTones{};
+    scope->SetFeed(&feed);
+    EXPECT_TRUE(scope->Reading());
+    feed.PushScope(ScopeOfAKeyedSignal());
+    scope->ReadFeed();
+    // The waterfall beside it, for the picture.
+    Display()->SetFeed(&feed);
+    std::mt19937 random(5);
+    for (int i = 0; i < TTuningDisplay::kHeight; ++i) feed.Push(testkit::NoiseRow(random, -90, {2125, 2295}));
+    Display()->ReadFeed();
+    EXPECT_EQ(scope->Trace().Points().size(), ScopeTrace::kKept);
+    const QImage picture = scope->grab().toImage();
+    auto lit = [&](int x, int y) { return qGreen(picture.pixel(x, y)) > 120 && qRed(picture.pixel(x, y)) < 160; };
+    const int c = (TXYScope::kSide - 1) / 2;
+    int alongX = 0, alongY = 0, corners = 0;
+    for (int d = 10; d < c - 4; ++d) {
+        alongX += lit(c + d, c) + lit(c - d, c);
+        alongY += lit(c, c + d) + lit(c, c - d);
+        corners += lit(c + d, c + d) + lit(c - d, c - d) + lit(c + d, c - d) + lit(c - d, c + d);
+    }
+    EXPECT_GT(alongX, 40) << "mark drawn across";
+    EXPECT_GT(alongY, 40) << "space drawn up and down";
+    EXPECT_LT(corners, 10) << "a cross, not a blob";
+    // With ZORVEK_PICTURE_DIR set, the window with the scope is kept there as xyscope.png.
+    if (const char* pictures = std::getenv("ZORVEK_PICTURE_DIR"))
+        form->grab().save(QString::fromLocal8Bit(pictures) + QStringLiteral("/xyscope.png"));
+
+    Find("TuningMenu")->trigger();
+    EXPECT_FALSE(Display()->isVisible());
+    EXPECT_TRUE(scope->isVisible()) << "each comes and goes by itself";
+    ASSERT_TRUE(form->SaveSettings());
+    EXPECT_EQ(Saved("XYScope"), "ON");
+    scope->SetFeed(nullptr);
+    Display()->SetFeed(nullptr);
+    form.reset();
+
+    Start();
+    Show();
+    EXPECT_TRUE(Find<TXYScope>("XYScope")->isVisible()) << "kept";
+    Find("XYScopeMenu")->trigger();
+    EXPECT_FALSE(Find<TXYScope>("XYScope")->isVisible());
+    EXPECT_FALSE(Find<TXYScope>("XYScope")->Reading());
 }
 
 } // namespace
