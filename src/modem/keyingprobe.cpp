@@ -20,11 +20,12 @@ double HalfBitResidual(double bits)
 
 } // namespace
 
-RateFit FitRate(const std::vector<double>& runs)
+RateFit FitRate(const std::vector<double>& runs, double maxBaud)
 {
     RateFit best;
     if (runs.empty()) return best;
     for (const double baud : kProbeRates) {
+        if (baud > maxBaud) continue;
         std::size_t single = 0, shorter = 0, fitted = 0;
         double residual = 0;
         for (const double run : runs) {
@@ -51,7 +52,8 @@ RateFit FitRate(const std::vector<double>& runs)
     return best;
 }
 
-KeyingProbe::KeyingProbe(double sampleRate, double lowHz, double highHz) : lowHz_(lowHz), highHz_(highHz)
+KeyingProbe::KeyingProbe(double sampleRate, double lowHz, double highHz, bool slow)
+    : lowHz_(lowHz), highHz_(highHz), maxBaud_(slow ? 56.88 : 100.0)
 {
     decimation_ = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(sampleRate * kStepSeconds)));
     // A window of whole periods of the shift puts the other tone in a null of its response;
@@ -59,9 +61,9 @@ KeyingProbe::KeyingProbe(double sampleRate, double lowHz, double highHz) : lowHz
     // neighbour 150 Hz off is down by 25 dB; together they blur an edge less than a bit at
     // 100 Bd lasts.
     const double shift = highHz - lowHz;
-    const double periods = std::max(1.0, std::floor(0.007 * shift + 0.5));
+    const double periods = std::max(1.0, std::floor((slow ? 0.012 : 0.007) * shift + 0.5));
     window_ = std::max<std::size_t>(4, static_cast<std::size_t>(std::lround(periods * sampleRate / shift)));
-    window2_ = std::max<std::size_t>(2, static_cast<std::size_t>(std::lround(0.003 * sampleRate)));
+    window2_ = std::max<std::size_t>(2, static_cast<std::size_t>(std::lround((slow ? 0.005 : 0.003) * sampleRate)));
     rotLow_ = std::polar(1.0, -2 * M_PI * lowHz / sampleRate);
     rotHigh_ = std::polar(1.0, -2 * M_PI * highHz / sampleRate);
     ringLow_.assign(window_, {});
@@ -162,7 +164,7 @@ KeyingProbe::Verdict KeyingProbe::Judge() const
         if (low == high) ++together;
     }
     const bool apart = static_cast<double>(together) < 0.25 * static_cast<double>(powers_.size());
-    const RateFit rate = FitRate(runs_);
+    const RateFit rate = FitRate(runs_, maxBaud_);
     if (!contrast || !apart || rate.Baud == 0) {
         v.Rejected = over;
         return v;

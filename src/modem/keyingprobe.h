@@ -25,7 +25,7 @@ struct RateFit {
 
 // The rate among kProbeRates that best explains these run lengths (seconds): runs of one bit
 // among them, none shorter, and every run a whole or half number of bits.
-RateFit FitRate(const std::vector<double>& runs);
+RateFit FitRate(const std::vector<double>& runs, double maxBaud = 100.0);
 
 class KeyingProbe {
 public:
@@ -41,7 +41,9 @@ public:
     static constexpr std::size_t kMinRuns = 24;
     static constexpr double kMaxSeconds = 2.5;
 
-    KeyingProbe(double sampleRate, double lowHz, double highHz);
+    // A slow probe looks through longer windows: a neighbour close by leaks in less, and
+    // only rates up to 56.88 Bd keep their bits through them.
+    KeyingProbe(double sampleRate, double lowHz, double highHz, bool slow = false);
 
     void Process(const float* samples, std::size_t count);
     // The judgement on what has been seen so far.
@@ -54,6 +56,7 @@ private:
     void Step();
 
     double lowHz_, highHz_;
+    double maxBaud_;
     std::size_t decimation_;  // samples per step (about a millisecond)
     std::size_t window_;      // the tones' integration window in samples
     std::complex<double> rotLow_, rotHigh_, oscLow_{1, 0}, oscHigh_{1, 0};

@@ -201,7 +201,9 @@ void SignalFinder::StartProbes()
     for (const Pair& p : pairs) {
         if (probes_.size() >= kMaxProbes) break;
         if (Near(p.Low, p.High)) continue;
+        // Both a quick look and a slow one, which hears a weak signal beside a strong one.
         probes_.push_back(std::make_unique<KeyingProbe>(sampleRate_, p.Low, p.High));
+        probes_.push_back(std::make_unique<KeyingProbe>(sampleRate_, p.Low, p.High, true));
     }
 }
 
@@ -234,6 +236,19 @@ bool SignalFinder::Present(const ModemTones& tones) const
 {
     const double least = floor_ * std::pow(10.0, (kPeakOverFloorDb - 2) / 10.0);
     return primed_ && (PeakPower(tones.MarkHz) + PeakPower(tones.SpaceHz())) / 2 > least;
+}
+
+std::optional<FoundSignal> MarkerSignal::Process(const float* samples, std::size_t count, const ModemTones& markers)
+{
+    std::optional<FoundSignal> under;
+    const double middle = (markers.MarkHz + markers.SpaceHz()) / 2;
+    for (const FoundSignal& f : finder_.Process(samples, count)) {
+        const double fMiddle = (f.Tones.MarkHz + f.Tones.SpaceHz()) / 2;
+        if (std::fabs(f.Tones.MarkHz - markers.MarkHz) <= kNearHz || std::fabs(fMiddle - middle) <= kNearHz) under = f;
+    }
+    // Every signal stays to be found again: the markers may move onto one found before.
+    finder_.SetTaken({});
+    return under;
 }
 
 } // namespace zorvek

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "modem/keyingprobe.h"
@@ -37,7 +38,7 @@ public:
     static constexpr double kMaxShiftHz = 1000.0;
     // How far a tone must stand over the floor in the averaged spectrum to be watched.
     static constexpr double kPeakOverFloorDb = 8.0;
-    static constexpr std::size_t kMaxProbes = 12;
+    static constexpr std::size_t kMaxProbes = 16;
     // A pair found wanting (or found) is not watched again for this long.
     static constexpr double kRetrySeconds = 5.0;
 
@@ -79,6 +80,20 @@ private:
     std::vector<Tried> tried_;
     std::vector<ModemTones> taken_;
     std::vector<double> scratch_;
+};
+
+// "auto" shift and rate for the main receiver: the finder run on the band, and the signal
+// it finds under the markers (its mark within kNearHz of the set mark, or its middle within
+// kNearHz of theirs: a mark put on a station whose shift is not the one set).
+class MarkerSignal {
+public:
+    static constexpr double kNearHz = 60.0;
+    explicit MarkerSignal(double sampleRate) : finder_(sampleRate) {}
+    // The signal under these markers, once found (and again every few seconds while it stays).
+    std::optional<FoundSignal> Process(const float* samples, std::size_t count, const ModemTones& markers);
+
+private:
+    SignalFinder finder_;
 };
 
 } // namespace zorvek

@@ -169,5 +169,28 @@ TEST(SignalBrowser, KeepsTheStrongestWhenAllDecodersAreTaken)
     EXPECT_EQ(marks, (std::vector<double>{1200, 2000}));
 }
 
+TEST(MarkerSignal, GivesTheShiftAndRateOfTheStationUnderTheMarkers)
+{
+    // Markers at 1000 Hz with 170 Hz set; the station there keys 425 Hz at 50 Bd. Another
+    // one elsewhere is not the markers'.
+    const std::vector<testkit::RttySender> senders{
+        {{1005, 425, false}, 50, 10, 0.5, 1e9, "CQ DE G4ABC "},
+        {{2200, 170, false}, 75, 10, 0.5, 1e9, "TEST DE K9XYZ "},
+    };
+    const auto audio = testkit::RttyBand(kBrowseRate, 6, senders, 41);
+    MarkerSignal auto_(kBrowseRate);
+    std::vector<FoundSignal> found;
+    for (std::size_t at = 0; at < audio.size(); at += 160)
+        if (const auto f = auto_.Process(audio.data() + at, std::min<std::size_t>(160, audio.size() - at),
+                                         {1000, 170, false}))
+            found.push_back(*f);
+    ASSERT_FALSE(found.empty());
+    for (const FoundSignal& f : found) {
+        EXPECT_NEAR(f.Tones.MarkHz, 1005, 5);
+        EXPECT_EQ(f.Tones.ShiftHz, 425);
+        EXPECT_DOUBLE_EQ(f.Baud, 50);
+    }
+}
+
 } // namespace
 } // namespace zorvek
