@@ -4,9 +4,12 @@
 // or a timer) while the port's audio runs on its own thread, so every call is thread-safe
 // and none waits for the audio.
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "modem/modemframing.h"
+#include "modem/signalbrowser.h"
 
 namespace zorvek {
 
@@ -27,6 +30,17 @@ public:
     // As FskDemodulator::SignalQuality: near 1 on noise, higher with a signal on the tones.
     virtual double SignalQuality() const = 0;
     virtual bool SquelchOpen() const = 0;
+
+    // The signal browser, run on the port's audio only while a pane shows it.
+    virtual void SetBrowsing(bool /*on*/) {}
+    // The signals listed now and what each decoded since the last call (Baudot codes, by id).
+    struct BrowserUpdate {
+        std::vector<BrowsedSignal> Signals;
+        std::vector<std::pair<int, std::string>> Codes;
+    };
+    virtual BrowserUpdate TakeBrowserUpdate() { return {}; }
+    // The receiver's own rate, in bauds (a signal chosen in the browser); 0 follows the line.
+    virtual void SetReceiveBaud(double /*baud*/) {}
 };
 
 } // namespace zorvek

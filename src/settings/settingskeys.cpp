@@ -159,11 +159,13 @@ constexpr std::array kKeys = {
     AudioNumber("Squelch", "4", &AS::Squelch, 0, 50, 1),
     AudioChoice("FilterWidth", "NORMAL", &AS::FilterWidth, "NARROW|NORMAL|WIDE"),
     AudioChoice("DecodeTones", "BOTH", &AS::DecodeTones, "BOTH|MARK|SPACE"),
+    AudioSwitch("AutoShiftRate", "OFF", &AS::AutoShiftRate),
     AudioNumber("TransmitLevel", "50", &AS::TransmitLevel, 0, 100, 0, 100),
     AudioText("InputDevice", &AS::InputDevice),
     AudioText("OutputDevice", &AS::OutputDevice),
     // The View menu's choice; absent until the operator makes one.
     Text(kSectionAudio, "TuningDisplay", "", &TS::TuningDisplay, KeyRule::EmptyIsNotSaved),
+    Text(kSectionAudio, "SignalBrowser", "", &TS::SignalBrowser, KeyRule::EmptyIsNotSaved),
     // The QSO log: written only once the file has the section or a value differs from these.
     LogText("File", "", &LS::File),
     LogSwitch("UDP", "OFF", &LS::Udp),

@@ -78,6 +78,8 @@ struct TerminalSettings {
     // "Audio" / "TuningDisplay": "ON" or "OFF" once the operator has chosen; empty while
     // the file has no such key (the display then follows the port: shown on a sound card).
     std::string TuningDisplay;
+    // "Audio" / "SignalBrowser": "ON" shows the signal browser's pane; anything else hides it.
+    std::string SignalBrowser;
     // Section "Log": the QSO log's file and the station logger over UDP.
     LogSettings Log;
 

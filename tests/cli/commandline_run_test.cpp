@@ -150,10 +150,19 @@ TEST(BuiltProgram, DecodesEverySignalOfARecordingWithAll)
     const Outcome o = RunProgram({"--decode-audio", wav, "--all"});
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.err, "");
-    const auto first = o.out.find("== 800 Hz mark, 170 Hz shift, 45.45 Bd, from ");
-    const auto second = o.out.find("\n\n== 2400 Hz mark, 850 Hz shift (space below), 75.00 Bd, from ");
-    ASSERT_NE(first, std::string::npos) << o.out;
+    // Each block's heading: the mark as measured (within a few hertz), shift and rate.
+    auto heading = [&o](const std::string& after, double mark) {
+        const auto at = o.out.find(after);
+        if (at == std::string::npos) return at;
+        const auto start = o.out.rfind("== ", at);
+        EXPECT_NEAR(std::stod(o.out.substr(start + 3, at - start - 3)), mark, 3) << o.out;
+        return start;
+    };
+    const auto first = heading(" Hz mark, 170 Hz shift, 45.45 Bd, from ", 800);
+    const auto second = heading(" Hz mark, 850 Hz shift (space below), 75.00 Bd, from ", 2400);
+    ASSERT_EQ(first, 0u) << o.out;
     ASSERT_NE(second, std::string::npos) << o.out;
+    EXPECT_EQ(o.out.substr(second - 2, 2), "\n\n") << "a blank line between blocks";
     // Each block holds its own station's text from its first words, and only that.
     const std::string a = o.out.substr(first, second - first), b = o.out.substr(second);
     EXPECT_NE(a.find("\nCQ CQ DE DL1ABC PSE K CQ CQ DE DL1ABC PSE K"), std::string::npos) << a;

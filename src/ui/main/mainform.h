@@ -51,6 +51,7 @@ class TSendFileDlg;
 class TStatusPanel;
 class TTransmitPane;
 class TTuningDisplay;
+class TSignalBrowserPane;
 class TTransmitSession;
 
 class TMainForm : public QMainWindow, public KeyCommands, public HereIsHost {
@@ -112,6 +113,7 @@ public:
     TKeyTable& KeyTable() { return *keyTable_; }
     TTransmitSession& Transmit() { return *transmit_; }
     TTuningDisplay& TuningDisplay() { return *TuningDisplay_; }
+    TSignalBrowserPane& SignalBrowser() { return *SignalBrowser_; }
     TQsoLogger& QsoLogger() { return *logger_; }
     const TransmitState& TransmitStateOf() const { return runtime_.Transmit; }
     TransmitState& TransmitStateOf() { return runtime_.Transmit; }
@@ -196,6 +198,10 @@ private:
     // Shows or hides the tuning display as the settings say (the port decides while the
     // operator has not).
     void ShowTuningDisplay();
+    // View > Signal Browser, kept in the settings; and the pane shown as they say.
+    void SignalBrowserMenuClick();
+    void ShowSignalBrowser();
+    void ConnectSignalBrowser();
     void ConnectCollaborators();
     void ConnectTransmitSession();
 
@@ -218,6 +224,8 @@ private:
     QPushButton* DeMyButton = nullptr;
     // Between the panes and the status bar, at a fixed height.
     TTuningDisplay* TuningDisplay_ = nullptr;
+    // Below the tuning display, while the operator shows it.
+    TSignalBrowserPane* SignalBrowser_ = nullptr;
 
     // Collaborators. The panes and the key table are Qt children of their widgets.
     std::unique_ptr<TMainMenu> menu_;

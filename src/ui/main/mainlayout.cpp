@@ -12,6 +12,7 @@
 #include "options/audiooptions.h"
 #include "ui/main/mainmenu.h"
 #include "ui/support/errorbox.h"
+#include "ui/tuning/signalbrowserpane.h"
 #include "ui/tuning/tuningdisplay.h"
 #include "ui/widgets/callsignsplitter.h"
 #include "ui/widgets/framepanel.h"
@@ -80,6 +81,9 @@ void TMainForm::BuildLayout()
     TuningDisplay_ = new TTuningDisplay(Panel1);
     TuningDisplay_->hide();
     layout->addWidget(TuningDisplay_);
+    SignalBrowser_ = new TSignalBrowserPane(Panel1);
+    SignalBrowser_->hide();
+    layout->addWidget(SignalBrowser_);
     setCentralWidget(Panel1);
 
     QWidget* bar = PaneSplitter->Bar();
@@ -141,6 +145,19 @@ void TMainForm::ShowTuningDisplay()
     const bool shown = TuningDisplayShown(settings_);
     TuningDisplay_->setVisible(shown);
     menu_->CheckTuningDisplay(shown);
+}
+
+void TMainForm::SignalBrowserMenuClick()
+{
+    settings_.SignalBrowser = SignalBrowser_->isHidden() ? "ON" : "OFF";
+    ShowSignalBrowser();
+}
+
+void TMainForm::ShowSignalBrowser()
+{
+    const bool shown = settings_.SignalBrowser == "ON";
+    SignalBrowser_->setVisible(shown);
+    menu_->CheckSignalBrowser(shown);
 }
 
 int TMainForm::TransmitPanelHeight() const { return TransmitPanel->height(); }

@@ -126,6 +126,7 @@ void TMainMenu::BuildMenus()
     StatusbarMenu = Item(View1, "StatusbarMenu", "&Status Bar", true);
     HereIsBarMenu = Item(View1, "HereIsBarMenu", "&Here-Is Bar    (ALT-X)", true);
     TuningMenu = Item(View1, "TuningMenu", "&Tuning Display", true);
+    SignalBrowserMenu = Item(View1, "SignalBrowserMenu", "Signal &Browser", true);
     MainMenu1->addMenu(View1);
 
     I1 = Item(MainMenu1, "I1", "I");
@@ -299,6 +300,8 @@ void TMainMenu::BindAudio(std::function<void()> handler)
 
 void TMainMenu::BindTuningDisplay(std::function<void()> toggle) { OnTrigger(TuningMenu, std::move(toggle)); }
 void TMainMenu::CheckTuningDisplay(bool on) { TuningMenu->setChecked(on); }
+void TMainMenu::BindSignalBrowser(std::function<void()> toggle) { OnTrigger(SignalBrowserMenu, std::move(toggle)); }
+void TMainMenu::CheckSignalBrowser(bool on) { SignalBrowserMenu->setChecked(on); }
 
 void TMainMenu::FeaturesMenuClick()
 {

@@ -65,6 +65,9 @@ public:
     // actions the QSO logger owns.
     void AddLogCommands(QAction* logQso, QAction* logWindow);
     void CheckTuningDisplay(bool on);
+    // View > Signal Browser: the toggle, and its check mark.
+    void BindSignalBrowser(std::function<void()> toggle);
+    void CheckSignalBrowser(bool on);
 
     QMenu* ReceivePopup() const { return ReceivePopup_; }
     QMenu* TransmitPopUp() const { return TransmitPopUp_; }
@@ -156,6 +159,7 @@ private:
     QAction* StatusbarMenu = nullptr;
     QAction* HereIsBarMenu = nullptr;
     QAction* TuningMenu = nullptr;
+    QAction* SignalBrowserMenu = nullptr;
     QAction* I1 = nullptr;
     QAction* ClearRXALTU1 = nullptr;
     QAction* ClearTX1 = nullptr;
