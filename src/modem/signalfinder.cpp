@@ -240,14 +240,19 @@ bool SignalFinder::Present(const ModemTones& tones) const
 
 std::optional<FoundSignal> MarkerSignal::Process(const float* samples, std::size_t count, const ModemTones& markers)
 {
+    // While the markers sit on the signal found, it is left alone (and what its keying
+    // spreads around it is not taken for another); once they move, every signal is to be
+    // found again, the one found before too.
+    const bool settled = last_ && last_->Tones == markers;
+    finder_.SetTaken(settled ? std::vector<ModemTones>{markers} : std::vector<ModemTones>{});
     std::optional<FoundSignal> under;
     const double middle = (markers.MarkHz + markers.SpaceHz()) / 2;
     for (const FoundSignal& f : finder_.Process(samples, count)) {
         const double fMiddle = (f.Tones.MarkHz + f.Tones.SpaceHz()) / 2;
         if (std::fabs(f.Tones.MarkHz - markers.MarkHz) <= kNearHz || std::fabs(fMiddle - middle) <= kNearHz) under = f;
     }
-    // Every signal stays to be found again: the markers may move onto one found before.
-    finder_.SetTaken({});
+    if (settled) return std::nullopt;
+    if (under) last_ = under;
     return under;
 }
 

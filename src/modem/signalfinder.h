@@ -89,11 +89,12 @@ class MarkerSignal {
 public:
     static constexpr double kNearHz = 60.0;
     explicit MarkerSignal(double sampleRate) : finder_(sampleRate) {}
-    // The signal under these markers, once found (and again every few seconds while it stays).
+    // The signal under these markers, once found; nothing more while the markers stay on it.
     std::optional<FoundSignal> Process(const float* samples, std::size_t count, const ModemTones& markers);
 
 private:
     SignalFinder finder_;
+    std::optional<FoundSignal> last_;
 };
 
 } // namespace zorvek
