@@ -59,7 +59,8 @@ KeyingProbe::KeyingProbe(double sampleRate, double lowHz, double highHz, bool sl
     // A window of whole periods of the shift puts the other tone in a null of its response;
     // about 7 ms. A second, shorter one after it puts its own nulls between, so a
     // neighbour 150 Hz off is down by 25 dB; together they blur an edge less than a bit at
-    // 100 Bd lasts.
+    // 100 Bd lasts. A slow probe's windows (12 and 5 ms) keep more of a neighbour out and
+    // less than a bit at 56.88 Bd.
     const double shift = highHz - lowHz;
     const double periods = std::max(1.0, std::floor((slow ? 0.012 : 0.007) * shift + 0.5));
     window_ = std::max<std::size_t>(4, static_cast<std::size_t>(std::lround(periods * sampleRate / shift)));
