@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "codes/baudotdecoder.h"
 #include "system/installpaths.h"
 #include "link/linecode.h"
 #include "modem/audiofile.h"
+#include "modem/fskdemodulator.h"
 #include "modem/modem.h"
+#include "modem/signalbrowser.h"
 #include "receive/displayfilter.h"
 
 namespace zorvek {
@@ -51,6 +54,8 @@ AudioDecodeCommand ParseDecodeAudio(const std::vector<std::string>& args)
             c.Request.Tones.Reverse = true;
         } else if (arg == "--ascii") {
             c.Request.Ascii = true;
+        } else if (arg == "--all") {
+            c.Request.All = true;
         } else if (arg == "--mark" || arg == "--shift" || arg == "--baud") {
             if (i + 1 == args.size()) return refuse("option '" + arg + "' needs a value");
             double value = 0;
@@ -67,6 +72,11 @@ AudioDecodeCommand ParseDecodeAudio(const std::vector<std::string>& args)
         }
     }
     if (c.Request.File.empty()) return refuse("option '--decode-audio' needs a file");
+    // Tones and rate are found for each signal; ASCII is no teleprinter traffic to find.
+    const bool tuned = c.Request.Tones != ModemTones{} || baudGiven || c.Request.Ascii;
+    if (c.Request.All && tuned)
+        return refuse("--decode-audio --all finds each signal's tones and rate: it takes no --mark, --shift, "
+                      "--baud, --reverse or --ascii");
     ModemFraming framing;
     // A rate given is checked as given: 0 or -45 is no way of asking for the default.
     framing.Baud = baudGiven ? c.Request.Baud : 45.45;
@@ -81,7 +91,10 @@ std::string DecodeAudioHelp()
            "                 decode an RTTY recording (WAV, FLAC, ...; any rate, first channel)\n"
            "                 and print its text, then exit; mark 2125 Hz, shift 170 Hz and\n"
            "                 Baudot at 45.45 Bd unless told (ASCII: 110 Bd, the framing of the\n"
-           "                 settings file); --reverse puts space below mark\n";
+           "                 settings file); --reverse puts space below mark\n"
+           "      --decode-audio FILE --all\n"
+           "                 print the text of every RTTY signal in the recording, each block\n"
+           "                 headed by the signal's mark, shift and rate, found by themselves\n";
 }
 
 ModemFraming DecodeFraming(const AudioDecodeRequest& request, const TerminalSettings& settings)
@@ -94,9 +107,78 @@ ModemFraming DecodeFraming(const AudioDecodeRequest& request, const TerminalSett
     return f;
 }
 
+namespace {
+
+// One block per signal, in the order found, once the whole recording has been read: the
+// signals' characters interleave on the air.
+int RunDecodeAll(const AudioDecodeRequest& request, const TerminalSettings& settings, std::FILE* out, std::FILE* err,
+                 const std::string& program)
+{
+    const DecodeOptions options = DecodeOptions::FromSettings(settings.USOS, settings.PrintShift);
+    struct Block {
+        BrowsedSignal Signal;
+        BaudotDecoder Decoder;
+        std::string Text;
+    };
+    std::map<int, Block> blocks;
+    std::uint64_t bad = 0;
+    bool cut = false;
+    try {
+        AudioFileReader reader(request.File);
+        SignalBrowser browser(reader.SampleRate());
+        auto take = [&] {
+            for (const BrowsedSignal& s : browser.Signals()) blocks.try_emplace(s.Id, Block{s, {}, {}});
+            for (auto& [id, codes] : browser.TakeCodes()) {
+                Block& b = blocks[id];
+                b.Text += b.Decoder.DecodeReceivedText(codes, options);
+            }
+        };
+        std::vector<float> piece(16384);
+        while (const std::size_t got = reader.Read(piece.data(), piece.size())) {
+            // Each sample checked as the demodulator would: what it takes as silence is counted.
+            for (std::size_t i = 0; i < got; ++i)
+                if (!std::isfinite(piece[i]) || std::fabs(piece[i]) > FskDemodulator::kMaxSample) piece[i] = 0, ++bad;
+            browser.Process(piece.data(), got);
+            take();
+        }
+        browser.Flush();
+        take();
+        cut = reader.Cut();
+    } catch (const AudioFileError& e) {
+        std::fprintf(err, "%s: %s\n", program.c_str(), e.what());
+        return 1;
+    }
+    bool written = true;
+    for (const auto& [id, b] : blocks) {
+        const ModemTones& t = b.Signal.Tones;
+        const std::string text = ReceiveDisplayText(b.Text);
+        if (std::fprintf(out, "%s== %.0f Hz mark, %.0f Hz shift%s, %.2f Bd, from %.1f s\n%s%s", id == blocks.begin()->first ? "" : "\n",
+                         t.MarkHz, t.ShiftHz, t.Reverse ? " (space below)" : "", b.Signal.Baud,
+                         b.Signal.FoundSeconds, text.c_str(), !text.empty() && text.back() == '\n' ? "" : "\n") < 0)
+            written = false;
+    }
+    std::fflush(out);
+    if (cut)
+        std::fprintf(err, "%s: warning: audio file '%s' is cut short: its data ends before its header says\n",
+                     program.c_str(), request.File.c_str());
+    if (bad)
+        std::fprintf(err,
+                     "%s: warning: audio file '%s' has %llu samples that are not numbers or far beyond full "
+                     "scale: taken as silence\n",
+                     program.c_str(), request.File.c_str(), static_cast<unsigned long long>(bad));
+    if (!written || std::ferror(out)) {
+        std::fprintf(err, "%s: cannot write the text to standard output\n", program.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int RunDecodeAudio(const AudioDecodeRequest& request, const TerminalSettings& settings, std::FILE* out,
                    std::FILE* err, const std::string& program)
 {
+    if (request.All) return RunDecodeAll(request, settings, out, err, program);
     const ModemFraming framing = DecodeFraming(request, settings);
     const DecodeOptions options = DecodeOptions::FromSettings(settings.USOS, settings.PrintShift);
     BaudotDecoder decoder;

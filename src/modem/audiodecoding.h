@@ -17,6 +17,8 @@ struct AudioDecodeRequest {
     ModemTones Tones;
     double Baud = 0;  // 0: 45.45 Bd in Baudot, 110 Bd in ASCII
     bool Ascii = false;
+    // Every RTTY signal in the recording, each with the tones and rate found for it.
+    bool All = false;
 };
 
 struct AudioDecodeCommand {

@@ -4,10 +4,13 @@
 // or a timer) while the port's audio runs on its own thread, so every call is thread-safe
 // and none waits for the audio.
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "modem/modemframing.h"
 #include "modem/xyscope.h"
+#include "modem/signalbrowser.h"
 
 namespace zorvek {
 
@@ -32,6 +35,17 @@ public:
     // ScopeTrace::kKept). Made only while a display takes them: none before the first call,
     // none after a pause of the calls, as for the spectrum rows.
     virtual std::vector<ScopePoint> TakeScopePoints() { return {}; }
+
+    // The signal browser, run on the port's audio only while a pane shows it.
+    virtual void SetBrowsing(bool /*on*/) {}
+    // The signals listed now and what each decoded since the last call (Baudot codes, by id).
+    struct BrowserUpdate {
+        std::vector<BrowsedSignal> Signals;
+        std::vector<std::pair<int, std::string>> Codes;
+    };
+    virtual BrowserUpdate TakeBrowserUpdate() { return {}; }
+    // The receiver's own rate, in bauds (a signal chosen in the browser); 0 follows the line.
+    virtual void SetReceiveBaud(double /*baud*/) {}
 };
 
 } // namespace zorvek

@@ -24,6 +24,8 @@ struct AudioSettings {
     std::string AfcSpeed = "NORMAL";     // SLOW, NORMAL or FAST
     std::string FilterWidth = "NORMAL";  // the tone filters: NARROW, NORMAL or WIDE
     std::string DecodeTones = "BOTH";    // BOTH, MARK (mark only) or SPACE (space only)
+    // "auto": the receiver takes the shift and rate of the signal found under the markers.
+    bool AutoShiftRate = false;
 
     bool operator==(const AudioSettings&) const = default;
 };

@@ -159,6 +159,7 @@ constexpr std::array kKeys = {
     AudioNumber("Squelch", "4", &AS::Squelch, 0, 50, 1),
     AudioChoice("FilterWidth", "NORMAL", &AS::FilterWidth, "NARROW|NORMAL|WIDE"),
     AudioChoice("DecodeTones", "BOTH", &AS::DecodeTones, "BOTH|MARK|SPACE"),
+    AudioSwitch("AutoShiftRate", "OFF", &AS::AutoShiftRate),
     AudioNumber("TransmitLevel", "50", &AS::TransmitLevel, 0, 100, 0, 100),
     AudioText("InputDevice", &AS::InputDevice),
     AudioText("OutputDevice", &AS::OutputDevice),
@@ -167,6 +168,7 @@ constexpr std::array kKeys = {
     // Off until the operator turns it on; like the receiver's keys, no section is added for it.
     SettingKey{.Section = kSectionAudio, .Key = "XYScope", .Default = "OFF", .Switch = &TS::XYScope, .On = "ON", .Off = "OFF",
                .Rule = kAudioRule},
+    Text(kSectionAudio, "SignalBrowser", "", &TS::SignalBrowser, KeyRule::EmptyIsNotSaved),
     // The QSO log: written only once the file has the section or a value differs from these.
     LogText("File", "", &LS::File),
     LogSwitch("UDP", "OFF", &LS::Udp),

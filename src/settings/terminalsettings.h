@@ -80,6 +80,8 @@ struct TerminalSettings {
     std::string TuningDisplay;
     // "Audio" / "XYScope": the crossed-ellipse tuning scope beside the waterfall (View menu).
     bool XYScope = false;
+    // "Audio" / "SignalBrowser": "ON" shows the signal browser's pane; anything else hides it.
+    std::string SignalBrowser;
     // Section "Log": the QSO log's file and the station logger over UDP.
     LogSettings Log;
 

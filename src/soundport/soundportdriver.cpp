@@ -222,6 +222,8 @@ int SoundPortDriver::SetSettings(const LineSettings& settings)
     settings_ = settings;
     if (framing_ != framing) {
         framing_ = framing;
+        // A rate the operator sets for the line is the receiver's again.
+        receiveBaud_ = 0;
         ++modemChanges_;
         if (modulator_) modulator_->SetFraming(framing);
     }
@@ -531,6 +533,9 @@ void SoundPortDriver::CaptureLoop()
 {
     std::vector<float> block(kBlock);
     std::unique_ptr<Demodulator> demodulator;
+    std::unique_ptr<SignalBrowser> browser;
+    std::unique_ptr<MarkerSignal> autoShiftRate;
+    if (audio_.AutoShiftRate) autoShiftRate = std::make_unique<MarkerSignal>(kSoundRate);
     std::uint64_t built = 0;
     TuningSpectrum spectrum(kSoundRate);
     const DemodulatorOptions options = DemodulatorOptionsOf(audio_);
@@ -545,12 +550,15 @@ void SoundPortDriver::CaptureLoop()
             std::lock_guard lock(mutex_);
             // Made once; a retune or new framing is set in place (the character on the
             // way survives a click on the waterfall).
+            // A signal chosen in the browser is received at its own rate.
+            ModemFraming receive = framing_;
+            if (receiveBaud_ > 0) receive.Baud = receiveBaud_;
             if (!demodulator) {
-                demodulator = MakeDemodulator(ModemMode::Rtty, kSoundRate, tones_, framing_, options);
+                demodulator = MakeDemodulator(ModemMode::Rtty, kSoundRate, tones_, receive, options);
                 built = modemChanges_;
             } else if (built != modemChanges_) {
                 demodulator->SetTones(tones_);
-                demodulator->SetFraming(framing_);
+                demodulator->SetFraming(receive);
                 built = modemChanges_;
             }
         }
@@ -573,6 +581,36 @@ void SoundPortDriver::CaptureLoop()
             std::lock_guard tuning(tuningMutex_);
             for (auto& r : rows) rows_.push_back(std::move(r));
             if (rows_.size() > kMaxRows) rows_.erase(rows_.begin(), rows_.end() - kMaxRows);
+        }
+        if (autoShiftRate) {
+            ModemTones markers;
+            {
+                std::lock_guard lock(mutex_);
+                markers = tones_;
+            }
+            if (const auto found = autoShiftRate->Process(block.data(), block.size(), markers)) {
+                std::lock_guard lock(mutex_);
+                if (tones_ == markers && (found->Tones != tones_ || found->Baud != receiveBaud_)) {
+                    // The answer goes out on the tones it came on.
+                    tones_ = found->Tones;
+                    receiveBaud_ = found->Baud;
+                    ++modemChanges_;
+                    if (modulator_) modulator_->SetTones(tones_);
+                }
+            }
+        }
+        if (browsing_) {
+            if (!browser) browser = std::make_unique<SignalBrowser>(kSoundRate, options);
+            browser->Process(block.data(), block.size());
+            auto codes = browser->TakeCodes();
+            std::lock_guard tuning(tuningMutex_);
+            browserUpdate_.Signals = browser->Signals();
+            for (auto& c : codes) browserUpdate_.Codes.push_back(std::move(c));
+        } else if (browser) {
+            // Closed: what it found is old news by the time it is shown again.
+            browser.reset();
+            std::lock_guard tuning(tuningMutex_);
+            browserUpdate_ = {};
         }
         if (got.empty()) continue;
         std::lock_guard lock(mutex_);
@@ -621,5 +659,24 @@ std::vector<ScopePoint> SoundPortDriver::TakeScopePoints()
 double SoundPortDriver::AfcOffsetHz() const { return readouts_.At(clock_.Now()).AfcHz; }
 double SoundPortDriver::SignalQuality() const { return readouts_.At(clock_.Now()).Quality; }
 bool SoundPortDriver::SquelchOpen() const { return readouts_.At(clock_.Now()).SquelchOpen; }
+
+void SoundPortDriver::SetBrowsing(bool on) { browsing_ = on; }
+
+TuningFeed::BrowserUpdate SoundPortDriver::TakeBrowserUpdate()
+{
+    std::lock_guard lock(tuningMutex_);
+    BrowserUpdate update;
+    update.Signals = browserUpdate_.Signals;
+    update.Codes = std::exchange(browserUpdate_.Codes, {});
+    return update;
+}
+
+void SoundPortDriver::SetReceiveBaud(double baud)
+{
+    std::lock_guard lock(mutex_);
+    if (baud == receiveBaud_) return;
+    receiveBaud_ = baud;
+    ++modemChanges_;
+}
 
 } // namespace zorvek

@@ -115,6 +115,9 @@ public:
     double SignalQuality() const override;
     bool SquelchOpen() const override;
     std::vector<ScopePoint> TakeScopePoints() override;
+    void SetBrowsing(bool on) override;
+    BrowserUpdate TakeBrowserUpdate() override;
+    void SetReceiveBaud(double baud) override;
 
 private:
     void CaptureLoop();
@@ -183,6 +186,10 @@ private:
     // Tuning, read from the main thread without waiting for the audio.
     mutable std::mutex tuningMutex_;
     std::vector<std::vector<float>> rows_;
+    // The signal browser runs on the capture thread while browsing_; its news wait here.
+    std::atomic<bool> browsing_{false};
+    BrowserUpdate browserUpdate_;  // under tuningMutex_
+    double receiveBaud_ = 0;       // under mutex_; 0: the line's rate
     std::atomic<std::uint64_t> captured_{0};
     std::atomic<std::uint64_t> lastTake_{0};
     std::atomic<bool> everTaken_{false};

@@ -17,6 +17,7 @@
 #include "modem/audiofile.h"
 #include "modem/fskmodulator.h"
 #include "system/commandline.h"
+#include "support/rttyband.h"
 #include "support/tempdir.h"
 
 namespace zorvek {
@@ -133,6 +134,53 @@ TEST(BuiltProgram, DecodeAudioErrorsAreOneLine)
     const Outcome usage = RunProgram({"--decode-audio", missing, "--baud"});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.err.rfind("zorvek: option '--baud' needs a value\n", 0), 0u) << usage.err;
+}
+
+TEST(BuiltProgram, DecodesEverySignalOfARecordingWithAll)
+{
+    testkit::TempDir dir;
+    const std::string wav = dir.File("band.wav");
+    // Two stations of other rates and shifts, one of them with space below mark.
+    const std::vector<testkit::RttySender> senders{
+        {{800, 170, false}, 45.45, 10, 0.5, 1e9, "CQ CQ DE DL1ABC PSE K "},
+        {{2400, 850, true}, 75, 10, 2.0, 1e9, "QST QST DE W1AW "},
+    };
+    WriteAudioFile(wav, {8000, testkit::RttyBand(8000, 14, senders)}, AudioFileFormat::Wav16);
+
+    const Outcome o = RunProgram({"--decode-audio", wav, "--all"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    // Each block's heading: the mark as measured (within a few hertz), shift and rate.
+    auto heading = [&o](const std::string& after, double mark) {
+        const auto at = o.out.find(after);
+        if (at == std::string::npos) return at;
+        const auto start = o.out.rfind("== ", at);
+        EXPECT_NEAR(std::stod(o.out.substr(start + 3, at - start - 3)), mark, 3) << o.out;
+        return start;
+    };
+    const auto first = heading(" Hz mark, 170 Hz shift, 45.45 Bd, from ", 800);
+    const auto second = heading(" Hz mark, 850 Hz shift (space below), 75.00 Bd, from ", 2400);
+    ASSERT_EQ(first, 0u) << o.out;
+    ASSERT_NE(second, std::string::npos) << o.out;
+    EXPECT_EQ(o.out.substr(second - 2, 2), "\n\n") << "a blank line between blocks";
+    // Each block holds its own station's text from its first words, and only that.
+    const std::string a = o.out.substr(first, second - first), b = o.out.substr(second);
+    EXPECT_NE(a.find("\nCQ CQ DE DL1ABC PSE K CQ CQ DE DL1ABC PSE K"), std::string::npos) << a;
+    EXPECT_NE(b.find("\nQST QST DE W1AW QST QST DE W1AW"), std::string::npos) << b;
+    EXPECT_EQ(a.find("W1AW"), std::string::npos) << a;
+    EXPECT_EQ(b.find("DL1ABC"), std::string::npos) << b;
+
+    // Noise alone: nothing.
+    const std::string noise = dir.File("noise.wav");
+    WriteAudioFile(noise, {8000, testkit::RttyBand(8000, 30, {})}, AudioFileFormat::Wav16);
+    const Outcome quiet = RunProgram({"--decode-audio", noise, "--all"});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+
+    // The tones and rate are what --all finds: it takes none.
+    const Outcome usage = RunProgram({"--decode-audio", wav, "--all", "--mark", "1275"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_NE(usage.err.find("--all finds each signal's tones and rate"), std::string::npos) << usage.err;
 }
 
 } // namespace

@@ -14,10 +14,12 @@
 
 #include "link/commport.h"
 #include "link/portmap.h"
+#include "codes/baudotdecoder.h"
 #include "modem/fskdemodulator.h"
 #include "modem/tuningspectrum.h"
 #include "support/fakeclock.h"
 #include "support/fakesounddevice.h"
+#include "support/rttyband.h"
 #include "support/forwardingdriver.h"
 #include "support/scripteddriver.h"
 
@@ -546,6 +548,53 @@ TEST_F(SoundPortTest, TheReadoutsFallBackOnceNoAudioComesAndScopePointsAreMadeOn
     EXPECT_EQ(driver->SignalQuality(), 0.0);
     EXPECT_EQ(driver->AfcOffsetHz(), 0.0);
     EXPECT_FALSE(driver->SquelchOpen());
+}
+
+TEST_F(SoundPortTest, TheBrowserRunsWhileAskedAndAChosenRateIsTheReceiversOwn)
+{
+    const std::string text = "CQ DE G4ABC G4ABC K ";
+    const std::vector<testkit::RttySender> station{{{1000, 425, false}, 75, 15, 0.2, 1e9, text}};
+    Make();
+    ASSERT_EQ(driver->Open("audio"), 0);
+    device.Capture(testkit::RttyBand(kSoundRate, 4, station, 3));
+    device.AwaitCaptureDrained();
+    EXPECT_TRUE(driver->TakeBrowserUpdate().Signals.empty()) << "nobody asked";
+
+    driver->SetBrowsing(true);
+    device.Capture(testkit::RttyBand(kSoundRate, 6, station, 4));
+    device.AwaitCaptureDrained();
+    const auto update = driver->TakeBrowserUpdate();
+    ASSERT_EQ(update.Signals.size(), 1u);
+    EXPECT_EQ(update.Signals[0].Tones.ShiftHz, 425);
+    EXPECT_DOUBLE_EQ(update.Signals[0].Baud, 75);
+    ASSERT_FALSE(update.Codes.empty());
+
+    // The main receiver on that station: its tones and, while the line stays at 45.45 Bd,
+    // its rate.
+    driver->SetTones(update.Signals[0].Tones);
+    driver->SetReceiveBaud(75);
+    ReadAll(*driver);
+    device.Capture(testkit::RttyBand(kSoundRate, 6, station, 5));
+    device.AwaitCaptureDrained();
+    driver->Close();
+    EXPECT_NE(ReadAll(*driver).find(BaudotEncoder().EncodeTransmitText(text + text)), std::string::npos);
+}
+
+TEST_F(SoundPortTest, AutoShiftAndRateTakeThoseOfTheStationUnderTheMarkers)
+{
+    audio.AutoShiftRate = true;
+    audio.MarkHz = 1000;  // 170 Hz shift set; the station keys 425 Hz at 50 Bd
+    Make();
+    ASSERT_EQ(driver->Open("audio"), 0);
+    const std::string text = "QST DE W1AW QST ";
+    device.Capture(testkit::RttyBand(kSoundRate, 14, {{{1005, 425, false}, 50, 15, 0.2, 1e9, text}}, 6));
+    device.AwaitCaptureDrained();
+    driver->Close();
+    EXPECT_EQ(driver->Tones().ShiftHz, 425);
+    EXPECT_NEAR(driver->Tones().MarkHz, 1005, 8);  // the AFC does the rest
+    BaudotDecoder decoder;
+    const std::string got = decoder.DecodeReceivedText(ReadAll(*driver), DecodeOptions{true, false});
+    EXPECT_NE(got.find(text + text), std::string::npos) << got;
 }
 
 } // namespace

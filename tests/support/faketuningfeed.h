@@ -68,6 +68,16 @@ public:
         std::lock_guard lock(mutex_);
         scope.insert(scope.end(), points.begin(), points.end());
     }
+    void SetBrowsing(bool on) override { browsing = on; }
+    // The browser's news the test queued, handed over once (the signals stay listed).
+    BrowserUpdate TakeBrowserUpdate() override
+    {
+        BrowserUpdate u;
+        u.Signals = browsed.Signals;
+        u.Codes = std::exchange(browsed.Codes, {});
+        return u;
+    }
+    void SetReceiveBaud(double baud) override { receiveBauds.push_back(baud); }
 
     ModemTones tones;
     std::vector<ModemTones> set;  // every SetTones, in order
@@ -75,6 +85,9 @@ public:
     double quality = 1.0;
     bool squelchOpen = false;
     int takes = 0;
+    bool browsing = false;
+    BrowserUpdate browsed;
+    std::vector<double> receiveBauds;  // every SetReceiveBaud, in order
 
 private:
     std::mutex mutex_;

@@ -171,6 +171,8 @@ TAudioForm::TAudioForm(QWidget* parent)
     CustomShift = HzBox(this, "CustomShift", "Custom shift", 50, 1000, told("Shift", 50, 1000, 0, "Hz"));
     Reverse = Named(new QCheckBox(QStringLiteral("&Reverse (space below mark)"), this), "Reverse", "Reverse");
     Afc = Named(new QCheckBox(QStringLiteral("&AFC (follow a station off the tones)"), this), "Afc", "AFC");
+    AutoShiftRate = Named(new QCheckBox(QStringLiteral("&Shift and rate: auto (found on the station under the markers)"), this),
+                          "AutoShiftRate", "Automatic shift and rate");
     AfcRange = HzBox(this, "AfcRange", "AFC range", 10, 250, told("AFC range", 10, 250, 0, "Hz"));
     AfcRange->setSingleStep(5);
     AfcRange->setToolTip(QStringLiteral("How far the AFC may pull the tones either way"));
@@ -214,6 +216,7 @@ TAudioForm::TAudioForm(QWidget* parent)
     form->addRow(label("ShiftLabel", "S&hift:", ShiftPreset), shiftRow);
     form->addRow(QString(), Reverse);
     form->addRow(QString(), Afc);
+    form->addRow(QString(), AutoShiftRate);
     form->addRow(label("AfcRangeLabel", "AFC ra&nge:", AfcRange), AfcRange);
     form->addRow(label("AfcSpeedLabel", "AFC s&peed:", AfcSpeed), AfcSpeed);
     form->addRow(label("SquelchLabel", "S&quelch:", Squelch), Squelch);
@@ -236,7 +239,8 @@ TAudioForm::TAudioForm(QWidget* parent)
     setTabOrder(ShiftPreset, CustomShift);
     setTabOrder(CustomShift, Reverse);
     setTabOrder(Reverse, Afc);
-    setTabOrder(Afc, AfcRange);
+    setTabOrder(Afc, AutoShiftRate);
+    setTabOrder(AutoShiftRate, AfcRange);
     setTabOrder(AfcRange, AfcSpeed);
     setTabOrder(AfcSpeed, Squelch);
     setTabOrder(Squelch, FilterWidth);
@@ -282,6 +286,7 @@ void TAudioForm::LoadValues(const AudioSettings& current, const SoundDeviceLists
     PresetPicked(ShiftPreset->currentIndex());
     Reverse->setChecked(current.Reverse);
     Afc->setChecked(current.Afc);
+    AutoShiftRate->setChecked(current.AutoShiftRate);
     AfcRange->setValue(static_cast<int>(std::lround(current.AfcRangeHz)));
     SetWord(AfcSpeed, current.AfcSpeed);
     Squelch->setValue(current.Squelch);
@@ -337,6 +342,7 @@ AudioSettings TAudioForm::Chosen() const
     a.ShiftHz = CustomShift->value();
     a.Reverse = Reverse->isChecked();
     a.Afc = Afc->isChecked();
+    a.AutoShiftRate = AutoShiftRate->isChecked();
     a.AfcRangeHz = AfcRange->value();
     a.AfcSpeed = Word(AfcSpeed);
     a.Squelch = Squelch->value();

@@ -49,6 +49,7 @@ public:
     QSpinBox* CustomShift = nullptr;   // enabled with "Custom"
     QCheckBox* Reverse = nullptr;
     QCheckBox* Afc = nullptr;
+    QCheckBox* AutoShiftRate = nullptr;
     QSpinBox* AfcRange = nullptr;
     QComboBox* AfcSpeed = nullptr;      // SLOW, NORMAL, FAST as item data
     QDoubleSpinBox* Squelch = nullptr;

@@ -28,6 +28,8 @@
 #include "ui/support/platform.h"
 #include "ui/transmit/transmitpane.h"
 #include "ui/transmit/transmitsession.h"
+#include "modem/browserrows.h"
+#include "ui/tuning/signalbrowserpane.h"
 #include "ui/tuning/tuningdisplay.h"
 #include "ui/tuning/xyscope.h"
 #include "ui/widgets/callsignsplitter.h"
@@ -151,6 +153,7 @@ void TMainForm::ConnectCollaborators()
     });
     menu_->BindTuningDisplay([this] { TuningMenuClick(); });
     menu_->BindXYScope([this] { XYScopeMenuClick(); });
+    ConnectSignalBrowser();
     // Until the operator chooses, the display follows the port.
     connect(menu_.get(), &TMainMenu::PortChosen, this, [this] {
         Guarded(platform_, this, [this] {
@@ -158,6 +161,27 @@ void TMainForm::ConnectCollaborators()
             transmit_->PortChanged();
         });
     });
+}
+
+void TMainForm::ConnectSignalBrowser()
+{
+    SignalBrowser_->SetFeed(portLink_->Tuning());
+    connect(portLink_.get(), &TPortLink::TuningFeedChanged, SignalBrowser_, &TSignalBrowserPane::SetFeed);
+    menu_->BindSignalBrowser([this] { SignalBrowserMenuClick(); });
+    connect(SignalBrowser_, &TSignalBrowserPane::SignalsListed, TuningDisplay_, &TTuningDisplay::ShowBrowsed);
+    // The main receiver on the chosen signal; the line (and so the transmitter) takes its
+    // rate only when the operator ticked it.
+    connect(SignalBrowser_, &TSignalBrowserPane::SignalChosen, this,
+            [this](const ModemTones& tones, double baud, bool lineRateToo) {
+                Guarded(platform_, this, [&] {
+                    TuningDisplay_->SetTones(tones);
+                    settings_.Audio.MarkHz = tones.MarkHz;
+                    settings_.Audio.ShiftHz = tones.ShiftHz;
+                    settings_.Audio.Reverse = tones.Reverse;
+                    if (lineRateToo) modes_->ApplyRate(RateNameOf(baud));
+                });
+            });
+    connect(SignalBrowser_, &TSignalBrowserPane::CallsignPicked, HisCallEdit, &QLineEdit::setText);
 }
 
 void TMainForm::FormDestroy()
@@ -220,6 +244,7 @@ void TMainForm::StartUp()
     transmit_->SettleOutputsAtStartUp();
     TuningDisplay_->ShowTones({settings_.Audio.MarkHz, settings_.Audio.ShiftHz, settings_.Audio.Reverse});
     ShowTuningDisplay();
+    ShowSignalBrowser();
 
     appearance_->ApplyDisplaySettings();
     status_->ShowPlaceholders();

@@ -52,6 +52,7 @@ class TStatusPanel;
 class TTransmitPane;
 class TTuningDisplay;
 class TXYScope;
+class TSignalBrowserPane;
 class TTransmitSession;
 
 class TMainForm : public QMainWindow, public KeyCommands, public HereIsHost {
@@ -113,6 +114,7 @@ public:
     TKeyTable& KeyTable() { return *keyTable_; }
     TTransmitSession& Transmit() { return *transmit_; }
     TTuningDisplay& TuningDisplay() { return *TuningDisplay_; }
+    TSignalBrowserPane& SignalBrowser() { return *SignalBrowser_; }
     TQsoLogger& QsoLogger() { return *logger_; }
     const TransmitState& TransmitStateOf() const { return runtime_.Transmit; }
     TransmitState& TransmitStateOf() { return runtime_.Transmit; }
@@ -198,6 +200,10 @@ private:
     // operator has not).
     void ShowTuningDisplay();
     void XYScopeMenuClick();
+    // View > Signal Browser, kept in the settings; and the pane shown as they say.
+    void SignalBrowserMenuClick();
+    void ShowSignalBrowser();
+    void ConnectSignalBrowser();
     void ConnectCollaborators();
     void ConnectTransmitSession();
 
@@ -222,6 +228,8 @@ private:
     TTuningDisplay* TuningDisplay_ = nullptr;
     TXYScope* XYScope_ = nullptr;
     QWidget* TuningRow_ = nullptr;  // the waterfall and the scope beside it
+    // Below the tuning display, while the operator shows it.
+    TSignalBrowserPane* SignalBrowser_ = nullptr;
 
     // Collaborators. The panes and the key table are Qt children of their widgets.
     std::unique_ptr<TMainMenu> menu_;

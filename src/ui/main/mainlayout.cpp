@@ -13,6 +13,7 @@
 #include "options/audiooptions.h"
 #include "ui/main/mainmenu.h"
 #include "ui/support/errorbox.h"
+#include "ui/tuning/signalbrowserpane.h"
 #include "ui/tuning/tuningdisplay.h"
 #include "ui/tuning/xyscope.h"
 #include "ui/widgets/callsignsplitter.h"
@@ -94,6 +95,9 @@ void TMainForm::BuildLayout()
     row->addWidget(XYScope_, 0, Qt::AlignRight);
     TuningRow_->hide();
     layout->addWidget(TuningRow_);
+    SignalBrowser_ = new TSignalBrowserPane(Panel1);
+    SignalBrowser_->hide();
+    layout->addWidget(SignalBrowser_);
     setCentralWidget(Panel1);
 
     QWidget* bar = PaneSplitter->Bar();
@@ -164,6 +168,19 @@ void TMainForm::XYScopeMenuClick()
 {
     settings_.XYScope = !settings_.XYScope;
     ShowTuningDisplay();
+}
+
+void TMainForm::SignalBrowserMenuClick()
+{
+    settings_.SignalBrowser = SignalBrowser_->isHidden() ? "ON" : "OFF";
+    ShowSignalBrowser();
+}
+
+void TMainForm::ShowSignalBrowser()
+{
+    const bool shown = settings_.SignalBrowser == "ON";
+    SignalBrowser_->setVisible(shown);
+    menu_->CheckSignalBrowser(shown);
 }
 
 int TMainForm::TransmitPanelHeight() const { return TransmitPanel->height(); }

@@ -127,6 +127,7 @@ void TMainMenu::BuildMenus()
     HereIsBarMenu = Item(View1, "HereIsBarMenu", "&Here-Is Bar    (ALT-X)", true);
     TuningMenu = Item(View1, "TuningMenu", "&Tuning Display", true);
     XYScopeMenu = Item(View1, "XYScopeMenu", "&XY Scope", true);
+    SignalBrowserMenu = Item(View1, "SignalBrowserMenu", "Signal &Browser", true);
     MainMenu1->addMenu(View1);
 
     I1 = Item(MainMenu1, "I1", "I");
@@ -302,6 +303,8 @@ void TMainMenu::BindTuningDisplay(std::function<void()> toggle) { OnTrigger(Tuni
 void TMainMenu::CheckTuningDisplay(bool on) { TuningMenu->setChecked(on); }
 void TMainMenu::BindXYScope(std::function<void()> toggle) { OnTrigger(XYScopeMenu, std::move(toggle)); }
 void TMainMenu::CheckXYScope(bool on) { XYScopeMenu->setChecked(on); }
+void TMainMenu::BindSignalBrowser(std::function<void()> toggle) { OnTrigger(SignalBrowserMenu, std::move(toggle)); }
+void TMainMenu::CheckSignalBrowser(bool on) { SignalBrowserMenu->setChecked(on); }
 
 void TMainMenu::FeaturesMenuClick()
 {

@@ -68,6 +68,9 @@ public:
     // actions the QSO logger owns.
     void AddLogCommands(QAction* logQso, QAction* logWindow);
     void CheckTuningDisplay(bool on);
+    // View > Signal Browser: the toggle, and its check mark.
+    void BindSignalBrowser(std::function<void()> toggle);
+    void CheckSignalBrowser(bool on);
 
     QMenu* ReceivePopup() const { return ReceivePopup_; }
     QMenu* TransmitPopUp() const { return TransmitPopUp_; }
@@ -160,6 +163,7 @@ private:
     QAction* HereIsBarMenu = nullptr;
     QAction* TuningMenu = nullptr;
     QAction* XYScopeMenu = nullptr;
+    QAction* SignalBrowserMenu = nullptr;
     QAction* I1 = nullptr;
     QAction* ClearRXALTU1 = nullptr;
     QAction* ClearTX1 = nullptr;

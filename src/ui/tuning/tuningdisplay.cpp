@@ -114,6 +114,13 @@ void TTuningDisplay::SetTones(const ModemTones& tones)
     if (feed_) feed_->SetTones(tones);
 }
 
+void TTuningDisplay::ShowBrowsed(const std::vector<ModemTones>& tones)
+{
+    if (tones == browsed_) return;
+    browsed_ = tones;
+    update(BandRect());
+}
+
 void TTuningDisplay::SetFeed(TuningFeed* feed)
 {
     feed_ = feed;
@@ -254,6 +261,16 @@ void TTuningDisplay::paintEvent(QPaintEvent* event)
             p.setPen(QPen(line, 1, place.off ? Qt::DashLine : Qt::SolidLine));
             const int x = band.left() + place.pixel;
             p.drawLine(x, band.top(), x, band.bottom());
+        }
+        // Each browsed signal: a bracket from mark to space along the top of the band.
+        p.setPen(QPen(QColor(255, 220, 80, 200), 1));
+        for (const ModemTones& t : browsed_) {
+            const int a = band.left() + PlaceMarker(t.MarkHz, band.width()).pixel;
+            const int b = band.left() + PlaceMarker(t.SpaceHz(), band.width()).pixel;
+            const int top = band.top() + 1;
+            p.drawLine(a, top, b, top);
+            p.drawLine(a, top, a, top + 6);
+            p.drawLine(b, top, b, top + 6);
         }
         if (hasFocus()) {
             p.setPen(QPen(palette().color(QPalette::Highlight), 2));

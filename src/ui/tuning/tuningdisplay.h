@@ -48,7 +48,11 @@ public:
     // The timer's work: takes the rows the feed has made and what it reports.
     void ReadFeed();
 
+    const std::vector<ModemTones>& Browsed() const { return browsed_; }
+
 public slots:
+    // The signal browser's signals, marked along the top of the band.
+    void ShowBrowsed(const std::vector<zorvek::ModemTones>& tones);
     // The open sound-card port's feed; null when the port is none or not a sound card. The
     // port clears it before the feed goes.
     void SetFeed(zorvek::TuningFeed* feed);
@@ -82,6 +86,7 @@ private:
     QStringList InfoText() const;
 
     TuningFeed* feed_ = nullptr;
+    std::vector<ModemTones> browsed_;
     QTimer timer_;
     ModemTones tones_;
     bool showing_ = false;  // ShowTones at work: not the operator's choice

@@ -166,7 +166,7 @@ TEST_F(AudioFormTest, EveryControlHasANameAndEveryLabelAKeyOfItsOwn)
     }
     for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) key(b->text(), b->text().toStdString());
     for (QWidget* w : std::initializer_list<QWidget*>{dialog.MarkTone, dialog.ShiftPreset, dialog.CustomShift,
-                                                      dialog.Reverse, dialog.Afc, dialog.AfcRange, dialog.AfcSpeed,
+                                                      dialog.Reverse, dialog.Afc, dialog.AutoShiftRate, dialog.AfcRange, dialog.AfcSpeed,
                                                       dialog.Squelch, dialog.FilterWidth, dialog.DecodeTones,
                                                       dialog.TransmitLevel,
                                                       dialog.InputDevice, dialog.OutputDevice, dialog.OKBtn,

@@ -57,7 +57,7 @@ TEST(DialogKeyboardReach, TabShiftTabAndEveryCaptionShortcutReachEachControl)
              audio->ShiftPreset->setCurrentIndex(audio->ShiftPreset->count() - 1); // "Custom": its box takes part
              return audio;
          },
-         {"MarkTone", "ShiftPreset", "CustomShift", "Reverse", "Afc", "AfcRange", "AfcSpeed", "Squelch", "FilterWidth",
+         {"MarkTone", "ShiftPreset", "CustomShift", "Reverse", "Afc", "AutoShiftRate", "AfcRange", "AfcSpeed", "Squelch", "FilterWidth",
           "DecodeTones", "TransmitLevel", "InputDevice", "OutputDevice", "OKBtn", "CancelBtn"},
          {{'M', "MarkTone"},
           {'H', "ShiftPreset"},

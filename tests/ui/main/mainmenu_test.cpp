@@ -40,7 +40,7 @@ TEST_F(MainFormTest, MenusCarryTheirExactCaptionsInOrder)
                         "&Port", "&CTS", "&Echo"}},
         {"Port1", {"None", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}},
         {"CTS1", {"&Active", "&Ignore"}},
-        {"View1", {"&Tool Bar", "&Status Bar", "&Here-Is Bar    (ALT-X)", "&Tuning Display", "&XY Scope"}},
+        {"View1", {"&Tool Bar", "&Status Bar", "&Here-Is Bar    (ALT-X)", "&Tuning Display", "&XY Scope", "Signal &Browser"}},
         {"Help1", {"Operator's &Manual...", "&Hotkeys...", "&Features...", "-", "&About..."}},
         {"ReceivePopup", {"&HisCall", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Select &All"}},
         {"TransmitPopUp", {"Cu&t", "&Copy", "&Paste", "&Delete"}},
