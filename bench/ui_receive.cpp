@@ -37,6 +37,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -333,15 +334,20 @@ public:
                    "1\\name=bench\n1\\showCtrlCharacters=false\n1\\showTimestamp=false\nsize=1\n");
         conf.close();
 
-        // Xvfb picks a free display and writes its number.
+        // On the display our window is on, when it is on one (under xvfb-run, say: both then
+        // hand their pixels to the same kind of server); else on an Xvfb of its own, which
+        // picks a free display and writes its number.
+        std::string display;
+        if (QGuiApplication::platformName() == QStringLiteral("xcb") && std::getenv("DISPLAY"))
+            display = std::getenv("DISPLAY");
         const std::string displayFile = (home + QStringLiteral("/display")).toStdString();
-        if (!xvfb_.Start({testkit::FindProgram("Xvfb"), "-displayfd", "1", "-screen", "0", "1024x768x24",
+        if (display.empty() &&
+            !xvfb_.Start({testkit::FindProgram("Xvfb"), "-displayfd", "1", "-screen", "0", "1024x768x24",
                           "-nolisten", "tcp"},
                          displayFile)) {
             why = "Xvfb did not start";
             return false;
         }
-        std::string display;
         for (int i = 0; i < 100 && display.empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             QFile f(QString::fromStdString(displayFile));
