@@ -299,10 +299,10 @@ void SendAtLinePace(int master, const std::string& text, const std::function<voi
     }
 }
 
-// CuteCom, a well-known Qt serial terminal, as the peer: in a process of its own, on an X
-// server of its own (Xvfb: a display it paints on client-side, as our offscreen window
-// does; the server's own work counts for neither), opened on the pseudo-terminal by a
-// click on its Open button. Its CPU is read from /proc. Missing() says why it cannot run
+// CuteCom, a well-known Qt serial terminal, as the peer: in a process of its own, on our
+// window's X display when it has one, else on an Xvfb of its own (it paints client-side,
+// as our offscreen window does; the server's own work counts for neither), opened on the
+// pseudo-terminal by a click on its Open button (the first button, top left). Its CPU is read from /proc. Missing() says why it cannot run
 // here (CuteCom, Xvfb or xdotool not installed).
 class CuteComPeer {
 public:
