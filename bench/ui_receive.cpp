@@ -21,8 +21,10 @@
 // lost (must be 0) and shown that were never sent, appends a second, the time from a
 // character's write to its append (ms; the longest and the 99th percentile over appends,
 // each append counted by its oldest character; goal at most 50 ms, a loaded machine may
-// hold the main thread off now and then), and cpuVsPeer = our share / the peer's (goal at
-// most 0.5).
+// hold the main thread off now and then), and cpuVsPeer = our share / the peer's.
+// Then CuteCom, a well-known Qt serial terminal, gets the same stream in a process of its
+// own (see CuteComPeer): cuteComCpuShare, and cpuVsCuteCom = our share / CuteCom's (goal at
+// most 0.5). Without CuteCom, Xvfb or xdotool that comparison is skipped and the run says so.
 //
 // BM_Idle: the window with COM1 open and no traffic for ZORVEK_IDLE_SECONDS (10 by
 // default), then the plain terminal the same way. Counters: each one's share of one CPU
@@ -30,10 +32,12 @@
 // when the peer used any CPU at all).
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -50,7 +54,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +69,7 @@
 #include <unistd.h>
 
 
+#include "support/childprocess.h"
 #include "support/fakeplatform.h"
 #include "support/receivepanerig.h"
 #include "ui/main/mainform.h"
@@ -268,6 +278,168 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+constexpr double kCharsPerSecond = 5760.0;
+
+// The far station: the characters go out as the line would carry them, what is due every
+// millisecond; `writing(from, to)` is told just before each write.
+void SendAtLinePace(int master, const std::string& text, const std::function<void(std::size_t, std::size_t)>& writing)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        const auto due = std::min(text.size(), static_cast<std::size_t>(elapsed * kCharsPerSecond));
+        if (due > sent) {
+            if (writing) writing(sent, due);
+            const ssize_t n = ::write(master, text.data() + sent, due - sent);
+            if (n > 0) sent += static_cast<std::size_t>(n);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// CuteCom, a well-known Qt serial terminal, as the peer: in a process of its own, on our
+// window's X display when it has one, else on an Xvfb of its own (it paints client-side,
+// as our offscreen window does; the server's own work counts for neither), opened on the
+// pseudo-terminal by a click on its Open button (the first button, top left). Its CPU is read from /proc. Missing() says why it cannot run
+// here (CuteCom, Xvfb or xdotool not installed).
+class CuteComPeer {
+public:
+    static std::string Missing()
+    {
+        for (const char* program : {"cutecom", "Xvfb", "xdotool"})
+            if (testkit::FindProgram(program).empty()) return std::string(program) + " is not installed";
+        return {};
+    }
+
+    ~CuteComPeer()
+    {
+        cutecom_.Kill();
+        xvfb_.Kill();
+    }
+
+    // Starts it on the pseudo-terminal at 57600 bit/s 8N1; false, with the reason, when it
+    // did not open the line.
+    bool Start(const PseudoTerminal& pty, std::string& why)
+    {
+        const QString home = dir_.path();
+        QDir(home).mkpath(QStringLiteral(".config/CuteCom"));
+        QFile conf(home + QStringLiteral("/.config/CuteCom/CuteCom5.conf"));
+        conf.open(QIODevice::WriteOnly);
+        conf.write(QByteArray("[CuteCom]\nsession=bench\n\n[sessions]\n1\\BaudRate=57600\n1\\DataBits=8\n"
+                              "1\\Device=") +
+                   pty.SlaveName() +
+                   "\n1\\FlowControl=0\n1\\OpenMode=3\n1\\Parity=0\n1\\StopBits=1\n1\\autoReconnect=false\n"
+                   "1\\name=bench\n1\\showCtrlCharacters=false\n1\\showTimestamp=false\nsize=1\n");
+        conf.close();
+
+        // On the display our window is on, when it is on one (under xvfb-run, say: both then
+        // hand their pixels to the same kind of server); else on an Xvfb of its own, which
+        // picks a free display and writes its number.
+        std::string display;
+        if (QGuiApplication::platformName() == QStringLiteral("xcb") && std::getenv("DISPLAY"))
+            display = std::getenv("DISPLAY");
+        const std::string displayFile = (home + QStringLiteral("/display")).toStdString();
+        if (display.empty() &&
+            !xvfb_.Start({testkit::FindProgram("Xvfb"), "-displayfd", "1", "-screen", "0", "1024x768x24",
+                          "-nolisten", "tcp"},
+                         displayFile)) {
+            why = "Xvfb did not start";
+            return false;
+        }
+        for (int i = 0; i < 100 && display.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            QFile f(QString::fromStdString(displayFile));
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray line = f.readLine().trimmed();
+                if (!line.isEmpty() && f.atEnd()) display = ":" + line.toStdString();
+            }
+        }
+        if (display.empty()) {
+            why = "Xvfb named no display";
+            return false;
+        }
+        const std::string env = "HOME=" + home.toStdString();
+        cutecom_.Start({"/usr/bin/env", env, "XDG_CONFIG_HOME=" + home.toStdString() + "/.config",
+                        "XDG_RUNTIME_DIR=" + home.toStdString(), "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
+                        "LD_PRELOAD=" PTY_MODEM_LINES, testkit::FindProgram("cutecom"), "-s", "bench"});
+        // Its main window, then a click on Open (the first button, top left).
+        const std::string xdotool = "DISPLAY=" + display + " " + testkit::FindProgram("xdotool");
+        std::string window;
+        for (int i = 0; i < 100 && window.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            window = Output(xdotool + " search --name 'CuteCom - bench' 2>/dev/null");
+        }
+        if (window.empty()) {
+            why = "CuteCom showed no window";
+            return false;
+        }
+        window = window.substr(0, window.find('\n'));
+        for (int i = 0; i < 30 && !HasOpen(pty.SlaveName()); ++i) {
+            if (i % 10 == 0) Output(xdotool + " mousemove --window " + window + " 50 43 click 1");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!HasOpen(pty.SlaveName())) {
+            why = "CuteCom did not open the pseudo-terminal";
+            return false;
+        }
+        return true;
+    }
+
+    // User and system time of every thread of it so far.
+    double CpuSeconds() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(cutecom_.Pid()) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // The fields after the name in parentheses: state is the 3rd, utime the 14th, stime the 15th.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+        if (f.size() < 13) return 0;
+        return (std::stod(f[11]) + std::stod(f[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+
+private:
+    bool HasOpen(const char* device) const
+    {
+        std::error_code error;
+        const std::filesystem::path fds = "/proc/" + std::to_string(cutecom_.Pid()) + "/fd";
+        for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+            std::error_code linkError;
+            if (std::filesystem::read_symlink(fd.path(), linkError) == device) return true;
+        }
+        return false;
+    }
+
+    static std::string Output(const std::string& command)
+    {
+        std::string out;
+        if (FILE* p = ::popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+            ::pclose(p);
+        }
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    testkit::ChildProcess xvfb_;
+    testkit::ChildProcess cutecom_;
+};
+
+// CuteCom's share of one CPU while the far station sends for `duration` seconds.
+double StreamToCuteCom(const PseudoTerminal& pty, const CuteComPeer& peer, double duration, double& seconds)
+{
+    const std::string text = StreamText(static_cast<std::size_t>(duration * kCharsPerSecond));
+    const double before = peer.CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    SendAtLinePace(pty.master, text, {});
+    seconds = static_cast<double>(wall.elapsed()) / 1000.0;
+    return (peer.CpuSeconds() - before) / seconds;
+}
+
 struct StreamResult {
     double cpuShare = 0;      // every thread but the far station's
     double mainCpuShare = 0;
@@ -283,7 +455,6 @@ struct StreamResult {
 // its event loop meanwhile.
 StreamResult Stream(const PseudoTerminal& pty, const Receiver& receiver, double duration)
 {
-    constexpr double kCharsPerSecond = 5760.0;
     const std::string text = StreamText(static_cast<std::size_t>(duration * kCharsPerSecond));
     // Where each character shown (without the carriage returns) stands in the text.
     std::vector<std::size_t> sourceIndex;
@@ -317,20 +488,10 @@ StreamResult Stream(const PseudoTerminal& pty, const Receiver& receiver, double 
     std::atomic<double> farEndCpu{0};
     std::thread farEnd([&] {
         const double cpuStart = ThreadCpuSeconds();
-        // Characters go out as the line would carry them: what is due every millisecond.
-        const auto start = Clock::now();
-        std::size_t sent = 0;
-        while (sent < text.size()) {
-            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-            const auto due = std::min(text.size(), static_cast<std::size_t>(elapsed * kCharsPerSecond));
-            if (due > sent) {
-                const std::int64_t now = sinceEpoch();
-                for (std::size_t i = sent; i < due; ++i) writtenAt[i].store(now);
-                const ssize_t n = ::write(pty.master, text.data() + sent, due - sent);
-                if (n > 0) sent += static_cast<std::size_t>(n);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        SendAtLinePace(pty.master, text, [&](std::size_t from, std::size_t to) {
+            const std::int64_t now = sinceEpoch();
+            for (std::size_t i = from; i < to; ++i) writtenAt[i].store(now);
+        });
         farEndCpu = ThreadCpuSeconds() - cpuStart;
         farEndDone = true;
     });
@@ -416,6 +577,23 @@ void BM_Stream57600(benchmark::State& state)
         state.counters["peerAppendsPerSecond"] = peer.appendsPerSecond;
         state.counters["cpuVsPeer"] = peer.cpuShare > 0 ? ours.cpuShare / peer.cpuShare : 0;
         state.counters["mainCpuVsPeer"] = peer.mainCpuShare > 0 ? ours.mainCpuShare / peer.mainCpuShare : 0;
+
+        // The same stream into CuteCom, when it can run here.
+        std::string why = CuteComPeer::Missing();
+        if (why.empty()) {
+            PseudoTerminal pty;
+            CuteComPeer cutecom;
+            if (cutecom.Start(pty, why)) {
+                double seconds = 0;
+                const double share = StreamToCuteCom(pty, cutecom, duration, seconds);
+                state.counters["cuteComCpuShare"] = share;
+                // Longer than the stream: CuteCom did not keep up and the line backed up.
+                state.counters["cuteComSeconds"] = seconds;
+                if (share > 0) state.counters["cpuVsCuteCom"] = ours.cpuShare / share;
+            }
+        }
+        if (!why.empty())
+            std::fprintf(stderr, "BM_Stream57600: no comparison with CuteCom (%s)\n", why.c_str());
     }
 }
 BENCHMARK(BM_Stream57600)->Iterations(1)->Unit(benchmark::kSecond);

@@ -21,6 +21,17 @@ function(zorvek_precompile target)
   target_precompile_headers(${target} PRIVATE ${ARGN})
 endfunction()
 
+# A test runner uses its library's precompiled header instead of building its own: Qt's headers
+# are precompiled once for the terminal and once for Setup, not once per target. The runner
+# parses GoogleTest itself, once per batch. The compiler takes the header only where the Qt
+# modules (their QT_*_LIB macros) are the same, which is why Setup keeps its own.
+function(zorvek_reuse_precompiled target from)
+  if(NOT ZORVEK_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${from})
+endfunction()
+
 # Test runners compile their files in batches (one translation unit per batch): GoogleTest's
 # macros and the fixtures' headers are then expanded once per batch, not once per file.
 option(ZORVEK_UNITY "Compile the test runners in batches" ON)

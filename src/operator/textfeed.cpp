@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system/readtoend.h"
 #include "system/uniquefd.h"
 
 namespace zorvek {
@@ -34,22 +35,8 @@ TextFileStatus ReadTextFileBytes(const std::string& path, std::string& bytes, st
     if (!S_ISREG(st.st_mode)) return TextFileStatus::NotAFile;
     if (static_cast<std::size_t>(st.st_size) > maxBytes) return TextFileStatus::TooLarge;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            bytes.clear();
-            return TextFileStatus::CannotOpen;
-        }
-        // The file may grow while it is read.
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-            bytes.clear();
-            return TextFileStatus::TooLarge;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (const int error = ReadToEnd(fd.get(), bytes, maxBytes); error != 0)
+        return error == EFBIG ? TextFileStatus::TooLarge : TextFileStatus::CannotOpen;
     return TextFileStatus::Ok;
 }
 

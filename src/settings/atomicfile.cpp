@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system/readtoend.h"
 #include "system/uniquefd.h"
 
 namespace zorvek {
@@ -127,17 +128,8 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& content)
     if (fd.get() < 0)
         return (errno == ENOENT || errno == ENOTDIR) ? FileReadResult::Missing
                                                      : FileReadResult::Failed;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            content.clear();  // a folder, an I/O error: never hand out part of a file
-            return FileReadResult::Failed;
-        }
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
+    // A folder, an I/O error: never hand out part of a file.
+    if (ReadToEnd(fd.get(), content) != 0) return FileReadResult::Failed;
     return FileReadResult::Ok;
 }
 

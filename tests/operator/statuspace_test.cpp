@@ -20,7 +20,7 @@ std::vector<int> Refreshes(StatusPace& pace, const std::string& refreshes)
 TEST(StatusPace, SlowsOnlyAfterTenQuietRefreshesAndQuickensAtAnyChange)
 {
     constexpr int B = StatusPace::kBusyMs;
-    constexpr int Q = StatusPace::kQuietMs;
+    constexpr int Q = 1000 + StatusPace::kPastTheSecondMs;  // refreshed at the turn of a second
     const struct {
         const char* refreshes;
         std::vector<int> intervals;
@@ -41,10 +41,25 @@ TEST(StatusPace, AWokenPumpBringsTheBusyPaceBack)
 {
     StatusPace pace;
     Refreshes(pace, "..........");
-    ASSERT_EQ(pace.Interval(), StatusPace::kQuietMs);
+    ASSERT_TRUE(pace.Quiet());
     pace.Stir();
     EXPECT_EQ(pace.Interval(), StatusPace::kBusyMs);
     EXPECT_EQ(Refreshes(pace, "........."), std::vector<int>(9, StatusPace::kBusyMs)) << "ten quiet ones again first";
+}
+
+// The clock on the bar shows seconds: a quiet refresh comes just after the next one begins,
+// wherever in its second the last refresh fell.
+TEST(StatusPace, AQuietRefreshComesJustAfterTheNextSecondBegins)
+{
+    StatusPace pace;
+    Refreshes(pace, ".........");
+    const struct {
+        int msIntoSecond;
+        int interval;
+    } cases[] = {{0, 1005}, {5, 1000}, {300, 705}, {999, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(pace.AfterRefresh(false, true, c.msIntoSecond), c.interval) << c.msIntoSecond;
+    EXPECT_EQ(pace.AfterRefresh(true, true, 300), StatusPace::kBusyMs) << "a change is shown at the busy pace";
 }
 
 } // namespace

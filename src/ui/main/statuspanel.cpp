@@ -6,6 +6,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <chrono>
+
 #include "codes/clock.h"
 #include "codes/clocktext.h"
 #include "settings/moderules.h"
@@ -54,6 +56,9 @@ TStatusPanel::TStatusPanel(Platform& platform, QMainWindow* window, TerminalSett
     Timer1 = new QTimer(window);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kIntervalMs);
+    // Precise: the quiet refresh aims just past the turn of a second, which a coarse timer
+    // could reach a twentieth of its interval early.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, [this] { Guarded(platform_, window_, [this] { Timer1Timer(); }); });
     Timer1->start();
 }
@@ -84,7 +89,10 @@ void TStatusPanel::Timer1Timer()
 {
     const bool changed = RefreshStatus();
     emit Refreshed();
-    const int interval = pace_.AfterRefresh(changed, pumpResting_ && pumpResting_());
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto msIntoSecond = static_cast<int>(
+        (std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch) % std::chrono::seconds(1)).count());
+    const int interval = pace_.AfterRefresh(changed, pumpResting_ && pumpResting_(), msIntoSecond);
     if (Timer1->interval() != interval) Timer1->setInterval(interval);
 }
 

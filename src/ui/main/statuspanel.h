@@ -1,6 +1,6 @@
 #pragma once
 // The status bar: three panels (transmit state, receive shift, UTC clock) refreshed every
-// 55 ms (every 250 ms while nothing moves, see StatusPace), which also paints the transmit
+// 55 ms (once a second while nothing moves, see StatusPace), which also paints the transmit
 // frame in the colour of the keying state.
 
 #include <QObject>

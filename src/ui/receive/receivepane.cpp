@@ -113,7 +113,7 @@ void TReceivePane::ScheduleDataReceived()
 
 bool TReceivePane::ShowingScheduled() const { return showTimer_->isActive(); }
 
-// One edit at the document's end: nothing in it depends on how much the pane holds.
+// Edits at the document's end only: nothing in them depends on how much the pane holds.
 void TReceivePane::AppendToPane(std::string_view text, Rgb color, Rgb typingColor)
 {
     QTextCursor cursor(memo_->document());
@@ -124,14 +124,34 @@ void TReceivePane::AppendToPane(std::string_view text, Rgb color, Rgb typingColo
         // A line past the block size goes on in a continuation block, so this append lays
         // out a bounded block whatever the line's length.
         const auto lastBlock = static_cast<std::size_t>(cursor.block().length() - 1);
+        // The pane repaints only what changed when an edit adds at most one block and ends in
+        // it (as appending a line does); an edit that adds several blocks, or a bare line
+        // break, makes it repaint all it shows. So each edit is the rest of a line, its
+        // break and what follows on the next line: every block is laid out once.
+        bool broken = false;
+        const auto newBlock = [&](bool continues) {
+            if (broken) {
+                cursor.endEditBlock();
+                cursor.beginEditBlock();
+            }
+            broken = true;
+            cursor.insertBlock();
+            if (continues) TPaneEdit::MarkContinued(cursor.block());
+        };
+        const auto insert = [&](std::string_view line) {
+            if (!line.empty())
+                cursor.insertText(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())), format);
+        };
         cursor.beginEditBlock();
         for (const PanePiece& piece : CutForPane(text, lastBlock)) {
-            if (piece.Continues) {
-                cursor.insertBlock();
-                TPaneEdit::MarkContinued(cursor.block());
+            if (piece.Continues) newBlock(true);
+            std::string_view rest = piece.Text;
+            for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+                insert(rest.substr(0, end));
+                newBlock(false);
+                rest.remove_prefix(end + 1);
             }
-            cursor.insertText(QString::fromLatin1(piece.Text.data(), static_cast<qsizetype>(piece.Text.size())),
-                              format);
+            insert(rest);
         }
         cursor.endEditBlock();
     }

@@ -28,7 +28,9 @@ using testkit::FindProgram;
 using testkit::PulseServer;
 using testkit::RunProgram;
 
-const std::string kText = "RYRYRY CQ CQ DE W1AW/4 K 599 73, 14:05 UTC (42.5N) - OK? $100 1ABC2";
+// Letters, figures and every shift between them, the punctuation of both cases: at 45 Bd
+// each character is a sixth of a second on the air, so no more of them than that needs.
+const std::string kText = "RYRY DE W1AW/4 73, 14:05 (2.5N)-OK? $1";
 
 LineSettings Baudot45()
 {

@@ -111,8 +111,11 @@ TEST_F(SendFileLink, BytesThatAreNoTextGoOutAsTheyAre)
 {
     StartOnPty();
     Send(WriteFile("odd.bin", std::string("A\0B\xff\x01\n", 6)), [&] { return CloseWhenDone(); });
-    const std::string got = FarEndReads(64);
-    EXPECT_NE(got.find(std::string("A\0B\xff\x01\r\n", 7)), std::string::npos) << testing::PrintToString(got);
+    // Read until the whole line is there, not for a time limit: the line is all that comes.
+    const std::string line("A\0B\xff\x01\r\n", 7);
+    std::string got;
+    for (int reads = 0; reads < 4 && got.find(line) == std::string::npos; ++reads) got += FarEndReads(line.size());
+    EXPECT_NE(got.find(line), std::string::npos) << testing::PrintToString(got);
 }
 
 TEST_F(SendFileLink, BaudotSendsLowerCaseAsCapitals)
