@@ -58,8 +58,8 @@ public:
     // normal pace does not chop the carrier. While keyed the carrier is up anyway (SetCarrier).
     static constexpr std::size_t kLeadInSamples = static_cast<std::size_t>(kSoundRate / 10);
     static constexpr std::size_t kHoldSamples = static_cast<std::size_t>(kSoundRate / 2);
-    // Silence written before each transmission's rise (2 ms; see StartToneLocked).
-    static constexpr std::size_t kStartPadSamples = static_cast<std::size_t>(kSoundRate / 500);
+    // Silence written before each transmission's rise (4 ms; see StartToneLocked).
+    static constexpr std::size_t kStartPadSamples = static_cast<std::size_t>(kSoundRate / 250);
 
     SoundPortDriver(SoundDevice& device, const AudioSettings& audio, SerialFactory fsk = {},
                     LinkClock& clock = SteadyLinkClock());

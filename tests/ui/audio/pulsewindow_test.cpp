@@ -43,16 +43,6 @@ protected:
             if (FindProgram(p).empty()) return p;
         return nullptr;
     }
-    // Until the server lists a client of this kind (a recorder: "source-outputs").
-    static bool AwaitServerClient(const char* kind)
-    {
-        for (int i = 0; i < 1000; ++i) {
-            std::string out;
-            if (RunProgram({FindProgram("pactl"), "list", "short", kind}, &out) == 0 && !out.empty()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
     void UseTheServer() { seams.Sound = std::make_shared<PulseSoundDevice>(); }
 };
 
