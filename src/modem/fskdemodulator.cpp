@@ -536,8 +536,8 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
         // Nothing is being copied: the old average would hold the AFC on a signal that
         // has ended. Only this look's own spectrum counts, and it must show both tones
         // clearly; without them the AFC goes back to the set tones.
-        // Against this look's own floor too: after digital silence the average's floor
-        // is nothing, and the broad onset of any sound would be taken for a signal.
+        // Against this look's own floor too (each kept near its own top): the average's
+        // floor is from before the sound began, and its broad onset would read as tones.
         float lookFloor = 0;
         floorOf(psd, lookFloor);
         if (best(psd, offset) >= kAfcAcquire * std::max(afcFloor, lookFloor)) {
