@@ -45,6 +45,11 @@ constexpr double kCopyingSeconds = 1.0;
 constexpr float kAfcBetter = 1.3f;
 // Without copy, one look's spectrum must show both tones this far above the floor.
 constexpr float kAfcAcquire = 8.0f;
+// For the AFC, the floor lies no deeper than this under the band's strongest line. Digital
+// silence, a sound card looped back or a clean file has next to no noise, and there the
+// splatter of a shaped key-down or the skirt of a lone carrier stands far above the floor
+// and reads as both tones; a keyed signal's own tones stand within a few dB of its top.
+constexpr float kAfcDeepestFloor = 1e-3f;  // 30 dB
 
 // The band-limiting filter before each tone's one-bit average: its cutoff, in bits per
 // second, from the tone, and its transition band.
@@ -474,14 +479,24 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
         return p[i] * (1 - frac) + p[i + 1] * frac;
     };
     auto at = [&](double hz) { return interpolate(power, hz); };
-    std::vector<float> band;
     const double reach = tones.ShiftHz / 2 + options.AfcRangeHz + framing.Baud;
-    for (unsigned k = 0; k < nfft; ++k)
-        if (std::fabs((k - nfft / 2.0) * binHz) <= reach) band.push_back(power[k]);
+    std::vector<float> band;
+    // The lower quartile of the band: the noise floor, even where the keying fills much of
+    // it. Also, for the AFC, that floor kept within kAfcDeepestFloor of the band's top.
+    auto floorOf = [&](const std::vector<float>& p, float& afcFloor) {
+        band.clear();
+        for (unsigned k = 0; k < nfft; ++k)
+            if (std::fabs((k - nfft / 2.0) * binHz) <= reach) band.push_back(p[k]);
+        if (band.empty()) return afcFloor = 1e-12f;
+        const float top = *std::max_element(band.begin(), band.end());
+        std::nth_element(band.begin(), band.begin() + band.size() / 4, band.end());
+        const float floor = std::max(band[band.size() / 4], 1e-12f);
+        afcFloor = std::max(floor, kAfcDeepestFloor * top);
+        return floor;
+    };
+    float afcFloor = 0;
+    const float floor = floorOf(power, afcFloor);
     if (band.empty()) return;
-    // The lower quartile: the noise floor, even where the keying fills much of the band.
-    std::nth_element(band.begin(), band.begin() + band.size() / 4, band.end());
-    const float floor = std::max(band[band.size() / 4], 1e-12f);
     // The tones' power over the last few looks against the floor of the longer average:
     // it falls within a few hundred milliseconds of a signal's end, where the average
     // over a second would hold the squelch open for seconds after a strong one.
@@ -516,18 +531,16 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
         // Characters are coming: follow the averaged spectrum, and only for a clearly
         // better place (the top of a keyed signal's spectrum is broad).
         const float here = std::min(at(markOffset + afc), at(spaceOffset + afc));
-        if (best(power, offset) >= std::max(kAfcContrast * floor, kAfcBetter * here)) afc += afcGain * (offset - afc);
+        if (best(power, offset) >= std::max(kAfcContrast * afcFloor, kAfcBetter * here)) afc += afcGain * (offset - afc);
     } else if (!copying) {
         // Nothing is being copied: the old average would hold the AFC on a signal that
         // has ended. Only this look's own spectrum counts, and it must show both tones
         // clearly; without them the AFC goes back to the set tones.
-        // Against this look's own floor too: after digital silence the average's floor
-        // is nothing, and the broad onset of any sound would be taken for a signal.
-        band.clear();
-        for (unsigned k = 0; k < nfft; ++k)
-            if (std::fabs((k - nfft / 2.0) * binHz) <= reach) band.push_back(psd[k]);
-        std::nth_element(band.begin(), band.begin() + band.size() / 4, band.end());
-        if (best(psd, offset) >= kAfcAcquire * std::max(floor, band[band.size() / 4])) {
+        // Against this look's own floor too (each kept near its own top): the average's
+        // floor is from before the sound began, and its broad onset would read as tones.
+        float lookFloor = 0;
+        floorOf(psd, lookFloor);
+        if (best(psd, offset) >= kAfcAcquire * std::max(afcFloor, lookFloor)) {
             // Clear evidence of a new signal: straight there, so few characters are lost.
             afc = offset;
         } else {

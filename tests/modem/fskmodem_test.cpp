@@ -16,6 +16,7 @@
 #include "modem/audiofile.h"
 #include "modem/fskdemodulator.h"
 #include "modem/fskmodulator.h"
+#include "modem/modem.h"
 #include "support/childprocess.h"
 #include "support/tempdir.h"
 
@@ -320,6 +321,49 @@ TEST(ModemTuning, AfcGoesBackToTheSetTonesWhenASignalEnds)
         demodulator.Process(band.data() + gapEnd, band.size() - gapEnd, after);
         demodulator.Flush(after);
         EXPECT_EQ(after, second) << off;
+    }
+}
+
+// Digital silence (a sound card looped back, another program's audio, a file) has no noise
+// floor at all. Our own transmitter's overs after it, each a shaped rise, a mark lead-in
+// (the sound port's shortest, and a long one), the text and a shaped fall, come through
+// whole and the AFC stays where they are; a trace of noise, where the floor is known, is
+// the contrast.
+TEST(ModemTuning, ShapedOversAfterDigitalSilenceKeepTheAfcOnTune)
+{
+    const ModemFraming framing = ModemFraming::Baudot();
+    const std::string overs[] = {EveryValue(5).substr(0, 40), EveryValue(5).substr(20, 30)};
+    for (const double leadSeconds : {0.1, 1.0}) {
+        const auto modulator = MakeModulator(ModemMode::Rtty, 8000, ModemTones{}, framing, 0.5f);
+        modulator->Silence();
+        std::vector<float> audio;
+        auto render = [&](std::size_t count) {
+            audio.resize(audio.size() + count);
+            modulator->Render(audio.data() + audio.size() - count, count);
+        };
+        for (const std::string& over : overs) {
+            render(8000);
+            modulator->KeyDown();
+            render(static_cast<std::size_t>(leadSeconds * 8000));
+            modulator->Queue(over);
+            render(modulator->PendingSamples());
+            modulator->KeyUp();
+            render(modulator->SamplesUntilSilent());
+        }
+        render(8000 / 2);
+        for (const double snrDb : {HUGE_VAL, 60.0}) {
+            const auto band = snrDb == HUGE_VAL ? audio : WithNoise(audio, snrDb, 41);
+            const auto demodulator = MakeDemodulator(ModemMode::Rtty, 8000, ModemTones{}, framing, {});
+            std::string got;
+            double furthest = 0;
+            for (std::size_t at = 0; at < band.size(); at += 400) {
+                demodulator->Process(band.data() + at, std::min<std::size_t>(400, band.size() - at), got);
+                furthest = std::max(furthest, std::fabs(demodulator->AfcOffsetHz()));
+            }
+            demodulator->Flush(got);
+            EXPECT_EQ(got, overs[0] + overs[1]) << leadSeconds << " s lead-in, SNR " << snrDb << " dB";
+            EXPECT_LT(furthest, 5.0) << leadSeconds << " s lead-in, SNR " << snrDb << " dB";
+        }
     }
 }
 
