@@ -51,8 +51,12 @@ std::string Demodulate(const std::vector<float>& audio, const ModemFraming& fram
     clean.Squelch = 0;  // the port's own audio, no noise to hold back
     clean.Afc = false;  // on the set tones; a clean tone after digital silence misleads the AFC
     FskDemodulator demodulator(kSoundRate, kTones, framing, clean);
+    // Up to the carrier's end: without a squelch, the digital silence after it (as long as the
+    // test happened to let the device play) reads as bits of nothing.
+    std::size_t end = audio.size();
+    while (end > 0 && audio[end - 1] == 0.0f) --end;
     std::string got;
-    demodulator.Process(audio.data(), audio.size(), got);
+    demodulator.Process(audio.data(), end, got);
     demodulator.Flush(got);
     return got;
 }
@@ -255,6 +259,8 @@ TEST_F(SoundPortTest, TheCarrierFollowsTheKeyingAndFallsBeforeTheOutputIsDone)
     // The block the port had rendered while the device was full, then the character.
     EXPECT_LE(startBit - before, 2 * block) << "the character waited for a lead-in the keying had already sent";
 
+    // What the device has taken so far is the keyed carrier, the character in it.
+    const std::size_t keyed = device.PlayedCount();
     driver->SetCarrier(false);
     EXPECT_TRUE(driver->OutputInFlight()) << "the fall is still to go out";
     played = PlayedToSilence(device, *driver);
@@ -262,7 +268,9 @@ TEST_F(SoundPortTest, TheCarrierFollowsTheKeyingAndFallsBeforeTheOutputIsDone)
     clock.Advance(latency + milliseconds(1));
     EXPECT_FALSE(driver->OutputInFlight());
     EXPECT_LT(std::abs(played[played.size() - 2]), 0.01f) << "the carrier stopped without a fall";
-    EXPECT_EQ(Demodulate(played), "\x0a");
+    // Up to the fall: without a squelch a decoder reads the carrier's end as a start bit,
+    // whatever was sent.
+    EXPECT_EQ(Demodulate({played.begin(), played.begin() + static_cast<long>(keyed)}), "\x0a");
 }
 
 // The sound server's underruns while a transmission flows are counted and told once for it;
