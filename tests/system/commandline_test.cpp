@@ -160,7 +160,9 @@ TEST_F(Answer, AnAnsweringCommandGetsItsArgumentsAndItsRefusal)
     // Without the command its option is unknown.
     EXPECT_EQ(ParseCommandLine({"--decode", "a.wav"}).Do, Action::Refuse);
 
+    EXPECT_EQ(AnswerCommandLine(2, std::vector<const char*>{"zorvek", "--help"}.data(), out, err, &command), 0);
     const std::string help = HelpText("zorvek", &command);
+    EXPECT_EQ(Read(out), "zorvek" + help);
     EXPECT_NE(help.find("\n       zorvek --decode FILE\n"), std::string::npos) << help;
     EXPECT_NE(help.find(command.Help), std::string::npos) << help;
     EXPECT_EQ(HelpText("zorvek").find("--decode"), std::string::npos);
