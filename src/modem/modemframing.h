@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "link/serialdriver.h"
+#include "codes/linesettings.h"
 
 namespace zorvek {
 

@@ -3,11 +3,12 @@
 // always 0 once the program has started.
 #include <cstdio>
 
-#include "system/commandline.h"
+#include "receive/audiodecoding.h"
 #include "shell/application.h"
 #include "shell/installplaces.h"
 #include "shell/signalexit.h"
 #include "shell/startup.h"
+#include "system/commandline.h"
 #include "transmit/rigctldguard.h"
 #include "ui/main/mainform.h"
 #include "ui/support/delay.h"
@@ -21,7 +22,8 @@ int main(int argc, char* argv[])
     // Started again as the guard of a radio keyed through rigctld: no window, no Qt.
     if (const auto exitCode = AnswerRigctldGuard(argc, argv)) return *exitCode;
     // --help, --version and --decode-audio answer before Qt looks for a display.
-    if (const auto exitCode = AnswerCommandLine(argc, argv, stdout, stderr)) return *exitCode;
+    const AnsweringCommand decodeAudio = DecodeAudioCommand();
+    if (const auto exitCode = AnswerCommandLine(argc, argv, stdout, stderr, &decodeAudio)) return *exitCode;
     QtPlatform platform;
     TApplication app(argc, argv, platform);
     // Installed before the port opens: a signal during start-up waits in the pipe.

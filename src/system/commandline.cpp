@@ -5,8 +5,6 @@
 #include <string_view>
 
 #include "codes/versiontext.h"
-#include "modem/audiodecoding.h"
-#include "settings/settingsio.h"
 
 namespace zorvek {
 
@@ -36,17 +34,17 @@ std::string_view OptionName(std::string_view arg)
 
 } // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args)
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const AnsweringCommand* command)
 {
     CommandLine result;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return {CommandLine::Action::Help, {}};
         if (arg == "--version") return {CommandLine::Action::Version, {}};
-        if (arg == "--decode-audio") {
-            const AudioDecodeCommand decode = ParseDecodeAudio({args.begin() + static_cast<std::ptrdiff_t>(i), args.end()});
-            if (!decode.Problem.empty()) return {CommandLine::Action::Refuse, decode.Problem};
-            return {CommandLine::Action::DecodeAudio, {}};
+        if (command && arg == command->Option) {
+            const std::string problem = command->Check({args.begin() + static_cast<std::ptrdiff_t>(i), args.end()});
+            if (!problem.empty()) return {CommandLine::Action::Refuse, problem};
+            return {CommandLine::Action::Command, {}};
         }
 
         const std::string_view name = OptionName(arg);
@@ -69,15 +67,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     return result;
 }
 
-std::string HelpText(const std::string& program)
+std::string HelpText(const std::string& program, const AnsweringCommand* command)
 {
-    return "Usage: " + program + " [--help | --version] [Qt options]\n"
-           "       " + program + " --decode-audio FILE [options]\n"
+    return "Usage: " + program + " [--help | --version] [Qt options]\n" +
+           (command ? "       " + program + " " + command->Usage + "\n" : std::string()) +
            "ZORVEK-Win: a terminal for radioteletype (RTTY) and ASCII radio traffic on a serial port.\n"
            "\n"
            "  -h, --help     show this text and exit\n"
            "      --version  show the program's version and exit\n" +
-           DecodeAudioHelp() +
+           (command ? command->Help : std::string()) +
            "\n"
            "Qt's own start-up options are accepted, for example -platform offscreen or -style Fusion.\n"
            "\n"
@@ -94,13 +92,14 @@ std::string VersionOutput()
            "." + std::to_string(v.Part3) + "." + std::to_string(v.Part4) + ")\n";
 }
 
-std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                                     const AnsweringCommand* command)
 {
     std::string program = argc > 0 && argv[0] && *argv[0] ? argv[0] : "zorvek";
     if (const auto slash = program.rfind('/'); slash != std::string::npos && slash + 1 < program.size())
         program.erase(0, slash + 1);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const CommandLine cl = ParseCommandLine(args);
+    const CommandLine cl = ParseCommandLine(args, command);
 
     switch (cl.Do) {
     case CommandLine::Action::Run:
@@ -109,17 +108,15 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FIL
         std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(), cl.Problem.c_str(),
                      program.c_str());
         return kExitUsage;
-    case CommandLine::Action::DecodeAudio: {
-        TerminalSettings settings = SettingsBeforeLoading();
-        LoadSettingsFile(CommandLineSettingsFile(), settings);
-        const auto from = std::find(args.begin(), args.end(), "--decode-audio");
-        return RunDecodeAudio(ParseDecodeAudio({from, args.end()}).Request, settings, out, err, program);
+    case CommandLine::Action::Command: {
+        const auto from = std::find(args.begin(), args.end(), command->Option);
+        return command->Run({from, args.end()}, out, err, program);
     }
     case CommandLine::Action::Help:
     case CommandLine::Action::Version:
         break;
     }
-    const std::string text = cl.Do == CommandLine::Action::Help ? HelpText(program) : VersionOutput();
+    const std::string text = cl.Do == CommandLine::Action::Help ? HelpText(program, command) : VersionOutput();
     const bool written = std::fputs(text.c_str(), out) >= 0;
     if (std::fflush(out) != 0 || !written || std::ferror(out)) {
         std::fprintf(err, "%s: cannot write the answer to standard output\n", program.c_str());

@@ -1,5 +1,10 @@
 #include "system/installpaths.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 namespace zorvek {
 
 namespace {
@@ -80,6 +85,30 @@ IniPlace ChooseIniPlace(const IniPlaceInputs& in)
         return {IniBesideProgram(in.ProgramPath), {}};
     const std::string folder = Join(WithoutTrailingSlashes(config), "zorvek");
     return {Join(folder, "zorvek.ini"), folder};
+}
+
+bool HoldsViewerFiles(const std::string& folder)
+{
+    std::error_code ec;
+    for (const char* name : kViewerFiles)
+        if (!std::filesystem::is_regular_file(Join(folder, name), ec)) return false;
+    return true;
+}
+
+IniPlace RunningIniPlace(const std::string& programPath)
+{
+    const auto environment = [](const char* name) -> std::string {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    };
+    const std::string programDir = ParentOf(programPath);
+    IniPlaceInputs in;
+    in.ProgramPath = programPath;
+    in.ProgramDirWritable = ::access(programDir.c_str(), W_OK) == 0;
+    in.Installed = HoldsViewerFiles(InstalledDataFolder(programDir));
+    in.XdgConfigHome = environment("XDG_CONFIG_HOME");
+    in.Home = environment("HOME");
+    return ChooseIniPlace(in);
 }
 
 } // namespace zorvek

@@ -50,4 +50,12 @@ struct IniPlace {
 // relative place.
 IniPlace ChooseIniPlace(const IniPlaceInputs& in);
 
+// The folder holds every viewer file.
+bool HoldsViewerFiles(const std::string& folder);
+
+// The settings file's place for the running program at `programPath`, from what this machine
+// says (its folder writable for this user, as the save at exit will ask; installed or not;
+// the environment). Creates nothing. The window's start-up and the command line ask here.
+IniPlace RunningIniPlace(const std::string& programPath);
+
 } // namespace zorvek

@@ -16,6 +16,7 @@
 #include "codes/baudotencoder.h"
 #include "modem/audiofile.h"
 #include "modem/fskmodulator.h"
+#include "receive/audiodecoding.h"
 #include "system/commandline.h"
 #include "support/rttyband.h"
 #include "support/tempdir.h"
@@ -73,7 +74,8 @@ TEST(BuiltProgram, AnswersHelpAndVersionWithoutADisplay)
 
     const Outcome help = RunProgram({"--help"});
     EXPECT_EQ(help.exitCode, 0) << help.err;
-    EXPECT_EQ(help.out, HelpText("zorvek"));
+    const AnsweringCommand decodeAudio = DecodeAudioCommand();
+    EXPECT_EQ(help.out, HelpText("zorvek", &decodeAudio));
     EXPECT_EQ(help.err, "");
 }
 

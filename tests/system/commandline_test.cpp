@@ -129,5 +129,44 @@ TEST_F(Answer, AnAnswerThatCannotBeWrittenIsAFailure)
     EXPECT_EQ(Read(err), "zorvek: cannot write the answer to standard output\n");
 }
 
+// A command handed over by the entry (--decode-audio): it takes its option and everything
+// after it, Qt's options before it still pass, and its refusal reads like any other.
+TEST_F(Answer, AnAnsweringCommandGetsItsArgumentsAndItsRefusal)
+{
+    std::vector<std::string> checked, ran;
+    AnsweringCommand command;
+    command.Option = "--decode";
+    command.Usage = "--decode FILE";
+    command.Help = "      --decode FILE  decode it\n";
+    command.Check = [&](const std::vector<std::string>& args) {
+        checked = args;
+        return args.size() < 2 ? std::string("--decode needs a file") : std::string();
+    };
+    command.Run = [&](const std::vector<std::string>& args, std::FILE* o, std::FILE*, const std::string& program) {
+        ran = args;
+        std::fputs(program.c_str(), o);
+        return 7;
+    };
+
+    EXPECT_EQ(AnswerCommandLine(5, std::vector<const char*>{"/bin/zorvek", "-style", "Fusion", "--decode", "a.wav"}.data(),
+                                out, err, &command),
+              7);
+    EXPECT_EQ(checked, (std::vector<std::string>{"--decode", "a.wav"}));
+    EXPECT_EQ(ran, checked);
+    EXPECT_EQ(Read(out), "zorvek");
+
+    EXPECT_EQ(AnswerCommandLine(2, std::vector<const char*>{"zorvek", "--decode"}.data(), out, err, &command), 2);
+    EXPECT_EQ(Read(err), "zorvek: --decode needs a file\nTry 'zorvek --help' for more information.\n");
+    // Without the command its option is unknown.
+    EXPECT_EQ(ParseCommandLine({"--decode", "a.wav"}).Do, Action::Refuse);
+
+    EXPECT_EQ(AnswerCommandLine(2, std::vector<const char*>{"zorvek", "--help"}.data(), out, err, &command), 0);
+    const std::string help = HelpText("zorvek", &command);
+    EXPECT_EQ(Read(out), "zorvek" + help);
+    EXPECT_NE(help.find("\n       zorvek --decode FILE\n"), std::string::npos) << help;
+    EXPECT_NE(help.find(command.Help), std::string::npos) << help;
+    EXPECT_EQ(HelpText("zorvek").find("--decode"), std::string::npos);
+}
+
 } // namespace
 } // namespace zorvek

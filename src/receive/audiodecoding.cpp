@@ -1,6 +1,4 @@
-#include "modem/audiodecoding.h"
-
-#include <unistd.h>
+#include "receive/audiodecoding.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,6 +8,7 @@
 #include <map>
 
 #include "codes/baudotdecoder.h"
+#include "settings/settingsio.h"
 #include "system/installpaths.h"
 #include "link/linecode.h"
 #include "modem/audiofile.h"
@@ -30,12 +29,6 @@ bool Number(const std::string& text, double& value)
     value = std::strtod(text.c_str(), &end);
     // strtod also reads "nan" and "inf": no setting takes them.
     return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value);
-}
-
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
 }
 
 } // namespace
@@ -230,20 +223,22 @@ int RunDecodeAudio(const AudioDecodeRequest& request, const TerminalSettings& se
     return 0;
 }
 
-std::string CommandLineSettingsFile()
+AnsweringCommand DecodeAudioCommand()
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    IniPlaceInputs in;
-    in.ProgramPath = fs::read_symlink("/proc/self/exe", ec).string();
-    const std::string programDir = fs::path(in.ProgramPath).parent_path().string();
-    in.ProgramDirWritable = ::access(programDir.c_str(), W_OK) == 0;
-    const std::string data = InstalledDataFolder(programDir);
-    in.Installed = true;
-    for (const char* name : kViewerFiles) in.Installed = in.Installed && fs::is_regular_file(fs::path(data) / name, ec);
-    in.XdgConfigHome = Environment("XDG_CONFIG_HOME");
-    in.Home = Environment("HOME");
-    return ChooseIniPlace(in).File;
+    AnsweringCommand command;
+    command.Option = "--decode-audio";
+    command.Usage = "--decode-audio FILE [options]";
+    command.Help = DecodeAudioHelp();
+    command.Check = [](const std::vector<std::string>& args) { return ParseDecodeAudio(args).Problem; };
+    command.Run = [](const std::vector<std::string>& args, std::FILE* out, std::FILE* err, const std::string& program) {
+        // The settings file of the running program, by the rules start-up follows.
+        std::error_code ec;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        TerminalSettings settings = SettingsBeforeLoading();
+        LoadSettingsFile(RunningIniPlace(self).File, settings);
+        return RunDecodeAudio(ParseDecodeAudio(args).Request, settings, out, err, program);
+    };
+    return command;
 }
 
 } // namespace zorvek

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "codes/baudotencoder.h"
-#include "modem/audiodecoding.h"
+#include "receive/audiodecoding.h"
 #include "modem/audiofile.h"
 #include "modem/fskmodulator.h"
 #include "settings/settingsio.h"

@@ -9,6 +9,7 @@
 
 #include "modem/modemframing.h"
 #include "settings/terminalsettings.h"
+#include "system/commandline.h"
 
 namespace zorvek {
 
@@ -41,8 +42,9 @@ ModemFraming DecodeFraming(const AudioDecodeRequest& request, const TerminalSett
 int RunDecodeAudio(const AudioDecodeRequest& request, const TerminalSettings& settings, std::FILE* out,
                    std::FILE* err, const std::string& program);
 
-// The settings file of the running program, by the rules start-up follows (without
-// creating any folder).
-std::string CommandLineSettingsFile();
+// "--decode-audio" for the program's command line: its arguments checked, its help, and the
+// run, with the settings file of the running program (found by the rules start-up follows,
+// creating no folder).
+AnsweringCommand DecodeAudioCommand();
 
 } // namespace zorvek

@@ -1,4 +1,4 @@
-#include "link/serialdriver.h"
+#include "codes/linesettings.h"
 
 namespace zorvek {
 
