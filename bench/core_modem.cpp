@@ -21,6 +21,7 @@
 #include "modem/audiofile.h"
 #include "modem/fskdemodulator.h"
 #include "modem/fskmodulator.h"
+#include "support/charerrors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,9 @@ extern char** environ;
 namespace {
 
 using namespace zorvek;
+using zorvek::bench::Codes;
+using zorvek::bench::Cer;
+using zorvek::bench::EditDistance;
 
 constexpr double kRate = 8000;
 const ModemTones kTones{2125, 170, false};
@@ -91,36 +95,10 @@ std::string Traffic(std::size_t size)
     return text;
 }
 
-std::string Codes(const std::string& text) { return BaudotEncoder().EncodeTransmitText(text); }
-
 std::string TextOf(const std::string& codes)
 {
     BaudotDecoder decoder;
     return decoder.DecodeReceivedText(codes, DecodeOptions{true, false});
-}
-
-std::size_t EditDistance(const std::string& a, const std::string& b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
-// Both decoders' text is encoded as our transmitter would send it and compared with the
-// traffic encoded the same way.
-double Cer(const std::string& sentText, const std::string& receivedText)
-{
-    const std::string sent = Codes(sentText);
-    return 100.0 * static_cast<double>(EditDistance(sent, Codes(receivedText))) / static_cast<double>(sent.size());
 }
 
 std::vector<float> OurTransmission(const std::string& text)

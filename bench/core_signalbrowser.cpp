@@ -15,6 +15,7 @@
 #include "modem/fskdemodulator.h"
 #include "modem/fskmodulator.h"
 #include "modem/signalbrowser.h"
+#include "support/charerrors.h"
 #include "support/cpuclock.h"
 
 #include <algorithm>
@@ -29,6 +30,9 @@
 namespace {
 
 using namespace zorvek;
+using zorvek::bench::Codes;
+using zorvek::bench::Cer;
+using zorvek::bench::EditDistance;
 
 constexpr double kRate = 8000;
 constexpr double kNoiseIn3k = 0.001;
@@ -65,31 +69,6 @@ std::string Traffic(std::mt19937& random, std::size_t size)
     }
     text.resize(size);
     return text;
-}
-
-std::string Codes(const std::string& text) { return BaudotEncoder().EncodeTransmitText(text); }
-
-std::size_t EditDistance(const std::string& a, const std::string& b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
-// Over Baudot codes, each side's text encoded the same way.
-double Cer(const std::string& sent, const std::string& received)
-{
-    const std::string s = Codes(sent);
-    return 100.0 * static_cast<double>(EditDistance(s, Codes(received))) / static_cast<double>(s.size());
 }
 
 std::string TextOf(const std::string& codes)
