@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "log/qso.h"
 #include "settings/atomicfile.h"
 #include "support/tempdir.h"
@@ -85,6 +90,48 @@ TEST(QsoLog, AFullDiskIsToldAndTheLogIsAsItWas)
     EXPECT_FALSE(log.Append(QsoRecord(Contact("W1AW", 14.085)), kHeader));
     EXPECT_NE(log.Error().find("/dev/full"), std::string::npos) << log.Error();
     EXPECT_TRUE(log.Records().empty());
+}
+
+// The disk fills in the middle of a record: the earlier contacts stay byte for byte and the
+// part written is taken back, so the next append, once there is room, follows them cleanly.
+// The file size limit stands in for the full disk; it is set in a child, as it binds the
+// whole process.
+TEST(QsoLog, ADiskThatFillsInTheMiddleOfARecordLeavesTheEarlierContactsIntact)
+{
+    testkit::TempDir dir;
+    const std::string path = dir.File("zorvek.adi");
+    {
+        QsoLog log(path);
+        ASSERT_TRUE(log.Append(QsoRecord(Contact("W1AW", 14.085)), kHeader));
+        ASSERT_TRUE(log.Append(QsoRecord(Contact("DL1ABC", 7.04)), kHeader));
+    }
+    const std::string before = Read(path);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+        const rlim_t room = static_cast<rlim_t>(before.size() + 20);
+        const rlimit limit{room, room};
+        QsoLog log(path);
+        const bool appended = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 && log.Load() &&
+                              log.Append(QsoRecord(Contact("G3XYZ", 21.08)), kHeader);
+        ::_exit(appended ? 1 : log.Error().find(path) != std::string::npos ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the append claimed success on a full disk; 2: its error named no file";
+    EXPECT_EQ(Read(path), before);
+
+    QsoLog log(path);
+    ASSERT_TRUE(log.Load());
+    ASSERT_TRUE(log.Append(QsoRecord(Contact("G3XYZ", 21.08)), kHeader));
+    QsoLog again(path);
+    ASSERT_TRUE(again.Load());
+    ASSERT_EQ(again.Records().size(), 3u);
+    EXPECT_EQ(again.Records()[2].Value("CALL"), "G3XYZ");
+    EXPECT_EQ(again.Skipped(), 0u);
 }
 
 TEST(QsoLog, ADupeIsTheSameCallOnTheSameBand)
