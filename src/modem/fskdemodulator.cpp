@@ -45,6 +45,15 @@ constexpr double kCopyingSeconds = 1.0;
 constexpr float kAfcBetter = 1.3f;
 // Without copy, one look's spectrum must show both tones this far above the floor.
 constexpr float kAfcAcquire = 8.0f;
+// A new receiver keeps its first decimated samples this long: when its AFC first finds a
+// signal off the set tones, it reads them again on the tones found, so the characters sent
+// while the AFC looked are not lost.
+constexpr double kFirstSeconds = 1.5;
+// A new receiver's AFC has found a signal elsewhere when that place's evidence is this much
+// better than the set tones' (a signal off tune: 17 to 100 at 0 and +10 dB; noise at -8 dB
+// on a signal on tune reached 6.6), and it lies at least kFoundHz away.
+constexpr float kFoundBetter = 10.0f;
+constexpr double kFoundHz = 10.0;
 // For the AFC, the floor lies no deeper than this under the band's strongest line. Digital
 // silence, a sound card looped back or a clean file has next to no noise, and there the
 // splatter of a shaped key-down or the skirt of a lone carrier stands far above the floor
@@ -80,6 +89,8 @@ struct FskDemodulator::State {
     ~State();
 
     void Decimated(cfloat z, std::string& received);
+    void Tones(cfloat z, std::string& received);
+    void ReadFirstAgain(std::string& received);
     void Scan(std::string& received);
     void Evaluate(std::string& received);
     void Track(float m, float s);
@@ -151,6 +162,10 @@ struct FskDemodulator::State {
     std::vector<float> power;  // averaged, linear
     int looks = 0;
     std::string held;  // characters from before the squelch could judge the signal
+    bool judgeHeld = false;  // held characters wait for the next look's squelch
+    bool delivered = false;  // a character has left: what came before is not read again
+    std::vector<cfloat> first;  // the decimated samples since the start (see kFirstSeconds)
+    bool keepingFirst = true;
     unsigned afcCountdown = 0;
     unsigned afcHop = 0;
     double afc = 0;
@@ -264,10 +279,56 @@ void FskDemodulator::State::Retune()
 void FskDemodulator::State::Decimated(cfloat z, std::string& received)
 {
     spgramcf_push(spectrum, z);
+    if (keepingFirst) {
+        if (first.size() < static_cast<std::size_t>(kFirstSeconds * fsd))
+            first.push_back(z);
+        else
+            keepingFirst = false, first = {};
+    }
     if (--afcCountdown == 0) {
         afcCountdown = afcHop;
         UpdateSpectrum(received);
     }
+    Tones(z, received);
+}
+
+// The AFC has found a signal off the set tones before anything was delivered: the tone
+// filters, levels and hunt start again on the tones found and read the samples kept since
+// the start; what they decode waits for the squelch's next look. (The spectrum is the same
+// whatever the tones, and is not run again.)
+void FskDemodulator::State::ReadFirstAgain(std::string& received)
+{
+    for (firfilt_crcf f : {markBand, spaceBand, markFilter, spaceFilter}) firfilt_crcf_reset(f);
+    nco_crcf_set_phase(markNco, 0.0f);
+    nco_crcf_set_phase(spaceNco, 0.0f);
+    std::fill(ringM.begin(), ringM.end(), 0.0f);
+    std::fill(ringS.begin(), ringS.end(), 0.0f);
+    std::fill(ringD.begin(), ringD.end(), 0.0f);
+    markOn = markOff = spaceOn = spaceOff = 0;
+    huntPos = bandTaps / 2 + static_cast<std::uint64_t>(bitSamples);
+    markRun = 0;
+    pending = false;
+    expected = -1;
+    misses = 0;
+    held.clear();
+    judgeHeld = true;
+    // The tones' recent power was read where the AFC stood: the squelch reads it anew.
+    std::fill(std::begin(recentTones), std::end(recentTones), 0.0f);
+    recentAt = 0;
+    const std::vector<cfloat> again = std::move(first);
+    first = {};
+    keepingFirst = false;
+    // The newest sample is kept but not yet through the tone filters: it follows this.
+    const std::uint64_t now = n;
+    n = 0;
+    std::vector<ScopePoint> drawn = std::move(scope);  // these were drawn once already
+    for (std::size_t i = 0; i + 1 < again.size(); ++i) Tones(again[i], received);
+    scope = std::move(drawn);
+    n = now;
+}
+
+void FskDemodulator::State::Tones(cfloat z, std::string& received)
+{
     cfloat a, b, ya, yb;
     nco_crcf_mix_down(markNco, z, &a);
     nco_crcf_mix_down(spaceNco, z, &b);
@@ -432,12 +493,13 @@ void FskDemodulator::State::Evaluate(std::string& received)
     }
     expected = next;
     misses = 0;
-    if (Open()) {
+    if (Open() && !judgeHeld) {
         received += static_cast<char>(value);
+        delivered = true;
         // Only a character clear of the noise says a signal is being copied.
         if (stronger >= kCharContrast * weaker) lastGood = n;
     }
-    else if (looks < kSettledLooks)
+    else if (looks < kSettledLooks || judgeHeld)
         held += static_cast<char>(value);  // the squelch decides once its average has settled
 }
 
@@ -509,11 +571,17 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
     // A young average has peaks that noise alone makes.
     quality = looks < kSettledLooks ? 0.0 : (at(markOffset + afc) + at(spaceOffset + afc)) / (2 * floor);
     recentQuality = looks < kSettledLooks ? 0.0 : recent / (2 * floor);
-    if (looks == kSettledLooks && !held.empty()) {
-        if (Open()) received += held;
+    // Held characters are judged after the AFC's step: a signal it finds off the set tones
+    // is read again from the start, and what was held until then was read off tune.
+    const bool judge = looks >= kSettledLooks && (looks == kSettledLooks || judgeHeld);
+    bool readAgain = false;
+    const auto judgeHeldCharacters = [&] {
+        if (!judge || readAgain) return;  // read again: judged at the next look
+        if (!held.empty() && Open()) received += held, delivered = true;
         held.clear();
-    }
-    if (!options.Afc || looks < 2) return;
+        judgeHeld = false;
+    };
+    if (!options.Afc || looks < 2) return judgeHeldCharacters();
 
     // Evidence of a keyed signal: both tones at the set shift. The weaker of the two
     // counts, so a lone carrier or one tone of a neighbour scores nothing.
@@ -526,12 +594,20 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
         return bestScore;
     };
     double offset = afc;
+    const double before = afc;
+    bool found = false;  // a signal elsewhere, not a correction
     const bool copying = n - lastGood < static_cast<std::uint64_t>(kCopyingSeconds * fsd);
     if (copying && looks >= kSettledLooks) {
         // Characters are coming: follow the averaged spectrum, and only for a clearly
         // better place (the top of a keyed signal's spectrum is broad).
+        // Before anything has been copied, a place far better than this one is a signal found
+        // elsewhere: straight there, and the samples kept since the start are read again.
         const float here = std::min(at(markOffset + afc), at(spaceOffset + afc));
-        if (best(power, offset) >= std::max(kAfcContrast * afcFloor, kAfcBetter * here)) afc += afcGain * (offset - afc);
+        const float there = best(power, offset);
+        if (there >= std::max(kAfcContrast * afcFloor, kAfcBetter * here)) {
+            found = lastGood == 0 && !first.empty() && there >= kFoundBetter * here;
+            afc += (found ? 1.0 : afcGain) * (offset - afc);
+        }
     } else if (!copying) {
         // Nothing is being copied: the old average would hold the AFC on a signal that
         // has ended. Only this look's own spectrum counts, and it must show both tones
@@ -543,12 +619,18 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
         if (best(psd, offset) >= kAfcAcquire * std::max(afcFloor, lookFloor)) {
             // Clear evidence of a new signal: straight there, so few characters are lost.
             afc = offset;
+            found = true;
         } else {
             afc -= kAfcReturn * afc;
             if (std::fabs(afc) < 0.5) afc = 0;
         }
     }
     Retune();
+    if (found && !first.empty() && !delivered && std::fabs(afc - before) >= kFoundHz) {
+        ReadFirstAgain(received);
+        readAgain = true;
+    }
+    judgeHeldCharacters();
 }
 
 FskDemodulator::FskDemodulator(double sampleRate, const ModemTones& tones, const ModemFraming& framing,
@@ -614,6 +696,9 @@ void FskDemodulator::SetTones(const ModemTones& tones)
     s.afc = 0;
     s.SetCentre();
     s.Retune();
+    // Kept samples were mixed down for the old tones.
+    s.first = {};
+    s.keepingFirst = false;
 }
 
 void FskDemodulator::SetFraming(const ModemFraming& framing)

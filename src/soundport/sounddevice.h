@@ -41,6 +41,10 @@ public:
     // Times the server found the stream's queue empty while playing, since it was opened
     // (also when the writer stopped on purpose: the owner tells the two apart).
     virtual std::uint64_t Underruns() { return 0; }
+    // Told before a transmission's first write (true) and once its last sample is written
+    // (false); a stream opens idle. Between transmissions a backend may let the server's
+    // device run at a slow pace (nothing is written then); a failure shows on the next call.
+    virtual void SetTransmitting(bool) {}
     // As SoundInput::Cancel, for Write, Latency and Drop.
     virtual void Cancel() {}
 };

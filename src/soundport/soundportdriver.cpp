@@ -427,6 +427,8 @@ void SoundPortDriver::PlaybackLoop()
                 continue;
             }
             StartToneLocked();
+            // Only posted to the server (ahead of the audio), so it is asked under the lock.
+            output_->SetTransmitting(true);
         }
         std::uint64_t rendered = modulator_->SamplesRendered();
         if (!toSend_.empty() && rendered >= leadInEnd_) {
@@ -448,6 +450,7 @@ void SoundPortDriver::PlaybackLoop()
         if (falling_ && !modulator_->Sounding()) {
             // The fall is written: the transmission is over.
             toneOn_ = falling_ = releaseAsked_ = false;
+            output_->SetTransmitting(false);
             changed_.notify_all();
             continue;
         }

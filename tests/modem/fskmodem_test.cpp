@@ -298,6 +298,26 @@ TEST(ModemSquelch, PrintingStopsSoonAfterASignalEnds)
     }
 }
 
+// A new receiver whose AFC finds a signal up to the edge of its range reads what came while
+// it looked again on the tones found: at most the first two characters are lost.
+TEST(ModemTuning, ASignalFoundOffTuneIsCopiedFromItsFirstCharacters)
+{
+    const ModemFraming framing = ModemFraming::Baudot();
+    const std::string sent = EveryValue(5).substr(0, 40);
+    for (const double off : {75.0, -75.0, 60.0, -60.0}) {
+        for (const unsigned seed : {1u, 2u, 3u}) {
+            const auto band = WithNoise(Transmit(sent, 8000, {2125 + off, 170, false}, framing, 0.2), 10, seed);
+            FskDemodulator demodulator(8000, ModemTones{}, framing);
+            std::string got;
+            demodulator.Process(band.data(), band.size(), got);
+            demodulator.Flush(got);
+            EXPECT_NEAR(demodulator.AfcOffsetHz(), off, 5.0) << off << " " << seed;
+            ASSERT_GE(got.size(), sent.size() - 2) << off << " " << seed;
+            EXPECT_EQ(got.substr(got.size() - (sent.size() - 2)), sent.substr(2)) << off << " " << seed;
+        }
+    }
+}
+
 // The AFC follows a signal 60 Hz off; when it ends, the AFC goes back to the set tones,
 // so the next station, on tune, is copied from its first character.
 TEST(ModemTuning, AfcGoesBackToTheSetTonesWhenASignalEnds)

@@ -229,6 +229,10 @@ TEST_F(SoundPortTest, TheCarrierFollowsTheKeyingAndFallsBeforeTheOutputIsDone)
     EXPECT_TRUE(Silent(played, 0, pad));
     EXPECT_FALSE(Silent(played, pad, pad + 3)) << "no carrier at keying";
     EXPECT_FALSE(Silent(played, played.size() - block, played.size())) << "the carrier dropped while keyed";
+    // The backend may keep the server at a slow pace between transmissions: it hears of
+    // this one before its first sample.
+    using Told = FakeSoundDevice::Told;
+    EXPECT_EQ(device.TransmittingTold(), (std::vector<Told>{Told{true, 0}}));
 
     const std::size_t before = device.PlayedCount();
     auto write = std::async(std::launch::async, [&] { return driver->Write("\x0a", 1); });
@@ -268,6 +272,8 @@ TEST_F(SoundPortTest, TheCarrierFollowsTheKeyingAndFallsBeforeTheOutputIsDone)
     clock.Advance(latency + milliseconds(1));
     EXPECT_FALSE(driver->OutputInFlight());
     EXPECT_LT(std::abs(played[played.size() - 2]), 0.01f) << "the carrier stopped without a fall";
+    EXPECT_EQ(device.TransmittingTold(), (std::vector<Told>{Told{true, 0}, Told{false, played.size()}}))
+        << "idle again once the fall is written";
     // Up to the fall: without a squelch a decoder reads the carrier's end as a start bit,
     // whatever was sent.
     EXPECT_EQ(Demodulate({played.begin(), played.begin() + static_cast<long>(keyed)}), "\x0a");

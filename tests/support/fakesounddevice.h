@@ -90,6 +90,18 @@ public:
         std::lock_guard lock(mutex_);
         return played_.size();
     }
+    // Each SetTransmitting the port told its output: on or off, and how many samples had
+    // been played by then.
+    struct Told {
+        bool On = false;
+        std::size_t Played = 0;
+        bool operator==(const Told&) const = default;
+    };
+    std::vector<Told> TransmittingTold() const
+    {
+        std::lock_guard lock(mutex_);
+        return told_;
+    }
     // Playback has taken everything allowed and waits for more.
     bool PlaybackStalled() const
     {
@@ -206,6 +218,11 @@ private:
             return SoundResult::Ok;
         }
         SoundResult Drop() override { return SoundResult::Ok; }
+        void SetTransmitting(bool on) override
+        {
+            std::lock_guard lock(d_.mutex_);
+            d_.told_.push_back({on, d_.played_.size()});
+        }
         std::uint64_t Underruns() override
         {
             std::lock_guard lock(d_.mutex_);
@@ -225,6 +242,7 @@ private:
     bool lost_ = false;
     std::vector<std::string> missing_;
     std::vector<float> played_;
+    std::vector<Told> told_;
     std::vector<std::string> opened_;
     int streams_ = 0;
 };

@@ -30,6 +30,19 @@ std::uint32_t Bytes(std::chrono::milliseconds length, double rate)
     return static_cast<std::uint32_t>(rate * static_cast<double>(length.count()) / 1000.0) * sizeof(float);
 }
 
+pa_buffer_attr PlaybackAttr(double rate, std::chrono::milliseconds request)
+{
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = Bytes(PulseSoundDevice::kPlaybackQueue, rate);
+    // Playback starts (and starts again after running dry) as soon as this much is queued.
+    attr.prebuf = Bytes(PulseSoundDevice::kPlaybackRequest, rate);
+    // With early requests the server sets the sink's latency to this.
+    attr.minreq = Bytes(request, rate);
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    return attr;
+}
+
 // One connection to the server carrying one stream, on a libpulse main loop thread of its
 // own. Every wait for the server can be ended from another thread (Cancel), so a server
 // that stops answering (stopped, wedged) holds no thread of ours for longer than its owner
@@ -116,6 +129,16 @@ public:
     }
 
     std::uint64_t Underruns() const { return underruns_; }
+
+    // Playback: asks the server for requests of `request` from now on (in its order, before
+    // what is written next); not waited for.
+    void SetRequest(std::chrono::milliseconds request, double rate)
+    {
+        Locked lock(loop_);
+        if (!Alive()) return;
+        pa_buffer_attr attr = PlaybackAttr(rate, request);
+        if (pa_operation* o = pa_stream_set_buffer_attr(stream_, &attr, nullptr, nullptr)) pa_operation_unref(o);
+    }
 
     // Ends the wait under way and every later one: they answer Lost.
     void Cancel()
@@ -283,15 +306,20 @@ private:
 
 class PulseOutput final : public SoundOutput {
 public:
-    explicit PulseOutput(std::unique_ptr<PulseStream> s) : stream_(std::move(s)) {}
+    PulseOutput(std::unique_ptr<PulseStream> s, double rate) : stream_(std::move(s)), rate_(rate) {}
     SoundResult Write(const float* samples, std::size_t count) override { return stream_->Write(samples, count); }
     SoundResult Latency(std::chrono::microseconds& latency) override { return stream_->Latency(latency); }
     SoundResult Drop() override { return stream_->Drop(); }
     std::uint64_t Underruns() override { return stream_->Underruns(); }
+    void SetTransmitting(bool on) override
+    {
+        stream_->SetRequest(on ? PulseSoundDevice::kPlaybackRequest : PulseSoundDevice::kIdleRequest, rate_);
+    }
     void Cancel() override { stream_->Cancel(); }
 
 private:
     std::unique_ptr<PulseStream> stream_;
+    double rate_;
 };
 
 } // namespace
@@ -309,16 +337,11 @@ std::unique_ptr<SoundInput> PulseSoundDevice::OpenInput(const std::string& name,
 
 std::unique_ptr<SoundOutput> PulseSoundDevice::OpenOutput(const std::string& name, double rate, std::string& problem)
 {
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = Bytes(kPlaybackQueue, rate);
-    // Playback starts (and starts again after running dry) as soon as this much is queued.
-    attr.prebuf = Bytes(kPlaybackRequest, rate);
-    attr.minreq = Bytes(kPlaybackRequest, rate);
-    attr.fragsize = static_cast<std::uint32_t>(-1);
+    // Opens idle: the port asks for short requests when it transmits.
+    const pa_buffer_attr attr = PlaybackAttr(rate, kIdleRequest);
     auto stream = std::make_unique<PulseStream>();
     if (!stream->Open(PA_STREAM_PLAYBACK, name, rate, attr, wait_, kOpenLimit, problem)) return nullptr;
-    return std::make_unique<PulseOutput>(std::move(stream));
+    return std::make_unique<PulseOutput>(std::move(stream), rate);
 }
 
 } // namespace zorvek

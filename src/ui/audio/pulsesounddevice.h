@@ -19,11 +19,18 @@ public:
     // The most the server queues for playback: more than the port ever keeps ahead (it
     // decides how much, by the latency; see SoundPortDriver).
     static constexpr std::chrono::milliseconds kPlaybackQueue{500};
-    // The server's requests for playback, and so the device's own buffer: short, so that a
-    // transmission's first audio reaches the jack soon after it is written.
+    // The server's requests for playback while transmitting, and so the device's own buffer:
+    // short, so that a transmission's first audio reaches the jack soon after it is written.
     static constexpr std::chrono::milliseconds kPlaybackRequest{10};
-    // Capture comes in fragments of this length.
-    static constexpr std::chrono::milliseconds kCaptureFragment{20};
+    // Between transmissions: a short request would hold the sink (and a monitor of it that
+    // the port may be listening to) at 10 ms wake-ups for a stream that plays nothing. The
+    // short one is asked for again before a transmission's first write; a sink that cannot
+    // rewind starts that audio at most this much late, still inside any PTTOnDelay of 60 ms.
+    static constexpr std::chrono::milliseconds kIdleRequest{50};
+    // Capture comes in fragments of this length: the waterfall's row time. Each fragment
+    // wakes the sound client's thread and the capture thread; text 50 ms later costs
+    // nothing at teleprinter rates.
+    static constexpr std::chrono::milliseconds kCaptureFragment{50};
     // How long the connection and then the stream may take to be made.
     static constexpr std::chrono::milliseconds kOpenLimit{2000};
 

@@ -238,7 +238,9 @@ void TTuningDisplay::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const QRect band = BandRect();
-    const QRect dirty = event->rect();
+    // The region, not its bounding rectangle: the panel's update spans the full height and
+    // would otherwise draw the scale's text again with every row.
+    const QRegion dirty = event->region();
     if (dirty.intersects(band)) {
         if (feed_ && waterfall_.size() == band.size()) {
             // The ring from its newest line down, then the rest from its top.
@@ -278,7 +280,7 @@ void TTuningDisplay::paintEvent(QPaintEvent* event)
             p.drawRect(band.adjusted(1, 1, -1, -1));
         }
     }
-    if (dirty.top() < band.top()) {
+    if (dirty.intersects(QRect(0, 0, band.right() + 1, kScaleHeight))) {
         p.fillRect(QRect(0, 0, band.right() + 1, kScaleHeight), kBackground);
         DrawScale(p, band);
     }

@@ -1,7 +1,7 @@
 #include "ui/tuning/xyscope.h"
 
+#include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "modem/tuningfeed.h"
 #include "ui/tuning/tuningdisplay.h"
@@ -69,9 +69,13 @@ void TXYScope::ReadFeed()
     if (!points.empty() || (shown && trace_.Points().empty())) update();
 }
 
-void TXYScope::paintEvent(QPaintEvent*)
+const QPixmap& TXYScope::Background()
 {
-    QPainter p(this);
+    const qreal ratio = devicePixelRatioF();
+    if (!background_.isNull() && background_.size() == size() * ratio) return background_;
+    background_ = QPixmap(size() * ratio);
+    background_.setDevicePixelRatio(ratio);
+    QPainter p(&background_);
     const int side = std::min(width(), height());
     p.fillRect(rect(), kBackground);
     const int c = (side - 1) / 2;
@@ -85,13 +89,27 @@ void TXYScope::paintEvent(QPaintEvent*)
     p.drawText(QRect(side - 14, c + 1, 12, 12), Qt::AlignCenter, QStringLiteral("M"));
     p.setPen(kSpaceColour);
     p.drawText(QRect(c + 2, 1, 12, 12), Qt::AlignCenter, QStringLiteral("S"));
-    const auto pixels = trace_.Pixels(side);
+    return background_;
+}
+
+void TXYScope::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) background_ = QPixmap();
+}
+
+void TXYScope::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, Background());
+    const auto pixels = trace_.Pixels(std::min(width(), height()));
     if (pixels.size() < 2) return;
-    QPainterPath path(QPointF(pixels.front().X + 0.5, pixels.front().Y + 0.5));
-    for (std::size_t i = 1; i < pixels.size(); ++i) path.lineTo(pixels[i].X + 0.5, pixels[i].Y + 0.5);
-    p.setRenderHint(QPainter::Antialiasing);
+    // A plain polyline: smoothing the path cost as much as all the rest of the window's
+    // drawing while receiving, and at this size the trace reads the same.
+    polyline_.resize(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) polyline_[i] = QPoint(pixels[i].X, pixels[i].Y);
     p.setPen(QPen(kTrace, 1));
-    p.drawPath(path);
+    p.drawPolyline(polyline_.data(), static_cast<int>(polyline_.size()));
 }
 
 } // namespace zorvek

@@ -3,8 +3,11 @@
 // and down (see modem/xyscope.h). It only draws what the feed hands it, 20 times a second
 // while shown; it takes no keyboard (the View menu shows and hides it).
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+
+#include <vector>
 
 #include "modem/xyscope.h"
 
@@ -30,15 +33,20 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void UpdateTimer(bool shown);
+    // The axes and their letters, drawn once: text costs more than the trace, 20 times a second.
+    const QPixmap& Background();
 
     TuningFeed* feed_ = nullptr;
     QTimer timer_;
     ScopeTrace trace_;
+    QPixmap background_;  // null: to be drawn again (size or font changed)
+    std::vector<QPoint> polyline_;
 };
 
 } // namespace zorvek
