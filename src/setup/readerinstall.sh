@@ -6,7 +6,11 @@
 # or in a message window when started from the desktop.
 
 package=evince
-here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd) || exit 1
+# Its own folder, by the shell alone: nothing but the package tools may be on PATH.
+case $0 in
+    */*) here=${0%/*} ;;
+    *) here=. ;;
+esac
 title="Install a PDF reader"
 . "$here/report.sh" || exit 1
 
