@@ -1,9 +1,10 @@
 // The receive pane under load.
 //
 // BM_AppendStep: one display step (a few characters, now and then a line end) appended at
-// the end of a pane that starts empty or already holds a million characters, with the
+// the end of a pane that starts empty, already holds a million characters, or is full
+// (3.3 million: past its line limit, so it drops its oldest lines as it goes), with the
 // pending events (layout, painting on the offscreen screen) handled after each step, as
-// the running window does. The goal is a ratio close to 1 between the two.
+// the running window does. The goal is a ratio close to 1 among the three.
 //
 // BM_AppendToEndlessLine: steps of 64 characters that never end a line (a station ending
 // its lines with CR alone), appended to a pane whose last line already holds 0 or 20,000
@@ -115,7 +116,7 @@ void BM_AppendStep(benchmark::State& state)
     }
     state.counters["paneChars"] = static_cast<double>(w.memo->document()->characterCount());
 }
-BENCHMARK(BM_AppendStep)->ArgNames({"prefill", "paint"})->ArgsProduct({{0, 1'000'000}, {0, 1}})->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendStep)->ArgNames({"prefill", "paint"})->ArgsProduct({{0, 1'000'000, 3'300'000}, {0, 1}})->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_AppendToEndlessLine(benchmark::State& state)
 {

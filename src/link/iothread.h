@@ -27,7 +27,10 @@ class IOThread {
 public:
     static constexpr int kIdleSleepMs = 10;
     // A rest ends by itself after this long, should some change have come without a wake.
-    static constexpr int kRestMaxMs = 1000;
+    // Only a backstop: the window's status refresh asks at least once a second whether
+    // anything the cycle reads has changed and wakes the pump then; ending the rest every
+    // second woke an idle terminal for nothing.
+    static constexpr int kRestMaxMs = 10000;
 
     // Runs at once. Without `idleSleep` the pump waits the 10 ms itself, and a stop
     // cuts that wait short. Without `mayRest` it never rests. A rest lasts until a wake,

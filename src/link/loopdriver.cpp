@@ -66,10 +66,6 @@ std::vector<LoopDriver::CharacterOnLine> LoopDriver::LineRecord() const
     return {lineRecord_.begin(), lineRecord_.end()};
 }
 
-int LoopDriver::SetBuffers(std::size_t, std::size_t) { return 0; }
-int LoopDriver::SetTimeouts(const CommTimeouts&) { return 0; }
-int LoopDriver::SetEventMask(unsigned) { return 0; }
-
 int LoopDriver::GetModemStatus(unsigned& status)
 {
     std::lock_guard lock(mutex_);

@@ -22,9 +22,6 @@ public:
     void Close() override;
     int GetSettings(LineSettings& settings) override;
     int SetSettings(const LineSettings& settings) override;
-    int SetBuffers(std::size_t inputSize, std::size_t outputSize) override;
-    int SetTimeouts(const CommTimeouts& timeouts) override;
-    int SetEventMask(unsigned mask) override;
     int GetModemStatus(unsigned& status) override;
     int Purge() override;
     WaitResult WaitForInput(int timeoutMs) override;

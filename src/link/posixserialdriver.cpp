@@ -165,9 +165,6 @@ int PosixSerialDriver::SetSettings(const LineSettings& settings)
 }
 
 // Linux keeps fixed driver buffers, and reads never wait: VMIN and VTIME are 0.
-int PosixSerialDriver::SetBuffers(std::size_t, std::size_t) { return !fd_.Valid() ? EBADF : 0; }
-int PosixSerialDriver::SetTimeouts(const CommTimeouts&) { return !fd_.Valid() ? EBADF : 0; }
-int PosixSerialDriver::SetEventMask(unsigned) { return !fd_.Valid() ? EBADF : 0; }
 
 int PosixSerialDriver::GetModemStatus(unsigned& status)
 {

@@ -179,7 +179,7 @@ int Rfc2217Driver::Open(const std::string& name)
     {
         std::lock_guard lock(mutex_);
         parser_ = {};
-        input_.clear();
+        input_.Clear();
         hungUp_ = stopping_ = inputCancelled_ = comPortRefused_ = opened_ = false;
         std::fill(std::begin(usOn_), std::end(usOn_), false);
         std::fill(std::begin(himOn_), std::end(himOn_), false);
@@ -379,7 +379,7 @@ void Rfc2217Driver::ReceiveLoop()
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || lost_ || input_.size() < kInputLimit; });
+            changed_.wait(lock, [this] { return stopping_ || lost_ || input_.Size() < kInputLimit; });
             if (stopping_) return;
         }
         pollfd fds[2] = {{fd_.get(), POLLIN, 0}, {stopEvent_.get(), POLLIN, 0}};
@@ -411,7 +411,9 @@ void Rfc2217Driver::ReceiveLoop()
         {
             std::lock_guard lock(mutex_);
             std::vector<Event> events;
-            parser_.Feed(buffer, static_cast<std::size_t>(n), input_, events);
+            std::string data;
+            parser_.Feed(buffer, static_cast<std::size_t>(n), data, events);
+            input_.Append(data);  // bounded by the wait for room above
             for (const Event& event : events) Answer(event, answers);
             runaway = parser_.Runaway() || std::exchange(modemRefused_, false);
         }
@@ -692,9 +694,6 @@ int Rfc2217Driver::GetSettings(LineSettings& settings)
 }
 
 // The server keeps its own buffers and time-outs; reads never wait.
-int Rfc2217Driver::SetBuffers(std::size_t, std::size_t) { return !fd_.Valid() ? EBADF : 0; }
-int Rfc2217Driver::SetTimeouts(const CommTimeouts&) { return !fd_.Valid() ? EBADF : 0; }
-int Rfc2217Driver::SetEventMask(unsigned) { return !fd_.Valid() ? EBADF : 0; }
 
 int Rfc2217Driver::GetModemStatus(unsigned& status)
 {
@@ -719,7 +718,7 @@ int Rfc2217Driver::Purge()
     if (const int e = Transact(purge)) return e;
     if (purge[0].Answer != purge[0].Value) return EIO;
     std::lock_guard lock(mutex_);
-    input_.clear();
+    input_.Clear();
     changed_.notify_all();
     return 0;
 }
@@ -727,20 +726,20 @@ int Rfc2217Driver::Purge()
 WaitResult Rfc2217Driver::WaitForInput(int timeoutMs)
 {
     std::unique_lock lock(mutex_);
-    const auto ready = [this] { return inputCancelled_ || !input_.empty() || hungUp_ || stopping_; };
+    const auto ready = [this] { return inputCancelled_ || !input_.Empty() || hungUp_ || stopping_; };
     if (timeoutMs < 0)
         changed_.wait(lock, ready);
     else if (!changed_.wait_for(lock, milliseconds(timeoutMs), ready))
         return WaitResult::TimedOut;
     if (inputCancelled_) return WaitResult::Cancelled;
-    if (!input_.empty()) return WaitResult::Ready;
+    if (!input_.Empty()) return WaitResult::Ready;
     return WaitResult::HungUp;
 }
 
 int Rfc2217Driver::InputCount(std::size_t& count)
 {
     std::lock_guard lock(mutex_);
-    count = input_.size();
+    count = input_.Size();
     return 0;
 }
 
@@ -748,9 +747,7 @@ int Rfc2217Driver::Read(char* buffer, std::size_t size, std::size_t& got)
 {
     {
         std::lock_guard lock(mutex_);
-        got = std::min(size, input_.size());
-        std::copy_n(input_.data(), got, buffer);
-        input_.erase(0, got);
+        got = input_.Take(buffer, size);
     }
     changed_.notify_all();  // the receiving thread may wait for room
     return 0;
@@ -816,7 +813,7 @@ int Rfc2217Driver::WaitUntilSent(steady_clock::time_point lineFree)
 std::size_t Rfc2217Driver::BufferedBytes()
 {
     std::lock_guard lock(mutex_);
-    std::size_t held = input_.size() + parser_.Held();
+    std::size_t held = input_.Size() + parser_.Held();
     for (const Reply& reply : replies_) held += reply.Value.size() + 1;
     return held;
 }

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "link/netaddress.h"
+#include "link/receivedbytes.h"
 #include "link/serialdriver.h"
 #include "link/telnetcodec.h"
 #include "system/uniquefd.h"
@@ -118,9 +119,6 @@ public:
     void Close() override;
     int GetSettings(LineSettings& settings) override;
     int SetSettings(const LineSettings& settings) override;
-    int SetBuffers(std::size_t inputSize, std::size_t outputSize) override;
-    int SetTimeouts(const CommTimeouts& timeouts) override;
-    int SetEventMask(unsigned mask) override;
     int GetModemStatus(unsigned& status) override;
     int Purge() override;
     WaitResult WaitForInput(int timeoutMs) override;
@@ -194,7 +192,7 @@ private:
     std::mutex mutex_;      // everything below
     std::condition_variable changed_;
     telnet::Parser parser_;
-    std::string input_;
+    ReceivedBytes input_;
     bool hungUp_ = false;
     bool stopping_ = false;
     bool opened_ = false;   // Open has succeeded and Close has not begun

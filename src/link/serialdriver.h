@@ -43,9 +43,12 @@ public:
     virtual int GetSettings(LineSettings& settings) = 0;
     // A refused record (error returned) leaves the previous one in force.
     virtual int SetSettings(const LineSettings& settings) = 0;
-    virtual int SetBuffers(std::size_t inputSize, std::size_t outputSize) = 0;
-    virtual int SetTimeouts(const CommTimeouts& timeouts) = 0;
-    virtual int SetEventMask(unsigned mask) = 0;
+    // Buffer sizes, time-outs and the event mask are accepted as they are unless a driver
+    // has a use for them: the reader and writer threads do their own waiting, and none of
+    // them touches the keying lines.
+    virtual int SetBuffers(std::size_t /*inputSize*/, std::size_t /*outputSize*/) { return 0; }
+    virtual int SetTimeouts(const CommTimeouts& /*timeouts*/) { return 0; }
+    virtual int SetEventMask(unsigned /*mask*/) { return 0; }
     virtual int GetModemStatus(unsigned& status) = 0;
     // Discards what waits in the driver, both ways.
     virtual int Purge() = 0;

@@ -12,7 +12,9 @@ namespace zorvek {
 class ReceivePacer {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
-    static constexpr std::chrono::milliseconds kInterval{40};
+    // 50 ms: each showing costs a layout and a repaint whatever it carries, so a fast line
+    // costs less the fewer there are, and twenty a second still read as a steady flow.
+    static constexpr std::chrono::milliseconds kInterval{50};
 
     // Bytes wait at `now`: how long until they are to be shown (zero: now).
     std::chrono::milliseconds DelayFor(TimePoint now) const;

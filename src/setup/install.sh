@@ -5,32 +5,8 @@
 # message window when started from the desktop.
 
 disc=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd) || exit 1
-report=""
-
-note() {
-    report="$report$1
-"
-}
-
-# Started from the disc menu there is no terminal to read, so show the report in a window.
-say() {
-    printf '%s' "$report"
-    [ -t 1 ] && return
-    [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || return
-    title="ZORVEK-Win Setup"
-    if command -v zenity >/dev/null 2>&1; then
-        zenity --info --title="$title" --no-markup --text="$report" 2>/dev/null && return
-    fi
-    if command -v kdialog >/dev/null 2>&1; then
-        kdialog --title "$title" --msgbox "$report" 2>/dev/null && return
-    fi
-    if command -v xmessage >/dev/null 2>&1; then
-        printf '%s' "$report" | xmessage -center -title "$title" -file - 2>/dev/null && return
-    fi
-    if command -v notify-send >/dev/null 2>&1; then
-        notify-send "$title" "$report" 2>/dev/null
-    fi
-}
+title="ZORVEK-Win Setup"
+. "$disc/report.sh" || exit 1
 
 fail() {
     note "$1"

@@ -18,6 +18,10 @@ put("${SETUP_PROGRAM}" "${DISC_DIR}/Setup" "${exe}")
 put("${SETUP_SOURCE_DIR}/install.sh" "${DISC_DIR}/INSTALL/SETUP.EXE" "${exe}")
 # Setup starts ACR4/Acrobat.exe when no program opens PDF files: our PDF reader installer.
 put("${SETUP_SOURCE_DIR}/readerinstall.sh" "${DISC_DIR}/ACR4/Acrobat.exe" "${exe}")
+# Both installers report through the same sourced helper, found beside each of them.
+foreach(folder INSTALL ACR4)
+  put("${SETUP_SOURCE_DIR}/report.sh" "${DISC_DIR}/${folder}/report.sh" "${data}")
+endforeach()
 put("${SETUP_SOURCE_DIR}/zorvek.svg" "${DISC_DIR}/INSTALL/zorvek.svg" "${data}")
 put("${TERMINAL_DIR}/zorvek" "${DISC_DIR}/INSTALL/zorvek" "${exe}")
 foreach(name features.dat hotkeys.dat)

@@ -6,32 +6,13 @@
 # or in a message window when started from the desktop.
 
 package=evince
-report=""
-
-note() {
-    report="$report$1
-"
-}
-
-# Started from the disc menu there is no terminal to read, so show the report in a window.
-say() {
-    printf '%s' "$report"
-    [ -t 1 ] && return
-    [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || return
-    title="Install a PDF reader"
-    if command -v zenity >/dev/null 2>&1; then
-        zenity --info --title="$title" --no-markup --text="$report" 2>/dev/null && return
-    fi
-    if command -v kdialog >/dev/null 2>&1; then
-        kdialog --title "$title" --msgbox "$report" 2>/dev/null && return
-    fi
-    if command -v xmessage >/dev/null 2>&1; then
-        printf '%s' "$report" | xmessage -center -title "$title" -file - 2>/dev/null && return
-    fi
-    if command -v notify-send >/dev/null 2>&1; then
-        notify-send "$title" "$report" 2>/dev/null
-    fi
-}
+# Its own folder, by the shell alone: nothing but the package tools may be on PATH.
+case $0 in
+    */*) here=${0%/*} ;;
+    *) here=. ;;
+esac
+title="Install a PDF reader"
+. "$here/report.sh" || exit 1
 
 finish() {
     say

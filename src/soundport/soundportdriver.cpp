@@ -115,7 +115,7 @@ int SoundPortDriver::Open(const std::string& deviceName)
     modulator_->Silence();  // the carrier rises when a transmission starts
     open_ = true;
     lost_ = lostTold_ = inputCancelled_ = writeCancelled_ = false;
-    received_.clear();
+    received_.Clear();
     toSend_.clear();
     accepted_ = stagedDropped_ = 0;
     wake_ = toneOn_ = carrierHeld_ = releaseAsked_ = falling_ = false;
@@ -230,10 +230,6 @@ int SoundPortDriver::SetSettings(const LineSettings& settings)
     return 0;
 }
 
-int SoundPortDriver::SetBuffers(std::size_t, std::size_t) { return 0; }
-int SoundPortDriver::SetTimeouts(const CommTimeouts&) { return 0; }
-int SoundPortDriver::SetEventMask(unsigned) { return 0; }
-
 int SoundPortDriver::GetModemStatus(unsigned& status)
 {
     if (fsk_) return fsk_->GetModemStatus(status);
@@ -245,7 +241,7 @@ int SoundPortDriver::GetModemStatus(unsigned& status)
 int SoundPortDriver::Purge()
 {
     std::lock_guard lock(mutex_);
-    received_.clear();
+    received_.Clear();
     DropSendingLocked();
     if (fsk_) return fsk_->Purge();
     return 0;
@@ -280,7 +276,7 @@ WaitResult SoundPortDriver::WaitForInput(int timeoutMs)
     const auto deadline = timeoutMs < 0 ? LinkClock::TimePoint::max() : clock_.Now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (inputCancelled_) return WaitResult::Cancelled;
-        if (!received_.empty()) return WaitResult::Ready;
+        if (!received_.Empty()) return WaitResult::Ready;
         if (lost_ || !open_) {
             const bool tell = lost_ && !std::exchange(lostTold_, true);
             lock.unlock();
@@ -289,23 +285,21 @@ WaitResult SoundPortDriver::WaitForInput(int timeoutMs)
         }
         if (deadline != LinkClock::TimePoint::max() && clock_.Now() >= deadline) return WaitResult::TimedOut;
         clock_.WaitUntil(lock, changed_, deadline,
-                         [this] { return inputCancelled_ || !received_.empty() || lost_ || !open_; });
+                         [this] { return inputCancelled_ || !received_.Empty() || lost_ || !open_; });
     }
 }
 
 int SoundPortDriver::InputCount(std::size_t& count)
 {
     std::lock_guard lock(mutex_);
-    count = received_.size();
+    count = received_.Size();
     return 0;
 }
 
 int SoundPortDriver::Read(char* buffer, std::size_t size, std::size_t& got)
 {
     std::lock_guard lock(mutex_);
-    got = std::min(size, received_.size());
-    std::copy_n(received_.begin(), got, buffer);
-    received_.erase(0, got);
+    got = received_.Take(buffer, size);
     return 0;
 }
 
@@ -617,11 +611,8 @@ void SoundPortDriver::CaptureLoop()
         }
         if (got.empty()) continue;
         std::lock_guard lock(mutex_);
-        const std::size_t room = inputLimit_ - std::min(inputLimit_, received_.size());
-        const std::size_t take = std::min(room, got.size());
         // As a UART's overrun: what finds no room is lost, and counted.
-        received_.append(got, 0, take);
-        overruns_ += got.size() - take;
+        overruns_ += received_.Append(got, inputLimit_);
         changed_.notify_all();
     }
 }

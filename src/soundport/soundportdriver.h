@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "link/linkclock.h"
+#include "link/receivedbytes.h"
 #include "link/serialdriver.h"
 #include "link/soundline.h"
 #include "modem/modem.h"
@@ -88,9 +89,6 @@ public:
     void Close() override;
     int GetSettings(LineSettings& settings) override;
     int SetSettings(const LineSettings& settings) override;
-    int SetBuffers(std::size_t inputSize, std::size_t outputSize) override;
-    int SetTimeouts(const CommTimeouts& timeouts) override;
-    int SetEventMask(unsigned mask) override;
     int GetModemStatus(unsigned& status) override;
     int Purge() override;
     WaitResult WaitForInput(int timeoutMs) override;
@@ -155,7 +153,7 @@ private:
     ModemFraming framing_;
     ModemTones tones_;
     std::uint64_t modemChanges_ = 0;  // the capture thread sets its demodulator anew on a change
-    std::string received_;
+    ReceivedBytes received_;
     std::uint64_t overruns_ = 0;
     std::size_t inputLimit_ = kInputLimit;
 

@@ -82,6 +82,12 @@ wait $pid 2>/dev/null
 "$cmake" --build "$build" --target disc >"$root/disc.log" 2>&1 || { cat "$root/disc.log"; fail "make disc"; }
 [ -x "$build/disc/ACR4/Acrobat.exe" ] || fail "the disc lacks ACR4/Acrobat.exe"
 [ -s "$build/disc/MANUAL/ZORVEK-WIN.pdf" ] || fail "the disc lacks MANUAL/ZORVEK-WIN.pdf"
+# The disc's installer finds the report helper it sources beside it and installs.
+mkdir -p "$root/dischome"
+(unset DISPLAY WAYLAND_DISPLAY; HOME="$root/dischome" sh "$build/disc/INSTALL/SETUP.EXE" >"$root/discinstall.log" 2>&1) ||
+    fail "the disc's installer failed: $(cat "$root/discinstall.log")"
+[ -x "$root/dischome/.local/share/zorvek/zorvek" ] || fail "the disc's installer installed no program"
+[ -r "$build/disc/ACR4/report.sh" ] || fail "the disc lacks ACR4/report.sh, which the reader installer sources"
 
 [ $failures -eq 0 ] && echo "package: $deb passed"
 exit $((failures > 0))

@@ -9,6 +9,7 @@ using namespace std::chrono_literals;
 using TimePoint = ReceivePacer::TimePoint;
 
 const TimePoint kStart = TimePoint{} + 1000s;
+constexpr auto kInterval = ReceivePacer::kInterval;
 
 TEST(ReceivePacer, ShowsAtOnceAfterAQuietSpellElseWhenTheIntervalIsOver)
 {
@@ -17,11 +18,11 @@ TEST(ReceivePacer, ShowsAtOnceAfterAQuietSpellElseWhenTheIntervalIsOver)
         std::chrono::milliseconds delay;
     } cases[] = {
         {-1us, 0ms},         // the first bytes since the port opened
-        {0us, 40ms},         // just shown
-        {1ms, 39ms},
-        {100us, 40ms},       // a part of a millisecond left still waits for it whole
-        {39ms + 1us, 1ms},
-        {40ms, 0ms},
+        {0us, kInterval},                // just shown
+        {1ms, kInterval - 1ms},
+        {100us, kInterval},              // a part of a millisecond left still waits for it whole
+        {kInterval - 1ms + 1us, 1ms},
+        {kInterval, 0ms},
         {2s, 0ms},
     };
     for (const auto& c : cases) {
@@ -42,7 +43,7 @@ TEST(ReceivePacer, AClockThatWentBackWaitsForNothing)
 
 // A read every millisecond for a second, shown whenever the pacer says so: a bounded
 // number of showings, and no read waits longer than the interval.
-TEST(ReceivePacer, AReadEveryMillisecondIsShownAboutTwentyFiveTimesASecond)
+TEST(ReceivePacer, AReadEveryMillisecondIsShownOncePerInterval)
 {
     ReceivePacer pacer;
     int showings = 0;
@@ -70,8 +71,10 @@ TEST(ReceivePacer, AReadEveryMillisecondIsShownAboutTwentyFiveTimesASecond)
             }
         }
     }
-    EXPECT_LE(showings, 27);
-    EXPECT_GE(showings, 24);
+    // The first read at once, then one showing per interval.
+    const auto perSecond = static_cast<int>(1000ms / kInterval);
+    EXPECT_LE(showings, perSecond + 2);
+    EXPECT_GE(showings, perSecond);
     EXPECT_LE(longestWait, ReceivePacer::kInterval);
 }
 

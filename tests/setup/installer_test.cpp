@@ -16,6 +16,8 @@ protected:
         ASSERT_TRUE(disc_.isValid());
         ASSERT_TRUE(home_.isValid());
         ASSERT_TRUE(QFile::copy(SETUP_INSTALLER, disc_.filePath("SETUP.EXE")));
+        // The helper it sources for its report, beside it as on the disc.
+        ASSERT_TRUE(QFile::copy(QFileInfo(SETUP_INSTALLER).dir().filePath("report.sh"), disc_.filePath("report.sh")));
     }
 
     void put(const QString& name, const QByteArray& content, bool executable = false)

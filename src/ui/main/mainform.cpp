@@ -93,9 +93,10 @@ void TMainForm::ConnectCollaborators()
     receivePane_->SetReceiveSource([this] { return portLink_->TakeReceived(); });
     receivePane_->SetHisCallEdit(HisCallEdit);
     receivePane_->SetSaveContinuousItem(menu_->SaveContinuousItem());
-    receivePane_->SetLockIndicator([this, unlocked = ReceivePanel->FrameColor()](bool locked) {
-        ReceivePanel->SetFrameColor(locked ? QColor(255, 0, 0) : unlocked);
-    });
+    connect(receivePane_, &TReceivePane::ReceiveLockShown, this,
+            [this, unlocked = ReceivePanel->FrameColor()](bool locked) {
+                ReceivePanel->SetFrameColor(locked ? QColor(255, 0, 0) : unlocked);
+            });
     auto held = std::make_shared<bool>(false);
     TransmitClearing clearing;
     clearing.PumpExists = [this] { return portLink_->Pump() != nullptr; };

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
 
@@ -41,8 +42,14 @@ TStatusPanel::TStatusPanel(Platform& platform, QMainWindow* window, TerminalSett
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
     StatusBar->setFixedHeight(kStatusBarHeight);
+    // The panels sit on a plain widget of their own: a label whose text changes asks its
+    // parent for a new layout, and a status bar answers that by repainting itself whole, so
+    // the clock's tick would repaint all three panels every second instead of its own.
+    panelArea_ = new QWidget(StatusBar);
     for (int i = 0; i < 3; ++i) {
-        StatusPanels[i] = new QLabel(StatusBar);
+        StatusPanels[i] = new QLabel(panelArea_);
+        // Opaque: a repaint of its text (the clock's, every second) paints nothing beneath.
+        StatusPanels[i]->setAutoFillBackground(true);
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         StatusPanels[i]->setTextFormat(Qt::PlainText);
         StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -110,7 +117,9 @@ bool TStatusPanel::Show(int panel, const std::string& text)
     StatusPanels[panel]->setText(FromLatin1(text));
     // A text cut by a very narrow window is still read whole from its tip.
     StatusPanels[panel]->setToolTip(StatusPanels[panel]->text().trimmed());
-    StatusBarResize();
+    // Only this panel's text is measured again: the clock changes every second.
+    needed_[static_cast<std::size_t>(panel)] = NeededWidth(panel);
+    PlacePanels();
     return true;
 }
 
@@ -121,18 +130,27 @@ void TStatusPanel::ShowPlaceholders()
         shown_[i].reset();
     }
     clockSource_.clear();
+    StatusBarResize();
+}
+
+int TStatusPanel::NeededWidth(int panel) const
+{
+    const QLabel* label = StatusPanels[panel];
+    return label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 6;
 }
 
 void TStatusPanel::StatusBarResize()
 {
+    for (int i = 0; i < 3; ++i) needed_[static_cast<std::size_t>(i)] = NeededWidth(i);
+    PlacePanels();
+}
+
+void TStatusPanel::PlacePanels()
+{
     // Thirds of the bar while the texts fit them; in a narrow window by what each text needs.
-    std::array<int, 3> needed{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const QLabel* panel = StatusPanels[i];
-        needed[i] = panel->fontMetrics().horizontalAdvance(panel->text()) + 2 * panel->frameWidth() + 6;
-    }
-    const std::array<int, 3> widths = StatusPanelWidths(StatusBar->width(), needed);
+    const std::array<int, 3> widths = StatusPanelWidths(StatusBar->width(), needed_);
     const int height = StatusBar->height();
+    panelArea_->setGeometry(0, 0, StatusBar->width(), height);
     int left = 0;
     for (std::size_t i = 0; i < 3; ++i) {
         StatusPanels[i]->setGeometry(left, 0, widths[i], height);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ class QString;
 class QMainWindow;
 class QStatusBar;
 class QTimer;
+class QWidget;
 
 namespace zorvek {
 
@@ -78,11 +80,15 @@ private:
     MenuMarks& marks_;
     const Clock* clock_;
     bool Show(int panel, const std::string& text);
+    int NeededWidth(int panel) const;
+    void PlacePanels();
 
     UtcTimeTextCache clockText_;
     std::string clockSource_;  // the clock text the panel was last built from
     std::optional<std::string> shown_[3];  // what each panel shows, unless something else set it
     QStatusBar* StatusBar;
+    QWidget* panelArea_;
+    std::array<int, 3> needed_{};  // the width each panel's text needs
     QLabel* StatusPanels[3];
     QTimer* Timer1;
     std::function<bool()> pumpResting_;

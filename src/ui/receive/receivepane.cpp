@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -35,7 +36,9 @@ TReceivePane::TReceivePane(Platform& platform, const TerminalSettings& settings,
       editing_(platform, memo),
       files_(platform, memo, capture_, window)
 {
-    memo_->setMaximumBlockCount(kMaxLines);
+    // The pane bounds its lines itself (DropOldestLines); with no undo history the dropped
+    // text is really gone.
+    memo_->setUndoRedoEnabled(false);
     memo_->installEventFilter(this);
     viewport_->installEventFilter(this);
     // The pane takes its own mouse movement, so it never reaches the panel around it.
@@ -154,6 +157,7 @@ void TReceivePane::AppendToPane(std::string_view text, Rgb color, Rgb typingColo
             insert(rest);
         }
         cursor.endEditBlock();
+        DropOldestLines();
     }
     memo_->setTextCursor(cursor);
     QTextCharFormat typing;
@@ -162,16 +166,23 @@ void TReceivePane::AppendToPane(std::string_view text, Rgb color, Rgb typingColo
     memo_->ensureCursorVisible();
 }
 
-void TReceivePane::SetLockIndicator(std::function<void(bool)> indicator)
+// Dropping the first line moves every line on screen, so Qt repaints the whole view: a
+// bound of one line dropped per line added would repaint it on every append once the pane
+// is full. Past the bound the oldest kTrimLines go at once, one full repaint per thousand lines.
+void TReceivePane::DropOldestLines()
 {
-    lockIndicator_ = std::move(indicator);
-    ShowReceiveLock(ReceiveLocked());
+    QTextDocument* document = memo_->document();
+    const int over = document->blockCount() - kMaxLines;
+    if (over <= 0) return;
+    QTextCursor oldest(document);
+    oldest.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, over + kTrimLines);
+    oldest.removeSelectedText();
 }
 
 void TReceivePane::ShowReceiveLock(bool locked)
 {
-    if (lockIndicator_) {
-        lockIndicator_(locked);
+    if (isSignalConnected(QMetaMethod::fromSignal(&TReceivePane::ReceiveLockShown))) {
+        emit ReceiveLockShown(locked);
         return;
     }
     if (!panel_) return;

@@ -34,8 +34,10 @@ struct TerminalSettings;
 class TReceivePane : public QObject, private ReceivePaneView {
     Q_OBJECT
 public:
-    // The pane keeps at most this many lines; the oldest go first. Capture keeps everything.
+    // The pane keeps at most this many lines; the oldest go first, kTrimLines at a time.
+    // Capture keeps everything.
     static constexpr int kMaxLines = 50000;
+    static constexpr int kTrimLines = 1000;
 
     // memo: ReceiveMemo; panel: ReceivePanel, whose border releases the lock and shows it;
     // window: parent of dialogs and message boxes. settings are read at every step;
@@ -54,8 +56,6 @@ public:
     void SetSaveContinuousItem(QAction* item) { files_.SetSaveContinuousItem(item); }
     // The context menu of the pane; its items are enabled as it opens.
     void SetReceivePopup(QMenu* popup);
-    // How the lock is shown; without one the panel's background turns red.
-    void SetLockIndicator(std::function<void(bool locked)> indicator);
     // Mouse movement over this control releases the lock (the tool bar and its controls,
     // the transmit pane, the callsign buttons). The panel's own border does so already.
     void AddReleaseControl(QWidget* control);
@@ -111,6 +111,11 @@ public:
         return editing_.ReceiveMemoKeyDown(key, modifiers);
     }
 
+signals:
+    // The receive lock took hold or was released. With nothing connected to it, the panel's
+    // background shows the lock in red instead.
+    void ReceiveLockShown(bool locked);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +123,7 @@ protected:
 private:
     void AppendToPane(std::string_view text, Rgb color, Rgb typingColor) override;
     void ShowReceiveLock(bool locked) override;
+    void DropOldestLines();
     void ReportCaptureFailure(const std::string& message);
     bool OverPanelBorder(QEvent* event) const;
 
@@ -126,7 +132,6 @@ private:
     QWidget* viewport_;
     QWidget* scrollBar_;
     QWidget* panel_;
-    std::function<void(bool)> lockIndicator_;
     QWidget* window_;
     std::function<std::string()> takeReceived_;
     ReceivePacer pacer_;

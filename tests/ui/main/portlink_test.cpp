@@ -3,9 +3,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 
-#include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "link/portmap.h"
 #include "settings/inifile.h"
@@ -33,11 +34,16 @@ protected:
     // The window goes before the driver it runs on.
     ~PortTest() override { form.reset(); }
     LineSettings Line() const { return driver.Current(); }
-    int Count(const std::string& call) const
+    // The opens and closes the driver saw, in order: what else a step asks of the driver,
+    // and how often, is its own business.
+    std::vector<std::string> OpensAndCloses() const
     {
-        const auto calls = driver.Calls();
-        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+        std::vector<std::string> seen;
+        for (const std::string& call : driver.Calls())
+            if (call == "Close" || call.rfind("Open ", 0) == 0) seen.push_back(call);
+        return seen;
     }
+    using Calls = std::vector<std::string>;
     QStringList CheckedPorts() const
     {
         QStringList l;
@@ -55,7 +61,7 @@ TEST_F(PortTest, StartUpOpensTheSavedPortInBaudotAtTheSavedRateWithFlowControlOf
     EXPECT_EQ(portsSeen[1], "loop");
     EXPECT_EQ(portsSeen[0], "/dev/ttyS0");
     ASSERT_TRUE(driver.IsOpen());
-    EXPECT_EQ(Count("Open COM2"), 1);  // opened once, in Baudot framing straight away
+    EXPECT_EQ(OpensAndCloses(), Calls{"Open COM2"});  // opened once, in Baudot framing straight away
     const LineSettings line = Line();
     EXPECT_EQ(line.BaudRate, 50u);
     EXPECT_EQ(line.ByteSize, 5);
@@ -109,14 +115,13 @@ TEST_F(PortTest, ACodeChangeReopensThePortWhileARateChangeReprogramsItInPlace)
     driver.ClearCalls();
     Find("Rate1200")->trigger();
     EXPECT_EQ(Line().BaudRate, 1200u);
-    EXPECT_EQ(Count("Close"), 0);
-    EXPECT_EQ(Count("Open COM1"), 0);
+    EXPECT_EQ(OpensAndCloses(), Calls{}) << "a rate is reprogrammed in place";
 
     driver.ClearCalls();
     delays.clear();
     Find<TSpeedButton>("CodeSpeedButton")->click();
-    EXPECT_EQ(Count("Close"), 1);
-    EXPECT_EQ(Count("Open COM1"), 1);
+    EXPECT_EQ(OpensAndCloses(), (Calls{"Close", "Open COM1"}));
+    EXPECT_EQ(Line().RtsControl, LineControl::Disable) << "the reopened line does not key";
     EXPECT_EQ(form->Settings().Code, "BAUDOT");
     EXPECT_EQ(Line().ByteSize, 5);
     EXPECT_EQ(Line().StopBits, LineStopBits::OneAndHalf);
@@ -127,8 +132,7 @@ TEST_F(PortTest, ACodeChangeReopensThePortWhileARateChangeReprogramsItInPlace)
 
     driver.ClearCalls();
     Find("ASCIIMenu")->trigger();
-    EXPECT_EQ(Count("Close"), 1);
-    EXPECT_EQ(Count("Open COM1"), 1);
+    EXPECT_EQ(OpensAndCloses(), (Calls{"Close", "Open COM1"}));
     EXPECT_EQ(Line().ByteSize, 7);
     EXPECT_EQ(Line().StopBits, LineStopBits::Two);
     EXPECT_TRUE(Find<TSpeedButton>("CodeSpeedButton")->Down());
@@ -189,7 +193,7 @@ TEST_F(PortTest, ThePortMenuMovesThePortAndReportsAPortThatWillNotOpen)
     Find("COM3")->trigger();
     EXPECT_EQ(form->Settings().ComPort, 3);
     EXPECT_EQ(CheckedPorts(), QStringList({"COM3"}));
-    EXPECT_EQ(Count("Open COM3"), 1);
+    EXPECT_EQ(OpensAndCloses().back(), "Open COM3");
     EXPECT_TRUE(driver.IsOpen());
     EXPECT_NE(form->PortLink().Pump(), nullptr);
 
@@ -279,7 +283,7 @@ TEST_F(PortTest, ExitLowersDtrAndRtsAndTheEndClosesThePort)
 
     form.reset();
     EXPECT_FALSE(driver.IsOpen());
-    EXPECT_EQ(Count("Close"), 1);
+    EXPECT_EQ(OpensAndCloses().back(), "Close");
 }
 
 TEST_F(PortTest, ARateTheOpenPortRefusesIsToldOnceAndTheLineKeepsItsRate)

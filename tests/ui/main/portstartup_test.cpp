@@ -3,14 +3,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <string>
 
-#include "support/fakeplatform.h"
-#include "ui/main/mainform.h"
-#include "ui/main/portlink.h"
-#include "ui/widgets/speedbutton.h"
+#include "support/mainformfixture.h"
 
 namespace zorvek {
 namespace {
@@ -34,32 +29,25 @@ private:
     std::string slave_;
 };
 
-class PortStartUp : public ::testing::Test {
+// The window of the other window tests (its waits recorded, not waited) on a real line.
+class PortStartUp : public testkit::MainFormTest {
 protected:
-    QTemporaryDir dir;
-    QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
-    testkit::FakePlatform platform;
     PseudoTerminal pty;
 
-    std::unique_ptr<TMainForm> Start(const std::string& iniText)
+    // The window goes before the line it has open.
+    ~PortStartUp() override { form.reset(); }
+    void StartOn(const std::string& iniText)
     {
-        QFile f(ini);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(iniText));
-        f.close();
-        MainFormSeams seams;
-        seams.Delay = [](int) {};
-        auto form = std::make_unique<TMainForm>(platform, ini, seams);
-        form->RunStartUp();
-        return form;
+        WriteIni(QByteArray::fromStdString(iniText));
+        Start();
     }
 };
 
 TEST_F(PortStartUp, TheSavedPortOpensInBaudotAt45WithDtrAndRtsOff)
 {
     ASSERT_FALSE(pty.Slave().empty());
-    auto form = Start("[TX Control]\r\nComPort=3\r\n[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Ports]\r\nCOM3=" +
-                      pty.Slave() + "\r\n");
+    StartOn("[TX Control]\r\nComPort=3\r\n[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Ports]\r\nCOM3=" + pty.Slave() +
+            "\r\n");
     EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
     ASSERT_TRUE(form->PortLink().Port().IsOpen());
     LineSettings line;
@@ -76,8 +64,8 @@ TEST_F(PortStartUp, TheSavedPortOpensInBaudotAt45WithDtrAndRtsOff)
 
 TEST_F(PortStartUp, ANonNumberComPortShowsTheConversionErrorAndTheModesStillApply)
 {
-    auto form = Start("[TX Control]\r\nComPort=abc\r\n[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Ports]\r\nCOM3=" +
-                      pty.Slave() + "\r\n");
+    StartOn("[TX Control]\r\nComPort=abc\r\n[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Ports]\r\nCOM3=" +
+            pty.Slave() + "\r\n");
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("'abc' is not a valid integer value"));
     // The port takes its default, none: Baudot needs a port, so the code falls back to ASCII;

@@ -168,10 +168,10 @@ TEST_F(ReceivePane, ThePanelsBorderReleasesButThePaneInsideItDoesNot)
 TEST_F(ReceivePane, AnIndicatorOfItsOwnShowsTheLockInsteadOfThePanel)
 {
     std::vector<bool> shown;
-    pane->SetLockIndicator([&](bool locked) { shown.push_back(locked); });
+    QObject::connect(pane, &TReceivePane::ReceiveLockShown, [&](bool locked) { shown.push_back(locked); });
     Mouse(memo->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
     Mouse(transmit->viewport(), QEvent::MouseMove, QPoint(5, 5));
-    EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
     EXPECT_FALSE(BorderIsRed());
 }
 
@@ -440,18 +440,29 @@ TEST_F(ReceivePane, ClearRXEmptiesThePaneButKeepsHeldText)
     EXPECT_EQ(Shown(), QStringLiteral("HELD"));
 }
 
-TEST_F(ReceivePane, ThePaneKeepsItsNewestLines)
+TEST_F(ReceivePane, ThePaneKeepsItsNewestLinesDroppingTheOldestInChunks)
 {
-    std::string many;
-    for (int i = 0; i < TReceivePane::kMaxLines + 100; ++i) many += std::to_string(i) + "\n";
-    Receive(many);
-    Receive("NEWEST");
     const QTextDocument* document = memo->document();
-    EXPECT_EQ(document->blockCount(), TReceivePane::kMaxLines);
-    EXPECT_EQ(document->lastBlock().text(), QStringLiteral("NEWEST"));
-    EXPECT_EQ(document->firstBlock().text(), QString::number(101));
-}
+    std::string many;
+    for (int i = 0; i < TReceivePane::kMaxLines - 1; ++i) many += std::to_string(i) + "\n";
+    Receive(many);
+    EXPECT_EQ(document->blockCount(), TReceivePane::kMaxLines) << "up to the bound nothing goes";
+    EXPECT_EQ(document->firstBlock().text(), QStringLiteral("0"));
 
+    // One line past the bound: the oldest go in one chunk, not one line per line added.
+    Receive("LAST\n");
+    const int kept = TReceivePane::kMaxLines - TReceivePane::kTrimLines;
+    EXPECT_EQ(document->blockCount(), kept);
+    EXPECT_EQ(document->firstBlock().text(), QString::number(TReceivePane::kTrimLines + 1));
+    for (int i = 0; i < 10; ++i) Receive("MORE\n");
+    EXPECT_EQ(document->blockCount(), kept + 10) << "nothing more goes until the bound is passed again";
+
+    Receive("NEWEST");
+    EXPECT_EQ(document->lastBlock().text(), QStringLiteral("NEWEST"));
+    EXPECT_EQ(memo->textCursor().position(), document->characterCount() - 1) << "the caret stays at the end";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(memo->viewport()->rect().contains(memo->cursorRect())) << "the view follows the end";
+}
 
 // The reader's notifications as the running window gets them: posted, and shown as the
 // pacing decides. The pacing clock stands still, so every showing after the first waits
