@@ -46,28 +46,28 @@ using benchkit::EventLoop;
 using benchkit::CpuSeconds;
 
 struct Pty {
-    int master = -1, slave = -1;
-    std::string name;
+    int Master = -1, Slave = -1;
+    std::string Name;
     Pty()
     {
         char buffer[128] = {};
-        if (openpty(&master, &slave, buffer, nullptr, nullptr) != 0) {
+        if (openpty(&Master, &Slave, buffer, nullptr, nullptr) != 0) {
             std::perror("openpty");
             std::exit(1);
         }
-        name = buffer;
+        Name = buffer;
     }
     ~Pty()
     {
-        close(master);
-        close(slave);
+        close(Master);
+        close(Slave);
     }
 };
 
 std::unique_ptr<TCommPort> OpenPort(const Pty& pty, EventLoop& loop, DataReceivedNotify notify)
 {
     PortDevices ports;
-    ports[0] = pty.name;
+    ports[0] = pty.Name;
     auto port = std::make_unique<TCommPort>(std::make_unique<PortMapDriver>(ports),
                                             CommPortEvents{std::move(notify), loop.Poster(), {}});
     port->SetHandshaking(Handshaking::None);
@@ -124,8 +124,8 @@ std::thread Pusher(int master, std::atomic<double>& cpu)
 }
 
 struct Throughput {
-    std::size_t received = 0, wrong = 0;
-    double linkCpu = 0, wall = 0;
+    std::size_t Received = 0, Wrong = 0;
+    double LinkCpu = 0, Wall = 0;
 };
 
 Throughput ThroughLink()
@@ -137,8 +137,8 @@ Throughput ThroughLink()
     // The ui's handler of the data notification: take every waiting byte.
     auto handler = [&] {
         for (const char c : port->TakeReceived()) {
-            if (c != Pattern(r.received)) ++r.wrong;
-            ++r.received;
+            if (c != Pattern(r.Received)) ++r.Wrong;
+            ++r.Received;
         }
     };
     auto poster = loop.Poster();
@@ -147,11 +147,11 @@ Throughput ThroughLink()
     std::atomic<double> pusherCpu{0};
     const double cpu0 = CpuSeconds(RUSAGE_SELF);
     const auto t0 = Clock::now();
-    std::thread pusher = Pusher(pty.master, pusherCpu);
-    loop.Run(t0 + std::chrono::seconds(60), [&] { return r.received >= kMegabyte; });
+    std::thread pusher = Pusher(pty.Master, pusherCpu);
+    loop.Run(t0 + std::chrono::seconds(60), [&] { return r.Received >= kMegabyte; });
     pusher.join();
-    r.wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    r.linkCpu = CpuSeconds(RUSAGE_SELF) - cpu0 - pusherCpu;
+    r.Wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    r.LinkCpu = CpuSeconds(RUSAGE_SELF) - cpu0 - pusherCpu;
     port->ClosePort();
     loop.Drop();
     return r;
@@ -162,27 +162,27 @@ Throughput Baseline()
 {
     Pty pty;
     termios t{};
-    tcgetattr(pty.slave, &t);
+    tcgetattr(pty.Slave, &t);
     cfmakeraw(&t);
-    tcsetattr(pty.slave, TCSANOW, &t);
+    tcsetattr(pty.Slave, TCSANOW, &t);
     Throughput r;
     std::atomic<double> pusherCpu{0};
     const double cpu0 = CpuSeconds(RUSAGE_SELF);
     const auto t0 = Clock::now();
-    std::thread pusher = Pusher(pty.master, pusherCpu);
+    std::thread pusher = Pusher(pty.Master, pusherCpu);
     char buffer[4096];
-    while (r.received < kMegabyte) {
-        pollfd p{pty.slave, POLLIN, 0};
+    while (r.Received < kMegabyte) {
+        pollfd p{pty.Slave, POLLIN, 0};
         if (poll(&p, 1, 1000) <= 0) break;
-        const ssize_t n = read(pty.slave, buffer, sizeof buffer);
+        const ssize_t n = read(pty.Slave, buffer, sizeof buffer);
         for (ssize_t i = 0; i < n; ++i) {
-            if (buffer[i] != Pattern(r.received)) ++r.wrong;
-            ++r.received;
+            if (buffer[i] != Pattern(r.Received)) ++r.Wrong;
+            ++r.Received;
         }
     }
     pusher.join();
-    r.wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    r.linkCpu = CpuSeconds(RUSAGE_SELF) - cpu0 - pusherCpu;
+    r.Wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    r.LinkCpu = CpuSeconds(RUSAGE_SELF) - cpu0 - pusherCpu;
     return r;
 }
 
@@ -194,41 +194,41 @@ Throughput Median(Throughput (*run)())
     std::vector<Throughput> runs;
     for (int i = 0; i < kRuns; ++i) {
         runs.push_back(run());
-        if (runs.back().received != kMegabyte || runs.back().wrong != 0) return runs.back();
+        if (runs.back().Received != kMegabyte || runs.back().Wrong != 0) return runs.back();
     }
-    std::sort(runs.begin(), runs.end(), [](const Throughput& a, const Throughput& b) { return a.linkCpu < b.linkCpu; });
+    std::sort(runs.begin(), runs.end(), [](const Throughput& a, const Throughput& b) { return a.LinkCpu < b.LinkCpu; });
     return runs[kRuns / 2];
 }
 
 // Counts the reader's reads.
 class CountingReads final : public SerialDriver {
 public:
-    PosixSerialDriver inner;
-    std::atomic<long> reads{0};
-    int Open(const std::string& name) override { return inner.Open(name); }
-    void Close() override { inner.Close(); }
-    int GetSettings(LineSettings& s) override { return inner.GetSettings(s); }
-    int SetSettings(const LineSettings& s) override { return inner.SetSettings(s); }
-    int SetBuffers(std::size_t in, std::size_t out) override { return inner.SetBuffers(in, out); }
-    int SetTimeouts(const CommTimeouts& t) override { return inner.SetTimeouts(t); }
-    int SetEventMask(unsigned mask) override { return inner.SetEventMask(mask); }
-    int GetModemStatus(unsigned& status) override { return inner.GetModemStatus(status); }
-    int Purge() override { return inner.Purge(); }
-    WaitResult WaitForInput(int ms) override { return inner.WaitForInput(ms); }
-    int InputCount(std::size_t& count) override { return inner.InputCount(count); }
+    PosixSerialDriver Inner;
+    std::atomic<long> Reads{0};
+    int Open(const std::string& name) override { return Inner.Open(name); }
+    void Close() override { Inner.Close(); }
+    int GetSettings(LineSettings& s) override { return Inner.GetSettings(s); }
+    int SetSettings(const LineSettings& s) override { return Inner.SetSettings(s); }
+    int SetBuffers(std::size_t in, std::size_t out) override { return Inner.SetBuffers(in, out); }
+    int SetTimeouts(const CommTimeouts& t) override { return Inner.SetTimeouts(t); }
+    int SetEventMask(unsigned mask) override { return Inner.SetEventMask(mask); }
+    int GetModemStatus(unsigned& status) override { return Inner.GetModemStatus(status); }
+    int Purge() override { return Inner.Purge(); }
+    WaitResult WaitForInput(int ms) override { return Inner.WaitForInput(ms); }
+    int InputCount(std::size_t& count) override { return Inner.InputCount(count); }
     int Read(char* buffer, std::size_t size, std::size_t& got) override
     {
-        ++reads;
-        return inner.Read(buffer, size, got);
+        ++Reads;
+        return Inner.Read(buffer, size, got);
     }
-    void CancelInputWait() override { inner.CancelInputWait(); }
-    int Write(const char* data, std::size_t size) override { return inner.Write(data, size); }
-    void CancelWrite() override { inner.CancelWrite(); }
+    void CancelInputWait() override { Inner.CancelInputWait(); }
+    int Write(const char* data, std::size_t size) override { return Inner.Write(data, size); }
+    void CancelWrite() override { Inner.CancelWrite(); }
 };
 
 struct Paced {
-    double readsPerSecond = 0, cpuShare = 0, worstWaitMs = 0;
-    std::size_t lost = 0;
+    double ReadsPerSecond = 0, CpuShare = 0, WorstWaitMs = 0;
+    std::size_t Lost = 0;
 };
 
 // 6 characters every millisecond into the line for `seconds`; the window takes what waits
@@ -237,7 +237,7 @@ Paced PacedLine(double seconds, ReadPace pace)
 {
     Pty pty;
     CountingReads device;
-    if (device.Open(pty.name) != 0) std::exit(1);
+    if (device.Open(pty.Name) != 0) std::exit(1);
     LineSettings line;
     device.GetSettings(line);
     line.BaudRate = 57600;
@@ -262,7 +262,7 @@ Paced PacedLine(double seconds, ReadPace pace)
             for (std::size_t i = 0; i < 6; ++i) bytes[i] = static_cast<char>('A' + (chunk * 6 + i) % 26);
             written[chunk] = Clock::now();
             sentChunks = chunk + 1;
-            [[maybe_unused]] auto n = write(pty.master, bytes, 6);
+            [[maybe_unused]] auto n = write(pty.Master, bytes, 6);
         }
         writerCpu = CpuSeconds(RUSAGE_THREAD) - c0;
     });
@@ -276,7 +276,7 @@ Paced PacedLine(double seconds, ReadPace pace)
         for (std::size_t i = 0; i < got.size(); ++i) {
             const std::size_t chunk = (taken + i) / 6;
             if (chunk < sentChunks)
-                r.worstWaitMs = std::max(r.worstWaitMs, std::chrono::duration<double, std::milli>(now - written[chunk]).count());
+                r.WorstWaitMs = std::max(r.WorstWaitMs, std::chrono::duration<double, std::milli>(now - written[chunk]).count());
         }
         taken += got.size();
     }
@@ -286,9 +286,9 @@ Paced PacedLine(double seconds, ReadPace pace)
     reader.StopReader();
     reader.WaitFor();
     device.Close();
-    r.readsPerSecond = static_cast<double>(device.reads) / wall;
-    r.cpuShare = cpu / wall;
-    r.lost = total - std::min(total, taken);
+    r.ReadsPerSecond = static_cast<double>(device.Reads) / wall;
+    r.CpuShare = cpu / wall;
+    r.Lost = total - std::min(total, taken);
     return r;
 }
 
@@ -308,12 +308,12 @@ int main(int argc, char** argv)
     std::printf("(b) 1 MB pushed through a pseudo-terminal into the reader (median of %d runs)\n", kRuns);
     const Throughput base = Median(Baseline);
     const Throughput link = Median(ThroughLink);
-    std::printf("    bytes lost: %zu, bytes wrong: %zu (of %zu)\n", kMegabyte - std::min(link.received, kMegabyte),
-                link.wrong, kMegabyte);
-    std::printf("    link:     %.4f CPU s per MB (%.3f s wall)\n", link.linkCpu, link.wall);
-    std::printf("    baseline: %.4f CPU s per MB (%.3f s wall; bare poll-and-read loop, lost %zu)\n", base.linkCpu,
-                base.wall, kMegabyte - std::min(base.received, kMegabyte));
-    if (base.linkCpu > 0) std::printf("    ratio link / baseline: %.2f\n", link.linkCpu / base.linkCpu);
+    std::printf("    bytes lost: %zu, bytes wrong: %zu (of %zu)\n", kMegabyte - std::min(link.Received, kMegabyte),
+                link.Wrong, kMegabyte);
+    std::printf("    link:     %.4f CPU s per MB (%.3f s wall)\n", link.LinkCpu, link.Wall);
+    std::printf("    baseline: %.4f CPU s per MB (%.3f s wall; bare poll-and-read loop, lost %zu)\n", base.LinkCpu,
+                base.Wall, kMegabyte - std::min(base.Received, kMegabyte));
+    if (base.LinkCpu > 0) std::printf("    ratio link / baseline: %.2f\n", link.LinkCpu / base.LinkCpu);
 
     std::printf("(c) 57600 bit/s line, 6 characters every 1 ms, %.0f s each, 3 interleaved runs\n", pacedSeconds);
     ReadPace everyWake;
@@ -323,9 +323,9 @@ int main(int argc, char** argv)
         for (const auto& [name, pace] : {std::pair{"batched reader", ReadPace{}}, std::pair{"read at every wake", everyWake}}) {
             const Paced p = PacedLine(pacedSeconds, pace);
             std::printf("    %-18s: %6.0f reads/s, %.3f%% of one core, longest wait %.1f ms, lost %zu\n", name,
-                        p.readsPerSecond, p.cpuShare * 100, p.worstWaitMs, p.lost);
-            pacedWhole &= p.lost == 0;
+                        p.ReadsPerSecond, p.CpuShare * 100, p.WorstWaitMs, p.Lost);
+            pacedWhole &= p.Lost == 0;
         }
     }
-    return link.received == kMegabyte && link.wrong == 0 && pacedWhole ? 0 : 1;
+    return link.Received == kMegabyte && link.Wrong == 0 && pacedWhole ? 0 : 1;
 }

@@ -310,14 +310,14 @@ void CrowdedBandReport(const std::string& text, const Minimodem& minimodem)
 
     std::printf("\nA stronger RTTY neighbour, the wanted signal at +10 dB SNR (CER %%; goal <= 1 %%)\n");
     const struct {
-        double awayHz, strongerDb;
+        double AwayHz, StrongerDb;
     } neighbours[] = {{300, 20}, {-300, 20}, {250, 10}, {-250, 10}, {400, 30}, {-400, 30}};
     for (const auto& n : neighbours) {
-        const ModemTones other{center + n.awayHz - kTones.ShiftHz / 2, kTones.ShiftHz, false};
-        const auto channel = WithNoise(Sum(wanted, OtherSignal(otherText, other, n.strongerDb, wanted.size())), 10,
-                                       power, 300 + static_cast<unsigned>(n.awayHz + 1000));
+        const ModemTones other{center + n.AwayHz - kTones.ShiftHz / 2, kTones.ShiftHz, false};
+        const auto channel = WithNoise(Sum(wanted, OtherSignal(otherText, other, n.StrongerDb, wanted.size())), 10,
+                                       power, 300 + static_cast<unsigned>(n.AwayHz + 1000));
         const double ours = Cer(wantedText, OurText(channel));
-        std::printf("  %+4.0f Hz, %+3.0f dB: ours %6.2f %%", n.awayHz, n.strongerDb, ours);
+        std::printf("  %+4.0f Hz, %+3.0f dB: ours %6.2f %%", n.AwayHz, n.StrongerDb, ours);
         if (minimodem.Present()) std::printf(", minimodem %6.2f %%", Cer(wantedText, minimodem.Receive(channel)));
         std::printf("  %s\n", ours <= 1.0 ? "met" : "NOT met");
     }
@@ -448,8 +448,8 @@ void QualityReport(std::size_t characters)
         return;
     }
     struct Source {
-        const char* name;
-        std::vector<float> audio;
+        const char* Name;
+        std::vector<float> Audio;
     };
     std::vector<Source> sources{{"ours", OurTransmission(text)}};
     if (minimodem.Present()) sources.push_back({"minimodem", minimodem.Transmit(text)});
@@ -457,7 +457,7 @@ void QualityReport(std::size_t characters)
     std::printf("\nCER %% (edit distance over Baudot codes, %zu characters, %zu codes), AWGN, SNR in 3 kHz\n",
                 text.size(), Codes(text).size());
     std::printf("%8s", "");
-    for (const auto& s : sources) std::printf(" | sent by %-13s", s.name);
+    for (const auto& s : sources) std::printf(" | sent by %-13s", s.Name);
     std::printf("\n%8s", "SNR dB");
     for (std::size_t k = 0; k < sources.size(); ++k) std::printf(" | %10s %10s", "ours", minimodem.Present() ? "minimodem" : "");
     std::printf("\n");
@@ -467,7 +467,7 @@ void QualityReport(std::size_t characters)
     for (const double snr : snrs) {
         std::printf("%8.1f", snr);
         for (std::size_t k = 0; k < sources.size(); ++k) {
-            const auto noisy = WithNoise(sources[k].audio, snr, Power(sources[k].audio), 1000 + static_cast<unsigned>(snr * 10 + 100));
+            const auto noisy = WithNoise(sources[k].Audio, snr, Power(sources[k].Audio), 1000 + static_cast<unsigned>(snr * 10 + 100));
             const double ours = Cer(text, OurText(noisy));
             std::printf(" | %10.2f", ours);
             if (minimodem.Present()) {

@@ -26,22 +26,22 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 struct Pty {
-    int master = -1, slave = -1;
-    std::string name;
+    int Master = -1, Slave = -1;
+    std::string Name;
     Pty()
     {
         char buffer[128] = {};
-        if (openpty(&master, &slave, buffer, nullptr, nullptr) != 0) {
+        if (openpty(&Master, &Slave, buffer, nullptr, nullptr) != 0) {
             std::perror("openpty");
             std::exit(1);
         }
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        name = buffer;
+        fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
+        Name = buffer;
     }
     ~Pty()
     {
-        close(master);
-        close(slave);
+        close(Master);
+        close(Slave);
     }
 };
 
@@ -61,12 +61,12 @@ double MedianLatencyUs(const std::string& device, const Pty& pty, int samples)
         const auto start = Clock::now();
         port.WriteByte(static_cast<unsigned char>('A' + i % 26));
         for (;;) {
-            pollfd p{pty.master, POLLIN, 0};
+            pollfd p{pty.Master, POLLIN, 0};
             if (poll(&p, 1, 2000) <= 0) {
                 std::fprintf(stderr, "byte %d did not arrive\n", i);
                 std::exit(1);
             }
-            if (read(pty.master, buffer, sizeof buffer) > 0) break;
+            if (read(pty.Master, buffer, sizeof buffer) > 0) break;
         }
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         // Let the writer finish the byte's time on the line before the next one.
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     }
 
     Pty local;
-    const double direct = MedianLatencyUs(local.name, local, samples);
+    const double direct = MedianLatencyUs(local.Name, local, samples);
 
     Pty served;
     char folder[] = "/tmp/zorvek-bench-XXXXXX";
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     const int tcpPort = zorvek::testkit::FreeTcpPort();
     std::ofstream(config) << "%YAML 1.1\n---\nconnection: &remote\n"
                           << "    accepter: telnet(rfc2217),tcp,127.0.0.1," << tcpPort << "\n"
-                          << "    enable: on\n    connector: serialdev," << served.name << ",9600n81,local\n";
+                          << "    enable: on\n    connector: serialdev," << served.Name << ",9600n81,local\n";
     double remote = 0;
     {
         zorvek::testkit::ChildProcess server;

@@ -97,8 +97,8 @@ int main(int argc, char** argv)
         std::printf("    only %zu of %d characters reached the line\n", record.size(), count);
         return 1;
     }
-    const double seconds = std::chrono::duration<double>(record[static_cast<std::size_t>(count) - 1].end -
-                                                         record.front().start).count();
+    const double seconds = std::chrono::duration<double>(record[static_cast<std::size_t>(count) - 1].End -
+                                                         record.front().Start).count();
     const double perSecond = count / seconds;
     const double lineRate = 45.0 / 7.5;
     std::printf("    %.3f characters per second over %.2f s\n", perSecond, seconds);

@@ -53,51 +53,51 @@ std::string MegabyteOfLines()
 }
 
 struct Window {
-    int master = -1;
-    QTemporaryDir dir;
-    testkit::FakePlatform platform;
-    std::unique_ptr<TMainForm> form;
-    QString file = dir.filePath(QStringLiteral("here is.txt"));
+    int Master = -1;
+    QTemporaryDir Dir;
+    testkit::FakePlatform Platform;
+    std::unique_ptr<TMainForm> Form;
+    QString File = Dir.filePath(QStringLiteral("here is.txt"));
 
     // onLine: COM1 is a pseudo-terminal (keyed in CONT, CHAR mode, ASCII 57600), else none.
     bool Open(bool onLine)
     {
-        QFile text(file);
+        QFile text(File);
         if (!text.open(QIODevice::WriteOnly)) return false;
         text.write(QByteArray::fromStdString(MegabyteOfLines()));
         text.close();
-        QByteArray ini = "[HERE-IS #1]\r\nFile=" + file.toLocal8Bit() + "\r\n";
+        QByteArray ini = "[HERE-IS #1]\r\nFile=" + File.toLocal8Bit() + "\r\n";
         if (onLine) {
-            master = ::posix_openpt(O_RDWR | O_NOCTTY);
-            if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return false;
+            Master = ::posix_openpt(O_RDWR | O_NOCTTY);
+            if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0) return false;
             ini += QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nMode=CHAR\r\nECHO=OFF\r\n"
                               "CTS=IGNORE\r\nSYNC=OFF\r\nPTTOnDelay=20\r\n[Settings]\r\nCode=ASCII\r\nRate=57600\r\n"
                               "[Ports]\r\nCOM1=") +
-                   ::ptsname(master) + "\r\n";
+                   ::ptsname(Master) + "\r\n";
         }
-        const QString iniName = dir.filePath(QStringLiteral("zorvek.ini"));
+        const QString iniName = Dir.filePath(QStringLiteral("zorvek.ini"));
         QFile f(iniName);
         if (!f.open(QIODevice::WriteOnly)) return false;
         f.write(ini);
         f.close();
-        form = std::make_unique<TMainForm>(platform, iniName);
-        form->RunStartUp();
-        form->show();
+        Form = std::make_unique<TMainForm>(Platform, iniName);
+        Form->RunStartUp();
+        Form->show();
         QCoreApplication::processEvents();
-        return !onLine || form->PortLink().Port().IsOpen();
+        return !onLine || Form->PortLink().Port().IsOpen();
     }
     ~Window()
     {
-        form.reset();
-        if (master >= 0) ::close(master);
+        Form.reset();
+        if (Master >= 0) ::close(Master);
     }
     std::size_t ReadFarEnd()
     {
         std::size_t total = 0;
-        pollfd p{master, POLLIN, 0};
+        pollfd p{Master, POLLIN, 0};
         while (::poll(&p, 1, 0) > 0) {
             char buffer[4096];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            const ssize_t n = ::read(Master, buffer, sizeof buffer);
             if (n <= 0) break;
             total += static_cast<std::size_t>(n);
         }
@@ -108,24 +108,24 @@ struct Window {
 // A 1 ms timer on the main thread: the longest gap between its ticks is the longest time
 // the thread was busy with something else.
 struct BlockWatch {
-    QTimer timer;
-    QElapsedTimer since;
-    qint64 longest = 0;
-    std::function<void()> onTick;
+    QTimer Timer;
+    QElapsedTimer Since;
+    qint64 Longest = 0;
+    std::function<void()> OnTick;
 
     BlockWatch()
     {
-        timer.setInterval(1);
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            longest = std::max(longest, since.restart());
-            if (onTick) onTick();
+        Timer.setInterval(1);
+        Timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            Longest = std::max(Longest, Since.restart());
+            if (OnTick) OnTick();
         });
     }
     void Start()
     {
-        since.start();
-        timer.start();
+        Since.start();
+        Timer.start();
     }
 };
 
@@ -136,15 +136,15 @@ void BM_InsertHereIs1MB(benchmark::State& state)
         state.SkipWithError("the window did not start");
         return;
     }
-    TPaneEdit* memo = w.form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo"));
+    TPaneEdit* memo = w.Form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo"));
     for (auto _ : state) {
         state.PauseTiming();
         memo->clear();
         state.ResumeTiming();
-        w.form->InsertHereIs(std::string("HERE-IS #1"));
+        w.Form->InsertHereIs(std::string("HERE-IS #1"));
     }
     state.counters["paneChars"] = static_cast<double>(memo->document()->characterCount());
-    if (!w.platform.messages.empty()) state.SkipWithError("the entry was not inserted");
+    if (!w.Platform.Messages.empty()) state.SkipWithError("the entry was not inserted");
 }
 BENCHMARK(BM_InsertHereIs1MB)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -158,16 +158,16 @@ void BM_SendingAfterHereIs1MB(benchmark::State& state)
         }
         QElapsedTimer insert;
         insert.start();
-        w.form->InsertHereIs(std::string("HERE-IS #1"));
+        w.Form->InsertHereIs(std::string("HERE-IS #1"));
         const double insertMs = static_cast<double>(insert.nsecsElapsed()) / 1e6;
         std::size_t read = 0;
         BlockWatch watch;
-        watch.onTick = [&] { read += w.ReadFarEnd(); };
+        watch.OnTick = [&] { read += w.ReadFarEnd(); };
         watch.Start();
         QElapsedTimer wall;
         wall.start();
         while (wall.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        state.counters["longestBlockMs"] = static_cast<double>(watch.longest);
+        state.counters["longestBlockMs"] = static_cast<double>(watch.Longest);
         state.counters["read"] = static_cast<double>(read);
         state.counters["insertMs"] = insertMs;
     }
@@ -182,20 +182,20 @@ void BM_SendTextFile(benchmark::State& state)
             state.SkipWithError("the window did not open a pseudo-terminal");
             return;
         }
-        auto* dialog = new TSendFileDlg(w.form.get());
-        w.form->SetSendFileDlg(dialog);
-        w.platform.fileNames.push_back(w.file);
+        auto* dialog = new TSendFileDlg(w.Form.get());
+        w.Form->SetSendFileDlg(dialog);
+        w.Platform.FileNames.push_back(w.File);
         std::size_t read = 0;
         BlockWatch watch;
         QElapsedTimer wall;
-        watch.onTick = [&] {
+        watch.OnTick = [&] {
             read += w.ReadFarEnd();
             if (dialog->isVisible() && !wall.isValid()) wall.start();
             if (wall.isValid() && wall.elapsed() > 3000 && dialog->isVisible()) dialog->CancelBtn->click();
         };
         watch.Start();
-        w.form->SendFile1Click();
-        state.counters["longestBlockMs"] = static_cast<double>(watch.longest);
+        w.Form->SendFile1Click();
+        state.counters["longestBlockMs"] = static_cast<double>(watch.Longest);
         state.counters["read"] = static_cast<double>(read);
     }
 }

@@ -89,7 +89,7 @@ using namespace zorvek;
 struct PaneWindow : testkit::ReceivePaneRig {
     PaneWindow()
     {
-        window.resize(600, 460);
+        window_.resize(600, 460);
         QCoreApplication::processEvents();
     }
 };
@@ -103,7 +103,7 @@ void BM_AppendStep(benchmark::State& state)
         std::string text;
         while (text.size() < prefill) text += line;
         text.resize(prefill);
-        w.pane->ShowReceivedText(text);
+        w.pane_->ShowReceivedText(text);
         QCoreApplication::processEvents();
     }
     // About one millisecond of traffic at 57600 bit/s per step; a line end every ten steps.
@@ -111,10 +111,10 @@ void BM_AppendStep(benchmark::State& state)
     std::int64_t n = 0;
     const bool paint = state.range(1) != 0;
     for (auto _ : state) {
-        w.pane->ShowReceivedText(++n % 10 == 0 ? lastOfLine : step);
+        w.pane_->ShowReceivedText(++n % 10 == 0 ? lastOfLine : step);
         if (paint) QCoreApplication::processEvents();
     }
-    state.counters["paneChars"] = static_cast<double>(w.memo->document()->characterCount());
+    state.counters["paneChars"] = static_cast<double>(w.memo_->document()->characterCount());
 }
 BENCHMARK(BM_AppendStep)->ArgNames({"prefill", "paint"})->ArgsProduct({{0, 1'000'000, 3'300'000}, {0, 1}})->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
@@ -126,16 +126,16 @@ void BM_AppendToEndlessLine(benchmark::State& state)
         std::string text;
         while (text.size() < prefill) text += "RY CQ DE W1AW ";
         text.resize(prefill);
-        w.pane->ShowReceivedText(text);
+        w.pane_->ShowReceivedText(text);
         QCoreApplication::processEvents();
     }
     std::string step(64, 'R');
     if (state.range(1) != 0) step.back() = '\n';
     for (auto _ : state) {
-        w.pane->ShowReceivedText(step);
+        w.pane_->ShowReceivedText(step);
         QCoreApplication::processEvents();
     }
-    state.counters["paneChars"] = static_cast<double>(w.memo->document()->characterCount());
+    state.counters["paneChars"] = static_cast<double>(w.memo_->document()->characterCount());
 }
 BENCHMARK(BM_AppendToEndlessLine)
     ->ArgNames({"prefill", "lineFeed"})
@@ -178,20 +178,20 @@ double EnvSeconds(const char* name, double fallback)
 
 // A pseudo-terminal; the far station writes into its master side.
 struct PseudoTerminal {
-    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    int Master = ::posix_openpt(O_RDWR | O_NOCTTY);
     PseudoTerminal()
     {
-        if (master >= 0 && (::grantpt(master) != 0 || ::unlockpt(master) != 0)) {
-            ::close(master);
-            master = -1;
+        if (Master >= 0 && (::grantpt(Master) != 0 || ::unlockpt(Master) != 0)) {
+            ::close(Master);
+            Master = -1;
         }
     }
     ~PseudoTerminal()
     {
-        if (master >= 0) ::close(master);
+        if (Master >= 0) ::close(Master);
     }
-    bool Ok() const { return master >= 0; }
-    const char* SlaveName() const { return ::ptsname(master); }
+    bool Ok() const { return Master >= 0; }
+    const char* SlaveName() const { return ::ptsname(Master); }
 };
 
 // What a receiving program shows, as the bench reads it back.
@@ -436,20 +436,20 @@ double StreamToCuteCom(const PseudoTerminal& pty, const CuteComPeer& peer, doubl
     const double before = peer.CpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    SendAtLinePace(pty.master, text, {});
+    SendAtLinePace(pty.Master, text, {});
     seconds = static_cast<double>(wall.elapsed()) / 1000.0;
     return (peer.CpuSeconds() - before) / seconds;
 }
 
 struct StreamResult {
-    double cpuShare = 0;      // every thread but the far station's
-    double mainCpuShare = 0;
-    double lost = 0;
-    double extra = 0;
-    double maxDelayMs = 0;    // write to append, the longest
-    double p99DelayMs = 0;    // write to append, 99 in 100 appends waited no longer
-    double appendsPerSecond = 0;
-    double seconds = 0;
+    double CpuShare = 0;      // every thread but the far station's
+    double MainCpuShare = 0;
+    double Lost = 0;
+    double Extra = 0;
+    double MaxDelayMs = 0;    // write to append, the longest
+    double P99DelayMs = 0;    // write to append, 99 in 100 appends waited no longer
+    double AppendsPerSecond = 0;
+    double Seconds = 0;
 };
 
 // Runs the far station for `duration` seconds against `receiver`, whose main thread runs
@@ -489,7 +489,7 @@ StreamResult Stream(const PseudoTerminal& pty, const Receiver& receiver, double 
     std::atomic<double> farEndCpu{0};
     std::thread farEnd([&] {
         const double cpuStart = ThreadCpuSeconds();
-        SendAtLinePace(pty.master, text, [&](std::size_t from, std::size_t to) {
+        SendAtLinePace(pty.Master, text, [&](std::size_t from, std::size_t to) {
             const std::int64_t now = sinceEpoch();
             for (std::size_t i = from; i < to; ++i) writtenAt[i].store(now);
         });
@@ -511,10 +511,10 @@ StreamResult Stream(const PseudoTerminal& pty, const Receiver& receiver, double 
         loop.exec();
     }
     StreamResult r;
-    r.seconds = static_cast<double>(wall.elapsed()) / 1000.0;
-    r.mainCpuShare = (ThreadCpuSeconds() - mainBefore) / r.seconds;
+    r.Seconds = static_cast<double>(wall.elapsed()) / 1000.0;
+    r.MainCpuShare = (ThreadCpuSeconds() - mainBefore) / r.Seconds;
     farEnd.join();
-    r.cpuShare = (ProcessCpuSeconds() - processBefore - farEndCpu) / r.seconds;
+    r.CpuShare = (ProcessCpuSeconds() - processBefore - farEndCpu) / r.Seconds;
     // Let the last bytes arrive (a guard of five seconds).
     QElapsedTimer guard;
     guard.start();
@@ -525,13 +525,13 @@ StreamResult Stream(const PseudoTerminal& pty, const Receiver& receiver, double 
     const std::string shown = receiver.Shown();
     std::size_t same = 0;
     while (same < shown.size() && same < expected.size() && shown[same] == expected[same]) ++same;
-    r.lost = static_cast<double>(expected.size() - same);
-    r.extra = static_cast<double>(shown.size() - same);
+    r.Lost = static_cast<double>(expected.size() - same);
+    r.Extra = static_cast<double>(shown.size() - same);
     std::sort(delaysUs.begin(), delaysUs.end());
     if (!delaysUs.empty()) {
-        r.maxDelayMs = delaysUs.back() / 1000.0;
-        r.p99DelayMs = delaysUs[delaysUs.size() * 99 / 100] / 1000.0;
-        r.appendsPerSecond = static_cast<double>(delaysUs.size()) / r.seconds;
+        r.MaxDelayMs = delaysUs.back() / 1000.0;
+        r.P99DelayMs = delaysUs[delaysUs.size() * 99 / 100] / 1000.0;
+        r.AppendsPerSecond = static_cast<double>(delaysUs.size()) / r.Seconds;
     }
     return r;
 }
@@ -563,21 +563,21 @@ void BM_Stream57600(benchmark::State& state)
             }
             peer = Stream(pty, plain, duration);
         }
-        state.counters["cpuShare"] = ours.cpuShare;
-        state.counters["mainCpuShare"] = ours.mainCpuShare;
-        state.counters["lost"] = ours.lost;
-        state.counters["extra"] = ours.extra;
-        state.counters["maxDelayMs"] = ours.maxDelayMs;
-        state.counters["p99DelayMs"] = ours.p99DelayMs;
-        state.counters["appendsPerSecond"] = ours.appendsPerSecond;
-        state.counters["peerCpuShare"] = peer.cpuShare;
-        state.counters["peerMainCpuShare"] = peer.mainCpuShare;
-        state.counters["peerLost"] = peer.lost;
-        state.counters["peerMaxDelayMs"] = peer.maxDelayMs;
-        state.counters["peerP99DelayMs"] = peer.p99DelayMs;
-        state.counters["peerAppendsPerSecond"] = peer.appendsPerSecond;
-        state.counters["cpuVsPeer"] = peer.cpuShare > 0 ? ours.cpuShare / peer.cpuShare : 0;
-        state.counters["mainCpuVsPeer"] = peer.mainCpuShare > 0 ? ours.mainCpuShare / peer.mainCpuShare : 0;
+        state.counters["cpuShare"] = ours.CpuShare;
+        state.counters["mainCpuShare"] = ours.MainCpuShare;
+        state.counters["lost"] = ours.Lost;
+        state.counters["extra"] = ours.Extra;
+        state.counters["maxDelayMs"] = ours.MaxDelayMs;
+        state.counters["p99DelayMs"] = ours.P99DelayMs;
+        state.counters["appendsPerSecond"] = ours.AppendsPerSecond;
+        state.counters["peerCpuShare"] = peer.CpuShare;
+        state.counters["peerMainCpuShare"] = peer.MainCpuShare;
+        state.counters["peerLost"] = peer.Lost;
+        state.counters["peerMaxDelayMs"] = peer.MaxDelayMs;
+        state.counters["peerP99DelayMs"] = peer.P99DelayMs;
+        state.counters["peerAppendsPerSecond"] = peer.AppendsPerSecond;
+        state.counters["cpuVsPeer"] = peer.CpuShare > 0 ? ours.CpuShare / peer.CpuShare : 0;
+        state.counters["mainCpuVsPeer"] = peer.MainCpuShare > 0 ? ours.MainCpuShare / peer.MainCpuShare : 0;
 
         // The same stream into CuteCom, when it can run here.
         std::string why = CuteComPeer::Missing();
@@ -590,7 +590,7 @@ void BM_Stream57600(benchmark::State& state)
                 state.counters["cuteComCpuShare"] = share;
                 // Longer than the stream: CuteCom did not keep up and the line backed up.
                 state.counters["cuteComSeconds"] = seconds;
-                if (share > 0) state.counters["cpuVsCuteCom"] = ours.cpuShare / share;
+                if (share > 0) state.counters["cpuVsCuteCom"] = ours.CpuShare / share;
             }
         }
         if (!why.empty())

@@ -89,31 +89,31 @@ std::string PasteCodes(std::size_t count)
 
 // The server, the recorder and the port, or a reason why not.
 struct Rig {
-    std::unique_ptr<testkit::PulseServer> server;
-    std::unique_ptr<PulseRecorder> recorder;
-    PulseSoundDevice pulse;
-    std::unique_ptr<SoundPortDriver> port;
-    std::string why;
+    std::unique_ptr<testkit::PulseServer> Server;
+    std::unique_ptr<PulseRecorder> Recorder;
+    PulseSoundDevice Pulse;
+    std::unique_ptr<SoundPortDriver> Port;
+    std::string Why;
 
     explicit Rig(const LineSettings& line)
     {
         if (FindProgram("pulseaudio").empty()) {
-            why = "pulseaudio is not installed";
+            Why = "pulseaudio is not installed";
             return;
         }
-        server = std::make_unique<testkit::PulseServer>(std::vector<std::string>{"tu"});
-        if (!server->Ready()) {
-            why = server->Why();
+        Server = std::make_unique<testkit::PulseServer>(std::vector<std::string>{"tu"});
+        if (!Server->Ready()) {
+            Why = Server->Why();
             return;
         }
-        recorder = std::make_unique<PulseRecorder>("tu.monitor");
-        for (int i = 0; i < 500 && recorder->Count() < PulseRecorder::kRate / 2; ++i)
+        Recorder = std::make_unique<PulseRecorder>("tu.monitor");
+        for (int i = 0; i < 500 && Recorder->Count() < PulseRecorder::kRate / 2; ++i)
             std::this_thread::sleep_for(milliseconds(10));
         AudioSettings audio;
         audio.Squelch = 0;
-        port = std::make_unique<SoundPortDriver>(pulse, audio);
-        if (port->Open("audio:tu.monitor,tu") != 0 || port->SetSettings(line) != 0) {
-            why = "the port did not open: " + port->OpenProblem() + port->Refusal();
+        Port = std::make_unique<SoundPortDriver>(Pulse, audio);
+        if (Port->Open("audio:tu.monitor,tu") != 0 || Port->SetSettings(line) != 0) {
+            Why = "the port did not open: " + Port->OpenProblem() + Port->Refusal();
             return;
         }
         // A null sink just started plays its first second or so late, and reports less
@@ -122,28 +122,28 @@ struct Rig {
         SendKeyed("\x1f");
         std::this_thread::sleep_for(milliseconds(500));
     }
-    bool Ready() const { return why.empty(); }
+    bool Ready() const { return Why.empty(); }
     void AwaitOutput()
     {
-        for (int i = 0; i < 10000 && port->OutputInFlight(); ++i) std::this_thread::sleep_for(milliseconds(1));
+        for (int i = 0; i < 10000 && Port->OutputInFlight(); ++i) std::this_thread::sleep_for(milliseconds(1));
     }
     // Keyed, PTTOnDelay, the codes a byte at a time, PTTOffDelay, released.
     void SendKeyed(const std::string& codes, Clock::time_point* keyed = nullptr, Clock::time_point* dropped = nullptr)
     {
         if (keyed) *keyed = Clock::now();
-        port->SetCarrier(true);
+        Port->SetCarrier(true);
         std::this_thread::sleep_for(milliseconds(200));
-        for (const char c : codes) port->Write(&c, 1);
+        for (const char c : codes) Port->Write(&c, 1);
         AwaitOutput();
         std::this_thread::sleep_for(milliseconds(100));
-        port->SetCarrier(false);
+        Port->SetCarrier(false);
         AwaitOutput();
         if (dropped) *dropped = Clock::now();
     }
     std::vector<float> Recorded(Clock::time_point& first)
     {
         std::this_thread::sleep_for(milliseconds(300));
-        return recorder->Samples(first);
+        return Recorder->Samples(first);
     }
 };
 
@@ -241,10 +241,10 @@ void BM_BackToBack(benchmark::State& state)
     for (auto _ : state) {
         Rig rig(line);
         if (!rig.Ready()) {
-            state.SkipWithError(rig.why.c_str());
+            state.SkipWithError(rig.Why.c_str());
             return;
         }
-        const std::size_t from = rig.recorder->Count();
+        const std::size_t from = rig.Recorder->Count();
         rig.SendKeyed(codes);
         Clock::time_point first;
         const std::vector<float> audio = rig.Recorded(first);
@@ -283,7 +283,7 @@ void BM_BackToBack(benchmark::State& state)
         // With the AFC on: a clean tone after digital silence misleads it (a receiver matter).
         state.counters["ourExactWithAfc"] = OurDecode(slice, framing, true) == codes ? 1 : 0;
         // minimodem prints text; the codes sent, as text, are what it should print.
-        const std::string heard = MinimodemText(slice, framing, rig.server->Dir().path().string());
+        const std::string heard = MinimodemText(slice, framing, rig.Server->Dir().path().string());
         const std::string sent = BaudotDecoder().DecodeReceivedText(codes, {true, false});
         state.counters["minimodemExact"] = heard == sent ? 1 : 0;
         state.counters["longestDropoutMs"] = longest;
@@ -295,7 +295,7 @@ void BM_BackToBack(benchmark::State& state)
         // The measure's own scale: a step, and our ramp without the server.
         state.counters["referenceStep300"] = ReferenceSplatter(false, true, 300);
         state.counters["referenceRamp300"] = ReferenceSplatter(true, true, 300);
-        state.counters["underruns"] = static_cast<double>(rig.port->OutputUnderruns());
+        state.counters["underruns"] = static_cast<double>(rig.Port->OutputUnderruns());
     }
 }
 BENCHMARK(BM_BackToBack)
@@ -319,7 +319,7 @@ void BM_UnderLoad(benchmark::State& state)
     for (auto _ : state) {
         Rig rig(line);
         if (!rig.Ready()) {
-            state.SkipWithError(rig.why.c_str());
+            state.SkipWithError(rig.Why.c_str());
             return;
         }
         const std::string sha = FindProgram("sha256sum");
@@ -328,7 +328,7 @@ void BM_UnderLoad(benchmark::State& state)
             burners.push_back(std::make_unique<testkit::ChildProcess>());
             burners.back()->Start({sha, "/dev/zero"});
         }
-        const std::size_t from = rig.recorder->Count();
+        const std::size_t from = rig.Recorder->Count();
         rig.SendKeyed(codes);
         for (auto& b : burners) b->Kill();
         Clock::time_point first;
@@ -346,7 +346,7 @@ void BM_UnderLoad(benchmark::State& state)
         state.counters["gaps"] = static_cast<double>(gaps);
         state.counters["gapsPerMinute"] = static_cast<double>(gaps) * 60.0 * PulseRecorder::kRate / static_cast<double>(off - on);
         state.counters["longestGapMs"] = longest;
-        state.counters["underruns"] = static_cast<double>(rig.port->OutputUnderruns());
+        state.counters["underruns"] = static_cast<double>(rig.Port->OutputUnderruns());
         state.counters["badChars"] = static_cast<double>(bad);
     }
 }
@@ -359,7 +359,7 @@ void BM_KeyingEdges(benchmark::State& state)
     for (auto _ : state) {
         Rig rig(line);
         if (!rig.Ready()) {
-            state.SkipWithError(rig.why.c_str());
+            state.SkipWithError(rig.Why.c_str());
             return;
         }
         std::vector<std::pair<Clock::time_point, Clock::time_point>> keyings;

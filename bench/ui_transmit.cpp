@@ -65,35 +65,35 @@ double ThreadCpuSeconds()
 
 // The running window on COM1 = a pseudo-terminal, keyed in CONT, CHAR mode, no echo.
 struct TransmitWindow {
-    int master = -1;
-    QTemporaryDir dir;
-    testkit::FakePlatform platform;
-    std::unique_ptr<TMainForm> form;
+    int Master = -1;
+    QTemporaryDir Dir;
+    testkit::FakePlatform Platform;
+    std::unique_ptr<TMainForm> Form;
 
     // On a pseudo-terminal, or on the loop plug when `loop`.
     bool Open(bool loop = false, const char* code = "ASCII", const char* rate = "57600")
     {
         if (!loop) {
-            master = ::posix_openpt(O_RDWR | O_NOCTTY);
-            if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return false;
+            Master = ::posix_openpt(O_RDWR | O_NOCTTY);
+            if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0) return false;
         }
-        const QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
+        const QString ini = Dir.filePath(QStringLiteral("zorvek.ini"));
         QFile f(ini);
         if (!f.open(QIODevice::WriteOnly)) return false;
         f.write(QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nMode=CHAR\r\nECHO=OFF\r\n"
                            "CTS=IGNORE\r\nSYNC=OFF\r\nPTTOnDelay=20\r\n[Settings]\r\nCode=") +
-                code + "\r\nRate=" + rate + "\r\n[Ports]\r\nCOM1=" + (loop ? "loop" : ::ptsname(master)) + "\r\n");
+                code + "\r\nRate=" + rate + "\r\n[Ports]\r\nCOM1=" + (loop ? "loop" : ::ptsname(Master)) + "\r\n");
         f.close();
-        form = std::make_unique<TMainForm>(platform, ini);
-        form->RunStartUp();
-        form->show();
+        Form = std::make_unique<TMainForm>(Platform, ini);
+        Form->RunStartUp();
+        Form->show();
         QCoreApplication::processEvents();
-        return form->PortLink().Port().IsOpen();
+        return Form->PortLink().Port().IsOpen();
     }
     ~TransmitWindow()
     {
-        form.reset();
-        if (master >= 0) ::close(master);
+        Form.reset();
+        if (Master >= 0) ::close(Master);
     }
     // Reads what the far end has; serves the window's events while waiting up to `ms`.
     std::size_t Drain(int ms)
@@ -104,10 +104,10 @@ struct TransmitWindow {
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
         std::size_t total = 0;
-        pollfd p{master, POLLIN, 0};
+        pollfd p{Master, POLLIN, 0};
         while (::poll(&p, 1, 0) > 0) {
             char buffer[4096];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            const ssize_t n = ::read(Master, buffer, sizeof buffer);
             if (n <= 0) break;
             total += static_cast<std::size_t>(n);
         }
@@ -123,7 +123,7 @@ void BM_KeystrokeToWire(benchmark::State& state)
             state.SkipWithError("the window did not open a pseudo-terminal");
             return;
         }
-        TPaneEdit* memo = w.form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo"));
+        TPaneEdit* memo = w.Form->findChild<TPaneEdit*>(QStringLiteral("TransmitMemo"));
         w.Drain(50);
         std::vector<double> ms;
         for (int i = 0; i < 200; ++i) {
@@ -160,7 +160,7 @@ void BM_FileAt57600(benchmark::State& state)
             characters += line.size() + 2;
             lines.push_back(std::move(line));
         }
-        TransmitState& tx = w.form->TransmitStateOf();
+        TransmitState& tx = w.Form->TransmitStateOf();
         tx.FileLines = lines;
         tx.FileLinePosition = 0;
         tx.SendingFile = true;
@@ -187,8 +187,8 @@ std::string PastedText(std::size_t length)
 
 void Paste(TransmitWindow& w, const std::string& text)
 {
-    w.platform.setClipboardText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    w.form->TransmitPane().Paste1Click();
+    w.Platform.setClipboardText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    w.Form->TransmitPane().Paste1Click();
 }
 
 void BM_PasteAt57600(benchmark::State& state)
@@ -209,7 +209,7 @@ void BM_PasteAt57600(benchmark::State& state)
         std::size_t read = 0;
         while (read < expected && wall.elapsed() < 30000) read += w.Drain(1);
         const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-        const double capacity = 1e9 / static_cast<double>(CharacterTime(w.form->PortLink().Port().Settings()).count());
+        const double capacity = 1e9 / static_cast<double>(CharacterTime(w.Form->PortLink().Port().Settings()).count());
         state.counters["busyRatio"] = static_cast<double>(read) / seconds / capacity;
         state.counters["charsPerSecond"] = static_cast<double>(read) / seconds;
         state.counters["read"] = static_cast<double>(read);
@@ -226,7 +226,7 @@ void BM_PasteOnPacedLine(benchmark::State& state)
             state.SkipWithError("the window did not open the loop plug");
             return;
         }
-        const auto& plug = static_cast<PortMapDriver&>(w.form->PortLink().Port().Driver()).Loop();
+        const auto& plug = static_cast<PortMapDriver&>(w.Form->PortLink().Port().Driver()).Loop();
         w.Drain(100);
         const std::size_t before = plug.LineRecord().size();
         const std::string text = PastedText(fast ? 2000 : 60);
@@ -246,11 +246,11 @@ void BM_PasteOnPacedLine(benchmark::State& state)
             return;
         }
         std::chrono::nanoseconds carried{};
-        for (const auto& c : line) carried += c.end - c.start;
-        const auto span = line.back().end - line.front().start;
+        for (const auto& c : line) carried += c.End - c.Start;
+        const auto span = line.back().End - line.front().Start;
         state.counters["busyRatio"] = static_cast<double>(carried.count()) / static_cast<double>(span.count());
         std::chrono::nanoseconds longest{};
-        for (std::size_t i = 1; i < line.size(); ++i) longest = std::max(longest, line[i].start - line[i - 1].end);
+        for (std::size_t i = 1; i < line.size(); ++i) longest = std::max(longest, line[i].Start - line[i - 1].End);
         state.counters["longestGapMs"] = static_cast<double>(longest.count()) / 1e6;
         state.counters["characters"] = static_cast<double>(line.size());
     }

@@ -40,8 +40,8 @@ using benchkit::CpuSeconds;
 double Seconds() { return benchkit::SecondsFromEnvironment("ZORVEK_TUNING_SECONDS"); }
 
 struct Run {
-    double cpuShare = 0;
-    int rows = 0;  // reads of the feed
+    double CpuShare = 0;
+    int Rows = 0;  // reads of the feed
 };
 
 // Feeds one row every 50 ms for `seconds`; the CPU share of the whole process meanwhile.
@@ -54,13 +54,13 @@ Run Feed(testkit::FakeTuningFeed& feed, const std::vector<std::vector<float>>& r
     QObject::connect(&source, &QTimer::timeout, [&] { feed.Push(rows[next++ % rows.size()]); });
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
-    const int takes0 = feed.takes;
+    const int takes0 = feed.Takes;
     const double cpu0 = CpuSeconds();
     source.start();
     loop.exec();
     Run r;
-    r.cpuShare = (CpuSeconds() - cpu0) / seconds;
-    r.rows = feed.takes - takes0;
+    r.CpuShare = (CpuSeconds() - cpu0) / seconds;
+    r.Rows = feed.Takes - takes0;
     return r;
 }
 
@@ -98,11 +98,11 @@ void BM_TuningDisplay(benchmark::State& state)
         shown = Feed(feed, rows, seconds);
     }
     display.SetFeed(nullptr);
-    state.counters["hiddenCpu"] = hidden.cpuShare;
-    state.counters["shownCpu"] = shown.cpuShare;
-    state.counters["displayCpu"] = shown.cpuShare - hidden.cpuShare;
-    state.counters["readsPerSecond"] = shown.rows / seconds;
-    if (hidden.cpuShare > 0) state.counters["shownVsHidden"] = shown.cpuShare / hidden.cpuShare;
+    state.counters["hiddenCpu"] = hidden.CpuShare;
+    state.counters["shownCpu"] = shown.CpuShare;
+    state.counters["displayCpu"] = shown.CpuShare - hidden.CpuShare;
+    state.counters["readsPerSecond"] = shown.Rows / seconds;
+    if (hidden.CpuShare > 0) state.counters["shownVsHidden"] = shown.CpuShare / hidden.CpuShare;
 }
 BENCHMARK(BM_TuningDisplay)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -15,8 +15,8 @@ constexpr char kFigures[33] = {'\0', '3', '\n', '-', ' ', '\a', '8', '7', '\0', 
 
 // What one character encodes as: up to two codes.
 struct Encoding {
-    std::uint8_t length = 0;
-    std::uint8_t codes[2] = {0, 0};
+    std::uint8_t Length = 0;
+    std::uint8_t Codes[2] = {0, 0};
 };
 
 constexpr std::array<Encoding, 256> BuildEncodings()
@@ -50,12 +50,12 @@ const char* ShiftStateText(ShiftState shift) { return shift == ShiftState::FIGS 
 std::string BaudotEncode(char c)
 {
     const Encoding& e = kEncodings[static_cast<unsigned char>(c)];
-    return std::string(reinterpret_cast<const char*>(e.codes), e.length);
+    return std::string(reinterpret_cast<const char*>(e.Codes), e.Length);
 }
 
 bool IsBaudotChar(char c)
 {
-    return (c < 'a' || c > 'z') && kEncodings[static_cast<unsigned char>(c)].length != 0;
+    return (c < 'a' || c > 'z') && kEncodings[static_cast<unsigned char>(c)].Length != 0;
 }
 
 char BaudotDecodeChar(std::uint8_t code, ShiftState shift)

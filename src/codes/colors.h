@@ -8,10 +8,10 @@
 namespace zorvek {
 
 struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
+    std::uint8_t R = 0, G = 0, B = 0;
     bool operator==(const Rgb&) const = default;
     // Red in the lowest byte, blue in the highest, as the settings of old installations count.
-    std::uint32_t Value() const { return r + 256u * g + 65536u * b; }
+    std::uint32_t Value() const { return R + 256u * G + 65536u * B; }
 };
 
 struct NamedColor {

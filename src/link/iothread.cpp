@@ -7,24 +7,24 @@ namespace zorvek {
 // Everything the pump thread touches, so the thread never reaches into a released IOThread.
 struct IOThread::State {
     State(MainThreadPost post, IoCycleFunc cycle, PumpSleepFunc sleep, PumpRestFunc rest, int restMax)
-        : mainThread(std::move(post)), ioCycle(std::move(cycle)), idleSleep(std::move(sleep)),
-          mayRest(std::move(rest)), restMaxMs(restMax)
+        : MainThread(std::move(post)), IoCycle(std::move(cycle)), IdleSleep(std::move(sleep)),
+          MayRest(std::move(rest)), RestMaxMs(restMax)
     {
     }
 
-    MainThreadCall mainThread;
-    const IoCycleFunc ioCycle;
-    const PumpSleepFunc idleSleep;
-    const PumpRestFunc mayRest;
-    const int restMaxMs;
-    std::atomic<bool> idle{true};
-    std::atomic<bool> finished{false};
+    MainThreadCall MainThread;
+    const IoCycleFunc IoCycle;
+    const PumpSleepFunc IdleSleep;
+    const PumpRestFunc MayRest;
+    const int RestMaxMs;
+    std::atomic<bool> Idle{true};
+    std::atomic<bool> Finished{false};
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool terminated = false;
-    bool suspended = false;
-    bool woken = false;  // since the last cycle began
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool Terminated = false;
+    bool Suspended = false;
+    bool Woken = false;  // since the last cycle began
 };
 
 IOThread::IOThread(MainThreadPost post, IoCycleFunc ioCycle, PumpSleepFunc idleSleep, PumpRestFunc mayRest,
@@ -48,97 +48,97 @@ IOThread::~IOThread()
 
 bool IOThread::Idle() const
 {
-    return state_->idle;
+    return state_->Idle;
 }
 
 void IOThread::Suspend()
 {
-    std::lock_guard lock(state_->mutex);
-    state_->suspended = true;
+    std::lock_guard lock(state_->Mutex);
+    state_->Suspended = true;
 }
 
 void IOThread::Resume()
 {
     {
-        std::lock_guard lock(state_->mutex);
-        state_->suspended = false;
-        state_->woken = true;  // what held the pump (a code change, Clear TX) may have changed its inputs
+        std::lock_guard lock(state_->Mutex);
+        state_->Suspended = false;
+        state_->Woken = true;  // what held the pump (a code change, Clear TX) may have changed its inputs
     }
-    state_->changed.notify_all();
+    state_->Changed.notify_all();
 }
 
 void IOThread::Terminate()
 {
     {
-        std::lock_guard lock(state_->mutex);
-        state_->terminated = true;
+        std::lock_guard lock(state_->Mutex);
+        state_->Terminated = true;
     }
-    state_->changed.notify_all();
-    state_->mainThread.Cancel();
+    state_->Changed.notify_all();
+    state_->MainThread.Cancel();
 }
 
 std::function<void()> IOThread::Waker() const
 {
     return [state = state_] {
         {
-            std::lock_guard lock(state->mutex);
-            state->woken = true;
+            std::lock_guard lock(state->Mutex);
+            state->Woken = true;
         }
-        state->changed.notify_all();
+        state->Changed.notify_all();
     };
 }
 
 bool IOThread::Finished() const
 {
-    return state_->finished;
+    return state_->Finished;
 }
 
 void IOThread::Body(const std::shared_ptr<State>& state)
 {
     struct Outcome {
-        bool ran = false;
-        bool idle = true;
-        bool rest = false;
+        bool Ran = false;
+        bool Idle = true;
+        bool Rest = false;
     };
     try {
         for (;;) {
             {
-                std::unique_lock lock(state->mutex);
-                state->changed.wait(lock, [&] { return state->terminated || !state->suspended; });
-                if (state->terminated) break;
-                state->woken = false;
+                std::unique_lock lock(state->Mutex);
+                state->Changed.wait(lock, [&] { return state->Terminated || !state->Suspended; });
+                if (state->Terminated) break;
+                state->Woken = false;
             }
             auto outcome = std::make_shared<Outcome>();
-            const bool served = state->mainThread.Run([state, outcome] {
+            const bool served = state->MainThread.Run([state, outcome] {
                 {
-                    std::lock_guard lock(state->mutex);
-                    if (state->terminated || state->suspended) return;
+                    std::lock_guard lock(state->Mutex);
+                    if (state->Terminated || state->Suspended) return;
                 }
-                outcome->idle = state->ioCycle();
-                outcome->ran = true;
-                outcome->rest = outcome->idle && state->mayRest && state->mayRest();
+                outcome->Idle = state->IoCycle();
+                outcome->Ran = true;
+                outcome->Rest = outcome->Idle && state->MayRest && state->MayRest();
             });
             if (!served) break;
-            if (!outcome->ran) continue;  // suspended meanwhile: ask again after Resume
-            state->idle = outcome->idle;
-            if (!outcome->idle) continue;
-            if (outcome->rest) {
+            if (!outcome->Ran) continue;  // suspended meanwhile: ask again after Resume
+            state->Idle = outcome->Idle;
+            if (!outcome->Idle) continue;
+            if (outcome->Rest) {
                 // A wake that came while the cycle ran is still set and ends this at once.
-                std::unique_lock lock(state->mutex);
-                state->changed.wait_for(lock, std::chrono::milliseconds(state->restMaxMs),
-                                        [&] { return state->terminated || state->woken; });
-            } else if (state->idleSleep) {
-                state->idleSleep(kIdleSleepMs);
+                std::unique_lock lock(state->Mutex);
+                state->Changed.wait_for(lock, std::chrono::milliseconds(state->RestMaxMs),
+                                        [&] { return state->Terminated || state->Woken; });
+            } else if (state->IdleSleep) {
+                state->IdleSleep(kIdleSleepMs);
             } else {
-                std::unique_lock lock(state->mutex);
-                state->changed.wait_for(lock, std::chrono::milliseconds(kIdleSleepMs),
-                                        [&] { return state->terminated || state->woken; });
+                std::unique_lock lock(state->Mutex);
+                state->Changed.wait_for(lock, std::chrono::milliseconds(kIdleSleepMs),
+                                        [&] { return state->Terminated || state->Woken; });
             }
         }
     } catch (...) {
         // A failing cycle ends the pump; the next successful SelectPort starts a new one.
     }
-    state->finished = true;
+    state->Finished = true;
 }
 
 void StopPump(std::unique_ptr<IOThread>& Pump)

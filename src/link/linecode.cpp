@@ -58,8 +58,8 @@ void LineCodeSelector::Apply(const std::string& code, TCommPort& port, const Lin
     {
         applying_ = true;
         struct Applying {
-            bool& flag;
-            ~Applying() { flag = false; }
+            bool& Flag;
+            ~Applying() { Flag = false; }
         } applying{applying_};
         std::string value = code;
         if (value == "BAUDOT" && !ApplyBaudot(port, hooks)) {

@@ -89,7 +89,7 @@ std::size_t LoopDriver::ArrivedLocked() const
 {
     const auto now = clock_.Now();
     const auto firstLate = std::find_if(line_.begin(), line_.end(),
-                                        [now](const OnLine& c) { return c.arrival > now; });
+                                        [now](const OnLine& c) { return c.Arrival > now; });
     return static_cast<std::size_t>(firstLate - line_.begin());
 }
 
@@ -104,7 +104,7 @@ WaitResult LoopDriver::WaitForInput(int timeoutMs)
         if (ArrivedLocked() > 0) return WaitResult::Ready;
         if (deadline != LinkClock::TimePoint::max() && clock_.Now() >= deadline)
             return WaitResult::TimedOut;
-        const auto next = line_.empty() ? LinkClock::TimePoint::max() : line_.front().arrival;
+        const auto next = line_.empty() ? LinkClock::TimePoint::max() : line_.front().Arrival;
         const auto seen = generation_;
         clock_.WaitUntil(lock, changed_, std::min(next, deadline),
                          [&] { return inputCancelled_ || generation_ != seen; });
@@ -123,7 +123,7 @@ int LoopDriver::Read(char* buffer, std::size_t size, std::size_t& got)
     std::lock_guard lock(mutex_);
     got = std::min(size, ArrivedLocked());
     for (std::size_t i = 0; i < got; ++i) {
-        buffer[i] = line_.front().byte;
+        buffer[i] = line_.front().Byte;
         line_.pop_front();
     }
     return 0;

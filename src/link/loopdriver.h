@@ -42,21 +42,21 @@ public:
     // its start bit to the end of its stop bits.
     static constexpr std::size_t kRecordSize = 4096;
     struct RtsChange {
-        LinkClock::TimePoint at;
-        bool on;
+        LinkClock::TimePoint At;
+        bool On;
     };
     struct CharacterOnLine {
-        LinkClock::TimePoint start;
-        LinkClock::TimePoint end;
-        char byte;
+        LinkClock::TimePoint Start;
+        LinkClock::TimePoint End;
+        char Byte;
     };
     std::vector<RtsChange> RtsRecord() const;
     std::vector<CharacterOnLine> LineRecord() const;
 
 private:
     struct OnLine {
-        char byte;
-        LinkClock::TimePoint arrival;
+        char Byte;
+        LinkClock::TimePoint Arrival;
     };
 
     std::size_t ArrivedLocked() const;

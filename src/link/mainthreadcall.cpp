@@ -7,9 +7,9 @@ namespace zorvek {
 namespace {
 
 struct Request {
-    std::function<void()> routine;
-    bool finished = false;
-    std::exception_ptr error;
+    std::function<void()> Routine;
+    bool Finished = false;
+    std::exception_ptr Error;
 };
 
 } // namespace
@@ -24,37 +24,37 @@ MainThreadCall::~MainThreadCall()
 bool MainThreadCall::Run(std::function<void()> routine)
 {
     auto request = std::make_shared<Request>();
-    request->routine = std::move(routine);
+    request->Routine = std::move(routine);
     {
-        std::lock_guard lock(shared_->mutex);
-        if (shared_->cancelled) return false;
+        std::lock_guard lock(shared_->Mutex);
+        if (shared_->Cancelled) return false;
     }
     post_([shared = shared_, request] {
         {
-            std::lock_guard lock(shared->mutex);
-            if (shared->cancelled) return;
+            std::lock_guard lock(shared->Mutex);
+            if (shared->Cancelled) return;
         }
         try {
-            request->routine();
+            request->Routine();
         } catch (...) {
-            request->error = std::current_exception();
+            request->Error = std::current_exception();
         }
-        std::lock_guard lock(shared->mutex);
-        request->finished = true;
-        shared->done.notify_all();
+        std::lock_guard lock(shared->Mutex);
+        request->Finished = true;
+        shared->Done.notify_all();
     });
-    std::unique_lock lock(shared_->mutex);
-    shared_->done.wait(lock, [&] { return request->finished || shared_->cancelled; });
-    if (!request->finished) return false;
-    if (request->error) std::rethrow_exception(request->error);
+    std::unique_lock lock(shared_->Mutex);
+    shared_->Done.wait(lock, [&] { return request->Finished || shared_->Cancelled; });
+    if (!request->Finished) return false;
+    if (request->Error) std::rethrow_exception(request->Error);
     return true;
 }
 
 void MainThreadCall::Cancel()
 {
-    std::lock_guard lock(shared_->mutex);
-    shared_->cancelled = true;
-    shared_->done.notify_all();
+    std::lock_guard lock(shared_->Mutex);
+    shared_->Cancelled = true;
+    shared_->Done.notify_all();
 }
 
 } // namespace zorvek

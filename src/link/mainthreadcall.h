@@ -32,9 +32,9 @@ public:
 
 private:
     struct Shared {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool cancelled = false;
+        std::mutex Mutex;
+        std::condition_variable Done;
+        bool Cancelled = false;
     };
 
     MainThreadPost post_;

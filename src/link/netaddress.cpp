@@ -115,11 +115,11 @@ int ResolveWithin(const HostPort& address, int timeoutMs, std::vector<ResolvedAd
 {
     // Shared with the look-up thread, which may outlive this call.
     struct State {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool finished = false;
-        int error = 0;
-        std::vector<ResolvedAddress> addresses;
+        std::mutex Mutex;
+        std::condition_variable Done;
+        bool Finished = false;
+        int Error = 0;
+        std::vector<ResolvedAddress> Addresses;
     };
     auto state = std::make_shared<State>();
     try {
@@ -132,21 +132,21 @@ int ResolveWithin(const HostPort& address, int timeoutMs, std::vector<ResolvedAd
                 // Nothing may escape a thread: the name is not resolved.
             }
             {
-                std::lock_guard lock(state->mutex);
-                state->error = error;
-                state->addresses = std::move(found);
-                state->finished = true;
+                std::lock_guard lock(state->Mutex);
+                state->Error = error;
+                state->Addresses = std::move(found);
+                state->Finished = true;
             }
-            state->done.notify_all();
+            state->Done.notify_all();
         }).detach();
     } catch (...) {
         return EAGAIN;
     }
-    std::unique_lock lock(state->mutex);
-    if (!state->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return state->finished; }))
+    std::unique_lock lock(state->Mutex);
+    if (!state->Done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return state->Finished; }))
         return ETIMEDOUT;
-    out = std::move(state->addresses);
-    return state->error;
+    out = std::move(state->Addresses);
+    return state->Error;
 }
 
 int ConnectTcp(const HostPort& address, int timeoutMs, int& fd, const AddressLookup& lookup)

@@ -41,7 +41,7 @@ void TReadThread::WaitFor()
 std::size_t TReadThread::ReceivedCount()
 {
     std::lock_guard lock(lock_);
-    return ReceivedText.size();
+    return ReceivedText_.size();
 }
 
 std::string TReadThread::TakeReceived()
@@ -49,7 +49,7 @@ std::string TReadThread::TakeReceived()
     std::string taken;
     {
         std::lock_guard lock(lock_);
-        taken.swap(ReceivedText);
+        taken.swap(ReceivedText_);
     }
     taken_.notify_all();
     return taken;
@@ -73,8 +73,8 @@ void TReadThread::WaitForStop(int ms)
 std::size_t TReadThread::WaitForRoom()
 {
     std::unique_lock lock(lock_);
-    taken_.wait(lock, [this] { return Terminated() || ReceivedText.size() < pace_.Limit; });
-    return Terminated() ? 0 : pace_.Limit - ReceivedText.size();
+    taken_.wait(lock, [this] { return Terminated() || ReceivedText_.size() < pace_.Limit; });
+    return Terminated() ? 0 : pace_.Limit - ReceivedText_.size();
 }
 
 void TReadThread::ParkDead()
@@ -116,7 +116,7 @@ void TReadThread::Execute()
             std::size_t total = 0;
             {
                 std::lock_guard lock(lock_);
-                ReceivedText.append(buffer.data(), got);
+                ReceivedText_.append(buffer.data(), got);
                 TotalReceived_ += got;
                 total = TotalReceived_;
             }

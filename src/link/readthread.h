@@ -70,7 +70,7 @@ private:
 
     std::mutex lock_;  // guards ReceivedText and TotalReceived
     std::condition_variable taken_;
-    std::string ReceivedText;
+    std::string ReceivedText_;
     std::size_t TotalReceived_ = 0;
 
     std::atomic<bool> terminated_{false};

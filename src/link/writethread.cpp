@@ -24,7 +24,7 @@ bool TWriteThread::QueueText(const std::string& text)
 {
     {
         std::lock_guard lock(lock_);
-        WriteQueue += text;
+        WriteQueue_ += text;
         signalled_ = true;
     }
     event_.notify_one();
@@ -34,14 +34,14 @@ bool TWriteThread::QueueText(const std::string& text)
 std::size_t TWriteThread::PendingWriteCount()
 {
     std::lock_guard lock(lock_);
-    return WriteQueue.size();
+    return WriteQueue_.size();
 }
 
 bool TWriteThread::StopWriter()
 {
     {
         std::lock_guard lock(lock_);
-        WriteQueue.clear();
+        WriteQueue_.clear();
         terminated_ = true;
         signalled_ = true;
     }
@@ -82,7 +82,7 @@ void TWriteThread::Execute()
                 event_.wait(lock, [this] { return signalled_; });
             signalled_ = false;
             if (terminated_) return;
-            copy = WriteQueue;  // bytes queued from here on wait for the next turn
+            copy = WriteQueue_;  // bytes queued from here on wait for the next turn
         }
         if (copy.empty()) {
             retrying = false;
@@ -95,8 +95,8 @@ void TWriteThread::Execute()
             bool empty = false;
             {
                 std::lock_guard lock(lock_);
-                WriteQueue.erase(0, std::min(copy.size(), WriteQueue.size()));
-                empty = WriteQueue.empty();
+                WriteQueue_.erase(0, std::min(copy.size(), WriteQueue_.size()));
+                empty = WriteQueue_.empty();
             }
             if (retrying) health_->SetWriteFailing(false);
             retrying = false;

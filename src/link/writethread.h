@@ -60,7 +60,7 @@ private:
     std::mutex lock_;  // guards WriteQueue and the wake-up flag
     std::condition_variable event_;
     bool signalled_ = false;
-    std::string WriteQueue;
+    std::string WriteQueue_;
     std::atomic<bool> terminated_{false};
     std::thread thread_;  // last: starts once everything above exists
 };

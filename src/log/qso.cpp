@@ -8,9 +8,9 @@ namespace zorvek {
 namespace {
 
 struct Band {
-    double low;
-    double high;
-    const char* name;
+    double Low;
+    double High;
+    const char* Name;
 };
 
 // ADIF's band table, the amateur allocations from 2190 m to 70 cm, edges included.
@@ -35,7 +35,7 @@ std::string Upper(std::string_view text)
 std::string BandOfFrequency(double mhz)
 {
     for (const Band& b : kBands)
-        if (mhz >= b.low && mhz <= b.high) return b.name;
+        if (mhz >= b.Low && mhz <= b.High) return b.Name;
     return {};
 }
 

@@ -97,196 +97,196 @@ struct FskDemodulator::State {
     void UpdateSpectrum(std::string& received);
     void Retune();
 
-    float Mark(std::uint64_t i) const { return ringM[i & mask]; }
-    float Space(std::uint64_t i) const { return ringS[i & mask]; }
+    float Mark(std::uint64_t i) const { return RingM[i & Mask]; }
+    float Space(std::uint64_t i) const { return RingS[i & Mask]; }
     // Above zero for mark (see Decide), as it was when the sample came.
-    float Decision(std::uint64_t i) const { return ringD[i & mask]; }
+    float Decision(std::uint64_t i) const { return RingD[i & Mask]; }
     float Decide(float m, float s) const;
     void SetCentre();
 
-    double fs;
-    ModemTones tones;
-    ModemFraming framing;
-    DemodulatorOptions options;
-    double markOffset, spaceOffset;  // from the centre of the pair, Hz
-    unsigned decimation;
-    double fsd;         // rate after decimation
-    double bitSamples;  // one bit at fsd
-    int stopIndex;      // the first stop bit's place in the character
-    int searchRadius;   // timing refinement, samples either way
+    double Fs;
+    ModemTones CurrentTones;
+    ModemFraming Framing;
+    DemodulatorOptions Options;
+    double MarkOffset, SpaceOffset;  // from the centre of the pair, Hz
+    unsigned Decimation;
+    double Fsd;         // rate after decimation
+    double BitSamples;  // one bit at fsd
+    int StopIndex;      // the first stop bit's place in the character
+    int SearchRadius;   // timing refinement, samples either way
 
-    nco_crcf inputMixer = nullptr;
-    firdecim_crcf decimator = nullptr;
-    std::vector<cfloat> decimIn;
-    std::size_t decimFill = 0;
-    std::size_t decimTaps = 1;
-    nco_crcf markNco = nullptr, spaceNco = nullptr;
-    firfilt_crcf markBand = nullptr, spaceBand = nullptr;  // band-limiting
-    firfilt_crcf markFilter = nullptr, spaceFilter = nullptr;  // one bit
-    std::size_t bandTaps = 1;
+    nco_crcf InputMixer = nullptr;
+    firdecim_crcf Decimator = nullptr;
+    std::vector<cfloat> DecimIn;
+    std::size_t DecimFill = 0;
+    std::size_t DecimTaps = 1;
+    nco_crcf MarkNco = nullptr, SpaceNco = nullptr;
+    firfilt_crcf MarkBand = nullptr, SpaceBand = nullptr;  // band-limiting
+    firfilt_crcf MarkFilter = nullptr, SpaceFilter = nullptr;  // one bit
+    std::size_t BandTaps = 1;
 
-    std::vector<float> ringM, ringS, ringD;  // envelopes, and the decision at the time
-    std::uint64_t mask = 0;
-    std::uint64_t n = 0;  // decimated samples so far
+    std::vector<float> RingM, RingS, RingD;  // envelopes, and the decision at the time
+    std::uint64_t Mask = 0;
+    std::uint64_t N = 0;  // decimated samples so far
 
-    float markOn = 0, markOff = 0, spaceOn = 0, spaceOff = 0;
-    float track = 1;
+    float MarkOn = 0, MarkOff = 0, SpaceOn = 0, SpaceOff = 0;
+    float TrackGain = 1;
 
-    std::uint64_t huntPos = 0;
-    double markRun = 0;  // samples of mark just before the hunt's place
-    bool pending = false;
-    double startAt = 0;    // of the character pending: where the start bit's output peaks
-    bool onClock = false;  // its start came from the last character's timing
-    bool forcedStart = false;  // no edge seen: assumed where the clock says
-    double expected = -1;  // where the next start bit should peak; below zero: unknown
-    int misses = 0;
+    std::uint64_t HuntPos = 0;
+    double MarkRun = 0;  // samples of mark just before the hunt's place
+    bool Pending = false;
+    double StartAt = 0;    // of the character pending: where the start bit's output peaks
+    bool OnClock = false;  // its start came from the last character's timing
+    bool ForcedStart = false;  // no edge seen: assumed where the clock says
+    double Expected = -1;  // where the next start bit should peak; below zero: unknown
+    int Misses = 0;
 
-    std::uint64_t framingErrors = 0;
-    std::uint64_t badSamples = 0;
-    double afcGain = 0.5;
+    std::uint64_t FramingErrors = 0;
+    std::uint64_t BadSamples = 0;
+    double AfcLoopGain = 0.5;
     static constexpr int kRecentLooks = 4;
-    float recentTones[kRecentLooks] = {};
-    unsigned recentAt = 0;
-    double recentQuality = 0;
+    float RecentTones[kRecentLooks] = {};
+    unsigned RecentAt = 0;
+    double RecentQuality = 0;
     // The squelch: the average over a second opens it (noise seldom reaches the level
     // there); the last half second closes it when the tones have gone back to the floor.
     bool Open() const
     {
-        return options.Squelch <= 0 || (quality >= options.Squelch && recentQuality >= kRecentOpen);
+        return Options.Squelch <= 0 || (Quality >= Options.Squelch && RecentQuality >= kRecentOpen);
     }
-    std::uint64_t lastGood = 0;  // decimated sample of the last character that passed
+    std::uint64_t LastGood = 0;  // decimated sample of the last character that passed
 
-    spgramcf spectrum = nullptr;
-    unsigned nfft = 0;
-    std::vector<float> psd;
-    std::vector<float> power;  // averaged, linear
-    int looks = 0;
-    std::string held;  // characters from before the squelch could judge the signal
-    bool judgeHeld = false;  // held characters wait for the next look's squelch
-    bool delivered = false;  // a character has left: what came before is not read again
-    std::vector<cfloat> first;  // the decimated samples since the start (see kFirstSeconds)
-    bool keepingFirst = true;
-    unsigned afcCountdown = 0;
-    unsigned afcHop = 0;
-    double afc = 0;
-    double quality = 0;
-    std::vector<ScopePoint> scope;  // not yet taken
+    spgramcf Spectrum = nullptr;
+    unsigned Nfft = 0;
+    std::vector<float> Psd;
+    std::vector<float> Power;  // averaged, linear
+    int Looks = 0;
+    std::string Held;  // characters from before the squelch could judge the signal
+    bool JudgeHeld = false;  // held characters wait for the next look's squelch
+    bool Delivered = false;  // a character has left: what came before is not read again
+    std::vector<cfloat> First;  // the decimated samples since the start (see kFirstSeconds)
+    bool KeepingFirst = true;
+    unsigned AfcCountdown = 0;
+    unsigned AfcHop = 0;
+    double Afc = 0;
+    double Quality = 0;
+    std::vector<ScopePoint> Scope;  // not yet taken
 };
 
 FskDemodulator::State::State(double sampleRate, const ModemTones& t, const ModemFraming& f,
                              const DemodulatorOptions& o)
-    : fs(sampleRate), tones(t), framing(f), options(o)
+    : Fs(sampleRate), CurrentTones(t), Framing(f), Options(o)
 {
-    const double center = (tones.MarkHz + tones.SpaceHz()) / 2;
-    markOffset = tones.MarkHz - center;
-    spaceOffset = tones.SpaceHz() - center;
-    afcGain = AfcGain(options.Speed);
+    const double center = (CurrentTones.MarkHz + CurrentTones.SpaceHz()) / 2;
+    MarkOffset = CurrentTones.MarkHz - center;
+    SpaceOffset = CurrentTones.SpaceHz() - center;
+    AfcLoopGain = AfcGain(Options.Speed);
     // Keep the pair, the AFC's reach and the keying sidebands; at least 16 samples a bit.
-    const double passband = tones.ShiftHz / 2 + (options.Afc ? options.AfcRangeHz : 0) + framing.Baud;
-    const double wanted = std::max(3 * passband, 16 * framing.Baud);
-    decimation = std::max(1u, static_cast<unsigned>(fs / wanted));
-    fsd = fs / decimation;
-    bitSamples = fsd / framing.Baud;
-    stopIndex = 1 + framing.DataBits + framing.ParityBits();
-    searchRadius = std::max(1, static_cast<int>(bitSamples / 3));
+    const double passband = CurrentTones.ShiftHz / 2 + (Options.Afc ? Options.AfcRangeHz : 0) + Framing.Baud;
+    const double wanted = std::max(3 * passband, 16 * Framing.Baud);
+    Decimation = std::max(1u, static_cast<unsigned>(Fs / wanted));
+    Fsd = Fs / Decimation;
+    BitSamples = Fsd / Framing.Baud;
+    StopIndex = 1 + Framing.DataBits + Framing.ParityBits();
+    SearchRadius = std::max(1, static_cast<int>(BitSamples / 3));
 
-    inputMixer = nco_crcf_create(LIQUID_NCO);
+    InputMixer = nco_crcf_create(LIQUID_NCO);
     SetCentre();
-    if (decimation > 1) {
-        const double transition = (fsd - 2 * passband) / fs;
-        decimTaps = static_cast<std::size_t>(std::ceil(52.0 / (14.36 * transition))) | 1u;
-        std::vector<float> h(decimTaps);
-        liquid_firdes_kaiser(static_cast<unsigned>(decimTaps), static_cast<float>(0.5 / decimation), 60.0f, 0.0f,
+    if (Decimation > 1) {
+        const double transition = (Fsd - 2 * passband) / Fs;
+        DecimTaps = static_cast<std::size_t>(std::ceil(52.0 / (14.36 * transition))) | 1u;
+        std::vector<float> h(DecimTaps);
+        liquid_firdes_kaiser(static_cast<unsigned>(DecimTaps), static_cast<float>(0.5 / Decimation), 60.0f, 0.0f,
                              h.data());
         float sum = 0;
         for (float x : h) sum += x;
         for (float& x : h) x /= sum;
-        decimator = firdecim_crcf_create(decimation, h.data(), static_cast<unsigned>(decimTaps));
+        Decimator = firdecim_crcf_create(Decimation, h.data(), static_cast<unsigned>(DecimTaps));
     }
-    decimIn.resize(decimation);
+    DecimIn.resize(Decimation);
 
-    markNco = nco_crcf_create(LIQUID_NCO);
-    spaceNco = nco_crcf_create(LIQUID_NCO);
+    MarkNco = nco_crcf_create(LIQUID_NCO);
+    SpaceNco = nco_crcf_create(LIQUID_NCO);
     Retune();
     {
         // Sized to the rate, and never reaching the other tone: a narrow shift gets a
         // narrower filter.
-        const double cutoff = std::min(WidthBauds(options.Width) * framing.Baud, 0.75 * tones.ShiftHz);
-        const double transition = std::min(0.5 * framing.Baud, cutoff) / fsd;
-        bandTaps = static_cast<std::size_t>(std::ceil(52.0 / (14.36 * transition))) | 1u;
-        std::vector<float> h(bandTaps);
-        liquid_firdes_kaiser(static_cast<unsigned>(bandTaps), static_cast<float>(cutoff / fsd), 60.0f, 0.0f, h.data());
+        const double cutoff = std::min(WidthBauds(Options.Width) * Framing.Baud, 0.75 * CurrentTones.ShiftHz);
+        const double transition = std::min(0.5 * Framing.Baud, cutoff) / Fsd;
+        BandTaps = static_cast<std::size_t>(std::ceil(52.0 / (14.36 * transition))) | 1u;
+        std::vector<float> h(BandTaps);
+        liquid_firdes_kaiser(static_cast<unsigned>(BandTaps), static_cast<float>(cutoff / Fsd), 60.0f, 0.0f, h.data());
         float sum = 0;
         for (float x : h) sum += x;
         for (float& x : h) x /= sum;
-        markBand = firfilt_crcf_create(h.data(), static_cast<unsigned>(bandTaps));
-        spaceBand = firfilt_crcf_create(h.data(), static_cast<unsigned>(bandTaps));
+        MarkBand = firfilt_crcf_create(h.data(), static_cast<unsigned>(BandTaps));
+        SpaceBand = firfilt_crcf_create(h.data(), static_cast<unsigned>(BandTaps));
     }
-    const unsigned taps = std::max(1u, static_cast<unsigned>(std::lround(bitSamples)));
-    markFilter = firfilt_crcf_create_rect(taps);
-    spaceFilter = firfilt_crcf_create_rect(taps);
-    firfilt_crcf_set_scale(markFilter, 1.0f / static_cast<float>(taps));
-    firfilt_crcf_set_scale(spaceFilter, 1.0f / static_cast<float>(taps));
+    const unsigned taps = std::max(1u, static_cast<unsigned>(std::lround(BitSamples)));
+    MarkFilter = firfilt_crcf_create_rect(taps);
+    SpaceFilter = firfilt_crcf_create_rect(taps);
+    firfilt_crcf_set_scale(MarkFilter, 1.0f / static_cast<float>(taps));
+    firfilt_crcf_set_scale(SpaceFilter, 1.0f / static_cast<float>(taps));
 
     std::size_t ring = 1;
-    while (ring < 4 * (stopIndex + 3) * bitSamples) ring <<= 1;
-    ringM.assign(ring, 0.0f);
-    ringS.assign(ring, 0.0f);
-    ringD.assign(ring, 0.0f);
+    while (ring < 4 * (StopIndex + 3) * BitSamples) ring <<= 1;
+    RingM.assign(ring, 0.0f);
+    RingS.assign(ring, 0.0f);
+    RingD.assign(ring, 0.0f);
     // The hunt starts once the filters are full and the levels have had a bit to form:
     // the onset of the audio is no start bit.
-    huntPos = bandTaps / 2 + static_cast<std::uint64_t>(bitSamples);
-    track = 1.0f - std::exp(-1.0f / (kTrackBits * static_cast<float>(bitSamples)));
-    mask = ring - 1;
+    HuntPos = BandTaps / 2 + static_cast<std::uint64_t>(BitSamples);
+    TrackGain = 1.0f - std::exp(-1.0f / (kTrackBits * static_cast<float>(BitSamples)));
+    Mask = ring - 1;
 
     {
-        nfft = 64;
-        while (nfft < fsd / 4) nfft <<= 1;
+        Nfft = 64;
+        while (Nfft < Fsd / 4) Nfft <<= 1;
         const std::lock_guard lock(FftPlanLock());
-        spectrum = spgramcf_create(nfft, LIQUID_WINDOW_HANN, nfft, nfft / 4);
-        psd.resize(nfft);
-        power.assign(nfft, 0.0f);
-        afcHop = static_cast<unsigned>(fsd / 8);
-        afcCountdown = afcHop;
+        Spectrum = spgramcf_create(Nfft, LIQUID_WINDOW_HANN, Nfft, Nfft / 4);
+        Psd.resize(Nfft);
+        Power.assign(Nfft, 0.0f);
+        AfcHop = static_cast<unsigned>(Fsd / 8);
+        AfcCountdown = AfcHop;
     }
 }
 
 FskDemodulator::State::~State()
 {
-    nco_crcf_destroy(inputMixer);
-    if (decimator) firdecim_crcf_destroy(decimator);
-    nco_crcf_destroy(markNco);
-    nco_crcf_destroy(spaceNco);
-    firfilt_crcf_destroy(markBand);
-    firfilt_crcf_destroy(spaceBand);
-    firfilt_crcf_destroy(markFilter);
-    firfilt_crcf_destroy(spaceFilter);
+    nco_crcf_destroy(InputMixer);
+    if (Decimator) firdecim_crcf_destroy(Decimator);
+    nco_crcf_destroy(MarkNco);
+    nco_crcf_destroy(SpaceNco);
+    firfilt_crcf_destroy(MarkBand);
+    firfilt_crcf_destroy(SpaceBand);
+    firfilt_crcf_destroy(MarkFilter);
+    firfilt_crcf_destroy(SpaceFilter);
     const std::lock_guard lock(FftPlanLock());
-    spgramcf_destroy(spectrum);
+    spgramcf_destroy(Spectrum);
 }
 
 void FskDemodulator::State::SetCentre()
 {
-    nco_crcf_set_frequency(inputMixer, RadiansPerSample((tones.MarkHz + tones.SpaceHz()) / 2, fs));
+    nco_crcf_set_frequency(InputMixer, RadiansPerSample((CurrentTones.MarkHz + CurrentTones.SpaceHz()) / 2, Fs));
 }
 
 void FskDemodulator::State::Retune()
 {
-    nco_crcf_set_frequency(markNco, RadiansPerSample(markOffset + afc, fsd));
-    nco_crcf_set_frequency(spaceNco, RadiansPerSample(spaceOffset + afc, fsd));
+    nco_crcf_set_frequency(MarkNco, RadiansPerSample(MarkOffset + Afc, Fsd));
+    nco_crcf_set_frequency(SpaceNco, RadiansPerSample(SpaceOffset + Afc, Fsd));
 }
 
 void FskDemodulator::State::Decimated(cfloat z, std::string& received)
 {
-    spgramcf_push(spectrum, z);
-    if (keepingFirst) {
-        if (first.size() < static_cast<std::size_t>(kFirstSeconds * fsd))
-            first.push_back(z);
+    spgramcf_push(Spectrum, z);
+    if (KeepingFirst) {
+        if (First.size() < static_cast<std::size_t>(kFirstSeconds * Fsd))
+            First.push_back(z);
         else
-            keepingFirst = false, first = {};
+            KeepingFirst = false, First = {};
     }
-    if (--afcCountdown == 0) {
-        afcCountdown = afcHop;
+    if (--AfcCountdown == 0) {
+        AfcCountdown = AfcHop;
         UpdateSpectrum(received);
     }
     Tones(z, received);
@@ -298,68 +298,68 @@ void FskDemodulator::State::Decimated(cfloat z, std::string& received)
 // whatever the tones, and is not run again.)
 void FskDemodulator::State::ReadFirstAgain(std::string& received)
 {
-    for (firfilt_crcf f : {markBand, spaceBand, markFilter, spaceFilter}) firfilt_crcf_reset(f);
-    nco_crcf_set_phase(markNco, 0.0f);
-    nco_crcf_set_phase(spaceNco, 0.0f);
-    std::fill(ringM.begin(), ringM.end(), 0.0f);
-    std::fill(ringS.begin(), ringS.end(), 0.0f);
-    std::fill(ringD.begin(), ringD.end(), 0.0f);
-    markOn = markOff = spaceOn = spaceOff = 0;
-    huntPos = bandTaps / 2 + static_cast<std::uint64_t>(bitSamples);
-    markRun = 0;
-    pending = false;
-    expected = -1;
-    misses = 0;
-    held.clear();
-    judgeHeld = true;
+    for (firfilt_crcf f : {MarkBand, SpaceBand, MarkFilter, SpaceFilter}) firfilt_crcf_reset(f);
+    nco_crcf_set_phase(MarkNco, 0.0f);
+    nco_crcf_set_phase(SpaceNco, 0.0f);
+    std::fill(RingM.begin(), RingM.end(), 0.0f);
+    std::fill(RingS.begin(), RingS.end(), 0.0f);
+    std::fill(RingD.begin(), RingD.end(), 0.0f);
+    MarkOn = MarkOff = SpaceOn = SpaceOff = 0;
+    HuntPos = BandTaps / 2 + static_cast<std::uint64_t>(BitSamples);
+    MarkRun = 0;
+    Pending = false;
+    Expected = -1;
+    Misses = 0;
+    Held.clear();
+    JudgeHeld = true;
     // The tones' recent power was read where the AFC stood: the squelch reads it anew.
-    std::fill(std::begin(recentTones), std::end(recentTones), 0.0f);
-    recentAt = 0;
-    const std::vector<cfloat> again = std::move(first);
-    first = {};
-    keepingFirst = false;
+    std::fill(std::begin(RecentTones), std::end(RecentTones), 0.0f);
+    RecentAt = 0;
+    const std::vector<cfloat> again = std::move(First);
+    First = {};
+    KeepingFirst = false;
     // The newest sample is kept but not yet through the tone filters: it follows this.
-    const std::uint64_t now = n;
-    n = 0;
-    std::vector<ScopePoint> drawn = std::move(scope);  // these were drawn once already
+    const std::uint64_t now = N;
+    N = 0;
+    std::vector<ScopePoint> drawn = std::move(Scope);  // these were drawn once already
     for (std::size_t i = 0; i + 1 < again.size(); ++i) Tones(again[i], received);
-    scope = std::move(drawn);
-    n = now;
+    Scope = std::move(drawn);
+    N = now;
 }
 
 void FskDemodulator::State::Tones(cfloat z, std::string& received)
 {
     cfloat a, b, ya, yb;
-    nco_crcf_mix_down(markNco, z, &a);
-    nco_crcf_mix_down(spaceNco, z, &b);
-    nco_crcf_step(markNco);
-    nco_crcf_step(spaceNco);
-    firfilt_crcf_push(markBand, a);
-    firfilt_crcf_push(spaceBand, b);
-    firfilt_crcf_execute(markBand, &a);
-    firfilt_crcf_execute(spaceBand, &b);
+    nco_crcf_mix_down(MarkNco, z, &a);
+    nco_crcf_mix_down(SpaceNco, z, &b);
+    nco_crcf_step(MarkNco);
+    nco_crcf_step(SpaceNco);
+    firfilt_crcf_push(MarkBand, a);
+    firfilt_crcf_push(SpaceBand, b);
+    firfilt_crcf_execute(MarkBand, &a);
+    firfilt_crcf_execute(SpaceBand, &b);
     {
         // The scope: each band-limited tone back at its own offset from the centre, so a
         // tone on draws a line along its axis and the two together ellipses, against the
         // stronger tone's level. Nobody taking them costs one erase now and then.
         cfloat xm, xs;
-        nco_crcf_mix_up(markNco, a, &xm);
-        nco_crcf_mix_up(spaceNco, b, &xs);
-        const float level = std::max({markOn, spaceOn, 1e-9f});
-        if (scope.size() >= 2 * ScopeTrace::kKept)
-            scope.erase(scope.begin(), scope.end() - static_cast<long>(ScopeTrace::kKept));
-        scope.push_back({xm.real() / level, xs.real() / level});
+        nco_crcf_mix_up(MarkNco, a, &xm);
+        nco_crcf_mix_up(SpaceNco, b, &xs);
+        const float level = std::max({MarkOn, SpaceOn, 1e-9f});
+        if (Scope.size() >= 2 * ScopeTrace::kKept)
+            Scope.erase(Scope.begin(), Scope.end() - static_cast<long>(ScopeTrace::kKept));
+        Scope.push_back({xm.real() / level, xs.real() / level});
     }
-    firfilt_crcf_push(markFilter, a);
-    firfilt_crcf_push(spaceFilter, b);
-    firfilt_crcf_execute(markFilter, &ya);
-    firfilt_crcf_execute(spaceFilter, &yb);
+    firfilt_crcf_push(MarkFilter, a);
+    firfilt_crcf_push(SpaceFilter, b);
+    firfilt_crcf_execute(MarkFilter, &ya);
+    firfilt_crcf_execute(SpaceFilter, &yb);
     const float m = std::abs(ya), sp = std::abs(yb);
     Track(m, sp);
-    ringM[n & mask] = m;
-    ringS[n & mask] = sp;
-    ringD[n & mask] = Decide(m, sp);
-    ++n;
+    RingM[N & Mask] = m;
+    RingS[N & Mask] = sp;
+    RingD[N & Mask] = Decide(m, sp);
+    ++N;
     Scan(received);
 }
 
@@ -370,12 +370,12 @@ void FskDemodulator::State::Tones(cfloat z, std::string& received)
 // its span so the scale stays that of an envelope.
 float FskDemodulator::State::Decide(float m, float s) const
 {
-    switch (options.Use) {
-    case ToneUse::MarkOnly: return m - 0.5f * (markOn + markOff);
-    case ToneUse::SpaceOnly: return 0.5f * (spaceOn + spaceOff) - s;
+    switch (Options.Use) {
+    case ToneUse::MarkOnly: return m - 0.5f * (MarkOn + MarkOff);
+    case ToneUse::SpaceOnly: return 0.5f * (SpaceOn + SpaceOff) - s;
     case ToneUse::Both: break;
     }
-    return m - s - 0.5f * (markOn + markOff - spaceOn - spaceOff);
+    return m - s - 0.5f * (MarkOn + MarkOff - SpaceOn - SpaceOff);
 }
 
 // Hunts for a start bit (the decision going from mark to space), then waits until the
@@ -385,47 +385,47 @@ float FskDemodulator::State::Decide(float m, float s) const
 void FskDemodulator::State::Scan(std::string& received)
 {
     for (;;) {
-        if (!pending) {
-            if (huntPos + 1 >= n) return;  // still settling
+        if (!Pending) {
+            if (HuntPos + 1 >= N) return;  // still settling
             // The crossing lies half a bit before the start bit's whole-bit output.
-            const double predictedCrossing = expected - bitSamples / 2;
-            const bool predicting = expected >= 0;
-            std::uint64_t i = huntPos + 1;
-            float before = Decision(huntPos);
+            const double predictedCrossing = Expected - BitSamples / 2;
+            const bool predicting = Expected >= 0;
+            std::uint64_t i = HuntPos + 1;
+            float before = Decision(HuntPos);
             bool forced = false;
-            for (; i < n; ++i) {
-                if (predicting && static_cast<double>(i) > predictedCrossing + bitSamples) {
+            for (; i < N; ++i) {
+                if (predicting && static_cast<double>(i) > predictedCrossing + BitSamples) {
                     forced = true;
                     break;
                 }
                 const float now = Decision(i);
                 // Off the sender's clock a start bit must follow a steady mark: the onset
                 // of a tone after silence rings through the filters and is no edge.
-                if (before >= 0 && now < 0 && (predicting || markRun >= bitSamples / 3)) break;
-                markRun = now > 0 ? markRun + 1 : 0;
+                if (before >= 0 && now < 0 && (predicting || MarkRun >= BitSamples / 3)) break;
+                MarkRun = now > 0 ? MarkRun + 1 : 0;
                 before = now;
             }
-            if (i >= n) {
-                huntPos = n > 0 ? n - 1 : 0;
+            if (i >= N) {
+                HuntPos = N > 0 ? N - 1 : 0;
                 return;
             }
-            huntPos = i;
-            pending = true;
-            markRun = 0;
-            forcedStart = forced;
+            HuntPos = i;
+            Pending = true;
+            MarkRun = 0;
+            ForcedStart = forced;
             if (forced) {
-                startAt = expected;
-                onClock = true;
+                StartAt = Expected;
+                OnClock = true;
             } else {
                 const float after = Decision(i);
                 const double crossing = static_cast<double>(i - 1) + before / (before - after);
-                onClock = predicting && std::fabs(crossing - predictedCrossing) <= bitSamples / 3;
-                startAt = onClock ? expected : crossing + bitSamples / 2;
+                OnClock = predicting && std::fabs(crossing - predictedCrossing) <= BitSamples / 3;
+                StartAt = OnClock ? Expected : crossing + BitSamples / 2;
             }
         }
-        const double last = startAt + stopIndex * bitSamples + searchRadius;
-        if (std::lround(last) >= static_cast<long>(n)) return;
-        pending = false;
+        const double last = StartAt + StopIndex * BitSamples + SearchRadius;
+        if (std::lround(last) >= static_cast<long>(N)) return;
+        Pending = false;
         Evaluate(received);
     }
 }
@@ -435,32 +435,32 @@ void FskDemodulator::State::Evaluate(std::string& received)
     // The timing that makes every bit of the character most distinct.
     int best = 0;
     float bestScore = -1;
-    for (int d = -searchRadius; d <= searchRadius; ++d) {
+    for (int d = -SearchRadius; d <= SearchRadius; ++d) {
         float score = 0;
-        for (int k = 0; k <= stopIndex; ++k)
-            score += std::fabs(Decision(static_cast<std::uint64_t>(std::lround(startAt + d + k * bitSamples))));
+        for (int k = 0; k <= StopIndex; ++k)
+            score += std::fabs(Decision(static_cast<std::uint64_t>(std::lround(StartAt + d + k * BitSamples))));
         if (score > bestScore) bestScore = score, best = d;
     }
     // On the sender's clock a character's own best timing is mostly noise: the clock moves
     // only by part of it, averaging the timing over characters.
-    const double start = onClock ? startAt + kClockGain * best : startAt + best;
+    const double start = OnClock ? StartAt + kClockGain * best : StartAt + best;
     std::uint64_t at[12];
     bool bit[12];
     float stronger = 0, weaker = 0;
-    for (int k = 0; k <= stopIndex; ++k) {
-        at[k] = static_cast<std::uint64_t>(std::lround(start + k * bitSamples));
+    for (int k = 0; k <= StopIndex; ++k) {
+        at[k] = static_cast<std::uint64_t>(std::lround(start + k * BitSamples));
         bit[k] = Decision(at[k]) > 0;
         // The tone the decision chose against the other; with one tone set, that tone
         // against its own floor or its own "on" level.
         const float mk = Mark(at[k]), sp = Space(at[k]);
         float on = bit[k] ? mk : sp, off = bit[k] ? sp : mk;
-        if (options.Use == ToneUse::MarkOnly) on = bit[k] ? mk : markOn, off = bit[k] ? markOff : mk;
-        if (options.Use == ToneUse::SpaceOnly) on = bit[k] ? spaceOn : sp, off = bit[k] ? sp : spaceOff;
+        if (Options.Use == ToneUse::MarkOnly) on = bit[k] ? mk : MarkOn, off = bit[k] ? MarkOff : mk;
+        if (Options.Use == ToneUse::SpaceOnly) on = bit[k] ? SpaceOn : sp, off = bit[k] ? sp : SpaceOff;
         stronger += on;
         weaker += off;
     }
-    const double next = start + framing.BitsPerCharacter() * bitSamples;
-    if (onClock) {
+    const double next = start + Framing.BitsPerCharacter() * BitSamples;
+    if (OnClock) {
         // On the sender's clock the start and stop bits are known: when one of them reads
         // wrong and it is also the least certain bit of the character, noise flipped it and
         // the data bits are most likely right. Dropping the character would lose it for
@@ -468,39 +468,39 @@ void FskDemodulator::State::Evaluate(std::string& received)
         // assumed without an edge may be the signal's end: its start bit must read right.
         int weakest = 0;
         float weakestSize = HUGE_VALF;
-        for (int k = 0; k <= stopIndex; ++k)
+        for (int k = 0; k <= StopIndex; ++k)
             if (const float size = std::fabs(Decision(at[k])); size < weakestSize) weakestSize = size, weakest = k;
-        if (weakest == 0 && !forcedStart) bit[0] = false;
-        if (weakest == stopIndex) bit[stopIndex] = true;
+        if (weakest == 0 && !ForcedStart) bit[0] = false;
+        if (weakest == StopIndex) bit[StopIndex] = true;
     }
     if (bit[0]) {
-        expected = -1;  // a false start: hunt on from this edge
+        Expected = -1;  // a false start: hunt on from this edge
         return;
     }
     unsigned value = 0;
-    for (int j = 0; j < framing.DataBits; ++j)
+    for (int j = 0; j < Framing.DataBits; ++j)
         if (bit[1 + j]) value |= 1u << j;
-    bool framed = bit[stopIndex];
-    if (framed && framing.Parity != LineParity::None)
-        framed = bit[stopIndex - 1] == (ParityBit(value, framing.DataBits, framing.Parity) != 0);
+    bool framed = bit[StopIndex];
+    if (framed && Framing.Parity != LineParity::None)
+        framed = bit[StopIndex - 1] == (ParityBit(value, Framing.DataBits, Framing.Parity) != 0);
     // As a UART does, the next start bit is looked for after this stop bit.
-    huntPos = at[stopIndex];
+    HuntPos = at[StopIndex];
     if (!framed) {
-        ++framingErrors;
+        ++FramingErrors;
         // On the sender's clock one bad character may be noise: the clock runs on.
-        expected = onClock && ++misses <= kMaxMisses ? next : -1;
+        Expected = OnClock && ++Misses <= kMaxMisses ? next : -1;
         return;
     }
-    expected = next;
-    misses = 0;
-    if (Open() && !judgeHeld) {
+    Expected = next;
+    Misses = 0;
+    if (Open() && !JudgeHeld) {
         received += static_cast<char>(value);
-        delivered = true;
+        Delivered = true;
         // Only a character clear of the noise says a signal is being copied.
-        if (stronger >= kCharContrast * weaker) lastGood = n;
+        if (stronger >= kCharContrast * weaker) LastGood = N;
     }
-    else if (looks < kSettledLooks || judgeHeld)
-        held += static_cast<char>(value);  // the squelch decides once its average has settled
+    else if (Looks < kSettledLooks || JudgeHeld)
+        Held += static_cast<char>(value);  // the squelch decides once its average has settled
 }
 
 // Decision-directed levels: whichever tone is the stronger now is taken as the one sent,
@@ -510,16 +510,16 @@ void FskDemodulator::State::Evaluate(std::string& received)
 // there at all.
 void FskDemodulator::State::Track(float m, float s)
 {
-    const ToneUse use = options.Use;
+    const ToneUse use = Options.Use;
     bool mark = m > s;
-    if (use == ToneUse::MarkOnly) mark = m > 0.5f * (markOn + markOff);
-    if (use == ToneUse::SpaceOnly) mark = s < 0.5f * (spaceOn + spaceOff);
+    if (use == ToneUse::MarkOnly) mark = m > 0.5f * (MarkOn + MarkOff);
+    if (use == ToneUse::SpaceOnly) mark = s < 0.5f * (SpaceOn + SpaceOff);
     if (mark) {
-        markOn += track * (m - markOn);
-        spaceOff += track * (s - spaceOff);
+        MarkOn += TrackGain * (m - MarkOn);
+        SpaceOff += TrackGain * (s - SpaceOff);
     } else {
-        spaceOn += track * (s - spaceOn);
-        markOff += track * (m - markOff);
+        SpaceOn += TrackGain * (s - SpaceOn);
+        MarkOff += TrackGain * (m - MarkOff);
     }
 }
 
@@ -527,28 +527,28 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
 {
     // The periodogram averages the transforms since the last look; across looks, an
     // average over about a second.
-    if (spgramcf_get_num_transforms(spectrum) == 0) return;
-    spgramcf_get_psd(spectrum, psd.data());  // dB, zero frequency in the middle
-    spgramcf_clear(spectrum);
-    const float alpha = looks < 8 ? 1.0f / static_cast<float>(++looks) : 0.125f;
-    for (unsigned k = 0; k < nfft; ++k) power[k] += alpha * (std::pow(10.0f, psd[k] / 10.0f) - power[k]);
-    const double binHz = fsd / nfft;
+    if (spgramcf_get_num_transforms(Spectrum) == 0) return;
+    spgramcf_get_psd(Spectrum, Psd.data());  // dB, zero frequency in the middle
+    spgramcf_clear(Spectrum);
+    const float alpha = Looks < 8 ? 1.0f / static_cast<float>(++Looks) : 0.125f;
+    for (unsigned k = 0; k < Nfft; ++k) Power[k] += alpha * (std::pow(10.0f, Psd[k] / 10.0f) - Power[k]);
+    const double binHz = Fsd / Nfft;
     auto interpolate = [&](const std::vector<float>& p, double hz) {
-        const double x = hz / binHz + nfft / 2.0;
-        if (x < 0 || x >= nfft - 1) return 0.0f;
+        const double x = hz / binHz + Nfft / 2.0;
+        if (x < 0 || x >= Nfft - 1) return 0.0f;
         const auto i = static_cast<unsigned>(x);
         const float frac = static_cast<float>(x - i);
         return p[i] * (1 - frac) + p[i + 1] * frac;
     };
-    auto at = [&](double hz) { return interpolate(power, hz); };
-    const double reach = tones.ShiftHz / 2 + options.AfcRangeHz + framing.Baud;
+    auto at = [&](double hz) { return interpolate(Power, hz); };
+    const double reach = CurrentTones.ShiftHz / 2 + Options.AfcRangeHz + Framing.Baud;
     std::vector<float> band;
     // The lower quartile of the band: the noise floor, even where the keying fills much of
     // it. Also, for the AFC, that floor kept within kAfcDeepestFloor of the band's top.
     auto floorOf = [&](const std::vector<float>& p, float& afcFloor) {
         band.clear();
-        for (unsigned k = 0; k < nfft; ++k)
-            if (std::fabs((k - nfft / 2.0) * binHz) <= reach) band.push_back(p[k]);
+        for (unsigned k = 0; k < Nfft; ++k)
+            if (std::fabs((k - Nfft / 2.0) * binHz) <= reach) band.push_back(p[k]);
         if (band.empty()) return afcFloor = 1e-12f;
         const float top = *std::max_element(band.begin(), band.end());
         std::nth_element(band.begin(), band.begin() + band.size() / 4, band.end());
@@ -557,56 +557,56 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
         return floor;
     };
     float afcFloor = 0;
-    const float floor = floorOf(power, afcFloor);
+    const float floor = floorOf(Power, afcFloor);
     if (band.empty()) return;
     // The tones' power over the last few looks against the floor of the longer average:
     // it falls within a few hundred milliseconds of a signal's end, where the average
     // over a second would hold the squelch open for seconds after a strong one.
-    for (unsigned k = 0; k < nfft; ++k) psd[k] = std::pow(10.0f, psd[k] / 10.0f);
-    recentTones[recentAt++ % kRecentLooks] =
-        interpolate(psd, markOffset + afc) + interpolate(psd, spaceOffset + afc);
+    for (unsigned k = 0; k < Nfft; ++k) Psd[k] = std::pow(10.0f, Psd[k] / 10.0f);
+    RecentTones[RecentAt++ % kRecentLooks] =
+        interpolate(Psd, MarkOffset + Afc) + interpolate(Psd, SpaceOffset + Afc);
     float recent = 0;
-    for (const float r : recentTones) recent += r;
-    recent /= static_cast<float>(std::min<unsigned>(recentAt, kRecentLooks));
+    for (const float r : RecentTones) recent += r;
+    recent /= static_cast<float>(std::min<unsigned>(RecentAt, kRecentLooks));
     // A young average has peaks that noise alone makes.
-    quality = looks < kSettledLooks ? 0.0 : (at(markOffset + afc) + at(spaceOffset + afc)) / (2 * floor);
-    recentQuality = looks < kSettledLooks ? 0.0 : recent / (2 * floor);
+    Quality = Looks < kSettledLooks ? 0.0 : (at(MarkOffset + Afc) + at(SpaceOffset + Afc)) / (2 * floor);
+    RecentQuality = Looks < kSettledLooks ? 0.0 : recent / (2 * floor);
     // Held characters are judged after the AFC's step: a signal it finds off the set tones
     // is read again from the start, and what was held until then was read off tune.
-    const bool judge = looks >= kSettledLooks && (looks == kSettledLooks || judgeHeld);
+    const bool judge = Looks >= kSettledLooks && (Looks == kSettledLooks || JudgeHeld);
     bool readAgain = false;
     const auto judgeHeldCharacters = [&] {
         if (!judge || readAgain) return;  // read again: judged at the next look
-        if (!held.empty() && Open()) received += held, delivered = true;
-        held.clear();
-        judgeHeld = false;
+        if (!Held.empty() && Open()) received += Held, Delivered = true;
+        Held.clear();
+        JudgeHeld = false;
     };
-    if (!options.Afc || looks < 2) return judgeHeldCharacters();
+    if (!Options.Afc || Looks < 2) return judgeHeldCharacters();
 
     // Evidence of a keyed signal: both tones at the set shift. The weaker of the two
     // counts, so a lone carrier or one tone of a neighbour scores nothing.
     auto best = [&](const std::vector<float>& p, double& offset) {
         float bestScore = 0;
-        for (double d = -options.AfcRangeHz; d <= options.AfcRangeHz; d += 1.0) {
-            const float score = std::min(interpolate(p, markOffset + d), interpolate(p, spaceOffset + d));
+        for (double d = -Options.AfcRangeHz; d <= Options.AfcRangeHz; d += 1.0) {
+            const float score = std::min(interpolate(p, MarkOffset + d), interpolate(p, SpaceOffset + d));
             if (score > bestScore) bestScore = score, offset = d;
         }
         return bestScore;
     };
-    double offset = afc;
-    const double before = afc;
+    double offset = Afc;
+    const double before = Afc;
     bool found = false;  // a signal elsewhere, not a correction
-    const bool copying = n - lastGood < static_cast<std::uint64_t>(kCopyingSeconds * fsd);
-    if (copying && looks >= kSettledLooks) {
+    const bool copying = N - LastGood < static_cast<std::uint64_t>(kCopyingSeconds * Fsd);
+    if (copying && Looks >= kSettledLooks) {
         // Characters are coming: follow the averaged spectrum, and only for a clearly
         // better place (the top of a keyed signal's spectrum is broad).
         // Before anything has been copied, a place far better than this one is a signal found
         // elsewhere: straight there, and the samples kept since the start are read again.
-        const float here = std::min(at(markOffset + afc), at(spaceOffset + afc));
-        const float there = best(power, offset);
+        const float here = std::min(at(MarkOffset + Afc), at(SpaceOffset + Afc));
+        const float there = best(Power, offset);
         if (there >= std::max(kAfcContrast * afcFloor, kAfcBetter * here)) {
-            found = lastGood == 0 && !first.empty() && there >= kFoundBetter * here;
-            afc += (found ? 1.0 : afcGain) * (offset - afc);
+            found = LastGood == 0 && !First.empty() && there >= kFoundBetter * here;
+            Afc += (found ? 1.0 : AfcLoopGain) * (offset - Afc);
         }
     } else if (!copying) {
         // Nothing is being copied: the old average would hold the AFC on a signal that
@@ -615,18 +615,18 @@ void FskDemodulator::State::UpdateSpectrum(std::string& received)
         // Against this look's own floor too (each kept near its own top): the average's
         // floor is from before the sound began, and its broad onset would read as tones.
         float lookFloor = 0;
-        floorOf(psd, lookFloor);
-        if (best(psd, offset) >= kAfcAcquire * std::max(afcFloor, lookFloor)) {
+        floorOf(Psd, lookFloor);
+        if (best(Psd, offset) >= kAfcAcquire * std::max(afcFloor, lookFloor)) {
             // Clear evidence of a new signal: straight there, so few characters are lost.
-            afc = offset;
+            Afc = offset;
             found = true;
         } else {
-            afc -= kAfcReturn * afc;
-            if (std::fabs(afc) < 0.5) afc = 0;
+            Afc -= kAfcReturn * Afc;
+            if (std::fabs(Afc) < 0.5) Afc = 0;
         }
     }
     Retune();
-    if (found && !first.empty() && !delivered && std::fabs(afc - before) >= kFoundHz) {
+    if (found && !First.empty() && !Delivered && std::fabs(Afc - before) >= kFoundHz) {
         ReadFirstAgain(received);
         readAgain = true;
     }
@@ -648,20 +648,20 @@ void FskDemodulator::Process(const float* samples, std::size_t count, std::strin
         float x = samples[i];
         if (!(std::fabs(x) <= kMaxSample)) {  // also NaN
             x = 0.0f;
-            ++s.badSamples;
+            ++s.BadSamples;
         }
         cfloat y;
-        nco_crcf_mix_down(s.inputMixer, cfloat(x, 0.0f), &y);
-        nco_crcf_step(s.inputMixer);
-        if (!s.decimator) {
+        nco_crcf_mix_down(s.InputMixer, cfloat(x, 0.0f), &y);
+        nco_crcf_step(s.InputMixer);
+        if (!s.Decimator) {
             s.Decimated(y, received);
             continue;
         }
-        s.decimIn[s.decimFill++] = y;
-        if (s.decimFill == s.decimation) {
-            s.decimFill = 0;
+        s.DecimIn[s.DecimFill++] = y;
+        if (s.DecimFill == s.Decimation) {
+            s.DecimFill = 0;
             cfloat z;
-            firdecim_crcf_execute(s.decimator, s.decimIn.data(), &z);
+            firdecim_crcf_execute(s.Decimator, s.DecimIn.data(), &z);
             s.Decimated(z, received);
         }
     }
@@ -670,9 +670,9 @@ void FskDemodulator::Process(const float* samples, std::size_t count, std::strin
 void FskDemodulator::Flush(std::string& received)
 {
     const State& s = *s_;
-    const double bits = s.stopIndex + 3 + 2 * s.searchRadius / s.bitSamples;
+    const double bits = s.StopIndex + 3 + 2 * s.SearchRadius / s.BitSamples;
     const auto count = static_cast<std::size_t>(
-        s.decimTaps + (std::ceil(bits * s.bitSamples) + static_cast<double>(s.bandTaps)) * s.decimation);
+        s.DecimTaps + (std::ceil(bits * s.BitSamples) + static_cast<double>(s.BandTaps)) * s.Decimation);
     const std::vector<float> silence(count, 0.0f);
     Process(silence.data(), silence.size(), received);
 }
@@ -680,36 +680,36 @@ void FskDemodulator::Flush(std::string& received)
 void FskDemodulator::SetTones(const ModemTones& tones)
 {
     State& s = *s_;
-    if (tones == s.tones) return;
-    if (tones.ShiftHz != s.tones.ShiftHz) {
-        auto fresh = std::make_unique<State>(s.fs, tones, s.framing, s.options);
-        fresh->framingErrors = s.framingErrors;
-        fresh->badSamples = s.badSamples;
+    if (tones == s.CurrentTones) return;
+    if (tones.ShiftHz != s.CurrentTones.ShiftHz) {
+        auto fresh = std::make_unique<State>(s.Fs, tones, s.Framing, s.Options);
+        fresh->FramingErrors = s.FramingErrors;
+        fresh->BadSamples = s.BadSamples;
         s_ = std::move(fresh);
         return;
     }
     // The same filters, moved: the operator's new tones are the set ones, the AFC starts
     // from them.
-    s.tones = tones;
-    s.markOffset = tones.MarkHz - (tones.MarkHz + tones.SpaceHz()) / 2;
-    s.spaceOffset = -s.markOffset;
-    s.afc = 0;
+    s.CurrentTones = tones;
+    s.MarkOffset = tones.MarkHz - (tones.MarkHz + tones.SpaceHz()) / 2;
+    s.SpaceOffset = -s.MarkOffset;
+    s.Afc = 0;
     s.SetCentre();
     s.Retune();
     // Kept samples were mixed down for the old tones.
-    s.first = {};
-    s.keepingFirst = false;
+    s.First = {};
+    s.KeepingFirst = false;
 }
 
 void FskDemodulator::SetFraming(const ModemFraming& framing)
 {
     State& s = *s_;
-    if (framing == s.framing) return;
+    if (framing == s.Framing) return;
     // The rate sizes every filter: new ones, the counts and the AFC kept.
-    auto fresh = std::make_unique<State>(s.fs, s.tones, framing, s.options);
-    fresh->framingErrors = s.framingErrors;
-    fresh->badSamples = s.badSamples;
-    fresh->afc = s.afc;
+    auto fresh = std::make_unique<State>(s.Fs, s.CurrentTones, framing, s.Options);
+    fresh->FramingErrors = s.FramingErrors;
+    fresh->BadSamples = s.BadSamples;
+    fresh->Afc = s.Afc;
     fresh->Retune();
     s_ = std::move(fresh);
 }
@@ -717,40 +717,40 @@ void FskDemodulator::SetFraming(const ModemFraming& framing)
 void FskDemodulator::SetOptions(const DemodulatorOptions& options)
 {
     State& s = *s_;
-    if (options == s.options) return;
-    if (options.Width != s.options.Width || options.AfcRangeHz != s.options.AfcRangeHz ||
-        options.Afc != s.options.Afc) {
-        auto fresh = std::make_unique<State>(s.fs, s.tones, s.framing, options);
-        fresh->framingErrors = s.framingErrors;
-        fresh->badSamples = s.badSamples;
-        fresh->afc = options.Afc ? std::clamp(s.afc, -options.AfcRangeHz, options.AfcRangeHz) : 0.0;
+    if (options == s.Options) return;
+    if (options.Width != s.Options.Width || options.AfcRangeHz != s.Options.AfcRangeHz ||
+        options.Afc != s.Options.Afc) {
+        auto fresh = std::make_unique<State>(s.Fs, s.CurrentTones, s.Framing, options);
+        fresh->FramingErrors = s.FramingErrors;
+        fresh->BadSamples = s.BadSamples;
+        fresh->Afc = options.Afc ? std::clamp(s.Afc, -options.AfcRangeHz, options.AfcRangeHz) : 0.0;
         fresh->Retune();
         s_ = std::move(fresh);
         return;
     }
-    s.options = options;
-    s.afcGain = AfcGain(options.Speed);
+    s.Options = options;
+    s.AfcLoopGain = AfcGain(options.Speed);
 }
 
-const ModemTones& FskDemodulator::Tones() const { return s_->tones; }
+const ModemTones& FskDemodulator::Tones() const { return s_->CurrentTones; }
 
-const DemodulatorOptions& FskDemodulator::Options() const { return s_->options; }
+const DemodulatorOptions& FskDemodulator::Options() const { return s_->Options; }
 
 // The lower of the two: the readout falls back as soon as the tones do.
-double FskDemodulator::SignalQuality() const { return std::min(s_->quality, s_->recentQuality); }
+double FskDemodulator::SignalQuality() const { return std::min(s_->Quality, s_->RecentQuality); }
 
 bool FskDemodulator::SquelchOpen() const { return s_->Open(); }
 
-double FskDemodulator::AfcOffsetHz() const { return s_->afc; }
+double FskDemodulator::AfcOffsetHz() const { return s_->Afc; }
 
 void FskDemodulator::TakeScopePoints(std::vector<ScopePoint>& into)
 {
-    into.insert(into.end(), s_->scope.begin(), s_->scope.end());
-    s_->scope.clear();
+    into.insert(into.end(), s_->Scope.begin(), s_->Scope.end());
+    s_->Scope.clear();
 }
 
-std::uint64_t FskDemodulator::FramingErrors() const { return s_->framingErrors; }
+std::uint64_t FskDemodulator::FramingErrors() const { return s_->FramingErrors; }
 
-std::uint64_t FskDemodulator::BadSamples() const { return s_->badSamples; }
+std::uint64_t FskDemodulator::BadSamples() const { return s_->BadSamples; }
 
 } // namespace zorvek

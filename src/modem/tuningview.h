@@ -25,8 +25,8 @@ double PixelAtHz(double hz, int width);
 // band (a space tone above 3000 Hz when the mark is high) the band's edge, with the side it
 // lies off to, so the display can show it there pointing outwards instead of losing it.
 struct MarkerPlace {
-    int pixel = 0;
-    int off = 0;  // -1 below the band, +1 above it, 0 on it
+    int Pixel = 0;
+    int Off = 0;  // -1 below the band, +1 above it, 0 on it
 };
 MarkerPlace PlaceMarker(double hz, int width);
 

@@ -9,8 +9,8 @@ namespace zorvek {
 
 bool TransmitEditAllowed(std::string_view text, int sentPosition, PaneSelection selection, TransmitEditKey key)
 {
-    const int from = std::min(selection.start, selection.end);
-    const int to = std::max(selection.start, selection.end);
+    const int from = std::min(selection.Start, selection.End);
+    const int to = std::max(selection.Start, selection.End);
     if (from != to || key == TransmitEditKey::Character) return from >= sentPosition;
     if (key == TransmitEditKey::Backspace) return from == 0 || from - 1 >= sentPosition;
     return from >= static_cast<int>(text.size()) || from >= sentPosition;
@@ -23,7 +23,7 @@ bool CaretMustLeaveSentPart(bool txEnabled, int sentPosition, int selectionStart
 
 PaneSelection SelectionAfterTake(PaneSelection selection, int sentPosition)
 {
-    if (selection.start <= sentPosition) return {sentPosition + 1, sentPosition + 1};
+    if (selection.Start <= sentPosition) return {sentPosition + 1, sentPosition + 1};
     return selection;
 }
 
@@ -32,7 +32,7 @@ PaneSelection SelectionAfterRemove(PaneSelection selection, int textLength, int 
     const int removed = firstLineLength + 1;
     const int remaining = std::max(0, textLength - removed);
     auto place = [&](int position) { return std::clamp(position - removed, 0, remaining); };
-    return {place(selection.start), place(selection.end)};
+    return {place(selection.Start), place(selection.End)};
 }
 
 std::vector<PaneColourRun> ColoursOfEdit(int position, int length, int sentPosition)

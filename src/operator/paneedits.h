@@ -11,8 +11,8 @@
 namespace zorvek {
 
 struct PaneSelection {
-    int start = 0;
-    int end = 0;  // == start: a caret
+    int Start = 0;
+    int End = 0;  // == start: a caret
     bool operator==(const PaneSelection&) const = default;
 };
 
@@ -42,9 +42,9 @@ PaneSelection SelectionAfterRemove(PaneSelection selection, int textLength, int 
 // A stretch of the pane [start, end) shown taken for sending (the highlight colour) or not
 // (the text colour).
 struct PaneColourRun {
-    int start = 0;
-    int end = 0;
-    bool sent = false;
+    int Start = 0;
+    int End = 0;
+    bool Sent = false;
     bool operator==(const PaneColourRun&) const = default;
 };
 

@@ -25,8 +25,8 @@ bool TuningDisplayShown(const TerminalSettings& s);
 // A number typed into one of the dialog's boxes, brought into the box's range: the value the
 // box takes, and what the dialog says when that is not what was typed.
 struct TypedNumber {
-    double value = 0;
-    std::string note; // empty when the typed number was in range
+    double Value = 0;
+    std::string Note; // empty when the typed number was in range
 };
 
 // `typed` in the box named `field` (its range min..max, shown with `decimals` decimals and

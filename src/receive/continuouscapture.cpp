@@ -33,8 +33,8 @@ void ContinuousCapture::ChooseAutoIncrement(bool autoIncrement)
     std::vector<Held> held;
     held.swap(held_);
     for (const Held& h : held) {
-        if (h.echo) CaptureEcho(h.text);
-        else CaptureReceived(h.text, h.trimToZCZC);
+        if (h.Echo) CaptureEcho(h.Text);
+        else CaptureReceived(h.Text, h.TrimToZCZC);
     }
 }
 
@@ -240,10 +240,10 @@ void ContinuousCapture::RetryUnwritten(std::vector<std::string>& errors)
 {
     for (auto it = unwritten_.begin(); it != unwritten_.end();) {
         try {
-            if (it->created || !AutoIncrement_)
-                writer_.WriteFrom(it->fileName, 0, FormatTextFile(it->text));
+            if (it->Created || !AutoIncrement_)
+                writer_.WriteFrom(it->FileName, 0, FormatTextFile(it->Text));
             else
-                CreateNumbered(it->fileName, FormatTextFile(it->text));
+                CreateNumbered(it->FileName, FormatTextFile(it->Text));
             it = unwritten_.erase(it);
         } catch (const EFileError& e) {
             errors.emplace_back(e.what());

@@ -70,14 +70,14 @@ public:
 
 private:
     struct Held {
-        bool echo;
-        bool trimToZCZC;
-        std::string text;
+        bool Echo;
+        bool TrimToZCZC;
+        std::string Text;
     };
     struct Unwritten {
-        std::string fileName;
-        bool created = false;  // made by this run: rewritten in place; else made anew, exclusively
-        std::string text;
+        std::string FileName;
+        bool Created = false;  // made by this run: rewritten in place; else made anew, exclusively
+        std::string Text;
     };
 
     void TrimCaptureToZCZC();

@@ -36,9 +36,9 @@ bool EnclosedInQuotes(std::string_view v) { return v.size() >= 2 && v.front() ==
 enum class LineKind { Other, Section, Key };
 
 struct Line {
-    LineKind kind = LineKind::Other;
-    std::string_view name;   // section or key name, trimmed
-    std::string_view value;  // raw text after '=' (keys only)
+    LineKind Kind = LineKind::Other;
+    std::string_view Name;   // section or key name, trimmed
+    std::string_view Value;  // raw text after '=' (keys only)
 };
 
 Line Classify(std::string_view text)
@@ -88,7 +88,7 @@ bool ValidKey(std::string_view k)
 
 std::size_t IniDocument::KeyNameHash::operator()(const KeyName& k) const
 {
-    return std::hash<std::string>()(k.key) ^ (k.section * 0x9e3779b97f4a7c15ull);
+    return std::hash<std::string>()(k.Key) ^ (k.Section * 0x9e3779b97f4a7c15ull);
 }
 
 IniDocument::IniDocument(std::string_view bytes) : original_(std::make_unique<std::string>(bytes))
@@ -118,13 +118,13 @@ void IniDocument::IndexLines()
     bool firstAppearance = false;
     for (std::size_t i = head_; i != kNone; i = next_[i]) {
         const Line line = Classify(lines_[i]);
-        if (line.kind == LineKind::Section) {
-            const auto [it, added] = sections_.try_emplace(Lower(line.name), sectionEnd_.size());
+        if (line.Kind == LineKind::Section) {
+            const auto [it, added] = sections_.try_emplace(Lower(line.Name), sectionEnd_.size());
             section = it->second;
             firstAppearance = added;
             if (added) sectionEnd_.push_back(i);
-        } else if (section != kNone && line.kind == LineKind::Key) {
-            keys_.try_emplace(KeyName{section, Lower(line.name)}, i);
+        } else if (section != kNone && line.Kind == LineKind::Key) {
+            keys_.try_emplace(KeyName{section, Lower(line.Name)}, i);
             if (firstAppearance) sectionEnd_[section] = i;
         }
     }
@@ -165,7 +165,7 @@ std::string IniDocument::Get(std::string_view section, std::string_view key, con
     if (found == sections_.end()) return CutAtNul(def, maxLength);
     const auto it = keys_.find(KeyName{found->second, Lower(Trim(key))});
     if (it == keys_.end()) return CutAtNul(def, maxLength);
-    return CutAtNul(ReadValue(Classify(lines_[it->second]).value), maxLength);
+    return CutAtNul(ReadValue(Classify(lines_[it->second]).Value), maxLength);
 }
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value)
@@ -179,7 +179,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
         KeyName name{found->second, Lower(key)};
         if (const auto it = keys_.find(name); it != keys_.end()) {
             std::string_view& text = lines_[it->second];
-            text = Own(std::string(Classify(text).name) + "=" + WrittenValue(value));
+            text = Own(std::string(Classify(text).Name) + "=" + WrittenValue(value));
             return true;
         }
         // After the last key of the section's first appearance, so comments and blank

@@ -63,8 +63,8 @@ private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     struct KeyName {
-        std::size_t section;  // index in sectionEnd_
-        std::string key;      // lower case
+        std::size_t Section;  // index in sectionEnd_
+        std::string Key;      // lower case
         bool operator==(const KeyName&) const = default;
     };
     struct KeyNameHash {

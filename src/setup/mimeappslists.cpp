@@ -53,13 +53,13 @@ QStringList listFiles(const MimeAppsDirs& dirs)
 {
     QStringList files;
     auto addFrom = [&](const QString& dir) {
-        for (const QString& desktop : dirs.desktops)
+        for (const QString& desktop : dirs.Desktops)
             files << dir + u'/' + desktop + "-mimeapps.list";
         files << dir + "/mimeapps.list";
     };
-    for (const QString& dir : dirs.configDirs)
+    for (const QString& dir : dirs.ConfigDirs)
         addFrom(dir);
-    for (const QString& dir : dirs.dataDirs)
+    for (const QString& dir : dirs.DataDirs)
         addFrom(dir + "/applications");
     return files;
 }
@@ -80,10 +80,10 @@ std::optional<QString> firstInstalled(const QStringList& ids, const QSet<QString
 MimeAppsDirs mimeAppsDirsOfSession()
 {
     MimeAppsDirs dirs;
-    dirs.configDirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-    dirs.dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    dirs.ConfigDirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    dirs.DataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     for (const QString& desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
-        dirs.desktops << desktop.toLower();
+        dirs.Desktops << desktop.toLower();
     return dirs;
 }
 
@@ -91,7 +91,7 @@ QString defaultApplicationFromLists(const QString& mimeType, const MimeAppsDirs&
 {
     const QStringList lists = listFiles(dirs);
     for (const QString& list : lists)
-        if (auto id = firstInstalled(idsInSection(list, "Default Applications", mimeType), {}, dirs.dataDirs))
+        if (auto id = firstInstalled(idsInSection(list, "Default Applications", mimeType), {}, dirs.DataDirs))
             return *id;
 
     // No default chosen: any program associated with the type will do, unless a list took it away.
@@ -99,16 +99,16 @@ QString defaultApplicationFromLists(const QString& mimeType, const MimeAppsDirs&
     for (const QString& list : lists) {
         for (const QString& id : idsInSection(list, "Removed Associations", mimeType))
             removed.insert(id.trimmed());
-        if (auto id = firstInstalled(idsInSection(list, "Added Associations", mimeType), removed, dirs.dataDirs))
+        if (auto id = firstInstalled(idsInSection(list, "Added Associations", mimeType), removed, dirs.DataDirs))
             return *id;
     }
-    for (const QString& dir : dirs.dataDirs) {
+    for (const QString& dir : dirs.DataDirs) {
         const QString cache = dir + "/applications/mimeinfo.cache";
-        if (auto id = firstInstalled(idsInSection(cache, "MIME Cache", mimeType), removed, dirs.dataDirs))
+        if (auto id = firstInstalled(idsInSection(cache, "MIME Cache", mimeType), removed, dirs.DataDirs))
             return *id;
     }
     // Desktop entries installed without refreshing the cache still count.
-    for (const QString& dir : dirs.dataDirs) {
+    for (const QString& dir : dirs.DataDirs) {
         const QString apps = dir + "/applications";
         QDirIterator it(apps, {"*.desktop"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {

@@ -8,9 +8,9 @@
 namespace zorvek {
 
 struct MimeAppsDirs {
-    QStringList configDirs; // most important first: ~/.config, then /etc/xdg
-    QStringList dataDirs;   // most important first: ~/.local/share, then /usr/share
-    QStringList desktops;   // XDG_CURRENT_DESKTOP, lower case
+    QStringList ConfigDirs; // most important first: ~/.config, then /etc/xdg
+    QStringList DataDirs;   // most important first: ~/.local/share, then /usr/share
+    QStringList Desktops;   // XDG_CURRENT_DESKTOP, lower case
 };
 
 MimeAppsDirs mimeAppsDirsOfSession();

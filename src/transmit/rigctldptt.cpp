@@ -113,7 +113,7 @@ void RigctldPtt::SetKeyed(bool keyed)
         }
     }
     auto request = std::make_shared<Request>();
-    request->keyed = keyed;
+    request->Keyed = keyed;
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
@@ -121,24 +121,24 @@ void RigctldPtt::SetKeyed(bool keyed)
     SignalWakeEvent(wake_.get());
     auto done = [this, request] {
         std::lock_guard lock(mutex_);
-        return request->done;
+        return request->Done;
     };
     if (options_.Wait) {
         options_.Wait(done);
     } else {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return request->done; });
+        changed_.wait(lock, [&] { return request->Done; });
     }
     std::lock_guard lock(mutex_);
-    if (request->error == 0 && request->refusal == 0) return;
+    if (request->Error == 0 && request->Refusal == 0) return;
     failureTold_ = true;  // the exception is the report
-    throw ECommError(ceRTSControl, static_cast<std::uint32_t>(request->error ? request->error : -request->refusal));
+    throw ECommError(ceRTSControl, static_cast<std::uint32_t>(request->Error ? request->Error : -request->Refusal));
 }
 
 void RigctldPtt::ReleaseForExit()
 {
     auto request = std::make_shared<Request>();
-    request->forExit = true;
+    request->ForExit = true;
     {
         std::lock_guard lock(mutex_);
         if (leaving_) return;
@@ -151,7 +151,7 @@ void RigctldPtt::ReleaseForExit()
     // A plain wait, bounded: the program is ending and serves no events any more. The
     // connection may have to be made again first.
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, 2 * options_.ExitWait + std::chrono::milliseconds(100), [&] { return request->done; });
+    changed_.wait_for(lock, 2 * options_.ExitWait + std::chrono::milliseconds(100), [&] { return request->Done; });
 }
 
 void RigctldPtt::Run()
@@ -173,7 +173,7 @@ void RigctldPtt::Run()
             Serve(*request);
             {
                 std::lock_guard lock(mutex_);
-                request->done = true;
+                request->Done = true;
             }
             changed_.notify_all();
             continue;
@@ -308,7 +308,7 @@ bool RigctldPtt::EnsureGuard()
 
 void RigctldPtt::Serve(Request& request)
 {
-    if (request.keyed)
+    if (request.Keyed)
         ServeKey(request);
     else
         ServeRelease(request);
@@ -319,13 +319,13 @@ void RigctldPtt::ServeKey(Request& request)
     {
         std::lock_guard lock(mutex_);
         if (leaving_) {
-            request.error = ECANCELED;
+            request.Error = ECANCELED;
             return;
         }
     }
     // A refusal stands for a while: CONT asks at every cycle, rigctld need not hear it.
     if (lastRefusal_ != 0 && Now() < refusedUntil_) {
-        request.refusal = lastRefusal_;
+        request.Refusal = lastRefusal_;
         return;
     }
     lastRefusal_ = 0;
@@ -334,7 +334,7 @@ void RigctldPtt::ServeKey(Request& request)
         if (Now() < nextAttempt_ || !ConnectNow(options_.Timeout)) {
             SetFailure(Where() + " cannot be reached: the transmitter is not keyed. Start rigctld, or set "
                                  "[Keying] PTT to the keying the station has.");
-            request.error = ECONNREFUSED;
+            request.Error = ECONNREFUSED;
             return;
         }
     }
@@ -344,7 +344,7 @@ void RigctldPtt::ServeKey(Request& request)
     if (!EnsureGuard()) {
         SetFailure("The guard that releases the radio should the program die could not be started: the "
                    "transmitter is not keyed through rigctld.");
-        request.error = ECHILD;
+        request.Error = ECHILD;
         return;
     }
     bool wasMayBeKeyed = false;
@@ -364,7 +364,7 @@ void RigctldPtt::ServeKey(Request& request)
             failureTold_ = true;
         }
         Lost();
-        request.error = EIO;
+        request.Error = EIO;
         return;
     }
     if (result != 0) {
@@ -382,7 +382,7 @@ void RigctldPtt::ServeKey(Request& request)
         if (guard_ && !wasMayBeKeyed) guard_->MayBeKeyed(false);
         lastRefusal_ = result;
         refusedUntil_ = Now() + kFirstBackOff;
-        request.refusal = result;
+        request.Refusal = result;
         return;
     }
     std::lock_guard lock(mutex_);
@@ -395,7 +395,7 @@ void RigctldPtt::ServeRelease(Request& request)
 {
     auto timeout = options_.Timeout;
     int cancel = cancel_.get();
-    if (request.forExit) {
+    if (request.ForExit) {
         // The exit's own release is not cut short; it waits briefly instead.
         std::uint64_t count = 0;
         [[maybe_unused]] const auto n = ::read(cancel_.get(), &count, sizeof count);
@@ -428,7 +428,7 @@ void RigctldPtt::ServeRelease(Request& request)
         // A refused release leaves the radio as it was: keyed, for all we know.
         SetFailure(Where() + " refused to release the transmitter: it answered " + CodeText(result) +
                    ". The radio may still be keyed.");
-        request.refusal = result;
+        request.Refusal = result;
         return;
     }
     {

@@ -96,11 +96,11 @@ public:
 
 private:
     struct Request {
-        bool keyed = false;
-        bool forExit = false;  // the program's last release: short waits
-        bool done = false;
-        int error = 0;         // an errno value, or 0
-        int refusal = 0;       // rigctld's (negative) code, or 0
+        bool Keyed = false;
+        bool ForExit = false;  // the program's last release: short waits
+        bool Done = false;
+        int Error = 0;         // an errno value, or 0
+        int Refusal = 0;       // rigctld's (negative) code, or 0
     };
 
     void Run();

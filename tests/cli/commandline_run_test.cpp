@@ -25,8 +25,8 @@ namespace zorvek {
 namespace {
 
 struct Outcome {
-    int exitCode = -1;  // -1: ended by a signal (an abort for want of a display, say)
-    std::string out, err;
+    int ExitCode = -1;  // -1: ended by a signal (an abort for want of a display, say)
+    std::string Out, Err;
 };
 
 std::string ReadFile(const std::string& path)
@@ -59,39 +59,39 @@ Outcome RunProgram(const std::vector<std::string>& args)
     if (spawned != 0) return o;
     int status = 0;
     EXPECT_EQ(waitpid(pid, &status, 0), pid);
-    if (WIFEXITED(status)) o.exitCode = WEXITSTATUS(status);
-    o.out = ReadFile(out);
-    o.err = ReadFile(err);
+    if (WIFEXITED(status)) o.ExitCode = WEXITSTATUS(status);
+    o.Out = ReadFile(out);
+    o.Err = ReadFile(err);
     return o;
 }
 
 TEST(BuiltProgram, AnswersHelpAndVersionWithoutADisplay)
 {
     const Outcome version = RunProgram({"--version"});
-    EXPECT_EQ(version.exitCode, 0) << version.err;
-    EXPECT_EQ(version.out, VersionOutput());
-    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.ExitCode, 0) << version.Err;
+    EXPECT_EQ(version.Out, VersionOutput());
+    EXPECT_EQ(version.Err, "");
 
     const Outcome help = RunProgram({"--help"});
-    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_EQ(help.ExitCode, 0) << help.Err;
     const AnsweringCommand decodeAudio = DecodeAudioCommand();
-    EXPECT_EQ(help.out, HelpText("zorvek", &decodeAudio));
-    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.Out, HelpText("zorvek", &decodeAudio));
+    EXPECT_EQ(help.Err, "");
 }
 
 TEST(BuiltProgram, RefusesWhatItDoesNotKnowWithCode2)
 {
-    const struct { std::vector<std::string> args; const char* said; } cases[] = {
+    const struct { std::vector<std::string> Args; const char* Said; } cases[] = {
         {{"--frobnicate"}, "zorvek: unknown option '--frobnicate'\n"},
         {{"capture.txt"}, "zorvek: unexpected argument 'capture.txt'"},
         {{"-platform", "offscreen", "-x"}, "zorvek: unknown option '-x'\n"},
     };
     for (const auto& c : cases) {
-        const Outcome o = RunProgram(c.args);
-        EXPECT_EQ(o.exitCode, 2) << c.said;
-        EXPECT_EQ(o.out, "") << c.said;
-        EXPECT_EQ(o.err.rfind(c.said, 0), 0u) << o.err;
-        EXPECT_NE(o.err.find("Try 'zorvek --help'"), std::string::npos) << o.err;
+        const Outcome o = RunProgram(c.Args);
+        EXPECT_EQ(o.ExitCode, 2) << c.Said;
+        EXPECT_EQ(o.Out, "") << c.Said;
+        EXPECT_EQ(o.Err.rfind(c.Said, 0), 0u) << o.Err;
+        EXPECT_NE(o.Err.find("Try 'zorvek --help'"), std::string::npos) << o.Err;
     }
 }
 
@@ -118,9 +118,9 @@ TEST(BuiltProgram, DecodesARecordingToStandardOutput)
     WriteAudioFile(wav, {48000, audio}, AudioFileFormat::Wav16);
 
     const Outcome o = RunProgram({"--decode-audio", wav, "--mark", "1585", "--reverse"});
-    EXPECT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.out, "RYRY THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG\nCQ CQ DE ZORVEK K\n");
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.ExitCode, 0) << o.Err;
+    EXPECT_EQ(o.Out, "RYRY THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG\nCQ CQ DE ZORVEK K\n");
+    EXPECT_EQ(o.Err, "");
 }
 
 TEST(BuiltProgram, DecodeAudioErrorsAreOneLine)
@@ -128,14 +128,14 @@ TEST(BuiltProgram, DecodeAudioErrorsAreOneLine)
     testkit::TempDir dir;
     const std::string missing = dir.File("missing.flac");
     const Outcome unreadable = RunProgram({"--decode-audio", missing});
-    EXPECT_EQ(unreadable.exitCode, 1);
-    EXPECT_EQ(unreadable.out, "");
-    EXPECT_EQ(unreadable.err.rfind("zorvek: cannot read audio file '" + missing + "': ", 0), 0u) << unreadable.err;
-    EXPECT_EQ(std::count(unreadable.err.begin(), unreadable.err.end(), '\n'), 1) << unreadable.err;
+    EXPECT_EQ(unreadable.ExitCode, 1);
+    EXPECT_EQ(unreadable.Out, "");
+    EXPECT_EQ(unreadable.Err.rfind("zorvek: cannot read audio file '" + missing + "': ", 0), 0u) << unreadable.Err;
+    EXPECT_EQ(std::count(unreadable.Err.begin(), unreadable.Err.end(), '\n'), 1) << unreadable.Err;
 
     const Outcome usage = RunProgram({"--decode-audio", missing, "--baud"});
-    EXPECT_EQ(usage.exitCode, 2);
-    EXPECT_EQ(usage.err.rfind("zorvek: option '--baud' needs a value\n", 0), 0u) << usage.err;
+    EXPECT_EQ(usage.ExitCode, 2);
+    EXPECT_EQ(usage.Err.rfind("zorvek: option '--baud' needs a value\n", 0), 0u) << usage.Err;
 }
 
 TEST(BuiltProgram, DecodesEverySignalOfARecordingWithAll)
@@ -150,23 +150,23 @@ TEST(BuiltProgram, DecodesEverySignalOfARecordingWithAll)
     WriteAudioFile(wav, {8000, testkit::RttyBand(8000, 14, senders)}, AudioFileFormat::Wav16);
 
     const Outcome o = RunProgram({"--decode-audio", wav, "--all"});
-    EXPECT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.ExitCode, 0) << o.Err;
+    EXPECT_EQ(o.Err, "");
     // Each block's heading: the mark as measured (within a few hertz), shift and rate.
     auto heading = [&o](const std::string& after, double mark) {
-        const auto at = o.out.find(after);
+        const auto at = o.Out.find(after);
         if (at == std::string::npos) return at;
-        const auto start = o.out.rfind("== ", at);
-        EXPECT_NEAR(std::stod(o.out.substr(start + 3, at - start - 3)), mark, 3) << o.out;
+        const auto start = o.Out.rfind("== ", at);
+        EXPECT_NEAR(std::stod(o.Out.substr(start + 3, at - start - 3)), mark, 3) << o.Out;
         return start;
     };
     const auto first = heading(" Hz mark, 170 Hz shift, 45.45 Bd, from ", 800);
     const auto second = heading(" Hz mark, 850 Hz shift (space below), 75.00 Bd, from ", 2400);
-    ASSERT_EQ(first, 0u) << o.out;
-    ASSERT_NE(second, std::string::npos) << o.out;
-    EXPECT_EQ(o.out.substr(second - 2, 2), "\n\n") << "a blank line between blocks";
+    ASSERT_EQ(first, 0u) << o.Out;
+    ASSERT_NE(second, std::string::npos) << o.Out;
+    EXPECT_EQ(o.Out.substr(second - 2, 2), "\n\n") << "a blank line between blocks";
     // Each block holds its own station's text from its first words, and only that.
-    const std::string a = o.out.substr(first, second - first), b = o.out.substr(second);
+    const std::string a = o.Out.substr(first, second - first), b = o.Out.substr(second);
     EXPECT_NE(a.find("\nCQ CQ DE DL1ABC PSE K CQ CQ DE DL1ABC PSE K"), std::string::npos) << a;
     EXPECT_NE(b.find("\nQST QST DE W1AW QST QST DE W1AW"), std::string::npos) << b;
     EXPECT_EQ(a.find("W1AW"), std::string::npos) << a;
@@ -176,13 +176,13 @@ TEST(BuiltProgram, DecodesEverySignalOfARecordingWithAll)
     const std::string noise = dir.File("noise.wav");
     WriteAudioFile(noise, {8000, testkit::RttyBand(8000, 30, {})}, AudioFileFormat::Wav16);
     const Outcome quiet = RunProgram({"--decode-audio", noise, "--all"});
-    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
-    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.ExitCode, 0) << quiet.Err;
+    EXPECT_EQ(quiet.Out, "");
 
     // The tones and rate are what --all finds: it takes none.
     const Outcome usage = RunProgram({"--decode-audio", wav, "--all", "--mark", "1275"});
-    EXPECT_EQ(usage.exitCode, 2);
-    EXPECT_NE(usage.err.find("--all finds each signal's tones and rate"), std::string::npos) << usage.err;
+    EXPECT_EQ(usage.ExitCode, 2);
+    EXPECT_NE(usage.Err.find("--all finds each signal's tones and rate"), std::string::npos) << usage.Err;
 }
 
 } // namespace

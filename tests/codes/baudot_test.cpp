@@ -11,7 +11,7 @@ namespace zorvek {
 namespace {
 
 // The code table row by row: code, letters meaning, figures meaning ('\0' = prints nothing).
-struct Row { int code; char letter; char figure; };
+struct Row { int Code; char Letter; char Figure; };
 constexpr Row kTable[] = {
     {0, '\0', '\0'}, {1, 'E', '3'},   {2, '\n', '\n'}, {3, 'A', '-'},  {4, ' ', ' '},
     {5, 'S', '\a'},  {6, 'I', '8'},   {7, 'U', '7'},   {8, '\0', '\0'}, {9, 'D', '$'},
@@ -55,36 +55,36 @@ TEST(BaudotEncode, EveryByteEncodesExactlyWhenItIsABaudotCharacterOnceFolded)
 TEST(BaudotEncode, LettersGoInLettersAndFiguresInFigures)
 {
     for (const Row& row : kTable) {
-        SCOPED_TRACE(row.code);
-        if (row.letter == row.figure) continue;  // no meaning, or the same in both columns
-        if (row.letter != '\0') {
-            EXPECT_EQ(BaudotEncode(row.letter), Codes({31, row.code}));
+        SCOPED_TRACE(row.Code);
+        if (row.Letter == row.Figure) continue;  // no meaning, or the same in both columns
+        if (row.Letter != '\0') {
+            EXPECT_EQ(BaudotEncode(row.Letter), Codes({31, row.Code}));
         }
-        if (row.figure != '\0') {
-            EXPECT_EQ(BaudotEncode(row.figure), Codes({27, row.code}));
+        if (row.Figure != '\0') {
+            EXPECT_EQ(BaudotEncode(row.Figure), Codes({27, row.Code}));
         }
     }
 }
 
 TEST(BaudotEncode, CharactersOfBothColumnsAndTheShiftCharacters)
 {
-    const struct { char c; std::string codes; } cases[] = {
+    const struct { char C; std::string Codes; } cases[] = {
         {' ', Codes({31, 4})}, {'\r', Codes({8})},   {'\n', Codes({2})},
         {'<', Codes({31})},    {'>', Codes({27})},   {'\a', Codes({27, 5})},
         {'a', Codes({31, 3})}, {'%', ""}, {'*', ""}, {'+', ""}, {'=', ""}, {'@', ""},
         {'\t', ""}, {'\b', ""}, {'\x7f', ""}, {'\0', ""}, {'[', ""}, {'~', ""},
         {static_cast<char>(128), ""}, {static_cast<char>(255), ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(BaudotEncode(c.c), c.codes) << int(c.c);
+    for (const auto& c : cases) EXPECT_EQ(BaudotEncode(c.C), c.Codes) << int(c.C);
 }
 
 TEST(BaudotDecode, EveryCodeInBothShifts)
 {
     for (const Row& row : kTable) {
-        SCOPED_TRACE(row.code);
-        const auto code = static_cast<std::uint8_t>(row.code);
-        EXPECT_EQ(BaudotDecode(code, ShiftState::LTRS), row.letter ? std::string(1, row.letter) : "");
-        EXPECT_EQ(BaudotDecode(code, ShiftState::FIGS), row.figure ? std::string(1, row.figure) : "");
+        SCOPED_TRACE(row.Code);
+        const auto code = static_cast<std::uint8_t>(row.Code);
+        EXPECT_EQ(BaudotDecode(code, ShiftState::LTRS), row.Letter ? std::string(1, row.Letter) : "");
+        EXPECT_EQ(BaudotDecode(code, ShiftState::FIGS), row.Figure ? std::string(1, row.Figure) : "");
     }
     for (int b = 32; b < 256; ++b) {
         EXPECT_EQ(BaudotDecode(static_cast<std::uint8_t>(b), ShiftState::LTRS), "") << b;

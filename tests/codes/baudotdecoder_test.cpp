@@ -91,14 +91,14 @@ TEST(DecodeReceivedText, BytesAbove31AreIgnored)
 
 TEST(DecodeOptions, SettingsWordsAreComparedExactly)
 {
-    const struct { const char* usos; const char* printShift; bool unshift; bool show; } cases[] = {
+    const struct { const char* Usos; const char* PrintShift; bool Unshift; bool Show; } cases[] = {
         {"ON", "OFF", true, false}, {"OFF", "ON", false, true}, {"on", "off", false, true},
         {"ON ", "OFF ", false, true}, {"", "", false, true}, {"YES", "NO", false, true},
     };
     for (const auto& c : cases) {
-        const DecodeOptions o = DecodeOptions::FromSettings(c.usos, c.printShift);
-        EXPECT_EQ(o.UnshiftOnSpace, c.unshift) << c.usos;
-        EXPECT_EQ(o.ShowShifts, c.show) << c.printShift;
+        const DecodeOptions o = DecodeOptions::FromSettings(c.Usos, c.PrintShift);
+        EXPECT_EQ(o.UnshiftOnSpace, c.Unshift) << c.Usos;
+        EXPECT_EQ(o.ShowShifts, c.Show) << c.PrintShift;
     }
 }
 

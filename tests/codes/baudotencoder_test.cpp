@@ -23,7 +23,7 @@ BaudotEncoder EncoderIn(ShiftState shift)
 
 TEST(EncodeTransmitText, StartsInLettersAndSendsShiftsOnlyOnChange)
 {
-    const struct { char c; std::string codes; ShiftState after; } steps[] = {
+    const struct { char C; std::string Codes; ShiftState After; } steps[] = {
         {'C', Codes({14}), ShiftState::LTRS},     {'Q', Codes({23}), ShiftState::LTRS},
         {' ', Codes({4}), ShiftState::LTRS},      {'D', Codes({9}), ShiftState::LTRS},
         {'E', Codes({1}), ShiftState::LTRS},      {' ', Codes({4}), ShiftState::LTRS},
@@ -36,10 +36,10 @@ TEST(EncodeTransmitText, StartsInLettersAndSendsShiftsOnlyOnChange)
     EXPECT_EQ(encoder.TransmitShift(), ShiftState::LTRS);
     std::string all;
     for (const auto& step : steps) {
-        SCOPED_TRACE(step.c);
-        const std::string codes = encoder.EncodeTransmitText(std::string(1, step.c));
-        EXPECT_EQ(codes, step.codes);
-        EXPECT_EQ(encoder.TransmitShift(), step.after);
+        SCOPED_TRACE(step.C);
+        const std::string codes = encoder.EncodeTransmitText(std::string(1, step.C));
+        EXPECT_EQ(codes, step.Codes);
+        EXPECT_EQ(encoder.TransmitShift(), step.After);
         all += codes;
     }
     // The same text in one piece gives the same codes.
@@ -58,7 +58,7 @@ TEST(EncodeTransmitText, ShiftHandlingFromEitherState)
 {
     constexpr auto L = ShiftState::LTRS;
     constexpr auto F = ShiftState::FIGS;
-    const struct { ShiftState from; std::string text; std::string codes; ShiftState after; } cases[] = {
+    const struct { ShiftState From; std::string Text; std::string Codes; ShiftState After; } cases[] = {
         {L, "a", Codes({3}), L},
         {L, "A", Codes({3}), L},
         {F, "a", Codes({31, 3}), L},
@@ -77,10 +77,10 @@ TEST(EncodeTransmitText, ShiftHandlingFromEitherState)
         {F, "", "", F},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        BaudotEncoder encoder = EncoderIn(c.from);
-        EXPECT_EQ(encoder.EncodeTransmitText(c.text), c.codes);
-        EXPECT_EQ(encoder.TransmitShift(), c.after);
+        SCOPED_TRACE(c.Text);
+        BaudotEncoder encoder = EncoderIn(c.From);
+        EXPECT_EQ(encoder.EncodeTransmitText(c.Text), c.Codes);
+        EXPECT_EQ(encoder.TransmitShift(), c.After);
     }
 }
 

@@ -42,14 +42,14 @@ constexpr year_month_day kMonday = 2011y / November / 21d;
 
 TEST(UtcTimeText, AddsTheZoneBiasAndEndsWithASpace)
 {
-    const struct { local_seconds local; int bias; } cases[] = {
+    const struct { local_seconds Local; int Bias; } cases[] = {
         {Local(kMonday, 15, 5, 9), -60},   // central Europe, winter
         {Local(kMonday, 9, 5, 9), 300},    // New York
         {Local(kMonday, 19, 35, 9), -330}, // India
         {Local(kMonday, 14, 5, 9), 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(UtcTimeText(FixedClock(c.local, c.bias)), "14:05:09 UTC ") << c.bias;
+        EXPECT_EQ(UtcTimeText(FixedClock(c.Local, c.Bias)), "14:05:09 UTC ") << c.Bias;
     }
     EXPECT_EQ(UtcTimeText(FixedClock(Local(2011y / November / 22d, 0, 30, 0), 60)), "01:30:00 UTC ");
 }
@@ -57,17 +57,17 @@ TEST(UtcTimeText, AddsTheZoneBiasAndEndsWithASpace)
 // A clock that only knows UTC: reading the local time or the zone is a fault here.
 class UtcOnlyClock : public Clock {
 public:
-    sys_seconds now;
+    sys_seconds Now;
     local_seconds LocalNow() const override { ADD_FAILURE() << "local time read"; return {}; }
     int TimeZoneBiasMinutes() const override { ADD_FAILURE() << "zone read"; return 0; }
-    sys_seconds UtcNow() const override { return now; }
+    sys_seconds UtcNow() const override { return Now; }
 };
 
 TEST(UtcTimeTextCache, FollowsTheClockSecondBySecondWithoutTheZone)
 {
     UtcOnlyClock clock;
     UtcTimeTextCache cache;
-    const struct { sys_seconds now; const char* text; } steps[] = {
+    const struct { sys_seconds Now; const char* Text; } steps[] = {
         {Utc(kMonday, 23, 59, 58), "23:59:58 UTC "},
         {Utc(kMonday, 23, 59, 58), "23:59:58 UTC "},
         {Utc(kMonday, 23, 59, 59), "23:59:59 UTC "},
@@ -76,9 +76,9 @@ TEST(UtcTimeTextCache, FollowsTheClockSecondBySecondWithoutTheZone)
         {Utc(2012y / November / 21d, 12, 0, 0), "12:00:00 UTC "},  // same time of day, another day
     };
     for (const auto& s : steps) {
-        clock.now = s.now;
-        EXPECT_EQ(cache.Text(clock), s.text);
-        EXPECT_EQ(UtcTimeText(clock), s.text);
+        clock.Now = s.Now;
+        EXPECT_EQ(cache.Text(clock), s.Text);
+        EXPECT_EQ(UtcTimeText(clock), s.Text);
     }
 }
 
@@ -106,7 +106,7 @@ TEST(FormatDateTime, FormatLanguage)
 {
     const sys_seconds monday = Utc(kMonday, 14, 5, 9);
     const sys_seconds sunday = Utc(2009y / March / 1d, 0, 7, 3);
-    const struct { sys_seconds time; const char* format; const char* text; } cases[] = {
+    const struct { sys_seconds Time; const char* Format; const char* Text; } cases[] = {
         {monday, "d dd ddd dddd", "21 21 mo montag"},
         {sunday, "d dd ddd dddd", "1 01 so sonntag"},
         {monday, "m mm mmm mmmm", "11 11 nov november"},
@@ -120,16 +120,16 @@ TEST(FormatDateTime, FormatLanguage)
         {monday, "D M Y H N S x-, %", "D M Y H N S x-, %"},
         {monday, "dd.mm.yyyy hh:nn", "21.11.2011 14:05"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.format, c.time, TestNames()), c.text) << c.format;
+    for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.Format, c.Time, TestNames()), c.Text) << c.Format;
 }
 
 TEST(FormatDateTime, AmPmSwitchesToTheTwelveHourClock)
 {
-    const struct { int hour; const char* text; } cases[] = {
+    const struct { int Hour; const char* Text; } cases[] = {
         {0, "12:30 AM"}, {1, "1:30 AM"}, {11, "11:30 AM"}, {12, "12:30 PM"}, {13, "1:30 PM"}, {23, "11:30 PM"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatDateTime("h:nn AM/PM", Utc(kMonday, c.hour, 30, 0), TestNames()), c.text) << c.hour;
+        EXPECT_EQ(FormatDateTime("h:nn AM/PM", Utc(kMonday, c.Hour, 30, 0), TestNames()), c.Text) << c.Hour;
     }
     // Placed first, it still governs the hours; without it the clock has 24 hours.
     EXPECT_EQ(FormatDateTime("AM/PM hh", Utc(kMonday, 13, 0, 0), TestNames()), "PM 01");
@@ -187,15 +187,15 @@ private:
 
 TEST_F(SystemClockTest, BiasAndLocalTimeFollowTheZone)
 {
-    const struct { const char* tz; int bias; } cases[] = {{"UTC0", 0}, {"XXX-3", -180}, {"YYY+5", 300}, {"ZZZ-5:30", -330}};
+    const struct { const char* Tz; int Bias; } cases[] = {{"UTC0", 0}, {"XXX-3", -180}, {"YYY+5", 300}, {"ZZZ-5:30", -330}};
     for (const auto& c : cases) {
-        SetZone(c.tz);
+        SetZone(c.Tz);
         const SystemClock& clock = SystemClock::Instance();
-        EXPECT_EQ(clock.TimeZoneBiasMinutes(), c.bias) << c.tz;
-        const auto utc = sys_seconds{(clock.LocalNow() + minutes{c.bias}).time_since_epoch()};
-        EXPECT_LE(abs(utc - floor<seconds>(system_clock::now())), seconds{2}) << c.tz;
+        EXPECT_EQ(clock.TimeZoneBiasMinutes(), c.Bias) << c.Tz;
+        const auto utc = sys_seconds{(clock.LocalNow() + minutes{c.Bias}).time_since_epoch()};
+        EXPECT_LE(abs(utc - floor<seconds>(system_clock::now())), seconds{2}) << c.Tz;
         // The status clock reads UTC without the zone; it must agree with local time plus bias.
-        EXPECT_LE(abs(clock.UtcNow() - utc), seconds{2}) << c.tz;
+        EXPECT_LE(abs(clock.UtcNow() - utc), seconds{2}) << c.Tz;
     }
 }
 

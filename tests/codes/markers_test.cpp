@@ -9,7 +9,7 @@ namespace {
 
 TEST(SplitAtNNNN, SplitsAfterTheFourthN)
 {
-    const struct { const char* text; int result; const char* before; const char* after; } cases[] = {
+    const struct { const char* Text; int Result; const char* Before; const char* After; } cases[] = {
         {"73 NNNN\r\nZCZC", 2, "73 NNNN", "ZCZC"},
         {"73 NNNN", 1, "73 NNNN", ""},
         {"NONE", 0, "NONE", ""},
@@ -21,12 +21,12 @@ TEST(SplitAtNNNN, SplitsAfterTheFourthN)
         {"", 0, "", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.Text);
         NNNNSplitter splitter;
-        const NNNNSplit split = splitter.SplitAtNNNN(c.text);
-        EXPECT_EQ(split.Result, c.result);
-        EXPECT_EQ(split.Before, c.before);
-        EXPECT_EQ(split.After, c.after);
+        const NNNNSplit split = splitter.SplitAtNNNN(c.Text);
+        EXPECT_EQ(split.Result, c.Result);
+        EXPECT_EQ(split.Before, c.Before);
+        EXPECT_EQ(split.After, c.After);
     }
 }
 
@@ -72,7 +72,7 @@ TEST(SplitAtNNNN, EachSplitterCountsItsOwnRun)
 
 TEST(TrimToZCZC, CutsEverythingBeforeTheHeader)
 {
-    const struct { const char* text; bool found; const char* trimmed; } cases[] = {
+    const struct { const char* Text; bool Found; const char* Trimmed; } cases[] = {
         {"QRV? ZCZC AB12", true, "ZCZC AB12"},
         {"ZZCZ", false, "ZZCZ"},      // the second Z breaks the match and is not a new start
         {"xzCzy", true, "zCzy"},
@@ -83,9 +83,9 @@ TEST(TrimToZCZC, CutsEverythingBeforeTheHeader)
         {"", false, ""},
     };
     for (const auto& c : cases) {
-        std::string text = c.text;
-        EXPECT_EQ(TrimToZCZC(text), c.found) << c.text;
-        EXPECT_EQ(text, c.trimmed) << c.text;
+        std::string text = c.Text;
+        EXPECT_EQ(TrimToZCZC(text), c.Found) << c.Text;
+        EXPECT_EQ(text, c.Trimmed) << c.Text;
     }
     std::string bytes("\xff\0\x80zCzC", 7);
     EXPECT_TRUE(TrimToZCZC(bytes));

@@ -27,7 +27,7 @@ using L = std::vector<std::string>;
 
 TEST(RichTextPlain, SplitsAtEveryKindOfLineEndAndDropsControlBytes)
 {
-    struct Case { std::string in; L lines; };
+    struct Case { std::string In; L Lines; };
     const Case cases[] = {
         {"", {}},
         {"one", {"one"}},
@@ -42,9 +42,9 @@ TEST(RichTextPlain, SplitsAtEveryKindOfLineEndAndDropsControlBytes)
         {"x{\\rtf1 y}", {"x{\\rtf1 y}"}},
     };
     for (const Case& c : cases) {
-        const RichText t = ReadRichText(c.in);
-        EXPECT_FALSE(t.IsRtf) << c.in;
-        EXPECT_EQ(Lines(t), c.lines) << c.in;
+        const RichText t = ReadRichText(c.In);
+        EXPECT_FALSE(t.IsRtf) << c.In;
+        EXPECT_EQ(Lines(t), c.Lines) << c.In;
         for (const RichParagraph& p : t.Paragraphs)
             for (const RichRun& r : p.Runs) EXPECT_EQ(r, MakeRun(r.Text)) << "plain text has no format";
     }
@@ -52,7 +52,7 @@ TEST(RichTextPlain, SplitsAtEveryKindOfLineEndAndDropsControlBytes)
 
 TEST(RichTextRtf, ReadsParagraphsEscapesAndSkipsDestinations)
 {
-    struct Case { std::string in; L lines; };
+    struct Case { std::string In; L Lines; };
     const Case cases[] = {
         {"{\\rtf1 Hello\\par World}", {"Hello", "World"}},
         {"  \r\n{\\rtf1 leading blanks}", {"leading blanks"}},
@@ -87,10 +87,10 @@ TEST(RichTextRtf, ReadsParagraphsEscapesAndSkipsDestinations)
         {"{\\rtf", {}},
     };
     for (const Case& c : cases) {
-        const RichText t = ReadRichText(c.in);
-        EXPECT_TRUE(t.IsRtf) << c.in;
-        EXPECT_FALSE(t.Truncated) << c.in;
-        EXPECT_EQ(Lines(t), c.lines) << c.in;
+        const RichText t = ReadRichText(c.In);
+        EXPECT_TRUE(t.IsRtf) << c.In;
+        EXPECT_FALSE(t.Truncated) << c.In;
+        EXPECT_EQ(Lines(t), c.Lines) << c.In;
     }
 }
 

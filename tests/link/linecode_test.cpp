@@ -17,10 +17,10 @@ using testkit::ScriptedDriver;
 TEST(LineFramingWords, AsciiWordsGiveTheirFramingAndUnknownParityLeavesTheParity)
 {
     const struct {
-        const char* dataBits;
-        const char* parity;
-        const char* stopBits;
-        LineFraming framing;
+        const char* DataBits;
+        const char* Parity;
+        const char* StopBits;
+        LineFraming Framing;
     } cases[] = {
         {"7", "EVEN", "2", {7, LineStopBits::Two, LineParity::Even}},
         {"8", "NONE", "1", {8, LineStopBits::One, LineParity::None}},
@@ -31,8 +31,8 @@ TEST(LineFramingWords, AsciiWordsGiveTheirFramingAndUnknownParityLeavesTheParity
         {"", "", "", {8, LineStopBits::One, std::nullopt}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AsciiFraming(c.dataBits, c.parity, c.stopBits), c.framing)
-            << c.dataBits << " " << c.parity << " " << c.stopBits;
+        EXPECT_EQ(AsciiFraming(c.DataBits, c.Parity, c.StopBits), c.Framing)
+            << c.DataBits << " " << c.Parity << " " << c.StopBits;
     EXPECT_EQ(BaudotFraming(), (LineFraming{5, LineStopBits::OneAndHalf, std::nullopt}));
 }
 
@@ -42,46 +42,46 @@ protected:
     LineCodeTest()
     {
         auto scripted = std::make_unique<ScriptedDriver>();
-        driver = scripted.get();
-        port = std::make_unique<TCommPort>(std::move(scripted), CommPortEvents{});
-        hooks.SuspendPump = [this] { log.push_back("suspend"); };
-        hooks.ResumePump = [this] { log.push_back("resume"); };
-        hooks.Wait = [this](int ms) {
-            log.push_back("wait " + std::to_string(ms));
-            if (auto nested = std::exchange(duringPause, {})) nested();
+        driver_ = scripted.get();
+        port_ = std::make_unique<TCommPort>(std::move(scripted), CommPortEvents{});
+        hooks_.SuspendPump = [this] { log_.push_back("suspend"); };
+        hooks_.ResumePump = [this] { log_.push_back("resume"); };
+        hooks_.Wait = [this](int ms) {
+            log_.push_back("wait " + std::to_string(ms));
+            if (auto nested = std::exchange(duringPause_, {})) nested();
         };
-        hooks.ReadSettings = [this] { return settings; };
-        hooks.OpenChosenPort = [this] {
-            log.push_back("open");
+        hooks_.ReadSettings = [this] { return settings_; };
+        hooks_.OpenChosenPort = [this] {
+            log_.push_back("open");
             std::int32_t comPort = 1;
-            SelectPort(1, *port, comPort, {});
+            SelectPort(1, *port_, comPort, {});
         };
-        hooks.ShowCaption = [this](const std::string& caption) { log.push_back("caption " + caption); };
-        hooks.ShowCode = [this](bool baudot) { log.push_back(baudot ? "show BAUDOT" : "show ASCII"); };
-        hooks.SettlePort = [this] { log.push_back("settle"); };
-        hooks.FellBackToAscii = [this] { log.push_back("fell back"); };
-        settings = {"45", "7", "EVEN", "2"};
+        hooks_.ShowCaption = [this](const std::string& caption) { log_.push_back("caption " + caption); };
+        hooks_.ShowCode = [this](bool baudot) { log_.push_back(baudot ? "show BAUDOT" : "show ASCII"); };
+        hooks_.SettlePort = [this] { log_.push_back("settle"); };
+        hooks_.FellBackToAscii = [this] { log_.push_back("fell back"); };
+        settings_ = {"45", "7", "EVEN", "2"};
     }
-    ~LineCodeTest() override { port.reset(); }
+    ~LineCodeTest() override { port_.reset(); }
 
-    void Apply(const std::string& code) { selector.Apply(code, *port, hooks); }
-    LineSettings Line() const { return driver->Current(); }
+    void Apply(const std::string& code) { selector_.Apply(code, *port_, hooks_); }
+    LineSettings Line() const { return driver_->Current(); }
 
-    ScriptedDriver* driver = nullptr;
-    std::unique_ptr<TCommPort> port;
-    LineCodeHooks hooks;
-    LineCodeSettings settings;
-    LineCodeSelector selector;
-    std::function<void()> duringPause;
-    std::vector<std::string> log;
+    ScriptedDriver* driver_ = nullptr;
+    std::unique_ptr<TCommPort> port_;
+    LineCodeHooks hooks_;
+    LineCodeSettings settings_;
+    LineCodeSelector selector_;
+    std::function<void()> duringPause_;
+    std::vector<std::string> log_;
 };
 
 TEST_F(LineCodeTest, BaudotHoldsThePumpSetsTheFramingAndOpensThePortAfterThePause)
 {
     Apply("BAUDOT");
-    EXPECT_EQ(log, (std::vector<std::string>{"suspend", "wait 10", "caption BAUDOT", "resume", "open", "show BAUDOT",
+    EXPECT_EQ(log_, (std::vector<std::string>{"suspend", "wait 10", "caption BAUDOT", "resume", "open", "show BAUDOT",
                                              "settle"}));
-    ASSERT_TRUE(port->IsOpen());
+    ASSERT_TRUE(port_->IsOpen());
     EXPECT_EQ(Line().ByteSize, 5);
     EXPECT_EQ(Line().StopBits, LineStopBits::OneAndHalf);
     EXPECT_EQ(Line().BaudRate, 45u);
@@ -90,13 +90,13 @@ TEST_F(LineCodeTest, BaudotHoldsThePumpSetsTheFramingAndOpensThePortAfterThePaus
 TEST_F(LineCodeTest, AsciiReopensAnOpenPortWithTheFramingOfItsWords)
 {
     Apply("BAUDOT");
-    driver->ClearCalls();
-    log.clear();
-    settings.Rate = "300";
+    driver_->ClearCalls();
+    log_.clear();
+    settings_.Rate = "300";
     Apply("ASCII");
-    EXPECT_EQ(log, (std::vector<std::string>{"suspend", "wait 10", "caption ASCII", "resume", "open", "show ASCII",
+    EXPECT_EQ(log_, (std::vector<std::string>{"suspend", "wait 10", "caption ASCII", "resume", "open", "show ASCII",
                                              "settle"}));
-    EXPECT_TRUE(driver->CallMade("Close"));
+    EXPECT_TRUE(driver_->CallMade("Close"));
     EXPECT_EQ(Line().ByteSize, 7);
     EXPECT_EQ(Line().Parity, LineParity::Even);
     EXPECT_EQ(Line().StopBits, LineStopBits::Two);
@@ -105,36 +105,36 @@ TEST_F(LineCodeTest, AsciiReopensAnOpenPortWithTheFramingOfItsWords)
 
 TEST_F(LineCodeTest, APortWithoutFiveBitCharactersFallsBackToAscii)
 {
-    driver->Refuse([](const LineSettings& s) { return s.ByteSize == 5; });
+    driver_->Refuse([](const LineSettings& s) { return s.ByteSize == 5; });
     Apply("BAUDOT");
     // The 5-bit framing is refused when the port opens with it.
-    EXPECT_EQ(log, (std::vector<std::string>{"suspend", "wait 10", "caption BAUDOT", "resume", "open", "fell back",
+    EXPECT_EQ(log_, (std::vector<std::string>{"suspend", "wait 10", "caption BAUDOT", "resume", "open", "fell back",
                                              "suspend", "wait 10", "caption ASCII", "resume", "open", "show ASCII",
                                              "settle"}));
-    EXPECT_TRUE(port->IsOpen());
+    EXPECT_TRUE(port_->IsOpen());
     EXPECT_EQ(Line().ByteSize, 7);
 }
 
 TEST_F(LineCodeTest, BaudotWithNoPortToOpenFallsBackToAscii)
 {
-    hooks.OpenChosenPort = [this] { log.push_back("open"); };  // "None" chosen: nothing opens
+    hooks_.OpenChosenPort = [this] { log_.push_back("open"); };  // "None" chosen: nothing opens
     Apply("BAUDOT");
-    EXPECT_EQ(log, (std::vector<std::string>{"suspend", "wait 10", "caption BAUDOT", "resume", "open", "fell back",
+    EXPECT_EQ(log_, (std::vector<std::string>{"suspend", "wait 10", "caption BAUDOT", "resume", "open", "fell back",
                                              "suspend", "wait 10", "caption ASCII", "resume", "open", "show ASCII",
                                              "settle"}));
-    EXPECT_FALSE(port->IsOpen());
+    EXPECT_FALSE(port_->IsOpen());
 }
 
 TEST_F(LineCodeTest, ACodeChosenDuringThePauseIsAppliedAfterAndTheLastChoiceWins)
 {
-    duringPause = [this] {
+    duringPause_ = [this] {
         Apply("BAUDOT");
         Apply("ASCII");  // replaces the first choice waiting
-        EXPECT_TRUE(selector.Applying());
+        EXPECT_TRUE(selector_.Applying());
     };
     Apply("BAUDOT");
-    EXPECT_FALSE(selector.Applying());
-    EXPECT_EQ(log, (std::vector<std::string>{"suspend", "wait 10", "caption BAUDOT", "resume", "open", "show BAUDOT",
+    EXPECT_FALSE(selector_.Applying());
+    EXPECT_EQ(log_, (std::vector<std::string>{"suspend", "wait 10", "caption BAUDOT", "resume", "open", "show BAUDOT",
                                              "settle", "suspend", "wait 10", "caption ASCII", "resume", "open",
                                              "show ASCII", "settle"}));
     EXPECT_EQ(Line().ByteSize, 7);
@@ -142,21 +142,21 @@ TEST_F(LineCodeTest, ACodeChosenDuringThePauseIsAppliedAfterAndTheLastChoiceWins
 
 TEST_F(LineCodeTest, ABadRateEndsTheChangeWithTheConversionErrorAndTheNextChangeStillRuns)
 {
-    settings.Rate = "fast";
+    settings_.Rate = "fast";
     EXPECT_THROW(Apply("ASCII"), EConvertError);
-    EXPECT_EQ(log.back(), "resume");  // the pause ended with the error
-    EXPECT_FALSE(selector.Applying());
-    settings.Rate = "50";
-    log.clear();
+    EXPECT_EQ(log_.back(), "resume");  // the pause ended with the error
+    EXPECT_FALSE(selector_.Applying());
+    settings_.Rate = "50";
+    log_.clear();
     Apply("ASCII");
-    EXPECT_EQ(log.back(), "settle");
+    EXPECT_EQ(log_.back(), "settle");
     EXPECT_EQ(Line().BaudRate, 50u);
 }
 
 TEST_F(LineCodeTest, AnotherWordOnlySettles)
 {
     Apply("TELEX");
-    EXPECT_EQ(log, (std::vector<std::string>{"settle"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"settle"}));
 }
 
 } // namespace

@@ -25,31 +25,31 @@ LineSettings Framing(std::uint32_t rate, std::uint8_t bits, LineParity parity, L
 
 class LoopDriverTest : public ::testing::Test {
 protected:
-    LoopDriverTest() { EXPECT_EQ(loop.Open("loop"), 0); }
+    LoopDriverTest() { EXPECT_EQ(loop_.Open("loop"), 0); }
 
     std::size_t Arrived()
     {
         std::size_t n = 0;
-        EXPECT_EQ(loop.InputCount(n), 0);
+        EXPECT_EQ(loop_.InputCount(n), 0);
         return n;
     }
     std::string ReadAll()
     {
         char buffer[256];
         std::size_t got = 0;
-        EXPECT_EQ(loop.Read(buffer, sizeof buffer, got), 0);
+        EXPECT_EQ(loop_.Read(buffer, sizeof buffer, got), 0);
         return std::string(buffer, got);
     }
 
-    FakeClock clock;
-    LoopDriver loop{clock};
+    FakeClock clock_;
+    LoopDriver loop_{clock_};
 };
 
 TEST_F(LoopDriverTest, EachCharacterTakesStartDataParityAndStopBitsAtTheRate)
 {
     const struct {
-        LineSettings framing;
-        nanoseconds perCharacter;
+        LineSettings Framing;
+        nanoseconds PerCharacter;
     } cases[] = {
         {Framing(45, 5, LineParity::None, LineStopBits::OneAndHalf), nanoseconds(7'500'000'000 / 45)},
         {Framing(110, 7, LineParity::Even, LineStopBits::Two), nanoseconds(11'000'000'000 / 110)},
@@ -57,58 +57,58 @@ TEST_F(LoopDriverTest, EachCharacterTakesStartDataParityAndStopBitsAtTheRate)
         {Framing(57, 5, LineParity::Mark, LineStopBits::OneAndHalf), nanoseconds(8'500'000'000 / 57)},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(loop.SetSettings(c.framing), 0);
-        ASSERT_EQ(loop.Purge(), 0);
-        const auto start = clock.Now();
-        loop.Transmit("\x03\x1B", 2);  // Baudot A and FIGS
-        const auto tick = c.perCharacter;
-        clock.Set(start + tick - nanoseconds(1));
-        EXPECT_EQ(Arrived(), 0u) << c.framing.BaudRate;
-        clock.Set(start + tick);
-        EXPECT_EQ(Arrived(), 1u) << c.framing.BaudRate;
-        clock.Set(start + 2 * tick - nanoseconds(1));
-        EXPECT_EQ(Arrived(), 1u) << c.framing.BaudRate;
-        clock.Set(start + 2 * tick);
-        EXPECT_EQ(Arrived(), 2u) << c.framing.BaudRate;
+        ASSERT_EQ(loop_.SetSettings(c.Framing), 0);
+        ASSERT_EQ(loop_.Purge(), 0);
+        const auto start = clock_.Now();
+        loop_.Transmit("\x03\x1B", 2);  // Baudot A and FIGS
+        const auto tick = c.PerCharacter;
+        clock_.Set(start + tick - nanoseconds(1));
+        EXPECT_EQ(Arrived(), 0u) << c.Framing.BaudRate;
+        clock_.Set(start + tick);
+        EXPECT_EQ(Arrived(), 1u) << c.Framing.BaudRate;
+        clock_.Set(start + 2 * tick - nanoseconds(1));
+        EXPECT_EQ(Arrived(), 1u) << c.Framing.BaudRate;
+        clock_.Set(start + 2 * tick);
+        EXPECT_EQ(Arrived(), 2u) << c.Framing.BaudRate;
         EXPECT_EQ(ReadAll(), "\x03\x1B");
     }
 }
 
 TEST_F(LoopDriverTest, AWriteFinishesWhenItsLastCharacterHasLeftAndTheNextQueuesBehindIt)
 {
-    ASSERT_EQ(loop.SetSettings(Framing(45, 5, LineParity::None, LineStopBits::OneAndHalf)), 0);
-    const auto tick = loop.CharacterTime();
-    const auto start = clock.Now();
-    loop.Transmit("\x01\x02\x03", 3);  // still on the line when the write below starts
-    ASSERT_EQ(loop.Write("\x04\x05", 2), 0);
-    EXPECT_EQ(clock.Now(), start + 5 * tick);
+    ASSERT_EQ(loop_.SetSettings(Framing(45, 5, LineParity::None, LineStopBits::OneAndHalf)), 0);
+    const auto tick = loop_.CharacterTime();
+    const auto start = clock_.Now();
+    loop_.Transmit("\x01\x02\x03", 3);  // still on the line when the write below starts
+    ASSERT_EQ(loop_.Write("\x04\x05", 2), 0);
+    EXPECT_EQ(clock_.Now(), start + 5 * tick);
     EXPECT_EQ(Arrived(), 5u);
     EXPECT_EQ(ReadAll(), "\x01\x02\x03\x04\x05");
 }
 
 TEST_F(LoopDriverTest, WaitingForInputLastsUntilTheFirstCharacterArrives)
 {
-    ASSERT_EQ(loop.SetSettings(Framing(50, 5, LineParity::None, LineStopBits::OneAndHalf)), 0);
-    const auto start = clock.Now();
-    EXPECT_EQ(loop.WaitForInput(5), WaitResult::TimedOut);
-    EXPECT_EQ(clock.Now(), start + milliseconds(5));
+    ASSERT_EQ(loop_.SetSettings(Framing(50, 5, LineParity::None, LineStopBits::OneAndHalf)), 0);
+    const auto start = clock_.Now();
+    EXPECT_EQ(loop_.WaitForInput(5), WaitResult::TimedOut);
+    EXPECT_EQ(clock_.Now(), start + milliseconds(5));
 
-    loop.Transmit("XY", 2);
-    EXPECT_EQ(loop.WaitForInput(-1), WaitResult::Ready);
-    EXPECT_EQ(clock.Now(), start + milliseconds(5) + loop.CharacterTime());
+    loop_.Transmit("XY", 2);
+    EXPECT_EQ(loop_.WaitForInput(-1), WaitResult::Ready);
+    EXPECT_EQ(clock_.Now(), start + milliseconds(5) + loop_.CharacterTime());
     EXPECT_EQ(Arrived(), 1u);
 
-    loop.CancelInputWait();
-    EXPECT_EQ(loop.WaitForInput(-1), WaitResult::Cancelled);
+    loop_.CancelInputWait();
+    EXPECT_EQ(loop_.WaitForInput(-1), WaitResult::Cancelled);
 }
 
 TEST_F(LoopDriverTest, CharactersAreCutToTheDataBits)
 {
     const std::pair<std::uint8_t, char> cases[] = {{5, '\x1F'}, {7, '\x7F'}, {8, '\xFF'}};
     for (const auto& [bits, expected] : cases) {
-        ASSERT_EQ(loop.SetSettings(Framing(9600, bits, LineParity::None,
+        ASSERT_EQ(loop_.SetSettings(Framing(9600, bits, LineParity::None,
                                            bits == 5 ? LineStopBits::OneAndHalf : LineStopBits::One)), 0);
-        ASSERT_EQ(loop.Write("\xFF", 1), 0);
+        ASSERT_EQ(loop_.Write("\xFF", 1), 0);
         EXPECT_EQ(ReadAll(), std::string(1, expected)) << int(bits);
     }
 }
@@ -120,9 +120,9 @@ TEST_F(LoopDriverTest, CtsFollowsRtsAndDsrFollowsDtr)
         for (const auto dtr : {LineControl::Disable, LineControl::Enable}) {
             s.RtsControl = rts;
             s.DtrControl = dtr;
-            ASSERT_EQ(loop.SetSettings(s), 0);
+            ASSERT_EQ(loop_.SetSettings(s), 0);
             unsigned status = 0;
-            ASSERT_EQ(loop.GetModemStatus(status), 0);
+            ASSERT_EQ(loop_.GetModemStatus(status), 0);
             EXPECT_EQ((status & kModemCTS) != 0, rts == LineControl::Enable);
             EXPECT_EQ((status & kModemDSR) != 0, dtr == LineControl::Enable);
         }
@@ -131,9 +131,9 @@ TEST_F(LoopDriverTest, CtsFollowsRtsAndDsrFollowsDtr)
 
 TEST_F(LoopDriverTest, APurgeDropsWhatIsStillOnTheLine)
 {
-    loop.Transmit("ABC", 3);
-    ASSERT_EQ(loop.Purge(), 0);
-    clock.Advance(seconds(10));
+    loop_.Transmit("ABC", 3);
+    ASSERT_EQ(loop_.Purge(), 0);
+    clock_.Advance(seconds(10));
     EXPECT_EQ(Arrived(), 0u);
 }
 

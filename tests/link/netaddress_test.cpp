@@ -16,27 +16,27 @@ namespace {
 // A look-up that hangs until the test lets it go, as a dead name server does.
 struct HangingLookup {
     struct Gate {
-        std::mutex mutex;
-        std::condition_variable open;
-        bool released = false;
+        std::mutex Mutex;
+        std::condition_variable Open;
+        bool Released = false;
     };
-    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    std::shared_ptr<Gate> SharedGate = std::make_shared<Gate>();
 
     AddressLookup Lookup() const
     {
-        return [gate = gate](const HostPort&, std::vector<ResolvedAddress>&) {
-            std::unique_lock lock(gate->mutex);
-            gate->open.wait(lock, [&] { return gate->released; });
+        return [SharedGate = SharedGate](const HostPort&, std::vector<ResolvedAddress>&) {
+            std::unique_lock lock(SharedGate->Mutex);
+            SharedGate->Open.wait(lock, [&] { return SharedGate->Released; });
             return ENOENT;
         };
     }
     void Release() const
     {
         {
-            std::lock_guard lock(gate->mutex);
-            gate->released = true;
+            std::lock_guard lock(SharedGate->Mutex);
+            SharedGate->Released = true;
         }
-        gate->open.notify_all();
+        SharedGate->Open.notify_all();
     }
 };
 

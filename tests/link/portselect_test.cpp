@@ -21,44 +21,44 @@ protected:
     SelectPortTest()
     {
         auto scripted = std::make_unique<ScriptedDriver>();
-        driver = scripted.get();
-        port = std::make_unique<TCommPort>(std::move(scripted), CommPortEvents{received.Callback(), {}, {}});
-        hooks.StopPump = [this] { events.push_back("stop pump"); };
-        hooks.StartPump = [this] { events.push_back("start pump"); };
-        hooks.CheckPortItem = [this](int item) { checkedItem = item; };
-        hooks.ShowError = [this](const std::string& text) { errors.push_back(text); };
-        hooks.SettleWait = [this](int ms) { events.push_back("wait " + std::to_string(ms)); };
+        driver_ = scripted.get();
+        port_ = std::make_unique<TCommPort>(std::move(scripted), CommPortEvents{received_.Callback(), {}, {}});
+        hooks_.StopPump = [this] { events_.push_back("stop pump"); };
+        hooks_.StartPump = [this] { events_.push_back("start pump"); };
+        hooks_.CheckPortItem = [this](int item) { checkedItem_ = item; };
+        hooks_.ShowError = [this](const std::string& text) { errors_.push_back(text); };
+        hooks_.SettleWait = [this](int ms) { events_.push_back("wait " + std::to_string(ms)); };
     }
 
-    bool Select(int n) { return SelectPort(n, *port, ComPort, hooks); }
+    bool Select(int n) { return SelectPort(n, *port_, comPort_, hooks_); }
 
-    NotificationLog received;
-    ScriptedDriver* driver = nullptr;
-    std::unique_ptr<TCommPort> port;
-    PortSelectHooks hooks;
-    std::int32_t ComPort = 0;
-    int checkedItem = -1;
-    std::vector<std::string> events;
-    std::vector<std::string> errors;
+    NotificationLog received_;
+    ScriptedDriver* driver_ = nullptr;
+    std::unique_ptr<TCommPort> port_;
+    PortSelectHooks hooks_;
+    std::int32_t comPort_ = 0;
+    int checkedItem_ = -1;
+    std::vector<std::string> events_;
+    std::vector<std::string> errors_;
 };
 
 TEST_F(SelectPortTest, MovesTheLinkFromOnePortToAnother)
 {
     ASSERT_TRUE(Select(1));
-    EXPECT_TRUE(port->Settings().DtrControl == LineControl::Enable);
-    driver->ClearCalls();
-    events.clear();
+    EXPECT_TRUE(port_->Settings().DtrControl == LineControl::Enable);
+    driver_->ClearCalls();
+    events_.clear();
 
     ASSERT_TRUE(Select(3));
-    EXPECT_EQ(ComPort, 3);
-    EXPECT_EQ(checkedItem, 3);
-    EXPECT_EQ(events, (std::vector<std::string>{"stop pump", "start pump"}));
-    EXPECT_TRUE(port->IsOpen());
-    EXPECT_EQ(port->DeviceName(), "COM3");
-    EXPECT_EQ(port->Settings().DtrControl, LineControl::Enable);
+    EXPECT_EQ(comPort_, 3);
+    EXPECT_EQ(checkedItem_, 3);
+    EXPECT_EQ(events_, (std::vector<std::string>{"stop pump", "start pump"}));
+    EXPECT_TRUE(port_->IsOpen());
+    EXPECT_EQ(port_->DeviceName(), "COM3");
+    EXPECT_EQ(port_->Settings().DtrControl, LineControl::Enable);
 
     // DTR off on COM1 before it closes, then COM3 opens and gets DTR on.
-    const auto calls = driver->Calls();
+    const auto calls = driver_->Calls();
     ASSERT_GE(calls.size(), 5u);
     EXPECT_EQ(calls[0], "SetSettings");
     const auto close = std::find(calls.begin(), calls.end(), "Close");
@@ -67,19 +67,19 @@ TEST_F(SelectPortTest, MovesTheLinkFromOnePortToAnother)
     ASSERT_NE(open, calls.end());
     EXPECT_LT(close, open);
     EXPECT_EQ(calls.back(), "SetSettings");
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors_.empty());
 }
 
 // Where DTR keys the transmitter, a port change must neither key it (DTR on after the
 // open) nor drop a keyed transmitter behind the keying's back.
 TEST_F(SelectPortTest, ADtrThatKeysIsLeftToTheKeying)
 {
-    hooks.DtrKeys = [] { return true; };
+    hooks_.DtrKeys = [] { return true; };
     for (const bool keyed : {false, true}) {
-        port->SetDTRControl(keyed);
+        port_->SetDTRControl(keyed);
         ASSERT_TRUE(Select(1));
         ASSERT_TRUE(Select(2));
-        EXPECT_EQ(port->Settings().DtrControl, keyed ? LineControl::Enable : LineControl::Disable)
+        EXPECT_EQ(port_->Settings().DtrControl, keyed ? LineControl::Enable : LineControl::Disable)
             << (keyed ? "keyed" : "released");
     }
 }
@@ -87,11 +87,11 @@ TEST_F(SelectPortTest, ADtrThatKeysIsLeftToTheKeying)
 TEST_F(SelectPortTest, AnErrorWhileOpeningIsShownWithThePortAndTheMessage)
 {
     const struct {
-        const char* what;
-        std::function<void(ScriptedDriver&)> script;
-        std::int32_t comPortAfter;
-        int checkedAfter;
-        std::string text;
+        const char* What;
+        std::function<void(ScriptedDriver&)> Script;
+        std::int32_t ComPortAfter;
+        int CheckedAfter;
+        std::string Text;
     } cases[] = {
         {"missing device", [](ScriptedDriver& d) { d.FailOpen(ENOENT); }, 0, 0,
          "Error configuring serial port: COM7\n\nSerial Port Device can not be opened."},
@@ -102,63 +102,63 @@ TEST_F(SelectPortTest, AnErrorWhileOpeningIsShownWithThePortAndTheMessage)
     };
     for (const auto& c : cases) {
         auto scripted = std::make_unique<ScriptedDriver>();
-        c.script(*scripted);
-        port = std::make_unique<TCommPort>(std::move(scripted), CommPortEvents{});
-        port->SetByteSize(5);
-        port->SetStopBits(LineStopBits::OneAndHalf);
-        events.clear();
-        errors.clear();
-        checkedItem = -1;
+        c.Script(*scripted);
+        port_ = std::make_unique<TCommPort>(std::move(scripted), CommPortEvents{});
+        port_->SetByteSize(5);
+        port_->SetStopBits(LineStopBits::OneAndHalf);
+        events_.clear();
+        errors_.clear();
+        checkedItem_ = -1;
 
-        EXPECT_FALSE(Select(7)) << c.what;
-        EXPECT_EQ(ComPort, c.comPortAfter) << c.what;
-        EXPECT_EQ(checkedItem, c.checkedAfter) << c.what;
-        EXPECT_EQ(errors, std::vector<std::string>{c.text}) << c.what;
-        EXPECT_EQ(events, std::vector<std::string>{"stop pump"}) << c.what << ": no pump may run";
-        EXPECT_FALSE(port->IsOpen()) << c.what;
+        EXPECT_FALSE(Select(7)) << c.What;
+        EXPECT_EQ(comPort_, c.ComPortAfter) << c.What;
+        EXPECT_EQ(checkedItem_, c.CheckedAfter) << c.What;
+        EXPECT_EQ(errors_, std::vector<std::string>{c.Text}) << c.What;
+        EXPECT_EQ(events_, std::vector<std::string>{"stop pump"}) << c.What << ": no pump may run";
+        EXPECT_FALSE(port_->IsOpen()) << c.What;
     }
 }
 
 TEST_F(SelectPortTest, NoneStopsThePumpButLeavesThePortReceiving)
 {
     ASSERT_TRUE(Select(2));
-    events.clear();
+    events_.clear();
 
     ASSERT_TRUE(Select(0));
-    EXPECT_EQ(ComPort, 0);
-    EXPECT_EQ(checkedItem, 0);
-    EXPECT_EQ(events, std::vector<std::string>{"stop pump"});
-    ASSERT_TRUE(port->IsOpen());
-    driver->Receive("CQ");
-    ASSERT_TRUE(received.AwaitTotal(2));
-    EXPECT_EQ(port->TakeReceived(), "CQ");
+    EXPECT_EQ(comPort_, 0);
+    EXPECT_EQ(checkedItem_, 0);
+    EXPECT_EQ(events_, std::vector<std::string>{"stop pump"});
+    ASSERT_TRUE(port_->IsOpen());
+    driver_->Receive("CQ");
+    ASSERT_TRUE(received_.AwaitTotal(2));
+    EXPECT_EQ(port_->TakeReceived(), "CQ");
 }
 
 TEST_F(SelectPortTest, AVanishedDeviceStillClosesSoThePortCanBeChosenAgain)
 {
     ASSERT_TRUE(Select(1));
     // Unplugged: the device now fails every change, DTR off included.
-    driver->HangUp();
-    driver->Refuse([](const LineSettings&) { return true; });
-    events.clear();
+    driver_->HangUp();
+    driver_->Refuse([](const LineSettings&) { return true; });
+    events_.clear();
 
     // Still unplugged: the old opening is closed, and reopening fails with a report.
     EXPECT_FALSE(Select(1));
-    EXPECT_FALSE(port->IsOpen());
-    EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(events, std::vector<std::string>{"stop pump"});
+    EXPECT_FALSE(port_->IsOpen());
+    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(events_, std::vector<std::string>{"stop pump"});
 
-    driver->Refuse({});  // plugged back in
+    driver_->Refuse({});  // plugged back in
     ASSERT_TRUE(Select(1));
-    EXPECT_TRUE(port->IsOpen());
-    EXPECT_EQ(port->Settings().DtrControl, LineControl::Enable);
+    EXPECT_TRUE(port_->IsOpen());
+    EXPECT_EQ(port_->Settings().DtrControl, LineControl::Enable);
 }
 
 TEST_F(SelectPortTest, OpeningSettlesThePortOnlyWhenSomethingWaits)
 {
     ASSERT_TRUE(Select(1));
-    EXPECT_EQ(std::count(events.begin(), events.end(), "wait 100"), 0);
-    EXPECT_FALSE(driver->CallMade("Purge"));
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), "wait 100"), 0);
+    EXPECT_FALSE(driver_->CallMade("Purge"));
 }
 
 TEST(CheckPortMenu, ChecksTheComItemForOneToEightAndNoneOtherwise)
@@ -179,49 +179,49 @@ protected:
     SettlePortTest()
     {
         auto scripted = std::make_unique<ScriptedDriver>();
-        driver = scripted.get();
-        port = std::make_unique<TCommPort>(std::move(scripted), CommPortEvents{received.Callback(), {}, {}});
+        driver_ = scripted.get();
+        port_ = std::make_unique<TCommPort>(std::move(scripted), CommPortEvents{received_.Callback(), {}, {}});
     }
     void Settle(TCommPort* p)
     {
-        SettlePort(p, [this](int ms) { waits.push_back(ms); });
+        SettlePort(p, [this](int ms) { waits_.push_back(ms); });
     }
 
-    NotificationLog received;
-    ScriptedDriver* driver = nullptr;
-    std::unique_ptr<TCommPort> port;
-    std::vector<int> waits;
+    NotificationLog received_;
+    ScriptedDriver* driver_ = nullptr;
+    std::unique_ptr<TCommPort> port_;
+    std::vector<int> waits_;
 };
 
 TEST_F(SettlePortTest, DoesNothingWithoutAPortOrOnAClosedOne)
 {
     Settle(nullptr);
-    Settle(port.get());
-    EXPECT_TRUE(waits.empty());
-    EXPECT_TRUE(driver->Calls().empty());
+    Settle(port_.get());
+    EXPECT_TRUE(waits_.empty());
+    EXPECT_TRUE(driver_->Calls().empty());
 }
 
 TEST_F(SettlePortTest, ReturnsAtOnceWhenNothingWaits)
 {
-    port->OpenPort();
-    Settle(port.get());
-    EXPECT_TRUE(waits.empty());
-    EXPECT_FALSE(driver->CallMade("Purge"));
+    port_->OpenPort();
+    Settle(port_.get());
+    EXPECT_TRUE(waits_.empty());
+    EXPECT_FALSE(driver_->CallMade("Purge"));
 }
 
 TEST_F(SettlePortTest, WaitsAHundredMillisecondsThenPurgesWhenBytesWait)
 {
-    port->OpenPort();
-    driver->Receive("X");
-    ASSERT_TRUE(received.AwaitTotal(1));
-    Settle(port.get());
-    EXPECT_EQ(waits, std::vector<int>{100});
-    EXPECT_TRUE(driver->CallMade("Purge"));
-    EXPECT_EQ(port->ReceivedCount(), 1u) << "the reader's own buffer is not the driver's";
+    port_->OpenPort();
+    driver_->Receive("X");
+    ASSERT_TRUE(received_.AwaitTotal(1));
+    Settle(port_.get());
+    EXPECT_EQ(waits_, std::vector<int>{100});
+    EXPECT_TRUE(driver_->CallMade("Purge"));
+    EXPECT_EQ(port_->ReceivedCount(), 1u) << "the reader's own buffer is not the driver's";
 
-    driver->FailPurge(EIO);
-    Settle(port.get());  // swallowed
-    EXPECT_EQ(waits.size(), 2u);
+    driver_->FailPurge(EIO);
+    Settle(port_.get());  // swallowed
+    EXPECT_EQ(waits_.size(), 2u);
 }
 
 // When a lost port is tried again (the window's TPortLink::CheckPortGone).

@@ -10,11 +10,11 @@ namespace {
 TEST(ReceivedBytes, KeepsWhatFitsBelowItsLimitAndHandsItOutOldestFirst)
 {
     const struct {
-        const char* held;
-        const char* arriving;
-        std::size_t limit;
-        std::size_t lost;
-        const char* after;
+        const char* Held;
+        const char* Arriving;
+        std::size_t Limit;
+        std::size_t Lost;
+        const char* After;
     } cases[] = {
         {"", "RYRY", std::string::npos, 0, "RYRY"},
         {"AB", "CDEF", 4, 2, "ABCD"},   // the overrun loses the newest
@@ -23,11 +23,11 @@ TEST(ReceivedBytes, KeepsWhatFitsBelowItsLimitAndHandsItOutOldestFirst)
     };
     for (const auto& c : cases) {
         ReceivedBytes bytes;
-        bytes.Append(c.held);
-        EXPECT_EQ(bytes.Append(c.arriving, c.limit), c.lost) << c.held << "+" << c.arriving;
+        bytes.Append(c.Held);
+        EXPECT_EQ(bytes.Append(c.Arriving, c.Limit), c.Lost) << c.Held << "+" << c.Arriving;
         std::string out(bytes.Size(), '\0');
         EXPECT_EQ(bytes.Take(out.data(), out.size()), out.size());
-        EXPECT_EQ(out, c.after);
+        EXPECT_EQ(out, c.After);
         EXPECT_TRUE(bytes.Empty());
     }
 }

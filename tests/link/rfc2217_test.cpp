@@ -43,16 +43,16 @@ protected:
         if (!testkit::Ser2NetServer::Installed())
             GTEST_SKIP() << "ser2net is not installed (scripts/install-deps installs it)";
         std::string error;
-        ASSERT_TRUE(remote.Start(error)) << error;
-        port = MakePort();
+        ASSERT_TRUE(remote_.Start(error)) << error;
+        port_ = MakePort();
     }
 
-    void TearDown() override { port.reset(); }
+    void TearDown() override { port_.reset(); }
 
     std::unique_ptr<SerialDriver> MapDriver()
     {
         PortDevices ports;
-        ports[0] = address;
+        ports[0] = address_;
         return std::make_unique<PortMapDriver>(ports);
     }
 
@@ -60,27 +60,27 @@ protected:
     {
         return std::make_unique<TCommPort>(
             driver ? std::move(driver) : MapDriver(),
-            CommPortEvents{received.Callback(), mainThread.Poster(),
-                           [this](const std::string& text) { messages.push_back(text); }});
+            CommPortEvents{received_.Callback(), mainThread_.Poster(),
+                           [this](const std::string& text) { messages_.push_back(text); }});
     }
 
     void OpenWithoutFlowControl()
     {
-        port->SetHandshaking(Handshaking::None);
-        port->OpenPort();
+        port_->SetHandshaking(Handshaking::None);
+        port_->OpenPort();
     }
 
     LineSettings DeviceLine()
     {
         LineSettings back;
-        EXPECT_EQ(termios2::ReadLine(master, back), 0);
+        EXPECT_EQ(termios2::ReadLine(master_, back), 0);
         return back;
     }
 
     tcflag_t DeviceFlags()
     {
         termios t{};
-        EXPECT_EQ(::tcgetattr(master, &t), 0);
+        EXPECT_EQ(::tcgetattr(master_, &t), 0);
         return t.c_cflag;
     }
 
@@ -89,24 +89,24 @@ protected:
     {
         std::string got;
         for (int round = 0; round < 500 && got.size() < size; ++round) {
-            pollfd p{master, POLLIN, 0};
+            pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, 10) <= 0) continue;
             char buffer[4096];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
         }
         return got;
     }
 
     // The slave end stays open, so the line's settings stay readable between connections.
-    testkit::Ser2NetServer remote;
-    int& master = remote.master;
-    ChildProcess& server = remote.server;
-    const std::string& address = remote.address;
-    ManualMainThread mainThread;
-    NotificationLog received;
-    std::vector<std::string> messages;
-    std::unique_ptr<TCommPort> port;
+    testkit::Ser2NetServer remote_;
+    int& master_ = remote_.Master;
+    ChildProcess& server_ = remote_.Server;
+    const std::string& address_ = remote_.Address;
+    ManualMainThread mainThread_;
+    NotificationLog received_;
+    std::vector<std::string> messages_;
+    std::unique_ptr<TCommPort> port_;
 };
 
 std::string Pattern(std::size_t size, unsigned seed)
@@ -120,44 +120,44 @@ std::string Pattern(std::size_t size, unsigned seed)
 
 TEST_F(Ser2NetTest, AMegabyteEachWayArrivesWholeAndInOrder)
 {
-    port->SetBaudRate(4'000'000);  // the write paces itself by the remote line's rate
+    port_->SetBaudRate(4'000'000);  // the write paces itself by the remote line's rate
     OpenWithoutFlowControl();
     constexpr std::size_t kSize = 1 << 20;
     const std::string out = Pattern(kSize, 1);
     const std::string in = Pattern(kSize, 2);
 
-    port->WriteText(out);
+    port_->WriteText(out);
     std::string atFarEnd, atPort;
     std::size_t fed = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while ((atFarEnd.size() < kSize || atPort.size() < kSize) && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{master, static_cast<short>(POLLIN | (fed < kSize ? POLLOUT : 0)), 0};
+        pollfd p{master_, static_cast<short>(POLLIN | (fed < kSize ? POLLOUT : 0)), 0};
         ::poll(&p, 1, 5);
         if (p.revents & POLLIN) {
             char buffer[8192];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n > 0) atFarEnd.append(buffer, static_cast<std::size_t>(n));
         }
         if ((p.revents & POLLOUT) && fed < kSize) {
-            const ssize_t n = ::write(master, in.data() + fed, std::min<std::size_t>(4096, kSize - fed));
+            const ssize_t n = ::write(master_, in.data() + fed, std::min<std::size_t>(4096, kSize - fed));
             if (n > 0) fed += static_cast<std::size_t>(n);
         }
-        atPort += port->TakeReceived();
+        atPort += port_->TakeReceived();
     }
     ASSERT_EQ(atFarEnd.size(), kSize);
     ASSERT_EQ(atPort.size(), kSize);
     EXPECT_TRUE(atFarEnd == out) << "bytes to the line lost, doubled or reordered";
     EXPECT_TRUE(atPort == in) << "bytes from the line lost, doubled or reordered";
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(Ser2NetTest, RatesReachTheDeviceAsWholeNumbers)
 {
-    port->SetBaudRate(45);
+    port_->SetBaudRate(45);
     OpenWithoutFlowControl();
     EXPECT_EQ(DeviceLine().BaudRate, 45u) << "the rate stored before opening";
     for (const std::uint32_t rate : {30u, 45u, 50u, 57u, 75u, 100u, 110u, 300u, 1200u, 9600u, 57600u}) {
-        port->SetBaudRate(static_cast<std::int32_t>(rate));
+        port_->SetBaudRate(static_cast<std::int32_t>(rate));
         EXPECT_EQ(DeviceLine().BaudRate, rate);
     }
 }
@@ -167,31 +167,31 @@ TEST_F(Ser2NetTest, FramingRequestsAreTakenAndStopBitsReachTheDevice)
     OpenWithoutFlowControl();
     // The pseudo-terminal keeps 8 bits and no parity whatever ser2net asks of it; that
     // those requests were acknowledged shows in the setters not raising.
-    for (const int bits : {5, 6, 7, 8}) EXPECT_NO_THROW(port->SetByteSize(bits)) << bits;
+    for (const int bits : {5, 6, 7, 8}) EXPECT_NO_THROW(port_->SetByteSize(bits)) << bits;
     for (const auto parity : {LineParity::Odd, LineParity::Even, LineParity::Mark, LineParity::Space, LineParity::None})
-        EXPECT_NO_THROW(port->SetParity(parity)) << static_cast<int>(parity);
+        EXPECT_NO_THROW(port_->SetParity(parity)) << static_cast<int>(parity);
 
-    port->SetStopBits(LineStopBits::Two);
+    port_->SetStopBits(LineStopBits::Two);
     EXPECT_NE(DeviceFlags() & CSTOPB, 0u);
-    port->SetStopBits(LineStopBits::One);
+    port_->SetStopBits(LineStopBits::One);
     EXPECT_EQ(DeviceFlags() & CSTOPB, 0u);
 
     // Baudot: 5 data bits with 1.5 stop bits, which the device runs as 5 bits with CSTOPB.
-    port->SetByteSize(5);
-    EXPECT_NO_THROW(port->SetStopBits(LineStopBits::OneAndHalf));
+    port_->SetByteSize(5);
+    EXPECT_NO_THROW(port_->SetStopBits(LineStopBits::OneAndHalf));
     EXPECT_NE(DeviceFlags() & CSTOPB, 0u);
-    EXPECT_EQ(port->Settings().StopBits, LineStopBits::OneAndHalf);
+    EXPECT_EQ(port_->Settings().StopBits, LineStopBits::OneAndHalf);
 
     // With 8 data bits no UART has 1.5 stop bits: refused, and the line keeps 1.
-    port->SetStopBits(LineStopBits::One);
-    port->SetByteSize(8);
+    port_->SetStopBits(LineStopBits::One);
+    port_->SetByteSize(8);
     try {
-        port->SetStopBits(LineStopBits::OneAndHalf);
+        port_->SetStopBits(LineStopBits::OneAndHalf);
         ADD_FAILURE() << "1.5 stop bits with 8 data bits accepted";
     } catch (const ECommError& e) {
         EXPECT_EQ(e.ErrorCode, ceStopBits);
     }
-    EXPECT_EQ(port->Settings().StopBits, LineStopBits::One);
+    EXPECT_EQ(port_->Settings().StopBits, LineStopBits::One);
     EXPECT_EQ(DeviceFlags() & CSTOPB, 0u);
 }
 
@@ -199,19 +199,19 @@ TEST_F(Ser2NetTest, ModemLinesPurgeAndCtsFollowTheServer)
 {
     OpenWithoutFlowControl();
     EXPECT_NO_THROW({
-        port->SetRTSControl(true);
-        port->SetDTRControl(true);
-        port->SetRTSControl(false);
-        port->SetDTRControl(false);
-        port->PurgePort();
+        port_->SetRTSControl(true);
+        port_->SetDTRControl(true);
+        port_->SetRTSControl(false);
+        port_->SetDTRControl(false);
+        port_->PurgePort();
     });
     // ser2net reports the modem inputs of a line without them: CTS off.
-    EXPECT_FALSE(port->IsCTSOn());
+    EXPECT_FALSE(port_->IsCTSOn());
 }
 
 TEST_F(Ser2NetTest, TheRemotePortOpensOnceOnly)
 {
-    port->OpenPort();
+    port_->OpenPort();
     auto second = MakePort();
     try {
         second->OpenPort();
@@ -220,7 +220,7 @@ TEST_F(Ser2NetTest, TheRemotePortOpensOnceOnly)
         EXPECT_EQ(e.ErrorCode, ceCannotOpen);
         EXPECT_STREQ(e.what(), "Serial Port Device can not be opened.");
     }
-    port->ClosePort();
+    port_->ClosePort();
     EXPECT_NO_THROW(second->OpenPort()) << "free again once closed";
 }
 
@@ -228,7 +228,7 @@ TEST_F(Ser2NetTest, APortAnotherClientHoldsDoesNotOpen)
 {
     // Another program is on the server: ser2net tells a second client it is busy.
     int other = -1;
-    ASSERT_EQ(ConnectTcp(*ParseNetAddress(address, "rfc2217"), 2000, other), 0);
+    ASSERT_EQ(ConnectTcp(*ParseNetAddress(address_, "rfc2217"), 2000, other), 0);
     char banner[256];
     pollfd p{other, POLLIN, 0};
     ASSERT_GT(::poll(&p, 1, 5000), 0);
@@ -236,19 +236,19 @@ TEST_F(Ser2NetTest, APortAnotherClientHoldsDoesNotOpen)
     auto map = MapDriver();
     std::atomic<int> dropsNotified{0};
     static_cast<PortMapDriver&>(*map).SetHangUpNotify([&dropsNotified] { ++dropsNotified; });
-    port = MakePort(std::move(map));
-    EXPECT_THROW(port->OpenPort(), ECommError);
-    EXPECT_FALSE(port->IsOpen());
-    port.reset();
+    port_ = MakePort(std::move(map));
+    EXPECT_THROW(port_->OpenPort(), ECommError);
+    EXPECT_FALSE(port_->IsOpen());
+    port_.reset();
     EXPECT_EQ(dropsNotified, 0) << "a port that never opened did not drop";
     ::close(other);
 }
 
 TEST_F(Ser2NetTest, NoServerMeansTheDeviceCannotBeOpened)
 {
-    server.Kill();
+    server_.Kill();
     try {
-        port->OpenPort();
+        port_->OpenPort();
         FAIL() << "opened without a server";
     } catch (const ECommError& e) {
         EXPECT_EQ(e.ErrorCode, ceCannotOpen);
@@ -263,29 +263,29 @@ TEST_F(Ser2NetTest, AServerKilledMidStreamIsAHangUpReportedOnceWithoutSpinning)
     static_cast<PortMapDriver&>(*map).SetHangUpNotify([&dropsNotified] { ++dropsNotified; });
     auto counting = std::make_unique<CountingDriver>(std::move(map));
     CountingDriver& driver = *counting;
-    port = MakePort(std::move(counting));
+    port_ = MakePort(std::move(counting));
     OpenWithoutFlowControl();
 
     const std::string burst(4096, 'R');
-    ASSERT_EQ(::write(master, burst.data(), burst.size()), static_cast<ssize_t>(burst.size()));
-    ASSERT_TRUE(received.Await(1));
-    server.Kill();
-    for (int i = 0; i < 5'000'000 && driver.hangUpsReported == 0; ++i) std::this_thread::yield();
-    ASSERT_EQ(driver.hangUpsReported, 1);
-    const int callsAtHangUp = driver.readerCalls;
+    ASSERT_EQ(::write(master_, burst.data(), burst.size()), static_cast<ssize_t>(burst.size()));
+    ASSERT_TRUE(received_.Await(1));
+    server_.Kill();
+    for (int i = 0; i < 5'000'000 && driver.HangUpsReported == 0; ++i) std::this_thread::yield();
+    ASSERT_EQ(driver.HangUpsReported, 1);
+    const int callsAtHangUp = driver.ReaderCalls;
 
     // A write on the dead link fails and is reported; a spinning reader would keep
     // calling the driver all the while.
-    port->WriteText("RY");
-    ASSERT_TRUE(mainThread.RunNext());
-    EXPECT_EQ(messages, std::vector<std::string>{"writefile error : " + std::to_string(EIO)});
-    EXPECT_THROW(port->SetRTSControl(true), ECommError);
-    EXPECT_FALSE(port->IsCTSOn());
+    port_->WriteText("RY");
+    ASSERT_TRUE(mainThread_.RunNext());
+    EXPECT_EQ(messages_, std::vector<std::string>{"writefile error : " + std::to_string(EIO)});
+    EXPECT_THROW(port_->SetRTSControl(true), ECommError);
+    EXPECT_FALSE(port_->IsCTSOn());
 
-    port->ClosePort();
-    EXPECT_FALSE(port->IsOpen());
-    EXPECT_EQ(driver.readerCalls, callsAtHangUp);
-    EXPECT_EQ(driver.hangUpsReported, 1);
+    port_->ClosePort();
+    EXPECT_FALSE(port_->IsOpen());
+    EXPECT_EQ(driver.ReaderCalls, callsAtHangUp);
+    EXPECT_EQ(driver.HangUpsReported, 1);
     EXPECT_EQ(dropsNotified, 1) << "the owner hears of the drop once";
 }
 

@@ -203,12 +203,12 @@ LineSettings RtsLine(bool rts)
 // Counts the driver's waits for the server and gives up after `patience` of them, as
 // the window's wait does when the program is leaving.
 struct CountingWait {
-    std::atomic<int> calls{0};
-    int patience = 1'000'000;
+    std::atomic<int> Calls{0};
+    int Patience = 1'000'000;
     NetworkWait Wait()
     {
         return [this](const std::function<bool()>& ready, std::chrono::milliseconds limit) {
-            if (++calls > patience) return ready();
+            if (++Calls > Patience) return ready();
             const auto until = std::chrono::steady_clock::now() + limit;
             while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
             return ready();
@@ -234,7 +234,7 @@ TEST(Rfc2217Waits, KeyingGoesOutWithoutWaitingForAServerThatDoesNotAnswer)
     driver.SetNetworkWait(wait.Wait());
     ASSERT_EQ(driver.Open(server.Address()), 0);
     ASSERT_EQ(driver.SetSettings(RtsLine(false)), 0);
-    EXPECT_GT(wait.calls, 0) << "the opening and the first record wait through the owner's wait";
+    EXPECT_GT(wait.Calls, 0) << "the opening and the first record wait through the owner's wait";
 
     // From now on the server answers no RTS request: a wait for it would last kLongReply.
     server.SetAnswer([](unsigned char command, const std::string& value) -> std::optional<std::string> {
@@ -242,10 +242,10 @@ TEST(Rfc2217Waits, KeyingGoesOutWithoutWaitingForAServerThatDoesNotAnswer)
         return value;
     });
     server.ClearRequests();
-    const int waitsBefore = wait.calls;
+    const int waitsBefore = wait.Calls;
     EXPECT_EQ(driver.SetSettings(RtsLine(true)), 0);
     EXPECT_EQ(driver.SetSettings(RtsLine(false)), 0);
-    EXPECT_EQ(wait.calls, waitsBefore) << "keying never waits on the server";
+    EXPECT_EQ(wait.Calls, waitsBefore) << "keying never waits on the server";
     ASSERT_TRUE(AwaitRequests(server, 2));
     EXPECT_EQ(server.Requests(), (std::vector<std::pair<int, std::string>>{{cpSetControl, Bytes({11})},
                                                                            {cpSetControl, Bytes({12})}}))
@@ -261,10 +261,10 @@ TEST(Rfc2217Waits, AWaitThatGivesUpEndsTheOpeningOfASilentServer)
     server.StopReading();  // takes the connection, answers nothing
     Rfc2217Driver driver(kLongReply);
     CountingWait wait;
-    wait.patience = 0;  // the program is leaving: no wait lasts
+    wait.Patience = 0;  // the program is leaving: no wait lasts
     driver.SetNetworkWait(wait.Wait());
     EXPECT_NE(driver.Open(server.Address()), 0);
-    EXPECT_GT(wait.calls, 0);
+    EXPECT_GT(wait.Calls, 0);
     // Free again: the opening given up holds nothing.
     ScriptedServer other;
     Rfc2217Driver again(kLongReply);

@@ -71,17 +71,17 @@ TEST(TelnetParser, AnOverlongSubNegotiationIsDroppedAndDataGoesOn)
 
 class ScriptedServerTest : public ::testing::Test {
 protected:
-    ScriptedServer server;
+    ScriptedServer server_;
 };
 
 // The driver on its own, speaking to the server by its address.
 struct Direct {
     explicit Direct(const std::string& address, std::chrono::milliseconds timeout = std::chrono::seconds(3))
-        : driver(timeout), opened(driver.Open(address))
+        : Driver(timeout), Opened(Driver.Open(address))
     {
     }
-    Rfc2217Driver driver;
-    int opened;
+    Rfc2217Driver Driver;
+    int Opened;
 };
 
 LineSettings Plain()
@@ -94,77 +94,77 @@ LineSettings Plain()
 
 TEST_F(ScriptedServerTest, RequestsCarryTheRecordAndKeyingIsOneRequest)
 {
-    Direct d(server.Address());
-    ASSERT_EQ(d.opened, 0);
+    Direct d(server_.Address());
+    ASSERT_EQ(d.Opened, 0);
     LineSettings s = Plain();
     s.BaudRate = 45;
     s.ByteSize = 5;
     s.Parity = LineParity::Mark;
     s.StopBits = LineStopBits::OneAndHalf;
-    server.ClearRequests();
-    ASSERT_EQ(d.driver.SetSettings(s), 0);
+    server_.ClearRequests();
+    ASSERT_EQ(d.Driver.SetSettings(s), 0);
     const std::vector<std::pair<int, std::string>> first = {
         {cpSetBaudRate, Bytes({0, 0, 0, 45})}, {cpSetDataSize, Bytes({5})}, {cpSetParity, Bytes({4})},
         {cpSetStopSize, Bytes({3})},           {cpSetControl, Bytes({1})},  {cpSetControl, Bytes({12})},
         {cpSetControl, Bytes({9})}};
-    EXPECT_EQ(server.Requests(), first) << "the first record goes whole";
+    EXPECT_EQ(server_.Requests(), first) << "the first record goes whole";
 
     // Only what changed goes afterwards: keying is one request (sent without waiting).
-    server.ClearRequests();
+    server_.ClearRequests();
     s.RtsControl = LineControl::Enable;
-    ASSERT_EQ(d.driver.SetSettings(s), 0);
-    for (int i = 0; i < 5000 && server.Requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(server.Requests(), (std::vector<std::pair<int, std::string>>{{cpSetControl, Bytes({11})}}));
+    ASSERT_EQ(d.Driver.SetSettings(s), 0);
+    for (int i = 0; i < 5000 && server_.Requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(server_.Requests(), (std::vector<std::pair<int, std::string>>{{cpSetControl, Bytes({11})}}));
 
     // What happens when such a request is refused: rfc2217waits_test.cpp.
 }
 
 TEST_F(ScriptedServerTest, ARateTheServerChangesIsRefusedAndTheOldOneAskedForAgain)
 {
-    server.SetAnswer([](unsigned char command, const std::string& value) -> std::optional<std::string> {
+    server_.SetAnswer([](unsigned char command, const std::string& value) -> std::optional<std::string> {
         if (command == cpSetBaudRate && value == Bytes({0, 0, 0, 45})) return Bytes({0, 0, 0, 50});
         return value;
     });
-    Direct d(server.Address());
-    ASSERT_EQ(d.opened, 0);
+    Direct d(server_.Address());
+    ASSERT_EQ(d.Opened, 0);
     LineSettings s = Plain();
     s.BaudRate = 300;
-    ASSERT_EQ(d.driver.SetSettings(s), 0);
-    server.ClearRequests();
+    ASSERT_EQ(d.Driver.SetSettings(s), 0);
+    server_.ClearRequests();
     LineSettings t = s;
     t.BaudRate = 45;
-    EXPECT_EQ(d.driver.SetSettings(t), EINVAL);
+    EXPECT_EQ(d.Driver.SetSettings(t), EINVAL);
     const std::vector<std::pair<int, std::string>> asked = {{cpSetBaudRate, Bytes({0, 0, 0, 45})},
                                                             {cpSetBaudRate, Bytes({0, 0, 1, 44})}};
-    EXPECT_EQ(server.Requests(), asked) << "the refused rate, then 300 again";
+    EXPECT_EQ(server_.Requests(), asked) << "the refused rate, then 300 again";
     LineSettings now;
-    ASSERT_EQ(d.driver.GetSettings(now), 0);
+    ASSERT_EQ(d.Driver.GetSettings(now), 0);
     EXPECT_EQ(now.BaudRate, 300u);
 }
 
 TEST_F(ScriptedServerTest, Byte255IsEscapedInDataBothWaysAndInRequestValues)
 {
-    Direct d(server.Address());
-    ASSERT_EQ(d.opened, 0);
+    Direct d(server_.Address());
+    ASSERT_EQ(d.Opened, 0);
     LineSettings s = Plain();
     s.BaudRate = 0x1FF;  // 0x00 0x00 0x01 0xFF on the wire
-    server.ClearRequests();
-    EXPECT_EQ(d.driver.SetSettings(s), 0);
-    EXPECT_EQ(server.Requests().front(), (std::pair<int, std::string>{cpSetBaudRate, Bytes({0, 0, 1, 255})}));
+    server_.ClearRequests();
+    EXPECT_EQ(d.Driver.SetSettings(s), 0);
+    EXPECT_EQ(server_.Requests().front(), (std::pair<int, std::string>{cpSetBaudRate, Bytes({0, 0, 1, 255})}));
 
     const std::string out = Bytes({'a', 255, 255, 'b', 255});
-    ASSERT_EQ(d.driver.Write(out.data(), out.size()), 0);
-    ASSERT_TRUE(server.AwaitData(out.size()));
-    EXPECT_EQ(server.Data(), out);
+    ASSERT_EQ(d.Driver.Write(out.data(), out.size()), 0);
+    ASSERT_TRUE(server_.AwaitData(out.size()));
+    EXPECT_EQ(server_.Data(), out);
 
-    server.Send(Bytes({'x', 255, 255, 'y'}));
-    ASSERT_EQ(d.driver.WaitForInput(5000), WaitResult::Ready);
+    server_.Send(Bytes({'x', 255, 255, 'y'}));
+    ASSERT_EQ(d.Driver.WaitForInput(5000), WaitResult::Ready);
     char buffer[8];
     std::size_t got = 0;
     std::string in;
     for (int i = 0; i < 100 && in.size() < 3; ++i) {
-        d.driver.WaitForInput(50);
-        ASSERT_EQ(d.driver.Read(buffer, sizeof buffer, got), 0);
+        d.Driver.WaitForInput(50);
+        ASSERT_EQ(d.Driver.Read(buffer, sizeof buffer, got), 0);
         in.append(buffer, got);
     }
     EXPECT_EQ(in, Bytes({'x', 255, 'y'}));
@@ -172,27 +172,27 @@ TEST_F(ScriptedServerTest, Byte255IsEscapedInDataBothWaysAndInRequestValues)
 
 TEST_F(ScriptedServerTest, CtsFollowsTheModemStateNotifications)
 {
-    Direct d(server.Address());
-    ASSERT_EQ(d.opened, 0);
+    Direct d(server_.Address());
+    ASSERT_EQ(d.Opened, 0);
     unsigned status = 0;
-    ASSERT_EQ(d.driver.GetModemStatus(status), 0);
+    ASSERT_EQ(d.Driver.GetModemStatus(status), 0);
     EXPECT_EQ(status & kModemCTS, kModemCTS) << "nothing notified yet: a line without modem inputs";
 
     const std::pair<unsigned char, unsigned> cases[] = {{0x10, kModemCTS}, {0x00, 0u}, {0x31, kModemCTS | kModemDSR},
                                                         {0x20, kModemDSR}};
     for (const auto& [state, want] : cases) {
-        server.NotifyModemState(state);
-        ASSERT_EQ(d.driver.Purge(), 0);  // answered after the notification: it has been seen
-        ASSERT_EQ(d.driver.GetModemStatus(status), 0);
+        server_.NotifyModemState(state);
+        ASSERT_EQ(d.Driver.Purge(), 0);  // answered after the notification: it has been seen
+        ASSERT_EQ(d.Driver.GetModemStatus(status), 0);
         EXPECT_EQ(status, want) << int(state);
     }
 }
 
 TEST_F(ScriptedServerTest, AServerWithoutTheComPortOptionOrAnswersIsNotOpened)
 {
-    server.RefuseComPort();
-    Direct refused(server.Address());
-    EXPECT_NE(refused.opened, 0);
+    server_.RefuseComPort();
+    Direct refused(server_.Address());
+    EXPECT_NE(refused.Opened, 0);
 }
 
 TEST(Rfc2217Driver, ASilentServerIsNotOpenedAndBadNamesAreNotFound)

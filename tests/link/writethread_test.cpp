@@ -24,22 +24,22 @@ protected:
     WriterTest()
     {
         auto scripted = std::make_unique<ScriptedDriver>();
-        driver = scripted.get();
-        port = std::make_unique<TCommPort>(
+        driver_ = scripted.get();
+        port_ = std::make_unique<TCommPort>(
             std::move(scripted),
-            CommPortEvents{{}, mainThread.Poster(), [this](const std::string& t) { messages.push_back(t); }});
-        port->OpenPort();
+            CommPortEvents{{}, mainThread_.Poster(), [this](const std::string& t) { messages_.push_back(t); }});
+        port_->OpenPort();
     }
 
     bool AwaitWritten(const std::string& text)
     {
-        return driver->Await([&] { return driver->WrittenLocked() == text; });
+        return driver_->Await([&] { return driver_->WrittenLocked() == text; });
     }
     // The writer has taken a written text off its queue and noted that the line took it.
     bool AwaitQueueDone()
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (port->PendingWriteCount() != 0 || port->LineFailed()) {
+        while (port_->PendingWriteCount() != 0 || port_->LineFailed()) {
             if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::yield();
         }
@@ -47,20 +47,20 @@ protected:
     }
     bool AwaitHeldWrite()
     {
-        return driver->Await([&] { return driver->WriteHeldLocked(); });
+        return driver_->Await([&] { return driver_->WriteHeldLocked(); });
     }
 
-    ManualMainThread mainThread;
-    std::vector<std::string> messages;
-    ScriptedDriver* driver = nullptr;
-    std::unique_ptr<TCommPort> port;
+    ManualMainThread mainThread_;
+    std::vector<std::string> messages_;
+    ScriptedDriver* driver_ = nullptr;
+    std::unique_ptr<TCommPort> port_;
 };
 
 TEST_F(WriterTest, WritesQueuedTextInOrder)
 {
-    port->WriteText("RY");
-    port->WriteByte(0xFF);
-    port->WriteText(std::string("\0\r\n", 3));
+    port_->WriteText("RY");
+    port_->WriteByte(0xFF);
+    port_->WriteText(std::string("\0\r\n", 3));
     EXPECT_TRUE(AwaitWritten(std::string("RY\xFF\0\r\n", 6)));
 }
 
@@ -70,17 +70,17 @@ TEST_F(WriterTest, TellsWhenEverythingQueuedHasLeft)
 {
     std::atomic<int> calls{0};
     std::atomic<std::size_t> pendingAtCall{99};
-    port->ClosePort();
-    port->SetWriterDrainedNotify([&] {
-        pendingAtCall = port->PendingWriteCount();
+    port_->ClosePort();
+    port_->SetWriterDrainedNotify([&] {
+        pendingAtCall = port_->PendingWriteCount();
         ++calls;
     });
-    port->OpenPort();
-    driver->HoldWrites(true);
-    port->WriteText("AB");
+    port_->OpenPort();
+    driver_->HoldWrites(true);
+    port_->WriteText("AB");
     ASSERT_TRUE(AwaitHeldWrite());
     EXPECT_EQ(calls, 0) << "not while a write is in progress";
-    driver->HoldWrites(false);
+    driver_->HoldWrites(false);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (calls == 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
     EXPECT_EQ(calls, 1);
@@ -89,81 +89,81 @@ TEST_F(WriterTest, TellsWhenEverythingQueuedHasLeft)
 
 TEST_F(WriterTest, BytesCountAsPendingUntilTheyHaveLeftThePort)
 {
-    driver->HoldWrites(true);
-    port->WriteText("AB");
+    driver_->HoldWrites(true);
+    port_->WriteText("AB");
     ASSERT_TRUE(AwaitHeldWrite());
-    EXPECT_EQ(port->PendingWriteCount(), 2u) << "a write in progress still counts";
-    port->WriteText("C");
-    EXPECT_EQ(port->PendingWriteCount(), 3u);
+    EXPECT_EQ(port_->PendingWriteCount(), 2u) << "a write in progress still counts";
+    port_->WriteText("C");
+    EXPECT_EQ(port_->PendingWriteCount(), 3u);
 
-    driver->HoldWrites(false);
+    driver_->HoldWrites(false);
     ASSERT_TRUE(AwaitWritten("ABC"));
-    ASSERT_TRUE(driver->Await([&] { return driver->WriteAttemptsLocked() == 2; }));
-    const auto calls = driver->Calls();
+    ASSERT_TRUE(driver_->Await([&] { return driver_->WriteAttemptsLocked() == 2; }));
+    const auto calls = driver_->Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write AB"), 1) << "text queued during a write waits its turn";
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Write C"), 1);
 }
 
 TEST_F(WriterTest, AFailedWriteIsTriedAgainWithTextQueuedMeanwhile)
 {
-    driver->FailWrites(EIO, 1);
-    port->WriteText("AB");
-    ASSERT_TRUE(mainThread.AwaitPosted(1));  // the writer waits for its report to be shown
-    port->WriteText("C");
-    ASSERT_TRUE(mainThread.RunNext());
-    ASSERT_EQ(messages, std::vector<std::string>{"writefile error : 5"});
+    driver_->FailWrites(EIO, 1);
+    port_->WriteText("AB");
+    ASSERT_TRUE(mainThread_.AwaitPosted(1));  // the writer waits for its report to be shown
+    port_->WriteText("C");
+    ASSERT_TRUE(mainThread_.RunNext());
+    ASSERT_EQ(messages_, std::vector<std::string>{"writefile error : 5"});
 
     ASSERT_TRUE(AwaitWritten("ABC"));
-    EXPECT_TRUE(driver->CallMade("Write ABC")) << "failed bytes stay at the head of the queue";
-    EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(mainThread.Waiting(), 0u);
+    EXPECT_TRUE(driver_->CallMade("Write ABC")) << "failed bytes stay at the head of the queue";
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(mainThread_.Waiting(), 0u);
 }
 
 TEST_F(WriterTest, AFailedWriteIsTriedAgainOnItsOwnAndARunOfFailuresIsReportedOnce)
 {
-    driver->FailWrites(EIO, 3);
-    port->WriteText("AB");
-    ASSERT_TRUE(mainThread.RunNext());
-    EXPECT_TRUE(port->LineFailed());
+    driver_->FailWrites(EIO, 3);
+    port_->WriteText("AB");
+    ASSERT_TRUE(mainThread_.RunNext());
+    EXPECT_TRUE(port_->LineFailed());
 
     // No new text is queued: the writer retries after its pause until the line takes it.
     ASSERT_TRUE(AwaitWritten("AB"));
     EXPECT_TRUE(AwaitQueueDone()) << "a write that got through empties the queue and heals the line";
-    EXPECT_EQ(driver->WriteAttempts(), 4);
-    EXPECT_EQ(messages, std::vector<std::string>{"writefile error : 5"});
-    EXPECT_EQ(mainThread.Waiting(), 0u);
+    EXPECT_EQ(driver_->WriteAttempts(), 4);
+    EXPECT_EQ(messages_, std::vector<std::string>{"writefile error : 5"});
+    EXPECT_EQ(mainThread_.Waiting(), 0u);
 
     // A later failure is news again.
-    driver->FailWrites(EIO, 1);
-    port->WriteText("C");
-    ASSERT_TRUE(mainThread.RunNext());
-    EXPECT_EQ(messages.size(), 2u);
+    driver_->FailWrites(EIO, 1);
+    port_->WriteText("C");
+    ASSERT_TRUE(mainThread_.RunNext());
+    EXPECT_EQ(messages_.size(), 2u);
     EXPECT_TRUE(AwaitWritten("ABC"));
 }
 
 TEST_F(WriterTest, QueuedBytesAreNeverWrittenAfterClosing)
 {
-    driver->HoldWrites(true);
-    port->WriteText("A");
+    driver_->HoldWrites(true);
+    port_->WriteText("A");
     ASSERT_TRUE(AwaitHeldWrite());
-    port->WriteText("BC");
-    port->ClosePort();  // returns although the write never finished
+    port_->WriteText("BC");
+    port_->ClosePort();  // returns although the write never finished
 
-    EXPECT_EQ(driver->Written(), "");
-    EXPECT_EQ(driver->WriteAttempts(), 1);
-    driver->HoldWrites(false);
-    EXPECT_EQ(driver->WriteAttempts(), 1);
+    EXPECT_EQ(driver_->Written(), "");
+    EXPECT_EQ(driver_->WriteAttempts(), 1);
+    driver_->HoldWrites(false);
+    EXPECT_EQ(driver_->WriteAttempts(), 1);
 }
 
 TEST_F(WriterTest, ClosingDoesNotWaitForAnErrorReportTheMainThreadHasNotShown)
 {
-    driver->FailWrites(EIO, 1);
-    port->WriteText("A");
-    ASSERT_TRUE(mainThread.AwaitPosted(1));
-    port->ClosePort();  // the writer is waiting for the main thread: it must give up
+    driver_->FailWrites(EIO, 1);
+    port_->WriteText("A");
+    ASSERT_TRUE(mainThread_.AwaitPosted(1));
+    port_->ClosePort();  // the writer is waiting for the main thread: it must give up
 
-    EXPECT_EQ(mainThread.RunPending(), 1);
-    EXPECT_TRUE(messages.empty()) << "a report abandoned at closing is not shown later";
+    EXPECT_EQ(mainThread_.RunPending(), 1);
+    EXPECT_TRUE(messages_.empty()) << "a report abandoned at closing is not shown later";
 }
 
 } // namespace

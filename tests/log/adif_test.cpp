@@ -9,10 +9,10 @@ namespace {
 TEST(Adif, ReadsWhatOtherProgramsWrite)
 {
     const struct {
-        const char* name;
-        std::string text;
-        std::vector<std::string> calls;  // CALL of each record read
-        std::size_t skipped;
+        const char* Name;
+        std::string Text;
+        std::vector<std::string> Calls;  // CALL of each record read
+        std::size_t Skipped;
     } cases[] = {
         {"plain", "<CALL:5>K9XYZ<EOR><CALL:4>W1AW<EOR>", {"K9XYZ", "W1AW"}, 0},
         {"names in any case, a type, text between fields", "<call:5:S>K9XYZ some remark <Band:3>20m <eor>\r\n",
@@ -27,13 +27,13 @@ TEST(Adif, ReadsWhatOtherProgramsWrite)
         {"nothing but text", "no log here", {}, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const AdifDocument doc = ParseAdif(c.text);
+        SCOPED_TRACE(c.Name);
+        const AdifDocument doc = ParseAdif(c.Text);
         std::vector<std::string> calls;
         for (const AdifRecord& r : doc.Records) calls.push_back(r.Value("CALL"));
-        EXPECT_EQ(calls, c.calls);
-        EXPECT_EQ(doc.Skipped, c.skipped);
-        EXPECT_EQ(doc.Unreadable.size() + (doc.TornTail != std::string::npos ? 1 : 0), c.skipped);
+        EXPECT_EQ(calls, c.Calls);
+        EXPECT_EQ(doc.Skipped, c.Skipped);
+        EXPECT_EQ(doc.Unreadable.size() + (doc.TornTail != std::string::npos ? 1 : 0), c.Skipped);
     }
 }
 

@@ -34,10 +34,10 @@ TEST(LogView, NewestFirstWithTheFilterByCall)
 TEST(LogView, AnEditIsCheckedAndAFrequencyCarriesItsBand)
 {
     const struct {
-        const char* field;
-        const char* value;
-        const char* problem;  // empty: taken
-        const char* stored;   // the field afterwards
+        const char* Field;
+        const char* Value;
+        const char* Problem;  // empty: taken
+        const char* Stored;   // the field afterwards
     } cases[] = {
         {"CALL", " dl1abc ", "", "DL1ABC"},
         {"call", "DL1\xE9", "'DL1\xE9' cannot be logged: a call holds only letters, digits and '/', and ADIF cannot hold the rest.", "K9XYZ"},
@@ -59,10 +59,10 @@ TEST(LogView, AnEditIsCheckedAndAFrequencyCarriesItsBand)
         r.Set("BAND", "20m");
         r.Set("FREQ", "14.085000");
         r.Set("SRX_STRING", "001");
-        EXPECT_EQ(EditLogField(r, c.field, c.value), c.problem) << c.field << " " << c.value;
-        EXPECT_EQ(r.Get(c.field).value_or("<none>"), c.stored) << c.field << " " << c.value;
-        if (std::string(c.field) == "FREQ") {
-            EXPECT_EQ(r.Value("BAND"), *c.problem ? "20m" : "40m");
+        EXPECT_EQ(EditLogField(r, c.Field, c.Value), c.Problem) << c.Field << " " << c.Value;
+        EXPECT_EQ(r.Get(c.Field).value_or("<none>"), c.Stored) << c.Field << " " << c.Value;
+        if (std::string(c.Field) == "FREQ") {
+            EXPECT_EQ(r.Value("BAND"), *c.Problem ? "20m" : "40m");
         }
     }
 }

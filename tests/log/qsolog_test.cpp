@@ -186,13 +186,13 @@ TEST(QsoLog, ExportsADateRange)
 TEST(Qso, ACallADIFCannotHoldIsRefusedWithAClearWord)
 {
     const struct {
-        std::string call;
-        bool ok;
+        std::string Call;
+        bool Ok;
     } cases[] = {{"W1AW", true}, {"dl1abc/p", true}, {"VP2E/K9XYZ", true}, {"", false}, {"K9", false},
                  {"K9 XYZ", false}, {"K9XYZ<", false}, {std::string("K9\xC4XYZ"), false}, {"K9XYZ\r", false}};
     for (const auto& c : cases) {
-        const std::string problem = CallProblem(c.call);
-        EXPECT_EQ(problem.empty(), c.ok) << ::testing::PrintToString(c.call) << ": " << problem;
+        const std::string problem = CallProblem(c.Call);
+        EXPECT_EQ(problem.empty(), c.Ok) << ::testing::PrintToString(c.Call) << ": " << problem;
     }
 }
 
@@ -215,14 +215,14 @@ TEST(Qso, BandsAndModes)
 
 TEST(QsoLog, TheFileIsBesideTheSettingsUnlessNamedWithAFullPath)
 {
-    const struct { const char* settings; const char* configured; const char* path; } cases[] = {
+    const struct { const char* Settings; const char* Configured; const char* Path; } cases[] = {
         {"/opt/zorvek/zorvek.ini", "", "/opt/zorvek/zorvek.adi"},
         {"/home/op/.config/zorvek.ini", "contest.adi", "/home/op/.config/contest.adi"},
         {"/home/op/zorvek.ini", "/srv/logs/k9xyz.adi", "/srv/logs/k9xyz.adi"},
         {"zorvek.ini", "", "zorvek.adi"},
         {"/home/op.d/zorvek", "", "/home/op.d/zorvek.adi"},
     };
-    for (const auto& c : cases) EXPECT_EQ(LogFilePath(c.settings, c.configured), c.path) << c.settings;
+    for (const auto& c : cases) EXPECT_EQ(LogFilePath(c.Settings, c.Configured), c.Path) << c.Settings;
 }
 
 } // namespace

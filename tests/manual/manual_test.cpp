@@ -42,22 +42,22 @@ TEST_F(ManualPdf, IsAPdfThatOpens)
     QFile pdf(kPdf);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "the build did not produce " << kPdf.toStdString();
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
-    EXPECT_EQ(manual_.exitCode, 0) << manual_.error.toStdString();
-    EXPECT_GT(manual_.text.size(), 20000) << "the manual's text is missing or cut short";
+    EXPECT_EQ(manual_.ExitCode, 0) << manual_.Error.toStdString();
+    EXPECT_GT(manual_.Text.size(), 20000) << "the manual's text is missing or cut short";
 }
 
 TEST_F(ManualPdf, CarriesTheTitleOfSetupsButton)
 {
-    EXPECT_TRUE(manual_.text.startsWith(QStringLiteral("ZORVEK-Win Operation"))) << manual_.text.left(200).toStdString();
+    EXPECT_TRUE(manual_.Text.startsWith(QStringLiteral("ZORVEK-Win Operation"))) << manual_.Text.left(200).toStdString();
 }
 
 // Every picture the chapters show was drawn by the build: a missing one would stand in the
 // text as "[Picture: ...]".
 TEST_F(ManualPdf, ShowsEveryPictureItRefersTo)
 {
-    ASSERT_FALSE(manual_.text.isEmpty()) << manual_.error.toStdString();
-    const qsizetype missing = manual_.text.indexOf(QStringLiteral("[Picture:"));
-    EXPECT_EQ(missing, -1) << manual_.text.mid(missing, 80).toStdString();
+    ASSERT_FALSE(manual_.Text.isEmpty()) << manual_.Error.toStdString();
+    const qsizetype missing = manual_.Text.indexOf(QStringLiteral("[Picture:"));
+    EXPECT_EQ(missing, -1) << manual_.Text.mid(missing, 80).toStdString();
 }
 
 // The body of a page: its lines without the footer (the manual's title and "Page N").
@@ -102,8 +102,8 @@ TEST_F(ManualPages, EveryPageCarriesMoreThanOneLine)
 
 TEST_F(ManualPdf, SaysHowTheKeyboardReachesTheMenus)
 {
-    EXPECT_TRUE(manual_.text.contains(QStringLiteral("press and release ALT alone"))) << manual_.error.toStdString();
-    EXPECT_TRUE(ContainsPhrase(manual_.text, QStringLiteral("arrow keys")));
+    EXPECT_TRUE(manual_.Text.contains(QStringLiteral("press and release ALT alone"))) << manual_.Error.toStdString();
+    EXPECT_TRUE(ContainsPhrase(manual_.Text, QStringLiteral("arrow keys")));
 }
 
 
@@ -130,13 +130,13 @@ TEST(ManualPartsReader, FindsEachKindOfPart)
         "![The window](images/w.png)\n");
     std::vector<std::pair<int, std::string>> found;
     for (const ManualPart& part : ManualParts(markdown, QStringLiteral("x.md")))
-        found.emplace_back(part.line, part.text.toStdString());
+        found.emplace_back(part.Line, part.Text.toStdString());
     const std::vector<std::pair<int, std::string>> expected{
         {1, "Title"},   {3, "A paragraph on two lines."}, {6, "an item going on"}, {8, "a numbered item"},
         {10, "Key"},    {10, "Meaning"},                  {12, "`A\\|B`"},           {12, "two"},
         {15, "[Ports]"}, {17, "The window"}};
     EXPECT_EQ(found, expected);
-    EXPECT_EQ(ManualParts(markdown, QStringLiteral("x.md")).front().heading, 1);
+    EXPECT_EQ(ManualParts(markdown, QStringLiteral("x.md")).front().Heading, 1);
 }
 
 // Every heading, paragraph, list item, table cell, code line and picture caption of the
@@ -154,12 +154,12 @@ TEST_F(ManualPages, HoldEveryPartOfTheChaptersInOrder)
     qsizetype from = 0;
     int missing = 0;
     for (const ManualPart& part : parts) {
-        const QString wanted = Squashed(part.text);
+        const QString wanted = Squashed(part.Text);
         const qsizetype at = text.indexOf(wanted, from);
         if (at < 0) {
             if (++missing <= 20)
-                ADD_FAILURE() << part.file.toStdString() << ":" << part.line << " is not in the PDF (after what came before): "
-                              << part.text.toStdString();
+                ADD_FAILURE() << part.File.toStdString() << ":" << part.Line << " is not in the PDF (after what came before): "
+                              << part.Text.toStdString();
             continue;
         }
         from = at + wanted.size();
@@ -223,7 +223,7 @@ TEST_F(ManualPages, ContentsSendEachEntryToThePageOfItsHeading)
     }
     QStringList headings;
     for (const ManualPart& part : ManualFolderParts(kChapters))
-        if (part.heading == 1 || part.heading == 2) headings << Normalised(part.text);
+        if (part.Heading == 1 || part.Heading == 2) headings << Normalised(part.Text);
     QStringList titles;
     for (const auto& entry : entries) titles << entry.first;
     EXPECT_EQ(titles.join(QLatin1Char('\n')).toStdString(), headings.join(QLatin1Char('\n')).toStdString());

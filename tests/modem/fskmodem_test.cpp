@@ -63,9 +63,9 @@ std::string EveryValue(int dataBits)
 TEST(ModemRoundTrip, EveryFramingDeliversEveryValueExactly)
 {
     const struct {
-        const char* name;
-        double rate;
-        ModemFraming framing;
+        const char* Name;
+        double Rate;
+        ModemFraming Framing;
     } cases[] = {
         {"Baudot 45.45 1.5 stop", 8000, {45.45, 5, LineParity::None, 3}},
         {"Baudot 45.45 1 stop", 8000, {45.45, 5, LineParity::None, 2}},
@@ -85,17 +85,17 @@ TEST(ModemRoundTrip, EveryFramingDeliversEveryValueExactly)
     };
     const ModemTones tones;
     for (const auto& c : cases) {
-        const std::string sent = EveryValue(c.framing.DataBits);
-        const auto audio = Transmit(sent, c.rate, tones, c.framing);
-        EXPECT_EQ(Receive(audio, c.rate, tones, c.framing), sent) << c.name;
+        const std::string sent = EveryValue(c.Framing.DataBits);
+        const auto audio = Transmit(sent, c.Rate, tones, c.Framing);
+        EXPECT_EQ(Receive(audio, c.Rate, tones, c.Framing), sent) << c.Name;
     }
 }
 
 TEST(ModemRoundTrip, ToneVariantsDecodeOnlyWithTheirOwnSetting)
 {
     const struct {
-        const char* name;
-        ModemTones tones;
+        const char* Name;
+        ModemTones Tones;
     } cases[] = {
         {"reverse 170", {2125, 170, true}},
         {"200 shift", {2125, 200, false}},
@@ -108,13 +108,13 @@ TEST(ModemRoundTrip, ToneVariantsDecodeOnlyWithTheirOwnSetting)
     const ModemFraming framing = ModemFraming::Baudot();
     const std::string sent = EveryValue(5);
     for (const auto& c : cases) {
-        const auto audio = Transmit(sent, 8000, c.tones, framing);
-        EXPECT_EQ(Receive(audio, 8000, c.tones, framing), sent) << c.name;
+        const auto audio = Transmit(sent, 8000, c.Tones, framing);
+        EXPECT_EQ(Receive(audio, 8000, c.Tones, framing), sent) << c.Name;
         // The same signal read with mark and space the other way round is not the text.
-        ModemTones flipped = c.tones;
-        flipped.MarkHz = c.tones.SpaceHz();
-        flipped.Reverse = !c.tones.Reverse;
-        EXPECT_NE(Receive(audio, 8000, flipped, framing), sent) << c.name;
+        ModemTones flipped = c.Tones;
+        flipped.MarkHz = c.Tones.SpaceHz();
+        flipped.Reverse = !c.Tones.Reverse;
+        EXPECT_NE(Receive(audio, 8000, flipped, framing), sent) << c.Name;
     }
 }
 
@@ -123,24 +123,24 @@ TEST(ModemRoundTrip, ToneVariantsDecodeOnlyWithTheirOwnSetting)
 TEST(ModemTransmitQueue, CharactersLeaveAtExactlyTheLineRate)
 {
     const struct {
-        const char* name;
-        double rate;
-        ModemFraming framing;
+        const char* Name;
+        double Rate;
+        ModemFraming Framing;
     } cases[] = {
         {"Baudot 45.45 1.5 stop", 8000, ModemFraming::Baudot()},
         {"ASCII 110 8N2", 44100, {110, 8, LineParity::None, 4}},
         {"ASCII 300 7E1", 48000, {300, 7, LineParity::Even, 2}},
     };
     for (const auto& c : cases) {
-        const double character = c.framing.BitsPerCharacter() * c.rate / c.framing.Baud;
-        FskModulator modulator(c.rate, ModemTones{}, c.framing);
+        const double character = c.Framing.BitsPerCharacter() * c.Rate / c.Framing.Baud;
+        FskModulator modulator(c.Rate, ModemTones{}, c.Framing);
         std::vector<float> idle(1000);
         modulator.Render(idle.data(), idle.size());
-        EXPECT_EQ(modulator.PendingSamples(), 0u) << c.name;
+        EXPECT_EQ(modulator.PendingSamples(), 0u) << c.Name;
         constexpr int kCount = 40;
         modulator.Queue(std::string(kCount, '\x15'));
-        EXPECT_EQ(modulator.PendingBytes(), static_cast<std::size_t>(kCount)) << c.name;
-        EXPECT_EQ(modulator.PendingSamples(), static_cast<std::uint64_t>(std::ceil(kCount * character))) << c.name;
+        EXPECT_EQ(modulator.PendingBytes(), static_cast<std::size_t>(kCount)) << c.Name;
+        EXPECT_EQ(modulator.PendingSamples(), static_cast<std::uint64_t>(std::ceil(kCount * character))) << c.Name;
         std::vector<float> audio;
         std::uint64_t done = idle.size();
         const auto allGone = idle.size() + static_cast<std::uint64_t>(std::ceil(kCount * character));
@@ -148,15 +148,15 @@ TEST(ModemTransmitQueue, CharactersLeaveAtExactlyTheLineRate)
             const auto end = idle.size() + static_cast<std::uint64_t>(std::ceil(k * character));
             audio.resize(end - 1 - done);
             modulator.Render(audio.data(), audio.size());
-            EXPECT_EQ(modulator.PendingBytes(), static_cast<std::size_t>(kCount - k + 1)) << c.name << " " << k;
-            EXPECT_EQ(modulator.PendingSamples(), allGone - (end - 1)) << c.name << " " << k;
+            EXPECT_EQ(modulator.PendingBytes(), static_cast<std::size_t>(kCount - k + 1)) << c.Name << " " << k;
+            EXPECT_EQ(modulator.PendingSamples(), allGone - (end - 1)) << c.Name << " " << k;
             float last = 0;
             modulator.Render(&last, 1);
             done = end;
-            EXPECT_EQ(modulator.PendingBytes(), static_cast<std::size_t>(kCount - k)) << c.name << " " << k;
+            EXPECT_EQ(modulator.PendingBytes(), static_cast<std::size_t>(kCount - k)) << c.Name << " " << k;
         }
-        EXPECT_EQ(modulator.PendingSamples(), 0u) << c.name;
-        EXPECT_EQ(modulator.SamplesRendered(), done) << c.name;
+        EXPECT_EQ(modulator.PendingSamples(), 0u) << c.Name;
+        EXPECT_EQ(modulator.SamplesRendered(), done) << c.Name;
     }
 }
 
@@ -220,14 +220,14 @@ std::vector<float> WithNoise(std::vector<float> audio, double snrDb, unsigned se
 TEST(ModemCrowdedBand, AStrongerNeighbourCostsNothing)
 {
     const struct {
-        double awayHz, strongerDb;
+        double AwayHz, StrongerDb;
     } cases[] = {{300, 20}, {-300, 20}, {-250, 10}, {400, 30}};
     const ModemFraming framing = ModemFraming::Baudot();
     const std::string sent = EveryValue(5);
     const auto wanted = Transmit(sent, 8000, ModemTones{}, framing);
     for (const auto& c : cases) {
-        FskModulator neighbour(8000, {2125 + c.awayHz, 170, false}, framing,
-                               static_cast<float>(0.5 * std::pow(10.0, c.strongerDb / 20)));
+        FskModulator neighbour(8000, {2125 + c.AwayHz, 170, false}, framing,
+                               static_cast<float>(0.5 * std::pow(10.0, c.StrongerDb / 20)));
         std::string traffic;
         for (int i = 0; i < 3; ++i) traffic += EveryValue(5).substr(i, 40);
         neighbour.Queue(traffic);
@@ -235,7 +235,7 @@ TEST(ModemCrowdedBand, AStrongerNeighbourCostsNothing)
         neighbour.Render(band.data(), band.size());
         for (std::size_t i = 0; i < band.size(); ++i) band[i] += wanted[i];
         EXPECT_EQ(Receive(WithNoise(band, 10, 11), 8000, ModemTones{}, framing), sent)
-            << c.awayHz << " Hz, " << c.strongerDb << " dB";
+            << c.AwayHz << " Hz, " << c.StrongerDb << " dB";
     }
 }
 
@@ -432,15 +432,15 @@ TEST(ModemTuning, OneToneAloneIsCopied)
         return out;
     };
     const struct {
-        bool keepMark;
-        ToneUse use;
+        bool KeepMark;
+        ToneUse Use;
     } cases[] = {{true, ToneUse::MarkOnly}, {false, ToneUse::SpaceOnly}};
     for (const auto& c : cases) {
         DemodulatorOptions options;
-        options.Use = c.use;
-        const std::string got = Receive(WithNoise(oneTone(c.keepMark), 10, 41), 8000, ModemTones{}, framing, options);
+        options.Use = c.Use;
+        const std::string got = Receive(WithNoise(oneTone(c.KeepMark), 10, 41), 8000, ModemTones{}, framing, options);
         ASSERT_GE(got.size(), sent.size());
-        EXPECT_EQ(got.substr(got.size() - sent.size()), sent) << c.keepMark << " " << static_cast<int>(c.use);
+        EXPECT_EQ(got.substr(got.size() - sent.size()), sent) << c.KeepMark << " " << static_cast<int>(c.Use);
     }
 }
 
@@ -478,10 +478,10 @@ TEST(ModemInterop, MinimodemTransmissionDecodesExactly)
     if (minimodem.empty()) GTEST_SKIP() << "minimodem is not installed";
     const std::string text = "RYRYRY CQ CQ DE W1AW/4 K QSL 599 5NN 73, 14:05 UTC (QTH 42.5N) - OK? GL $100 'TNX' 1ABC2";
     const struct {
-        const char* rate;
-        const char* mark;
-        const char* space;
-        ModemTones tones;
+        const char* Rate;
+        const char* Mark;
+        const char* Space;
+        ModemTones Tones;
     } cases[] = {
         {"8000", "2125", "2295", {2125, 170, false}},
         {"48000", "1585", "1415", {1585, 170, true}},  // minimodem's own tones: space below mark
@@ -494,7 +494,7 @@ TEST(ModemInterop, MinimodemTransmissionDecodesExactly)
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        const std::vector<std::string> args{minimodem, "--tx", "-R", c.rate, "-M", c.mark, "-S", c.space, "-f", wav, "rtty"};
+        const std::vector<std::string> args{minimodem, "--tx", "-R", c.Rate, "-M", c.Mark, "-S", c.Space, "-f", wav, "rtty"};
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -503,13 +503,13 @@ TEST(ModemInterop, MinimodemTransmissionDecodesExactly)
         posix_spawn_file_actions_destroy(&files);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.rate;
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.Rate;
 
         const AudioRecording recording = ReadAudioFile(wav);
-        ASSERT_EQ(recording.SampleRate, std::stod(c.rate));
-        const std::string codes = Receive(recording.Samples, recording.SampleRate, c.tones, ModemFraming::Baudot());
+        ASSERT_EQ(recording.SampleRate, std::stod(c.Rate));
+        const std::string codes = Receive(recording.Samples, recording.SampleRate, c.Tones, ModemFraming::Baudot());
         BaudotDecoder decoder;
-        EXPECT_EQ(decoder.DecodeReceivedText(codes, {true, false}), text) << c.rate;
+        EXPECT_EQ(decoder.DecodeReceivedText(codes, {true, false}), text) << c.Rate;
     }
 }
 

@@ -39,9 +39,9 @@ std::vector<float> AllAtOnce(double rate, const ModemFraming& framing, const std
 TEST(ModulatorTiming, CharactersHandedOverOneByOneFollowToTheSampleWhateverTheBlocks)
 {
     const struct {
-        const char* name;
-        double rate;
-        ModemFraming framing;
+        const char* Name;
+        double Rate;
+        ModemFraming Framing;
     } framings[] = {
         {"Baudot 45.45 Bd 1.5 stop, 12 kHz", 12000, ModemFraming::Baudot()},
         {"Baudot 50 Bd 1.5 stop, 8 kHz", 8000, ModemFraming::Baudot(50)},
@@ -54,12 +54,12 @@ TEST(ModulatorTiming, CharactersHandedOverOneByOneFollowToTheSampleWhateverTheBl
     const std::string codes = MixedCodes(24);
     for (const auto& f : framings) {
         const auto total = static_cast<std::size_t>(
-            std::ceil((codes.size() + 2) * f.framing.BitsPerCharacter() * f.rate / f.framing.Baud));
+            std::ceil((codes.size() + 2) * f.Framing.BitsPerCharacter() * f.Rate / f.Framing.Baud));
         const std::size_t lead = 333;
-        const std::vector<float> reference = AllAtOnce(f.rate, f.framing, codes, lead, total);
+        const std::vector<float> reference = AllAtOnce(f.Rate, f.Framing, codes, lead, total);
         for (const std::size_t block : blocks) {
-            SCOPED_TRACE(std::string(f.name) + ", blocks of " + std::to_string(block));
-            FskModulator m(f.rate, kModulatorTones, f.framing);
+            SCOPED_TRACE(std::string(f.Name) + ", blocks of " + std::to_string(block));
+            FskModulator m(f.Rate, kModulatorTones, f.Framing);
             std::vector<float> audio(total);
             std::size_t done = 0, handed = 0;
             auto render = [&](std::size_t n) {

@@ -20,9 +20,9 @@ namespace {
 constexpr double kBrowseRate = 8000;
 
 struct BrowseRun {
-    std::map<int, BrowsedSignal> found;  // as first listed
-    std::map<int, std::string> text;
-    std::vector<BrowsedSignal> atEnd;
+    std::map<int, BrowsedSignal> Found;  // as first listed
+    std::map<int, std::string> Text;
+    std::vector<BrowsedSignal> AtEnd;
 };
 
 // The audio in 20 ms blocks, as the sound card delivers it.
@@ -32,9 +32,9 @@ BrowseRun Browse(const std::vector<float>& audio, std::size_t maxDecoders = Sign
     BrowseRun run;
     std::map<int, BaudotDecoder> decoders;
     auto take = [&] {
-        for (const auto& s : browser.Signals()) run.found.try_emplace(s.Id, s);
+        for (const auto& s : browser.Signals()) run.Found.try_emplace(s.Id, s);
         for (auto& [id, codes] : browser.TakeCodes())
-            run.text[id] += decoders[id].DecodeReceivedText(codes, DecodeOptions{true, false});
+            run.Text[id] += decoders[id].DecodeReceivedText(codes, DecodeOptions{true, false});
     };
     for (std::size_t at = 0; at < audio.size(); at += 160) {
         browser.Process(audio.data() + at, std::min<std::size_t>(160, audio.size() - at));
@@ -42,7 +42,7 @@ BrowseRun Browse(const std::vector<float>& audio, std::size_t maxDecoders = Sign
     }
     browser.Flush();
     take();
-    run.atEnd = browser.Signals();
+    run.AtEnd = browser.Signals();
     return run;
 }
 
@@ -85,10 +85,10 @@ TEST(SignalBrowser, FindsTwoSignalsOfOtherRatesAndShiftsAndReadsThemFromTheStart
         {{2350, 850, true}, 75, 12, 2.5, 1e9, second},
     };
     const BrowseRun run = Browse(testkit::RttyBand(kBrowseRate, 16, senders));
-    ASSERT_EQ(run.found.size(), 2u);
-    ASSERT_EQ(run.atEnd.size(), 2u);
-    const BrowsedSignal& a = run.found.begin()->second;
-    const BrowsedSignal& b = std::next(run.found.begin())->second;
+    ASSERT_EQ(run.Found.size(), 2u);
+    ASSERT_EQ(run.AtEnd.size(), 2u);
+    const BrowsedSignal& a = run.Found.begin()->second;
+    const BrowsedSignal& b = std::next(run.Found.begin())->second;
     EXPECT_NEAR(a.Tones.MarkHz, 600, 5);
     EXPECT_EQ(a.Tones.ShiftHz, 170);
     EXPECT_FALSE(a.Tones.Reverse);
@@ -103,9 +103,9 @@ TEST(SignalBrowser, FindsTwoSignalsOfOtherRatesAndShiftsAndReadsThemFromTheStart
     EXPECT_NEAR(a.SnrDb, 8, 3);
     EXPECT_NEAR(b.SnrDb, 12, 3);
     // Read from the start: its first words are there, not only what followed the finding.
-    EXPECT_EQ(run.text.at(a.Id).find(first + first), 0u) << run.text.at(a.Id);
-    EXPECT_NE(run.text.at(b.Id).find(second + second), std::string::npos) << run.text.at(b.Id);
-    EXPECT_LE(run.text.at(b.Id).find("DE F5XYZ"), 10u) << run.text.at(b.Id);
+    EXPECT_EQ(run.Text.at(a.Id).find(first + first), 0u) << run.Text.at(a.Id);
+    EXPECT_NE(run.Text.at(b.Id).find(second + second), std::string::npos) << run.Text.at(b.Id);
+    EXPECT_LE(run.Text.at(b.Id).find("DE F5XYZ"), 10u) << run.Text.at(b.Id);
 }
 
 TEST(SignalBrowser, ListsNothingForWhatIsNotAKeyedSignal)
@@ -137,8 +137,8 @@ TEST(SignalBrowser, ListsNothingForWhatIsNotAKeyedSignal)
     }
     for (const auto& [name, audio] : cases) {
         const BrowseRun run = Browse(audio);
-        EXPECT_TRUE(run.found.empty()) << name << ": " << run.found.begin()->second.Tones.MarkHz << " Hz";
-        EXPECT_TRUE(run.text.empty()) << name;
+        EXPECT_TRUE(run.Found.empty()) << name << ": " << run.Found.begin()->second.Tones.MarkHz << " Hz";
+        EXPECT_TRUE(run.Text.empty()) << name;
     }
 }
 
@@ -147,9 +147,9 @@ TEST(SignalBrowser, DropsASignalGoneAndPrintsNothingAfterIt)
     const std::string text = "CQ TEST DE K1ABC K1ABC ";
     const BrowseRun run =
         Browse(testkit::RttyBand(kBrowseRate, 24, {{{1200, 425, false}, 50, 10, 0.5, 9.0, text}}, 21));
-    ASSERT_EQ(run.found.size(), 1u);
-    EXPECT_TRUE(run.atEnd.empty());
-    const std::string& got = run.text.begin()->second;
+    ASSERT_EQ(run.Found.size(), 1u);
+    EXPECT_TRUE(run.AtEnd.empty());
+    const std::string& got = run.Text.begin()->second;
     // What came after the signal stopped is at most a character or two of its end.
     const std::size_t sentCharacters = static_cast<std::size_t>((9.0 - 0.5) * 50 / 7.5);
     EXPECT_LE(got.size(), sentCharacters + 2) << got;
@@ -164,7 +164,7 @@ TEST(SignalBrowser, KeepsTheStrongestWhenAllDecodersAreTaken)
     };
     const BrowseRun run = Browse(testkit::RttyBand(kBrowseRate, 16, senders, 31), 2);
     std::vector<double> marks;
-    for (const auto& s : run.atEnd) marks.push_back(std::round(s.Tones.MarkHz / 100) * 100);
+    for (const auto& s : run.AtEnd) marks.push_back(std::round(s.Tones.MarkHz / 100) * 100);
     std::sort(marks.begin(), marks.end());
     EXPECT_EQ(marks, (std::vector<double>{1200, 2000}));
 }

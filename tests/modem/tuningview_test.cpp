@@ -40,28 +40,28 @@ TEST(TuningScale, PixelsAndFrequenciesMapBothWays)
 // mark) stands at the edge it lies off, marked as off.
 TEST(TuningScale, AMarkerBeyondTheBandStandsAtItsEdge)
 {
-    const struct { double hz; int width; int pixel; int off; } cases[] = {
+    const struct { double Hz; int Width; int Pixel; int Off; } cases[] = {
         {2125, 600, 425, 0}, {2998, 600, 599, 0}, {3000, 600, 599, 0}, {3070, 600, 599, 1},
         {3900, 300, 299, 1}, {0, 600, 0, 0},      {-40, 600, 0, -1},
     };
     for (const auto& c : cases) {
-        const MarkerPlace place = PlaceMarker(c.hz, c.width);
-        EXPECT_EQ(place.pixel, c.pixel) << c.hz;
-        EXPECT_EQ(place.off, c.off) << c.hz;
+        const MarkerPlace place = PlaceMarker(c.Hz, c.Width);
+        EXPECT_EQ(place.Pixel, c.Pixel) << c.Hz;
+        EXPECT_EQ(place.Off, c.Off) << c.Hz;
     }
 }
 
 TEST(TuningScale, AClickAndAKeyChooseAMarkOnTheGridWithinRange)
 {
-    const struct { double hz; double mark; } clicks[] = {
+    const struct { double Hz; double Mark; } clicks[] = {
         {2125.0, 2125.0}, {2127.4, 2125.0}, {2127.6, 2130.0}, {1272.5, 1275.0},
         {120.0, 300.0},   {2999.0, 2900.0}, {-5.0, 300.0},
     };
-    for (const auto& c : clicks) EXPECT_DOUBLE_EQ(MarkForClick(c.hz), c.mark) << c.hz;
-    const struct { double mark, step, result; } steps[] = {
+    for (const auto& c : clicks) EXPECT_DOUBLE_EQ(MarkForClick(c.Hz), c.Mark) << c.Hz;
+    const struct { double Mark, Step, Result; } steps[] = {
         {2125, 10, 2135}, {2125, -100, 2025}, {305, -10, 300}, {2895, 100, 2900}, {2900, 10, 2900},
     };
-    for (const auto& s : steps) EXPECT_DOUBLE_EQ(SteppedMark(s.mark, s.step), s.result) << s.mark << " " << s.step;
+    for (const auto& s : steps) EXPECT_DOUBLE_EQ(SteppedMark(s.Mark, s.Step), s.Result) << s.Mark << " " << s.Step;
 }
 
 TEST(WaterfallLevels, TheFloorFollowsTheNoiseNotTheSignals)

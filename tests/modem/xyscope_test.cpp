@@ -50,8 +50,8 @@ std::vector<float> Keyed(const ModemTones& tones, double seconds)
 }
 
 struct Shape {
-    double nearAxes = 0;  // the part of the points close to one axis or the other
-    double reachX = 0, reachY = 0;  // how far out each axis is drawn (a high percentile)
+    double NearAxes = 0;  // the part of the points close to one axis or the other
+    double ReachX = 0, ReachY = 0;  // how far out each axis is drawn (a high percentile)
 };
 
 Shape ShapeOf(const std::vector<ScopePoint>& points)
@@ -59,17 +59,17 @@ Shape ShapeOf(const std::vector<ScopePoint>& points)
     Shape s;
     std::vector<float> xs, ys;
     for (const ScopePoint& p : points) {
-        if (std::min(std::fabs(p.X), std::fabs(p.Y)) < 0.2f) s.nearAxes += 1;
+        if (std::min(std::fabs(p.X), std::fabs(p.Y)) < 0.2f) s.NearAxes += 1;
         xs.push_back(std::fabs(p.X));
         ys.push_back(std::fabs(p.Y));
     }
-    s.nearAxes /= static_cast<double>(points.size());
+    s.NearAxes /= static_cast<double>(points.size());
     auto high = [](std::vector<float>& v) {
         std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() * 95 / 100), v.end());
         return static_cast<double>(v[v.size() * 95 / 100]);
     };
-    s.reachX = high(xs);
-    s.reachY = high(ys);
+    s.ReachX = high(xs);
+    s.ReachY = high(ys);
     return s;
 }
 
@@ -80,25 +80,25 @@ TEST(XYScope, AKeyedSignalOnTuneDrawsACrossAndNoiseDoesNot)
     // One point per sample after the first decimation: hundreds a second.
     ASSERT_GT(cross.size(), 1000u);
     const Shape keyed = ShapeOf(cross);
-    EXPECT_GT(keyed.nearAxes, 0.85);
-    EXPECT_GT(keyed.reachX, 0.7) << "mark drawn across";
-    EXPECT_GT(keyed.reachY, 0.7) << "space drawn up and down";
-    EXPECT_LT(std::max(keyed.reachX, keyed.reachY), 1.5);
+    EXPECT_GT(keyed.NearAxes, 0.85);
+    EXPECT_GT(keyed.ReachX, 0.7) << "mark drawn across";
+    EXPECT_GT(keyed.ReachY, 0.7) << "space drawn up and down";
+    EXPECT_LT(std::max(keyed.ReachX, keyed.ReachY), 1.5);
 
     // A steady mark: a flat line.
     FskModulator idle(kRate, tones, ModemFraming::Baudot());
     std::vector<float> mark(static_cast<std::size_t>(3 * kRate));
     idle.Render(mark.data(), mark.size());
     const Shape flat = ShapeOf(ScopeOf(mark, tones));
-    EXPECT_GT(flat.reachX, 0.7);
-    EXPECT_LT(flat.reachY, 0.1);
+    EXPECT_GT(flat.ReachX, 0.7);
+    EXPECT_LT(flat.ReachY, 0.1);
 
     // Noise is no cross.
     std::mt19937 random(3);
     std::normal_distribution<float> gauss(0.0f, 0.1f);
     std::vector<float> noise(static_cast<std::size_t>(3 * kRate));
     for (float& x : noise) x = gauss(random);
-    EXPECT_LT(ShapeOf(ScopeOf(noise, tones)).nearAxes, 0.6);
+    EXPECT_LT(ShapeOf(ScopeOf(noise, tones)).NearAxes, 0.6);
 }
 
 TEST(XYScope, TheTraceKeepsTheNewestAndLaysThemOnASquare)
@@ -114,16 +114,16 @@ TEST(XYScope, TheTraceKeepsTheNewestAndLaysThemOnASquare)
 
     // 101 pixels: the centre is pixel 50, full scale 35 pixels out; space upwards.
     const struct {
-        ScopePoint point;
-        ScopeTrace::Pixel pixel;
+        ScopePoint Point;
+        ScopeTrace::Pixel Pixel;
     } cases[] = {
         {{0, 0}, {50, 50}},   {{1, 0}, {85, 50}}, {{-1, 0}, {15, 50}},
         {{0, 1}, {50, 15}},    {{0, -1}, {50, 85}}, {{9, -9}, {100, 100}},
     };
     for (const auto& c : cases) {
         ScopeTrace one;
-        one.Add({c.point});
-        EXPECT_EQ(one.Pixels(101), std::vector<ScopeTrace::Pixel>{c.pixel}) << c.point.X << "," << c.point.Y;
+        one.Add({c.Point});
+        EXPECT_EQ(one.Pixels(101), std::vector<ScopeTrace::Pixel>{c.Pixel}) << c.Point.X << "," << c.Point.Y;
     }
     EXPECT_TRUE(trace.Pixels(0).empty());
 

@@ -7,14 +7,14 @@ namespace {
 
 TEST(EnteredMyCall, StoresTheAnswerUpperCasedAndKeepsTheOldOneForNothing)
 {
-    const struct { std::string_view current, answer, stored; } cases[] = {
+    const struct { std::string_view Current, Answer, Stored; } cases[] = {
         {"CALL NOT SET", "k9xyz", "K9XYZ"},
         {"K9XYZ", "", "K9XYZ"},
         {"k9xyz", "k9xyz", "K9XYZ"},  // Cancel answers what was shown
         {"K9XYZ", "dl1abc/p", "DL1ABC/P"},
         {"K9XYZ", "o\xe4", "O\xe4"},  // only a..z change
     };
-    for (const auto& c : cases) EXPECT_EQ(EnteredMyCall(c.current, c.answer), c.stored) << c.answer;
+    for (const auto& c : cases) EXPECT_EQ(EnteredMyCall(c.Current, c.Answer), c.Stored) << c.Answer;
     EXPECT_EQ(MainWindowCaption(EnteredMyCall("CALL NOT SET", "k9xyz")), "ZORVEK-Win - K9XYZ");
 }
 

@@ -35,7 +35,7 @@ Key F(int n) { return Key::Function(n); }
 
 TEST(DecideKey, KeyTable)
 {
-    const struct { const char* what; Key key; Modifiers mods; KeyOutcome outcome; } cases[] = {
+    const struct { const char* What; Key KeyPressed; Modifiers Mods; KeyOutcome Outcome; } cases[] = {
         {"ALT-I", L('I'), kAltOnly, Inserts("%I")},
         {"ALT-Q", L('Q'), kAltOnly, Inserts("%Q")},
         {"ALT-S", L('S'), kAltOnly, Inserts("%S")},
@@ -101,7 +101,7 @@ TEST(DecideKey, KeyTable)
         {"ALT with another key", Key::Other(), kAltOnly, Passes(KeyRoute::NotTyped)},
         {"another key", Key::Other(), kNoModifiers, Passes()},
     };
-    for (const auto& c : cases) EXPECT_EQ(DecideKey(c.key, c.mods), c.outcome) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(DecideKey(c.KeyPressed, c.Mods), c.Outcome) << c.What;
 }
 
 // The key a name such as "ALT-F10" or "CTRL-M" stands for.

@@ -47,7 +47,7 @@ protected:
 TEST_F(MacroTest, EveryCodeInTheTable)
 {
     const std::string qbfLine = std::string(kQbf) + " DE K9XYZ\r\n";
-    const struct { std::string_view text; std::string expansion; } cases[] = {
+    const struct { std::string_view Text; std::string Expansion; } cases[] = {
         {"%I", "DE K9XYZ "},
         {"%Q", std::string(kQbf) + "\r\n"},
         {"%S", qbfLine + qbfLine + kRy},
@@ -76,7 +76,7 @@ TEST_F(MacroTest, EveryCodeInTheTable)
         {"", ""},
     };
     const MacroSources sources = Sources(clock_);
-    for (const auto& c : cases) EXPECT_EQ(ExpandMacro(c.text, sources), c.expansion) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(ExpandMacro(c.Text, sources), c.Expansion) << c.Text;
 
     EXPECT_EQ(ExpandMacro("%W", sources).size(), 14u);
     EXPECT_EQ(ExpandMacro("%R", sources).size(), 87u);
@@ -138,7 +138,7 @@ TEST_F(MacroTest, DateNamesComeFromTheProviderUpperCasedInLatin1)
 
 TEST(DecodeCustomMacro, BackslashArmsTheNextLineEndLetter)
 {
-    const struct { std::string_view escapeText; std::string_view decoded; } cases[] = {
+    const struct { std::string_view EscapeText; std::string_view Decoded; } cases[] = {
         {"\\r\\r\\r\\r\\r\\r\\r\\nNNNN", "\r\r\r\r\r\r\r\nNNNN"},
         {"\\nRyN", "\nyN"},          // the R after the line feed finds the backslash used up
         {"\\R\\n", "\r\n"},
@@ -149,7 +149,7 @@ TEST(DecodeCustomMacro, BackslashArmsTheNextLineEndLetter)
         {"N\\N", "NN"},              // capital N is no line end
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(DecodeCustomMacro(c.escapeText), c.decoded) << c.escapeText;
+    for (const auto& c : cases) EXPECT_EQ(DecodeCustomMacro(c.EscapeText), c.Decoded) << c.EscapeText;
 }
 
 TEST(MacroSourcesOf, TakesTheSettingsTexts)

@@ -8,12 +8,12 @@ namespace {
 using Key = TransmitEditKey;
 
 struct EditCase {
-    const char* text;
-    int sent;
-    PaneSelection selection;
-    Key key;
-    bool allowed;
-    const char* why;
+    const char* Text;
+    int Sent;
+    PaneSelection Selection;
+    Key KeyPressed;
+    bool Allowed;
+    const char* Why;
 };
 
 class EditGuard : public ::testing::TestWithParam<EditCase> {};
@@ -21,7 +21,7 @@ class EditGuard : public ::testing::TestWithParam<EditCase> {};
 TEST_P(EditGuard, NoEditTouchesTakenText)
 {
     const EditCase& c = GetParam();
-    EXPECT_EQ(TransmitEditAllowed(c.text, c.sent, c.selection, c.key), c.allowed) << c.why;
+    EXPECT_EQ(TransmitEditAllowed(c.Text, c.Sent, c.Selection, c.KeyPressed), c.Allowed) << c.Why;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,11 +69,11 @@ TEST(CaretRule, RemovingTheFirstLineKeepsTheSelectionOnTheSameText)
 // ---- colours of what an edit put in the pane -------------------------------------------------
 
 struct ColourCase {
-    const char* why;
-    int position;
-    int length;
-    int sent;
-    std::vector<PaneColourRun> runs;
+    const char* Why;
+    int Position;
+    int Length;
+    int Sent;
+    std::vector<PaneColourRun> Runs;
 };
 
 class EditColours : public ::testing::TestWithParam<ColourCase> {};
@@ -81,7 +81,7 @@ class EditColours : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(EditColours, OnlyTakenCharactersShowAsSent)
 {
     const ColourCase& c = GetParam();
-    EXPECT_EQ(ColoursOfEdit(c.position, c.length, c.sent), c.runs) << c.why;
+    EXPECT_EQ(ColoursOfEdit(c.Position, c.Length, c.Sent), c.Runs) << c.Why;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,14 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyPress, BaudotUpperCasesAndDropsWhatItCannotSend)
 {
     struct Case {
-        const char* code;
-        char typed;
-        char entered;
+        const char* Code;
+        char Typed;
+        char Entered;
     };
     for (const Case& c : {Case{"BAUDOT", 'a', 'A'}, Case{"BAUDOT", '7', '7'}, Case{"BAUDOT", '{', '\0'},
                           Case{"BAUDOT", '\xe9', '\0'}, Case{"BAUDOT", '\t', '\0'}, Case{"BAUDOT", '\a', '\a'},
                           Case{"ASCII", 'a', 'a'}, Case{"ASCII", '{', '{'}, Case{"ASCII", '\t', '\t'}})
-        EXPECT_EQ(TransmitKeyPress(c.code, c.typed), c.entered) << c.code << " " << int(c.typed);
+        EXPECT_EQ(TransmitKeyPress(c.Code, c.Typed), c.Entered) << c.Code << " " << int(c.Typed);
 }
 
 TEST(ModeButton, CyclesCharWordLine)

@@ -35,7 +35,7 @@ std::string Marked(const PaneText& pane)
 
 TEST(InsertMacroText, GoesInFrontOfTheSelectionAndKeepsIt)
 {
-    const struct { std::string_view before; std::string_view text; std::string_view after; } cases[] = {
+    const struct { std::string_view Before; std::string_view Text; std::string_view After; } cases[] = {
         {"AB|CD", "XY", "ABXY|CD"},
         {"|", "XY", "XY|"},
         {"SENT|", "QBF\r\n", "SENTQBF\r\n|"},
@@ -44,18 +44,18 @@ TEST(InsertMacroText, GoesInFrontOfTheSelectionAndKeepsIt)
         {"X|ABC[Y", "QBF", "X|QBFABCY"},       // selected from right to left
         {"X[A|Y", "-", "X|-AY"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Marked(InsertMacroText(Pane(c.before), c.text)), c.after) << c.before;
+    for (const auto& c : cases) EXPECT_EQ(Marked(InsertMacroText(Pane(c.Before), c.Text)), c.After) << c.Before;
 }
 
 TEST(InsertButtonText, ReplacesTheSelection)
 {
-    const struct { std::string_view before; std::string_view text; std::string_view after; } cases[] = {
+    const struct { std::string_view Before; std::string_view Text; std::string_view After; } cases[] = {
         {"[ABC|", "N0QRS DE K9XYZ", "N0QRS DE K9XYZ|"},
         {"X|ABC[Y", " DE K9XYZ", "X DE K9XYZ|Y"},
         {"AB|CD", "DE K9XYZ", "ABDE K9XYZ|CD"},
         {"|", "DE K9XYZ", "DE K9XYZ|"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Marked(InsertButtonText(Pane(c.before), c.text)), c.after) << c.before;
+    for (const auto& c : cases) EXPECT_EQ(Marked(InsertButtonText(Pane(c.Before), c.Text)), c.After) << c.Before;
 }
 
 TEST(PaneInsertion, PositionsBeyondTheTextLandAtItsEnd)
@@ -70,8 +70,8 @@ TEST(PaneInsertion, PositionsBeyondTheTextLandAtItsEnd)
 TEST(CaretOutOfSentText, MovesACaretAtOrBeforeTheSentPositionToTheEnd)
 {
     const struct {
-        std::size_t anchor, position, sent, length;
-        std::optional<std::size_t> caret;
+        std::size_t Anchor, Position, Sent, Length;
+        std::optional<std::size_t> Caret;
     } cases[] = {
         {2, 2, 5, 10, 10},              // inside sent text
         {5, 5, 5, 10, 10},              // right at its end
@@ -84,8 +84,8 @@ TEST(CaretOutOfSentText, MovesACaretAtOrBeforeTheSentPositionToTheEnd)
         {2, 10, 5, 10, 10},             // selected up to the end: collapsed there
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CaretOutOfSentText(c.anchor, c.position, c.sent, c.length), c.caret)
-            << c.anchor << " " << c.position << " sent " << c.sent;
+        EXPECT_EQ(CaretOutOfSentText(c.Anchor, c.Position, c.Sent, c.Length), c.Caret)
+            << c.Anchor << " " << c.Position << " sent " << c.Sent;
     }
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 TEST(ClipboardText, EveryLineEndsWithCrLfWhateverBreakItHad)
 {
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct { const char* In; const char* Out; } cases[] = {
         {"ABC", "ABC\r\n"},
         {"ABC\n", "ABC\r\n"},
         {"ABC\r\n", "ABC\r\n"},
@@ -18,7 +18,7 @@ TEST(ClipboardText, EveryLineEndsWithCrLfWhateverBreakItHad)
         {"\r\r", "\r\n\r\n"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(ClipboardText(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(ClipboardText(c.In), c.Out) << c.In;
 }
 
 TEST(ClipboardText, KeepsEveryOtherByte)
@@ -30,7 +30,7 @@ TEST(ClipboardText, KeepsEveryOtherByte)
 TEST(TransmitSizeAllowed, RefusesBelow15PercentAndBeyond85PercentWithTheBar)
 {
     // Area 200: at least 30 pixels, and size + 32 at most 170.
-    const struct { int area, size; bool ok; } cases[] = {
+    const struct { int Area, Size; bool Ok; } cases[] = {
         {200, 29, false}, {200, 30, true}, {200, 100, true},
         {200, 138, true}, {200, 139, false},
         {201, 30, false},  // 15 % of 201 is 30.15
@@ -38,7 +38,7 @@ TEST(TransmitSizeAllowed, RefusesBelow15PercentAndBeyond85PercentWithTheBar)
         {40, 6, false},   // the bar alone passes 85 % of a tiny area
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TransmitSizeAllowed(c.area, c.size), c.ok) << c.area << " " << c.size;
+        EXPECT_EQ(TransmitSizeAllowed(c.Area, c.Size), c.Ok) << c.Area << " " << c.Size;
 }
 
 } // namespace

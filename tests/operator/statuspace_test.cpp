@@ -22,8 +22,8 @@ TEST(StatusPace, SlowsOnlyAfterTenQuietRefreshesAndQuickensAtAnyChange)
     constexpr int B = StatusPace::kBusyMs;
     constexpr int Q = 1000 + StatusPace::kPastTheSecondMs;  // refreshed at the turn of a second
     const struct {
-        const char* refreshes;
-        std::vector<int> intervals;
+        const char* Refreshes;
+        std::vector<int> Intervals;
     } cases[] = {
         {".........", {B, B, B, B, B, B, B, B, B}},
         {"..........", {B, B, B, B, B, B, B, B, B, Q}},
@@ -33,7 +33,7 @@ TEST(StatusPace, SlowsOnlyAfterTenQuietRefreshesAndQuickensAtAnyChange)
     };
     for (const auto& c : cases) {
         StatusPace pace;
-        EXPECT_EQ(Refreshes(pace, c.refreshes), c.intervals) << c.refreshes;
+        EXPECT_EQ(Refreshes(pace, c.Refreshes), c.Intervals) << c.Refreshes;
     }
 }
 
@@ -54,11 +54,11 @@ TEST(StatusPace, AQuietRefreshComesJustAfterTheNextSecondBegins)
     StatusPace pace;
     Refreshes(pace, ".........");
     const struct {
-        int msIntoSecond;
-        int interval;
+        int MsIntoSecond;
+        int Interval;
     } cases[] = {{0, 1005}, {5, 1000}, {300, 705}, {999, 6}};
     for (const auto& c : cases)
-        EXPECT_EQ(pace.AfterRefresh(false, true, c.msIntoSecond), c.interval) << c.msIntoSecond;
+        EXPECT_EQ(pace.AfterRefresh(false, true, c.MsIntoSecond), c.Interval) << c.MsIntoSecond;
     EXPECT_EQ(pace.AfterRefresh(true, true, 300), StatusPace::kBusyMs) << "a change is shown at the busy pace";
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 TEST(TransmitStatusText, ShowsKeyingOnAirStateAndCtsWithItsLineOnlyWhenActive)
 {
-    const struct { TransmitStatus s; const char* text; } cases[] = {
+    const struct { TransmitStatus S; const char* Text; } cases[] = {
         {{"CONT", false, false, "ACTIVE", false}, " TX:  CONT OFF  |  CTS: ACTIVE OFF"},
         {{"CONT", true, true, "ACTIVE", true}, " TX:  CONT ON   |  CTS: ACTIVE ON"},
         {{"ASR", true, false, "IGNORE", true}, " TX:  ASR  OFF  |  CTS: IGNORE"},
@@ -15,7 +15,7 @@ TEST(TransmitStatusText, ShowsKeyingOnAirStateAndCtsWithItsLineOnlyWhenActive)
         // An unknown word is shown as it is.
         {{"asr", true, true, "maybe", true}, " TX:  CONT ON   |  CTS: maybe"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TransmitStatusText(c.s), c.text);
+    for (const auto& c : cases) EXPECT_EQ(TransmitStatusText(c.S), c.Text);
 }
 
 TEST(ShiftStatusText, OnlyInBaudot)
@@ -29,14 +29,14 @@ TEST(ShiftStatusText, OnlyInBaudot)
 TEST(TransmitFrameColor, FollowsTheKeyingTable)
 {
     const Rgb lime{0, 255, 0}, yellow{255, 255, 0}, red{255, 0, 0};
-    const struct { const char* keying; bool enabled, keyed; Rgb color; } cases[] = {
+    const struct { const char* Keying; bool Enabled, Keyed; Rgb Color; } cases[] = {
         {"ASR", true, true, lime},   {"ASR", true, false, yellow}, {"ASR", false, true, red},
         {"ASR", false, false, red},  {"CONT", true, false, lime},  {"CONT", true, true, lime},
         {"CONT", false, true, red},  {"CONT", false, false, red},  {"asr", true, false, lime},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TransmitFrameColor(c.keying, c.enabled, c.keyed), c.color)
-            << c.keying << " " << c.enabled << " " << c.keyed;
+        EXPECT_EQ(TransmitFrameColor(c.Keying, c.Enabled, c.Keyed), c.Color)
+            << c.Keying << " " << c.Enabled << " " << c.Keyed;
 }
 
 TEST(ClockStatusText, KeepsTwoBlanksBeforeTheEdge)
@@ -49,8 +49,8 @@ TEST(ClockStatusText, KeepsTwoBlanksBeforeTheEdge)
 TEST(StatusPanelWidths, ThirdsWhileTheTextsFitElseByTheirNeeds)
 {
     const struct {
-        int total;
-        std::array<int, 3> needed, widths;
+        int Total;
+        std::array<int, 3> Needed, Widths;
     } cases[] = {
         {900, {250, 150, 120}, {300, 300, 300}},
         {901, {250, 150, 120}, {300, 300, 301}},
@@ -59,7 +59,7 @@ TEST(StatusPanelWidths, ThirdsWhileTheTextsFitElseByTheirNeeds)
         {260, {250, 150, 120}, {125, 75, 60}},
         {0, {250, 150, 120}, {0, 0, 0}},
     };
-    for (const auto& c : cases) EXPECT_EQ(StatusPanelWidths(c.total, c.needed), c.widths) << c.total;
+    for (const auto& c : cases) EXPECT_EQ(StatusPanelWidths(c.Total, c.Needed), c.Widths) << c.Total;
 }
 
 } // namespace

@@ -66,23 +66,23 @@ TEST(HereIsText, ProgramsImagesAndArchivesAreRefused)
 
 class TextFileRead : public ::testing::Test {
 protected:
-    testkit::TempDir dir;
+    testkit::TempDir dir_;
 };
 
 TEST_F(TextFileRead, BadFilesGiveTheirReasonAndNoText)
 {
-    const std::string folder = dir.File("folder");
+    const std::string folder = dir_.File("folder");
     std::filesystem::create_directory(folder);
-    const std::string fifo = dir.File("fifo");
+    const std::string fifo = dir_.File("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string big = dir.File("big.txt");
+    const std::string big = dir_.File("big.txt");
     std::filesystem::resize_file((Write(big, ""), big), kTextFileMaxBytes + 1);
-    const std::string binary = dir.File("a.out");
+    const std::string binary = dir_.File("a.out");
     Write(binary, std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
 
     const std::pair<std::string, TextFileStatus> cases[] = {
         {"", TextFileStatus::CannotOpen},
-        {dir.File("missing.txt"), TextFileStatus::CannotOpen},
+        {dir_.File("missing.txt"), TextFileStatus::CannotOpen},
         {folder, TextFileStatus::NotAFile},
         {fifo, TextFileStatus::NotAFile},  // returns at once instead of waiting for a writer
         {"/dev/zero", TextFileStatus::NotAFile},
@@ -102,7 +102,7 @@ TEST_F(TextFileRead, BadFilesGiveTheirReasonAndNoText)
 
 TEST_F(TextFileRead, AViewerFileBeyondItsSizeIsRefused)
 {
-    const std::string big = dir.File("features.dat");
+    const std::string big = dir_.File("features.dat");
     Write(big, "");
     std::filesystem::resize_file(big, kViewerFileMaxBytes + 1);
     std::string bytes = "stale";
@@ -115,9 +115,9 @@ TEST_F(TextFileRead, AViewerFileBeyondItsSizeIsRefused)
 
 TEST_F(TextFileRead, AnUnreadableFileCannotBeOpened)
 {
-    testkit::FilePermissionsHold permissions(dir.path());
+    testkit::FilePermissionsHold permissions(dir_.path());
     if (!permissions.Hold()) GTEST_SKIP() << permissions.WhyNot();
-    const std::string path = dir.File("locked.txt");
+    const std::string path = dir_.File("locked.txt");
     Write(path, "secret\n");
     std::filesystem::permissions(path, std::filesystem::perms::none);
     std::string text;
@@ -129,7 +129,7 @@ TEST_F(TextFileRead, AnUnreadableFileCannotBeOpened)
 
 TEST_F(TextFileRead, AFileToSendKeepsEveryByteNulsIncluded)
 {
-    const std::string path = dir.File("odd.bin");
+    const std::string path = dir_.File("odd.bin");
     const std::string bytes("AB\0C\r\n\xff\xfe\x01\nlast", 14);
     Write(path, bytes);
     std::vector<std::string> lines;

@@ -45,35 +45,35 @@ protected:
     AsciiConfirmTest()
     {
         auto scripted = std::make_unique<ScriptedDriver>();
-        driver = scripted.get();
-        port = std::make_unique<TCommPort>(std::move(scripted),
-                                           CommPortEvents{received.Callback(), mainThread.Poster(), {}});
-        settings.ASCIIDataBits = "8";
-        settings.ASCIIParity = "NONE";
-        settings.ASCIIStopBits = "1";
+        driver_ = scripted.get();
+        port_ = std::make_unique<TCommPort>(std::move(scripted),
+                                           CommPortEvents{received_.Callback(), mainThread_.Poster(), {}});
+        settings_.ASCIIDataBits = "8";
+        settings_.ASCIIParity = "NONE";
+        settings_.ASCIIStopBits = "1";
     }
 
     void OpenAsBaudot()
     {
-        port->SetByteSize(5);
-        port->SetStopBits(LineStopBits::OneAndHalf);
-        port->OpenPort();
+        port_->SetByteSize(5);
+        port_->SetStopBits(LineStopBits::OneAndHalf);
+        port_->OpenPort();
     }
 
-    testkit::ManualMainThread mainThread;
-    testkit::NotificationLog received;
-    ScriptedDriver* driver = nullptr;
-    std::unique_ptr<TCommPort> port;
-    TerminalSettings settings;
+    testkit::ManualMainThread mainThread_;
+    testkit::NotificationLog received_;
+    ScriptedDriver* driver_ = nullptr;
+    std::unique_ptr<TCommPort> port_;
+    TerminalSettings settings_;
 };
 
 TEST_F(AsciiConfirmTest, InAsciiTheOpenPortIsReprogrammedAtOnce)
 {
-    settings.Code = "ASCII";
-    port->OpenPort();
-    ConfirmAsciiOptions(settings, {"7", "EVEN", "2"}, *port);
-    EXPECT_EQ(AsciiOptionsFrom(settings), (AsciiOptions{"7", "EVEN", "2"}));
-    const LineSettings line = driver->Current();
+    settings_.Code = "ASCII";
+    port_->OpenPort();
+    ConfirmAsciiOptions(settings_, {"7", "EVEN", "2"}, *port_);
+    EXPECT_EQ(AsciiOptionsFrom(settings_), (AsciiOptions{"7", "EVEN", "2"}));
+    const LineSettings line = driver_->Current();
     EXPECT_EQ(line.ByteSize, 7);
     EXPECT_EQ(line.Parity, LineParity::Even);
     EXPECT_EQ(line.StopBits, LineStopBits::Two);
@@ -81,48 +81,48 @@ TEST_F(AsciiConfirmTest, InAsciiTheOpenPortIsReprogrammedAtOnce)
 
 TEST_F(AsciiConfirmTest, InBaudotOnlyTheSettingsChangeUntilAsciiIsApplied)
 {
-    settings.Code = "BAUDOT";
+    settings_.Code = "BAUDOT";
     OpenAsBaudot();
-    const LineSettings before = driver->Current();
-    driver->ClearCalls();
-    ConfirmAsciiOptions(settings, {"7", "EVEN", "2"}, *port);
-    EXPECT_EQ(AsciiOptionsFrom(settings), (AsciiOptions{"7", "EVEN", "2"}));
-    EXPECT_TRUE(driver->Calls().empty());
-    EXPECT_EQ(driver->Current(), before);
+    const LineSettings before = driver_->Current();
+    driver_->ClearCalls();
+    ConfirmAsciiOptions(settings_, {"7", "EVEN", "2"}, *port_);
+    EXPECT_EQ(AsciiOptionsFrom(settings_), (AsciiOptions{"7", "EVEN", "2"}));
+    EXPECT_TRUE(driver_->Calls().empty());
+    EXPECT_EQ(driver_->Current(), before);
 
     // Switching to ASCII applies the stored texts.
-    ApplyAsciiFraming(*port, AsciiOptionsFrom(settings));
-    EXPECT_EQ(driver->Current().ByteSize, 7);
-    EXPECT_EQ(driver->Current().Parity, LineParity::Even);
-    EXPECT_EQ(driver->Current().StopBits, LineStopBits::Two);
+    ApplyAsciiFraming(*port_, AsciiOptionsFrom(settings_));
+    EXPECT_EQ(driver_->Current().ByteSize, 7);
+    EXPECT_EQ(driver_->Current().Parity, LineParity::Even);
+    EXPECT_EQ(driver_->Current().StopBits, LineStopBits::Two);
 }
 
 TEST_F(AsciiConfirmTest, AParityWordNotInUpperCaseLeavesTheParityAsItWas)
 {
-    settings.Code = "ASCII";
-    port->SetParity(LineParity::Odd);
-    port->OpenPort();
-    ConfirmAsciiOptions(settings, {"8", "Even", "1"}, *port);
-    EXPECT_EQ(driver->Current().Parity, LineParity::Odd);
-    EXPECT_EQ(settings.ASCIIParity, "Even");
+    settings_.Code = "ASCII";
+    port_->SetParity(LineParity::Odd);
+    port_->OpenPort();
+    ConfirmAsciiOptions(settings_, {"8", "Even", "1"}, *port_);
+    EXPECT_EQ(driver_->Current().Parity, LineParity::Odd);
+    EXPECT_EQ(settings_.ASCIIParity, "Even");
 }
 
 TEST_F(AsciiConfirmTest, ARefusedValueStopsTheLaterOnesAndTheSettingsKeepTheNewTexts)
 {
-    settings.Code = "ASCII";
-    port->OpenPort();
-    driver->Refuse([](const LineSettings& s) { return s.Parity == LineParity::Mark; });
+    settings_.Code = "ASCII";
+    port_->OpenPort();
+    driver_->Refuse([](const LineSettings& s) { return s.Parity == LineParity::Mark; });
     try {
-        ConfirmAsciiOptions(settings, {"7", "MARK", "2"}, *port);
+        ConfirmAsciiOptions(settings_, {"7", "MARK", "2"}, *port_);
         FAIL() << "the refusal must reach the caller";
     } catch (const ECommError& e) {
         EXPECT_EQ(e.ErrorCode, ceParity);
     }
-    EXPECT_EQ(driver->Current().ByteSize, 7);
-    EXPECT_EQ(driver->Current().Parity, LineParity::None);
-    EXPECT_EQ(driver->Current().StopBits, LineStopBits::One);
-    EXPECT_EQ(port->Settings().Parity, LineParity::None) << "the port rolled back";
-    EXPECT_EQ(AsciiOptionsFrom(settings), (AsciiOptions{"7", "MARK", "2"}));
+    EXPECT_EQ(driver_->Current().ByteSize, 7);
+    EXPECT_EQ(driver_->Current().Parity, LineParity::None);
+    EXPECT_EQ(driver_->Current().StopBits, LineStopBits::One);
+    EXPECT_EQ(port_->Settings().Parity, LineParity::None) << "the port rolled back";
+    EXPECT_EQ(AsciiOptionsFrom(settings_), (AsciiOptions{"7", "MARK", "2"}));
 }
 
 } // namespace

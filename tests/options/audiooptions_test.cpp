@@ -8,19 +8,19 @@ namespace {
 
 TEST(AudioOptions, ShiftPresetsAreFoundAndOthersAreCustom)
 {
-    const struct { double shift; int index; } cases[] = {
+    const struct { double Shift; int Index; } cases[] = {
         {170, 0}, {200, 1}, {425, 2}, {450, 3}, {850, 4}, {171, -1}, {170.4, -1}, {50, -1}, {1000, -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(ShiftPresetIndex(c.shift), c.index) << c.shift;
+    for (const auto& c : cases) EXPECT_EQ(ShiftPresetIndex(c.Shift), c.Index) << c.Shift;
 }
 
 TEST(AudioOptions, TheDisplayFollowsThePortUntilTheOperatorChooses)
 {
     const struct {
-        int comPort;
-        const char* device;  // of COM2
-        const char* choice;
-        bool shown;
+        int ComPort;
+        const char* Device;  // of COM2
+        const char* Choice;
+        bool Shown;
     } cases[] = {
         {2, "audio", "", true},
         {2, "audio:alsa_input.usb,alsa_output.usb", "", true},
@@ -36,11 +36,11 @@ TEST(AudioOptions, TheDisplayFollowsThePortUntilTheOperatorChooses)
     };
     for (const auto& c : cases) {
         TerminalSettings s;
-        s.ComPort = c.comPort;
+        s.ComPort = c.ComPort;
         s.Ports[0] = "/dev/ttyS0";
-        s.Ports[1] = c.device;
-        s.TuningDisplay = c.choice;
-        EXPECT_EQ(TuningDisplayShown(s), c.shown) << c.comPort << " " << c.device << " " << c.choice;
+        s.Ports[1] = c.Device;
+        s.TuningDisplay = c.Choice;
+        EXPECT_EQ(TuningDisplayShown(s), c.Shown) << c.ComPort << " " << c.Device << " " << c.Choice;
     }
 }
 
@@ -49,12 +49,12 @@ TEST(AudioOptions, TheDisplayFollowsThePortUntilTheOperatorChooses)
 TEST(TypedNumber, OutOfRangeComesToTheNearestBoundWithANote)
 {
     struct Case {
-        const char* field;
-        double typed, min, max;
-        int decimals;
-        const char* unit;
-        double value;
-        const char* note;
+        const char* Field;
+        double Typed, Min, Max;
+        int Decimals;
+        const char* Unit;
+        double Value;
+        const char* Note;
     };
     for (const Case& c : {
              Case{"Mark tone", 5000, 300, 2900, 0, "Hz", 2900, "Mark tone 5000 Hz is above 2900 Hz: 2900 Hz is set"},
@@ -64,9 +64,9 @@ TEST(TypedNumber, OutOfRangeComesToTheNearestBoundWithANote)
              Case{"Mark tone", 2900, 300, 2900, 0, "Hz", 2900, ""},
              Case{"Squelch", 0, 0, 50, 1, "", 0, ""},
          }) {
-        const TypedNumber bound = BoundTypedNumber(c.field, c.typed, c.min, c.max, c.decimals, c.unit);
-        EXPECT_EQ(bound.value, c.value) << c.field << " " << c.typed;
-        EXPECT_EQ(bound.note, c.note);
+        const TypedNumber bound = BoundTypedNumber(c.Field, c.Typed, c.Min, c.Max, c.Decimals, c.Unit);
+        EXPECT_EQ(bound.Value, c.Value) << c.Field << " " << c.Typed;
+        EXPECT_EQ(bound.Note, c.Note);
     }
 }
 

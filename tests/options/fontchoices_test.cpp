@@ -22,12 +22,12 @@ using testkit::kWhite;
 class SettingsTarget final : public FontSettingsTarget {
 public:
     explicit SettingsTarget(TerminalSettings& s) : s_(s) {}
-    std::vector<FontBox> calls;
-    std::vector<int> paneSizes;  // sizes that reached a pane
+    std::vector<FontBox> Calls;
+    std::vector<int> PaneSizes;  // sizes that reached a pane
 
     void Set(FontBox box, const std::string& text) override
     {
-        calls.push_back(box);
+        Calls.push_back(box);
         switch (box) {
         case FontBox::ReceiveFont: s_.ReceiveFont = text; break;
         case FontBox::ReceiveText: s_.ReceiveText = text; break;
@@ -39,11 +39,11 @@ public:
         case FontBox::TransmitColor: s_.Transmit = text; break;
         case FontBox::ReceiveSize:
             s_.ReceiveFontSize = text;
-            paneSizes.push_back(StrToInt(text));
+            PaneSizes.push_back(StrToInt(text));
             break;
         case FontBox::TransmitSize:
             s_.TransmitFontSize = text;
-            paneSizes.push_back(StrToInt(text));
+            PaneSizes.push_back(StrToInt(text));
             break;
         }
     }
@@ -56,26 +56,26 @@ class FontDialogTest : public ::testing::Test {
 protected:
     FontDialogTest()
     {
-        settings.ReceiveFont = "Arial";
-        settings.ReceiveText = "Black";
-        settings.ReceiveFontSize = "10";
-        settings.EchoColor = "Red";
-        settings.Receive = "White";
-        settings.TransmitFont = "Arial";
-        settings.TransmitText = "Black";
-        settings.TransmitFontSize = "12";
-        settings.TransmitHighLight = "Red";
-        settings.Transmit = "White";
+        settings_.ReceiveFont = "Arial";
+        settings_.ReceiveText = "Black";
+        settings_.ReceiveFontSize = "10";
+        settings_.EchoColor = "Red";
+        settings_.Receive = "White";
+        settings_.TransmitFont = "Arial";
+        settings_.TransmitText = "Black";
+        settings_.TransmitFontSize = "12";
+        settings_.TransmitHighLight = "Red";
+        settings_.Transmit = "White";
     }
 
-    FontDialogState Open() const { return FontDialogState(FontChoicesFrom(settings)); }
+    FontDialogState Open() const { return FontDialogState(FontChoicesFrom(settings_)); }
 
-    TerminalSettings settings;
+    TerminalSettings settings_;
 };
 
 TEST_F(FontDialogTest, OpeningFillsTheBoxesAndThePreviewFromTheSettings)
 {
-    settings.Receive = "Navy";
+    settings_.Receive = "Navy";
     const FontDialogState d = Open();
     EXPECT_EQ(d.Boxes()[FontBox::ReceiveColor], "Navy");
     EXPECT_EQ(d.Boxes()[FontBox::TransmitSize], "12");
@@ -93,7 +93,7 @@ TEST_F(FontDialogTest, OpeningFillsTheBoxesAndThePreviewFromTheSettings)
 
 TEST_F(FontDialogTest, ABadSizeSettingStopsThePreviewAtTheSizesButTheDialogOpens)
 {
-    settings.ReceiveFontSize = "ten";
+    settings_.ReceiveFontSize = "ten";
     const FontDialogState d = Open();
     EXPECT_TRUE(d.IsOpen());
     EXPECT_EQ(d.ShowError(), "'ten' is not a valid integer value");
@@ -114,12 +114,12 @@ TEST_F(FontDialogTest, ColourNamesAreExactAndCaseSensitive)
     EXPECT_EQ(d.Preview().HighLightText, kBlack);
     d.Change(FontBox::EchoColor, "Lime");
     EXPECT_EQ(d.Preview().EchoText, kLime);
-    EXPECT_EQ(settings.Receive, "White") << "the preview touches no setting";
+    EXPECT_EQ(settings_.Receive, "White") << "the preview touches no setting";
 }
 
 TEST_F(FontDialogTest, TheTwoSizeRangesDiffer)
 {
-    struct Case { const char* text; bool receive; bool transmit; };
+    struct Case { const char* Text; bool Receive; bool Transmit; };
     const Case cases[] = {
         {"1", true, false},   {"200", true, false}, {"199", true, true}, {"2", true, true},
         {"0", false, false},  {"201", false, false}, {"-5", false, false}, {"abc", false, false},
@@ -128,11 +128,11 @@ TEST_F(FontDialogTest, TheTwoSizeRangesDiffer)
     for (const Case& c : cases) {
         FontDialogState d = Open();
         const FontPreview before = d.Preview();
-        d.Change(FontBox::ReceiveSize, c.text);
-        d.Change(FontBox::TransmitSize, c.text);
-        EXPECT_EQ(d.Preview().ReceiveSize != before.ReceiveSize, c.receive) << c.text;
-        EXPECT_EQ(d.Preview().TransmitSize != before.TransmitSize, c.transmit) << c.text;
-        EXPECT_EQ(d.Boxes()[FontBox::ReceiveSize], c.text);
+        d.Change(FontBox::ReceiveSize, c.Text);
+        d.Change(FontBox::TransmitSize, c.Text);
+        EXPECT_EQ(d.Preview().ReceiveSize != before.ReceiveSize, c.Receive) << c.Text;
+        EXPECT_EQ(d.Preview().TransmitSize != before.TransmitSize, c.Transmit) << c.Text;
+        EXPECT_EQ(d.Boxes()[FontBox::ReceiveSize], c.Text);
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(FontDialogTest, ApplyHandsEverythingOverInItsOrderAndStaysOpen)
     d.Change(FontBox::ReceiveColor, "Navy");
     d.Change(FontBox::ReceiveText, "Lime");
     d.Change(FontBox::TransmitSize, "14");
-    SettingsTarget target(settings);
+    SettingsTarget target(settings_);
     EXPECT_EQ(d.Apply(target), std::nullopt);
     EXPECT_TRUE(d.IsOpen());
     // The operator's documentation's order: text colours, fonts, backgrounds, echo and
@@ -152,32 +152,32 @@ TEST_F(FontDialogTest, ApplyHandsEverythingOverInItsOrderAndStaysOpen)
         FontBox::ReceiveColor, FontBox::TransmitColor, FontBox::EchoColor,   FontBox::HighLight,
         FontBox::ReceiveSize,  FontBox::TransmitSize,
     };
-    EXPECT_EQ(target.calls, documented);
-    EXPECT_EQ(settings.Receive, "Navy");
-    EXPECT_EQ(settings.ReceiveText, "Lime");
-    EXPECT_EQ(settings.TransmitFontSize, "14");
+    EXPECT_EQ(target.Calls, documented);
+    EXPECT_EQ(settings_.Receive, "Navy");
+    EXPECT_EQ(settings_.ReceiveText, "Lime");
+    EXPECT_EQ(settings_.TransmitFontSize, "14");
 }
 
 TEST_F(FontDialogTest, AnInvalidSizeStopsTheHandOverThereAndKeepsTheDialogOpen)
 {
-    struct Case { FontBox box; std::size_t calls; std::vector<int> sizes; };
+    struct Case { FontBox Box; std::size_t Calls; std::vector<int> Sizes; };
     const Case cases[] = {
         {FontBox::ReceiveSize, 9, {}},     // the transmit size is not reached
         {FontBox::TransmitSize, 10, {10}}, // the receive size went through
     };
     for (const Case& c : cases) {
-        TerminalSettings before = settings;
+        TerminalSettings before = settings_;
         FontDialogState d = Open();
         d.Change(FontBox::ReceiveColor, "Navy");
         d.Change(FontBox::TransmitSize, "11");
-        d.Change(c.box, "1x");
-        SettingsTarget target(settings);
+        d.Change(c.Box, "1x");
+        SettingsTarget target(settings_);
         EXPECT_EQ(d.Ok(target), "'1x' is not a valid integer value");
         EXPECT_TRUE(d.IsOpen());
-        EXPECT_EQ(target.calls.size(), c.calls);
-        EXPECT_EQ(target.paneSizes, c.sizes);
-        EXPECT_EQ(settings.Receive, "Navy") << "steps before the size stay applied";
-        settings = before;
+        EXPECT_EQ(target.Calls.size(), c.Calls);
+        EXPECT_EQ(target.PaneSizes, c.Sizes);
+        EXPECT_EQ(settings_.Receive, "Navy") << "steps before the size stay applied";
+        settings_ = before;
     }
 }
 
@@ -185,28 +185,28 @@ TEST_F(FontDialogTest, OkHandsOverAndCloses)
 {
     FontDialogState d = Open();
     d.Change(FontBox::TransmitFont, "DejaVu Sans");
-    SettingsTarget target(settings);
+    SettingsTarget target(settings_);
     EXPECT_EQ(d.Ok(target), std::nullopt);
     EXPECT_FALSE(d.IsOpen());
-    EXPECT_EQ(settings.TransmitFont, "DejaVu Sans");
+    EXPECT_EQ(settings_.TransmitFont, "DejaVu Sans");
 }
 
 TEST_F(FontDialogTest, CancelAndEscHandNothingOverButKeepWhatApplyDid)
 {
-    const TerminalSettings original = settings;
+    const TerminalSettings original = settings_;
     FontDialogState d = Open();
     d.Change(FontBox::ReceiveColor, "Navy");
     d.Cancel();
     EXPECT_FALSE(d.IsOpen());
-    EXPECT_EQ(settings, original);
+    EXPECT_EQ(settings_, original);
 
     FontDialogState again = Open();
     again.Change(FontBox::ReceiveColor, "Navy");
-    SettingsTarget target(settings);
+    SettingsTarget target(settings_);
     ASSERT_EQ(again.Apply(target), std::nullopt);
     again.Change(FontBox::ReceiveColor, "Teal");
     again.Cancel();
-    EXPECT_EQ(settings.Receive, "Navy");
+    EXPECT_EQ(settings_.Receive, "Navy");
     // The next opening starts from the settings, not from what was typed last time.
     EXPECT_EQ(Open().Boxes()[FontBox::ReceiveColor], "Navy");
 }

@@ -31,19 +31,19 @@ TEST(HereIsSections, OnlyTheTenNamesAreEntries)
 
 class HereIsEntries : public ::testing::Test {
 protected:
-    testkit::TempDir dir;
-    std::string ini = dir.File("zorvek.ini");
-    void WriteIni(const std::string& text) { std::ofstream(ini, std::ios::binary) << text; }
+    testkit::TempDir dir_;
+    std::string ini_ = dir_.File("zorvek.ini");
+    void WriteIni(const std::string& text) { std::ofstream(ini_, std::ios::binary) << text; }
 };
 
 TEST_F(HereIsEntries, CaptionDefaultsToTheSectionNameAndFileToEmpty)
 {
     WriteIni("[HERE-IS #3]\r\nCaption=CQ Call\r\nFile=/tmp/cq call.txt\r\n");
-    EXPECT_EQ(GetHereIsCaption(ini, "HERE-IS #3"), "CQ Call");
-    EXPECT_EQ(GetHereIsFile(ini, "HERE-IS #3"), "/tmp/cq call.txt");
-    EXPECT_EQ(GetHereIsCaption(ini, "HERE-IS #10"), "HERE-IS #10");
-    EXPECT_EQ(GetHereIsFile(ini, "HERE-IS #10"), "");
-    EXPECT_EQ(GetHereIsCaption(ini, "Display"), "");
+    EXPECT_EQ(GetHereIsCaption(ini_, "HERE-IS #3"), "CQ Call");
+    EXPECT_EQ(GetHereIsFile(ini_, "HERE-IS #3"), "/tmp/cq call.txt");
+    EXPECT_EQ(GetHereIsCaption(ini_, "HERE-IS #10"), "HERE-IS #10");
+    EXPECT_EQ(GetHereIsFile(ini_, "HERE-IS #10"), "");
+    EXPECT_EQ(GetHereIsCaption(ini_, "Display"), "");
 }
 
 TEST_F(HereIsEntries, RenamingWritesAtOnceAndKeepsEverythingElse)
@@ -52,17 +52,17 @@ TEST_F(HereIsEntries, RenamingWritesAtOnceAndKeepsEverythingElse)
         "; my stations\r\n[Settings]\r\nMyCall=K9XYZ\r\n[HERE-IS #7]\r\n; the net\r\nFile=net.txt\r\n"
         "[HERE-IS #8]\r\nCaption=Old 8\r\n";
     WriteIni(before);
-    ASSERT_TRUE(SetHereIsCaption(ini, "HERE-IS #7", "NET"));
-    const std::string after = Read(ini);
+    ASSERT_TRUE(SetHereIsCaption(ini_, "HERE-IS #7", "NET"));
+    const std::string after = Read(ini_);
     EXPECT_NE(after.find("; my stations"), std::string::npos);
     EXPECT_NE(after.find("; the net"), std::string::npos);
     EXPECT_NE(after.find("MyCall=K9XYZ"), std::string::npos);
     EXPECT_NE(after.find("Caption=Old 8"), std::string::npos);
-    EXPECT_EQ(GetHereIsCaption(ini, "HERE-IS #7"), "NET");
-    EXPECT_EQ(GetHereIsFile(ini, "HERE-IS #7"), "net.txt");
+    EXPECT_EQ(GetHereIsCaption(ini_, "HERE-IS #7"), "NET");
+    EXPECT_EQ(GetHereIsFile(ini_, "HERE-IS #7"), "net.txt");
 
-    EXPECT_FALSE(SetHereIsCaption(ini, "Settings", "X"));
-    EXPECT_EQ(Read(ini), after);
+    EXPECT_FALSE(SetHereIsCaption(ini_, "Settings", "X"));
+    EXPECT_EQ(Read(ini_), after);
 }
 
 TEST(HereIsLayouts, PlaceTheButtonsAsTheTableSays)
@@ -82,9 +82,9 @@ TEST(HereIsLayouts, PlaceTheButtonsAsTheTableSays)
 TEST(HereIsLayouts, AResizeSnapsToTheFirstMatchingRule)
 {
     struct Case {
-        int w, h;
-        const char* current;
-        const char* snapped;
+        int W, H;
+        const char* Current;
+        const char* Snapped;
     };
     const Case cases[] = {
         {100, 250, "5X2", "1X10"}, {200, 150, "5X2", "2X5"}, {300, 80, "1X10", "5X2"},
@@ -96,7 +96,7 @@ TEST(HereIsLayouts, AResizeSnapsToTheFirstMatchingRule)
         {275, 99, "1X10", "5X2"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SnappedDimension(c.current, c.w, c.h), c.snapped) << c.w << "x" << c.h << " " << c.current;
+        EXPECT_EQ(SnappedDimension(c.Current, c.W, c.H), c.Snapped) << c.W << "x" << c.H << " " << c.Current;
     // Each layout's own size chooses itself again, so the bar comes to rest.
     for (const char* name : {"5X2", "2X5", "1X10"}) {
         const HereIsLayout* layout = FindHereIsLayout(name);

@@ -28,9 +28,9 @@ TEST(DesktopEntry, FileCodesTakeTheFileAsOneArgument)
 {
     const std::string file = "/home/op/here is; $(rm -rf ~).txt";
     struct Case {
-        const char* exec;
-        Args withFile;
-        Args withoutFile;
+        const char* Exec;
+        Args WithFile;
+        Args WithoutFile;
     };
     const Case cases[] = {
         {"gedit %U", {"gedit", file}, {"gedit"}},
@@ -45,9 +45,9 @@ TEST(DesktopEntry, FileCodesTakeTheFileAsOneArgument)
         {"leafpad", {"leafpad", file}, {"leafpad"}},  // no file code: the file is appended
     };
     for (const Case& c : cases) {
-        const std::string entry = std::string("[Desktop Entry]\nName=Ed\nExec=") + c.exec + "\n[Desktop Action x]\nExec=other\n";
-        EXPECT_EQ(DesktopEntryCommand(entry, file), c.withFile) << c.exec;
-        EXPECT_EQ(DesktopEntryCommand(entry, ""), c.withoutFile) << c.exec;
+        const std::string entry = std::string("[Desktop Entry]\nName=Ed\nExec=") + c.Exec + "\n[Desktop Action x]\nExec=other\n";
+        EXPECT_EQ(DesktopEntryCommand(entry, file), c.WithFile) << c.Exec;
+        EXPECT_EQ(DesktopEntryCommand(entry, ""), c.WithoutFile) << c.Exec;
     }
     EXPECT_EQ(DesktopEntryCommand("[Desktop Entry]\nName=D-Bus only\n", file), std::nullopt);
     for (const char* terminal : {"true", "True", "TRUE"})
@@ -64,21 +64,21 @@ TEST(DesktopEntry, FileCodesTakeTheFileAsOneArgument)
 
 class DefaultEditor : public ::testing::Test {
 protected:
-    testkit::TempDir dir;
-    DesktopDirs dirs;
+    testkit::TempDir dir_;
+    DesktopDirs dirs_;
 
     void SetUp() override
     {
-        dirs.ConfigDirs = {dir.File("config"), dir.File("etc")};
-        dirs.DataDirs = {dir.File("local"), dir.File("usr")};
-        dirs.Desktops = {"gnome"};
-        dirs.Path = dir.File("bin");
+        dirs_.ConfigDirs = {dir_.File("config"), dir_.File("etc")};
+        dirs_.DataDirs = {dir_.File("local"), dir_.File("usr")};
+        dirs_.Desktops = {"gnome"};
+        dirs_.Path = dir_.File("bin");
         for (const char* d : {"config", "etc", "local/applications", "usr/applications/kde", "bin"})
-            std::filesystem::create_directories(dir.File(d));
+            std::filesystem::create_directories(dir_.File(d));
     }
     void Put(const std::string& relative, const std::string& text)
     {
-        std::ofstream(dir.File(relative), std::ios::binary) << text;
+        std::ofstream(dir_.File(relative), std::ios::binary) << text;
     }
     void Entry(const std::string& relative, const std::string& exec)
     {
@@ -92,17 +92,17 @@ TEST_F(DefaultEditor, FollowsTheListsInTheirOrder)
     Entry("usr/applications/kde/kate.desktop", "kate -b %U");
     Entry("local/applications/mine.desktop", "\"my edit\" %f");
     Put("usr/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=gedit.desktop;\n");
-    EXPECT_EQ(DefaultApplicationId(dirs, "text/plain"), "gedit.desktop");
+    EXPECT_EQ(DefaultApplicationId(dirs_, "text/plain"), "gedit.desktop");
 
     // A default that is not installed is passed over.
     Put("etc/mimeapps.list", "[Default Applications]\ntext/plain=gone.desktop;kde-kate.desktop;\n");
-    EXPECT_EQ(DefaultApplicationId(dirs, "text/plain"), "kde-kate.desktop");
-    EXPECT_EQ(TextEditorCommand(dirs, "/a b.txt"), (Args{"kate", "-b", "/a b.txt"}));
+    EXPECT_EQ(DefaultApplicationId(dirs_, "text/plain"), "kde-kate.desktop");
+    EXPECT_EQ(TextEditorCommand(dirs_, "/a b.txt"), (Args{"kate", "-b", "/a b.txt"}));
 
     // The desktop's own list comes before the common one in the same folder.
     Put("config/mimeapps.list", "[Default Applications]\ntext/plain=gedit.desktop\n");
     Put("config/gnome-mimeapps.list", "[Default Applications]\ntext/plain=mine.desktop\n");
-    EXPECT_EQ(TextEditorCommand(dirs, ""), (Args{"my edit"}));
+    EXPECT_EQ(TextEditorCommand(dirs_, ""), (Args{"my edit"}));
 }
 
 TEST_F(DefaultEditor, RemovedAssociationsHideTheCache)
@@ -110,20 +110,20 @@ TEST_F(DefaultEditor, RemovedAssociationsHideTheCache)
     Entry("usr/applications/gedit.desktop", "gedit %U");
     Put("usr/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=gedit.desktop;\n");
     Put("config/mimeapps.list", "[Removed Associations]\ntext/plain=gedit.desktop;\n");
-    EXPECT_EQ(DefaultApplicationId(dirs, "text/plain"), "");
+    EXPECT_EQ(DefaultApplicationId(dirs_, "text/plain"), "");
 }
 
 TEST_F(DefaultEditor, WithoutAnAssociationACommonEditorOnThePathIsUsed)
 {
-    EXPECT_EQ(TextEditorCommand(dirs, "x.txt"), std::nullopt);
-    const std::string mousepad = dir.File("bin/mousepad");
+    EXPECT_EQ(TextEditorCommand(dirs_, "x.txt"), std::nullopt);
+    const std::string mousepad = dir_.File("bin/mousepad");
     Put("bin/mousepad", "#!/bin/sh\n");
     std::filesystem::permissions(mousepad, std::filesystem::perms::owner_all);
     const std::string here = std::filesystem::current_path().string();
-    EXPECT_EQ(TextEditorCommand(dirs, "x.txt"), (Args{mousepad, here + "/x.txt"}));
-    EXPECT_EQ(TextEditorCommand(dirs, ""), (Args{mousepad}));
+    EXPECT_EQ(TextEditorCommand(dirs_, "x.txt"), (Args{mousepad, here + "/x.txt"}));
+    EXPECT_EQ(TextEditorCommand(dirs_, ""), (Args{mousepad}));
     // A file name that starts with "-" goes as an absolute path, never as an option.
-    EXPECT_EQ(TextEditorCommand(dirs, "-rf.txt"), (Args{mousepad, here + "/-rf.txt"}));
+    EXPECT_EQ(TextEditorCommand(dirs_, "-rf.txt"), (Args{mousepad, here + "/-rf.txt"}));
 }
 
 TEST_F(DefaultEditor, AnIdThatReachesOutsideTheApplicationsFolderIsPassedOver)
@@ -133,32 +133,32 @@ TEST_F(DefaultEditor, AnIdThatReachesOutsideTheApplicationsFolderIsPassedOver)
     Entry("usr/applications/gedit.desktop", "gedit %U");
     Put("config/mimeapps.list", "[Default Applications]\ntext/plain=../evil.desktop;gedit.desktop;\n"
                                 "[Added Associations]\ntext/plain=../evil.desktop;\n");
-    EXPECT_EQ(DefaultApplicationId(dirs, "text/plain"), "gedit.desktop");
-    EXPECT_EQ(TextEditorCommand(dirs, "/a.txt"), (Args{"gedit", "/a.txt"}));
+    EXPECT_EQ(DefaultApplicationId(dirs_, "text/plain"), "gedit.desktop");
+    EXPECT_EQ(TextEditorCommand(dirs_, "/a.txt"), (Args{"gedit", "/a.txt"}));
     Put("config/mimeapps.list", "[Default Applications]\ntext/plain=../evil.desktop;.hidden.desktop;gedit;\n");
     Put("usr/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=../evil.desktop;\n");
-    EXPECT_EQ(DefaultApplicationId(dirs, "text/plain"), "");
+    EXPECT_EQ(DefaultApplicationId(dirs_, "text/plain"), "");
 }
 
 TEST_F(DefaultEditor, APdfReaderIsTheDefaultElseAKnownReaderOnThePathWithTheOpenerLast)
 {
     const std::string manual = "/usr/share/doc/zorvek/ZORVEK-WIN.pdf";
-    EXPECT_EQ(PdfReaderCommand(dirs, manual), std::nullopt);
+    EXPECT_EQ(PdfReaderCommand(dirs_, manual), std::nullopt);
     const auto program = [&](const char* name) {
         Put(std::string("bin/") + name, "#!/bin/sh\n");
-        std::filesystem::permissions(dir.File(std::string("bin/") + name), std::filesystem::perms::owner_all);
-        return dir.File(std::string("bin/") + name);
+        std::filesystem::permissions(dir_.File(std::string("bin/") + name), std::filesystem::perms::owner_all);
+        return dir_.File(std::string("bin/") + name);
     };
     const std::string opener = program("xdg-open");
-    EXPECT_EQ(PdfReaderCommand(dirs, manual), (Args{opener, manual}));
+    EXPECT_EQ(PdfReaderCommand(dirs_, manual), (Args{opener, manual}));
     const std::string mupdf = program("mupdf");
-    EXPECT_EQ(PdfReaderCommand(dirs, manual), (Args{mupdf, manual}));
+    EXPECT_EQ(PdfReaderCommand(dirs_, manual), (Args{mupdf, manual}));
     // A text editor is no reader.
     program("gedit");
-    EXPECT_EQ(PdfReaderCommand(dirs, manual), (Args{mupdf, manual}));
+    EXPECT_EQ(PdfReaderCommand(dirs_, manual), (Args{mupdf, manual}));
     Entry("usr/applications/org.gnome.Evince.desktop", "evince %U");
     Put("config/mimeapps.list", "[Default Applications]\napplication/pdf=org.gnome.Evince.desktop\n");
-    EXPECT_EQ(PdfReaderCommand(dirs, manual), (Args{"evince", manual}));
+    EXPECT_EQ(PdfReaderCommand(dirs_, manual), (Args{"evince", manual}));
 }
 
 TEST(DesktopDirs, UnsetVariablesTakeTheirDefaults)

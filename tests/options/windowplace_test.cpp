@@ -12,8 +12,8 @@ const ScreenRect kArea{0, 30, 1920, 1050};  // below a top panel
 TEST(WindowPlace, AWindowIsKeptWhollyOnTheAvailableArea)
 {
     const struct {
-        ScreenRect window;
-        ScreenRect want;
+        ScreenRect Window;
+        ScreenRect Want;
     } cases[] = {
         {{100, 100, 600, 460}, {100, 100, 600, 460}},            // already on it: untouched
         {{100, 100, 600, 100000}, {100, 30, 600, 1050}},         // MainHeight=100000
@@ -24,8 +24,8 @@ TEST(WindowPlace, AWindowIsKeptWhollyOnTheAvailableArea)
         {{10, 10, -5, -5}, {10, 30, 0, 0}},
     };
     for (const auto& c : cases) {
-        const ScreenRect got = KeptOnScreen(c.window, kArea);
-        EXPECT_EQ(got, c.want) << c.window.Left << "," << c.window.Top << " " << c.window.Width << "x" << c.window.Height;
+        const ScreenRect got = KeptOnScreen(c.Window, kArea);
+        EXPECT_EQ(got, c.Want) << c.Window.Left << "," << c.Window.Top << " " << c.Window.Width << "x" << c.Window.Height;
     }
 }
 

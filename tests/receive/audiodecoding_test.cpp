@@ -43,8 +43,8 @@ void WriteTransmission(const std::string& path, const std::string& bytes, double
 }
 
 struct Outcome {
-    int exitCode;
-    std::string out, err;
+    int ExitCode;
+    std::string Out, Err;
 };
 
 Outcome Decode(const AudioDecodeRequest& request, const TerminalSettings& settings)
@@ -52,7 +52,7 @@ Outcome Decode(const AudioDecodeRequest& request, const TerminalSettings& settin
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     Outcome r{RunDecodeAudio(request, settings, out, err, "zorvek"), {}, {}};
-    for (auto [file, text] : {std::pair{out, &r.out}, std::pair{err, &r.err}}) {
+    for (auto [file, text] : {std::pair{out, &r.Out}, std::pair{err, &r.Err}}) {
         std::rewind(file);
         for (int c; (c = std::fgetc(file)) != EOF;) *text += static_cast<char>(c);
         std::fclose(file);
@@ -70,9 +70,9 @@ TEST(DecodeAudio, ShowsTheTextByTheReceiveSettings)
     WriteTransmission(wav, BaudotEncoder().EncodeTransmitText("CQ 12") + "\x04\x01\x0a\x08\x02", 8000,
                       ModemTones{}, ModemFraming::Baudot());
     const struct {
-        const char* usos;
-        const char* printShift;
-        const char* shown;
+        const char* Usos;
+        const char* PrintShift;
+        const char* Shown;
     } cases[] = {
         {"OFF", "OFF", "CQ 12 34\n"},
         {"ON", "OFF", "CQ 12 ER\n"},
@@ -80,14 +80,14 @@ TEST(DecodeAudio, ShowsTheTextByTheReceiveSettings)
     };
     for (const auto& c : cases) {
         TerminalSettings settings = SettingsBeforeLoading();
-        settings.USOS = c.usos;
-        settings.PrintShift = c.printShift;
+        settings.USOS = c.Usos;
+        settings.PrintShift = c.PrintShift;
         AudioDecodeRequest request;
         request.File = wav;
         const Outcome r = Decode(request, settings);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out, c.shown) << c.usos << c.printShift;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_EQ(r.Out, c.Shown) << c.Usos << c.PrintShift;
+        EXPECT_EQ(r.Err, "");
     }
 }
 
@@ -115,12 +115,12 @@ TEST(DecodeAudio, AsciiTakesItsFramingFromTheSettings)
     request.Baud = 300;
     request.Tones = tones;
     Outcome r = Decode(request, settings);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Hello, World!\n");
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Hello, World!\n");
     // With odd parity set, every character has a parity error: nothing shows.
     settings.ASCIIParity = "ODD";
     r = Decode(request, settings);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.Out, "");
 }
 
 TEST(DecodeAudio, TheReceiverIsSetAsTheAudioSectionSetsIt)
@@ -136,9 +136,9 @@ TEST(DecodeAudio, TheReceiverIsSetAsTheAudioSectionSetsIt)
     AudioDecodeRequest request;
     request.File = wav;
     TerminalSettings settings = SettingsBeforeLoading();
-    EXPECT_EQ(Decode(request, settings).out, "");
+    EXPECT_EQ(Decode(request, settings).Out, "");
     settings.Audio.Squelch = 0;
-    EXPECT_NE(Decode(request, settings).out, "");
+    EXPECT_NE(Decode(request, settings).Out, "");
 }
 
 TEST(DecodeAudio, AnUnreadableFileIsOneLineAndExitCode1)
@@ -151,18 +151,18 @@ TEST(DecodeAudio, AnUnreadableFileIsOneLineAndExitCode1)
         AudioDecodeRequest request;
         request.File = name;
         const Outcome r = Decode(request, SettingsBeforeLoading());
-        EXPECT_EQ(r.exitCode, 1) << name;
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err.rfind("zorvek: cannot read audio file '" + name + "': ", 0), 0u) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.ExitCode, 1) << name;
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err.rfind("zorvek: cannot read audio file '" + name + "': ", 0), 0u) << r.Err;
+        EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
     }
 }
 
 TEST(DecodeAudio, RefusesArgumentsItCannotUse)
 {
     const struct {
-        std::vector<std::string> args;
-        const char* problem;
+        std::vector<std::string> Args;
+        const char* Problem;
     } cases[] = {
         {{"--decode-audio"}, "option '--decode-audio' needs a file"},
         {{"--decode-audio", "a.wav", "--mark"}, "option '--mark' needs a value"},
@@ -179,7 +179,7 @@ TEST(DecodeAudio, RefusesArgumentsItCannotUse)
         {{"--decode-audio", "a.wav", "--shift", "-nan"}, "option '--shift' needs a number, not '-nan'"},
         {{"--decode-audio", "a.wav", "--mark", "-2125"}, "--decode-audio: the tones must lie between 100 and 3900 Hz"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseDecodeAudio(c.args).Problem, c.problem);
+    for (const auto& c : cases) EXPECT_EQ(ParseDecodeAudio(c.Args).Problem, c.Problem);
 
     const AudioDecodeCommand ok =
         ParseDecodeAudio({"--decode-audio", "--mark", "1275", "a.flac", "--shift", "850", "--baud", "45", "--reverse"});
@@ -212,9 +212,9 @@ TEST(DecodeAudio, ASampleThatIsNoNumberIsSilenceAndIsTold)
         AudioDecodeRequest request;
         request.File = wav;
         const Outcome r = Decode(request, SettingsBeforeLoading());
-        EXPECT_EQ(r.exitCode, 0) << value;
-        EXPECT_EQ(r.out, "RYRY CQ CQ DE ZORVEK K\n") << value;
-        EXPECT_EQ(r.err, "zorvek: warning: audio file '" + wav +
+        EXPECT_EQ(r.ExitCode, 0) << value;
+        EXPECT_EQ(r.Out, "RYRY CQ CQ DE ZORVEK K\n") << value;
+        EXPECT_EQ(r.Err, "zorvek: warning: audio file '" + wav +
                              "' has 2 samples that are not numbers or far beyond full scale: taken as silence\n")
             << value;
     }
@@ -229,15 +229,15 @@ TEST(DecodeAudio, ACutFileDecodesWhatIsThereAndSaysSo)
     AudioDecodeRequest request;
     request.File = wav;
     const Outcome whole = Decode(request, SettingsBeforeLoading());
-    EXPECT_EQ(whole.err, "");
+    EXPECT_EQ(whole.Err, "");
     // Cut in the middle of the traffic, as a recorder killed mid-way leaves it.
     std::filesystem::resize_file(wav, std::filesystem::file_size(wav) * 6 / 10);
     const Outcome cut = Decode(request, SettingsBeforeLoading());
-    EXPECT_EQ(cut.exitCode, 0);
-    EXPECT_GT(cut.out.size(), 5u);
-    EXPECT_EQ(whole.out.rfind(cut.out, 0), 0u) << cut.out;
-    EXPECT_LT(cut.out.size(), whole.out.size());
-    EXPECT_EQ(cut.err, "zorvek: warning: audio file '" + wav +
+    EXPECT_EQ(cut.ExitCode, 0);
+    EXPECT_GT(cut.Out.size(), 5u);
+    EXPECT_EQ(whole.Out.rfind(cut.Out, 0), 0u) << cut.Out;
+    EXPECT_LT(cut.Out.size(), whole.Out.size());
+    EXPECT_EQ(cut.Err, "zorvek: warning: audio file '" + wav +
                            "' is cut short: its data ends before its header says\n");
 }
 

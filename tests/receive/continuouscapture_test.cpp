@@ -24,36 +24,36 @@ using zorvek::testkit::WriteBytes;
 
 class CaptureOnDisk : public ::testing::Test {
 protected:
-    TempDir dir;
-    DiskCaptureFileWriter writer;
-    ContinuousCapture capture{writer};
-    std::vector<std::string> reports;
+    TempDir dir_;
+    DiskCaptureFileWriter writer_;
+    ContinuousCapture capture_{writer_};
+    std::vector<std::string> reports_;
 
     CaptureOnDisk()
     {
-        capture.OnWriteFailed = [this](const std::string& message) { reports.push_back(message); };
+        capture_.OnWriteFailed = [this](const std::string& message) { reports_.push_back(message); };
     }
     void StartCapture(const char* name, bool numbered)
     {
-        capture.Start(dir.File(name));
-        capture.ChooseAutoIncrement(numbered);
+        capture_.Start(dir_.File(name));
+        capture_.ChooseAutoIncrement(numbered);
     }
     std::set<std::string> Files() const
     {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(dir_.path())) names.insert(entry.path().filename().string());
         return names;
     }
-    std::string Content(const char* name) const { return ReadBytes(dir.File(name)); }
+    std::string Content(const char* name) const { return ReadBytes(dir_.File(name)); }
 };
 
 TEST_F(CaptureOnDisk, NumberedFilesOfAnEarlierRunAreNeverOverwritten)
 {
-    WriteBytes(dir.File("net(000).txt"), "first run 0\r\n");
-    WriteBytes(dir.File("net(001).txt"), "first run 1\r\n");
+    WriteBytes(dir_.File("net(000).txt"), "first run 0\r\n");
+    WriteBytes(dir_.File("net(001).txt"), "first run 1\r\n");
     StartCapture("net.txt", true);
-    EXPECT_EQ(capture.CaptureFileName(), dir.File("net(002).txt"));
-    for (const char* piece : {"A NNNN\n", "B\n"}) capture.CaptureReceived(piece, false);
+    EXPECT_EQ(capture_.CaptureFileName(), dir_.File("net(002).txt"));
+    for (const char* piece : {"A NNNN\n", "B\n"}) capture_.CaptureReceived(piece, false);
     EXPECT_EQ(Content("net(000).txt"), "first run 0\r\n");
     EXPECT_EQ(Content("net(001).txt"), "first run 1\r\n");
     EXPECT_EQ(Content("net(002).txt"), "A NNNN\r\n");
@@ -65,36 +65,36 @@ TEST_F(CaptureOnDisk, NumberedFilesOfAnEarlierRunAreNeverOverwritten)
 TEST_F(CaptureOnDisk, ANumberedFileMadeByAnotherProgramDuringTheRunIsKept)
 {
     StartCapture("net.txt", true);
-    capture.CaptureReceived("A NNNN\n", false);
-    EXPECT_EQ(capture.CaptureFileName(), dir.File("net(001).txt"));
-    WriteBytes(dir.File("net(001).txt"), "not ours\r\n");
-    WriteBytes(dir.File("net(002).txt"), "nor this\r\n");
-    capture.CaptureReceived("B\n", false);
-    capture.CaptureReceived("C NNNN\n", false);
+    capture_.CaptureReceived("A NNNN\n", false);
+    EXPECT_EQ(capture_.CaptureFileName(), dir_.File("net(001).txt"));
+    WriteBytes(dir_.File("net(001).txt"), "not ours\r\n");
+    WriteBytes(dir_.File("net(002).txt"), "nor this\r\n");
+    capture_.CaptureReceived("B\n", false);
+    capture_.CaptureReceived("C NNNN\n", false);
     EXPECT_EQ(Content("net(000).txt"), "A NNNN\r\n");
     EXPECT_EQ(Content("net(001).txt"), "not ours\r\n");
     EXPECT_EQ(Content("net(002).txt"), "nor this\r\n");
     EXPECT_EQ(Content("net(003).txt"), "B\r\nC NNNN\r\n");
-    EXPECT_EQ(capture.CaptureFileName(), dir.File("net(004).txt"));
-    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(capture_.CaptureFileName(), dir_.File("net(004).txt"));
+    EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(CaptureOnDisk, NumberedFilesStartAtTheirHeaderAndEndAtNNNN)
 {
     StartCapture("net.txt", true);
-    EXPECT_EQ(capture.CaptureFileName(), dir.File("net(000).txt"));
+    EXPECT_EQ(capture_.CaptureFileName(), dir_.File("net(000).txt"));
     for (const char* piece : {"QRV\n", "ZCZC AB12\n", "MSG NNNN\n", "ZCZC CD34\n"})
-        capture.CaptureReceived(piece, true);
+        capture_.CaptureReceived(piece, true);
     EXPECT_EQ(Files(), (std::set<std::string>{"net(000).txt", "net(001).txt"}));
     EXPECT_EQ(Content("net(000).txt"), "ZCZC AB12\r\nMSG NNNN\r\n");
     EXPECT_EQ(Content("net(001).txt"), "ZCZC CD34\r\n");
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(CaptureOnDisk, WithoutTheZCZCSettingTheTextBeforeTheHeaderStays)
 {
     StartCapture("net.txt", true);
-    for (const char* piece : {"QRV\n", "ZCZC AB12\n", "MSG NNNN\n"}) capture.CaptureReceived(piece, false);
+    for (const char* piece : {"QRV\n", "ZCZC AB12\n", "MSG NNNN\n"}) capture_.CaptureReceived(piece, false);
     EXPECT_EQ(Content("net(000).txt"), "QRV\r\nZCZC AB12\r\nMSG NNNN\r\n");
 }
 
@@ -102,9 +102,9 @@ TEST_F(CaptureOnDisk, EveryNNNNEndsItsFileWhateverThePieces)
 {
     using Files = std::map<std::string, std::string>;
     const struct {
-        const char* what;
-        std::vector<std::string> pieces;
-        Files files;
+        const char* What;
+        std::vector<std::string> Pieces;
+        Files ExpectedFiles;
     } cases[] = {
         {"marker split over two pieces", {"73 NN", "NN\r\nNEXT"},
          {{"net(000).txt", "73 NNNN\r\n"}, {"net(001).txt", "NEXT\r\n"}}},
@@ -122,23 +122,23 @@ TEST_F(CaptureOnDisk, EveryNNNNEndsItsFileWhateverThePieces)
     };
     for (const auto& c : cases) {
         TempDir folder;
-        capture.Start(folder.File("net.txt"));
-        capture.ChooseAutoIncrement(true);
-        for (const std::string& piece : c.pieces) capture.CaptureReceived(piece, true);
-        EXPECT_EQ(capture.Stop(), "");
+        capture_.Start(folder.File("net.txt"));
+        capture_.ChooseAutoIncrement(true);
+        for (const std::string& piece : c.Pieces) capture_.CaptureReceived(piece, true);
+        EXPECT_EQ(capture_.Stop(), "");
         Files files;
         for (const auto& entry : fs::directory_iterator(folder.path()))
             files[entry.path().filename().string()] = ReadBytes(entry.path().string());
-        EXPECT_EQ(files, c.files) << c.what;
+        EXPECT_EQ(files, c.ExpectedFiles) << c.What;
     }
 }
 
 TEST_F(CaptureOnDisk, EchoLandsInOrderAndAnEchoedNNNNDoesNotSwitch)
 {
     StartCapture("net.txt", true);
-    capture.CaptureReceived("ZCZC AB12\nRX ", true);
-    capture.CaptureEcho("TX NNNN\r\n");
-    capture.CaptureReceived("RX AGAIN\n", true);
+    capture_.CaptureReceived("ZCZC AB12\nRX ", true);
+    capture_.CaptureEcho("TX NNNN\r\n");
+    capture_.CaptureReceived("RX AGAIN\n", true);
     EXPECT_EQ(Files(), (std::set<std::string>{"net(000).txt"}));
     EXPECT_EQ(Content("net(000).txt"), "ZCZC AB12\r\nRX TX NNNN\r\nRX AGAIN\r\n");
 }
@@ -146,7 +146,7 @@ TEST_F(CaptureOnDisk, EchoLandsInOrderAndAnEchoedNNNNDoesNotSwitch)
 TEST_F(CaptureOnDisk, EveryStepLeavesTheWholeTextWithCRLFLines)
 {
     StartCapture("log.txt", false);
-    const struct { const char* piece; const char* file; } steps[] = {
+    const struct { const char* Piece; const char* File; } steps[] = {
         {"A", "A\r\n"},
         {"B\r", "AB\r\n"},
         {"\nC", "AB\r\nC\r\n"},   // the pair split over two steps is one break
@@ -154,46 +154,46 @@ TEST_F(CaptureOnDisk, EveryStepLeavesTheWholeTextWithCRLFLines)
         {"\rD", "AB\r\nC\r\n\r\n\r\nD\r\n"},
     };
     for (const auto& step : steps) {
-        capture.CaptureReceived(step.piece, true);
-        EXPECT_EQ(Content("log.txt"), step.file) << ::testing::PrintToString(std::string(step.piece));
+        capture_.CaptureReceived(step.Piece, true);
+        EXPECT_EQ(Content("log.txt"), step.File) << ::testing::PrintToString(std::string(step.Piece));
     }
 }
 
 TEST_F(CaptureOnDisk, ALongSingleFileRunHoldsBoundedMemoryAndTheFileKeepsEverything)
 {
     StartCapture("log.txt", false);
-    const std::string file = dir.File("log.txt");
+    const std::string file = dir_.File("log.txt");
     std::string all;
     for (int i = 0; all.size() < 3 * ContinuousCapture::kHeldLimit; ++i) {
         const std::string piece = "LINE " + std::to_string(i) + std::string(4000, 'x') + (i % 3 ? "\n" : " ");
         all += piece;
-        capture.CaptureReceived(piece, false);
-        ASSERT_LE(capture.CaptureText().size(), ContinuousCapture::kHeldLimit + piece.size());
+        capture_.CaptureReceived(piece, false);
+        ASSERT_LE(capture_.CaptureText().size(), ContinuousCapture::kHeldLimit + piece.size());
     }
     EXPECT_EQ(ReadBytes(file), FormatTextFile(all));
 
     // A failure once the written text is let go of: the steps are appended when the file
     // can be written again, nothing lost, nothing twice.
-    const std::string aside = dir.File("aside");
+    const std::string aside = dir_.File("aside");
     fs::rename(file, aside);
     fs::create_directory(file);
-    capture.CaptureReceived("MORE", false);
-    capture.CaptureReceived(" TEXT\n", false);
-    EXPECT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(capture.WritesPending());
+    capture_.CaptureReceived("MORE", false);
+    capture_.CaptureReceived(" TEXT\n", false);
+    EXPECT_EQ(reports_.size(), 1u);
+    EXPECT_TRUE(capture_.WritesPending());
     fs::remove(file);
     fs::rename(aside, file);
-    capture.CaptureReceived("END\n", false);
-    EXPECT_FALSE(capture.WritesPending());
+    capture_.CaptureReceived("END\n", false);
+    EXPECT_FALSE(capture_.WritesPending());
     EXPECT_EQ(ReadBytes(file), FormatTextFile(all + "MORE TEXT\nEND\n"));
 }
 
 TEST_F(CaptureOnDisk, NothingIsWrittenUnderAProvisionalName)
 {
-    capture.Start(dir.File("net.txt"));
-    capture.CaptureReceived("QRV NNNN\nZCZC", true);  // arrives while the question is open
+    capture_.Start(dir_.File("net.txt"));
+    capture_.CaptureReceived("QRV NNNN\nZCZC", true);  // arrives while the question is open
     EXPECT_TRUE(Files().empty());
-    capture.ChooseAutoIncrement(true);
+    capture_.ChooseAutoIncrement(true);
     EXPECT_EQ(Files(), (std::set<std::string>{"net(000).txt", "net(001).txt"}));
     EXPECT_EQ(Content("net(000).txt"), "QRV NNNN\r\n");
     EXPECT_EQ(Content("net(001).txt"), "ZCZC\r\n");
@@ -202,24 +202,24 @@ TEST_F(CaptureOnDisk, NothingIsWrittenUnderAProvisionalName)
 TEST_F(CaptureOnDisk, ARestartReplacesTheFileAtItsFirstCapture)
 {
     StartCapture("log.txt", false);
-    capture.CaptureReceived("OLD TEXT\nMORE\n", true);
-    capture.Stop();
-    EXPECT_FALSE(capture.ContinuousSaving());
-    EXPECT_TRUE(capture.CaptureText().empty());
-    EXPECT_TRUE(capture.CaptureFileName().empty());
+    capture_.CaptureReceived("OLD TEXT\nMORE\n", true);
+    capture_.Stop();
+    EXPECT_FALSE(capture_.ContinuousSaving());
+    EXPECT_TRUE(capture_.CaptureText().empty());
+    EXPECT_TRUE(capture_.CaptureFileName().empty());
 
     StartCapture("log.txt", false);
     EXPECT_EQ(Content("log.txt"), "OLD TEXT\r\nMORE\r\n");  // not touched before text arrives
-    capture.CaptureReceived("NEW", true);
+    capture_.CaptureReceived("NEW", true);
     EXPECT_EQ(Content("log.txt"), "NEW\r\n");
 }
 
 TEST_F(CaptureOnDisk, AFileChangedBehindOurBackIsWrittenInFull)
 {
     StartCapture("log.txt", false);
-    capture.CaptureReceived("FIRST LINE\n", true);
-    WriteBytes(dir.File("log.txt"), "");  // someone emptied it
-    capture.CaptureReceived("SECOND", true);
+    capture_.CaptureReceived("FIRST LINE\n", true);
+    WriteBytes(dir_.File("log.txt"), "");  // someone emptied it
+    capture_.CaptureReceived("SECOND", true);
     EXPECT_EQ(Content("log.txt"), "FIRST LINE\r\nSECOND\r\n");
 }
 
@@ -227,27 +227,27 @@ TEST_F(CaptureOnDisk, AFileChangedBehindOurBackIsWrittenInFull)
 TEST_F(CaptureOnDisk, AnUnwritableFileIsReportedOnceAndCatchesUpWhenWritableAgain)
 {
     StartCapture("log.txt", false);
-    const std::string file = dir.File("log.txt");
-    capture.CaptureReceived("A\n", true);
+    const std::string file = dir_.File("log.txt");
+    capture_.CaptureReceived("A\n", true);
     fs::remove(file);
     fs::create_directory(file);
 
-    capture.CaptureReceived("B\n", true);
-    capture.CaptureEcho("C\n");
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find(file), std::string::npos) << reports[0];
-    EXPECT_TRUE(capture.WritesPending());
-    EXPECT_EQ(capture.CaptureText(), "A\nB\nC\n");
+    capture_.CaptureReceived("B\n", true);
+    capture_.CaptureEcho("C\n");
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find(file), std::string::npos) << reports_[0];
+    EXPECT_TRUE(capture_.WritesPending());
+    EXPECT_EQ(capture_.CaptureText(), "A\nB\nC\n");
 
     fs::remove(file);
-    capture.CaptureReceived("D\n", true);
+    capture_.CaptureReceived("D\n", true);
     EXPECT_EQ(ReadBytes(file), "A\r\nB\r\nC\r\nD\r\n");
-    EXPECT_FALSE(capture.WritesPending());
+    EXPECT_FALSE(capture_.WritesPending());
 
     fs::remove(file);
     fs::create_directory(file);
-    capture.CaptureReceived("E\n", true);
-    EXPECT_EQ(reports.size(), 2u);  // a new failure after a success is reported again
+    capture_.CaptureReceived("E\n", true);
+    EXPECT_EQ(reports_.size(), 2u);  // a new failure after a success is reported again
 }
 
 // What could not be written even at the stop is said once, naming the file, and only then
@@ -255,24 +255,24 @@ TEST_F(CaptureOnDisk, AnUnwritableFileIsReportedOnceAndCatchesUpWhenWritableAgai
 TEST_F(CaptureOnDisk, StoppingAfterAFailedWriteTriesOnceMoreAndSaysWhatWasLost)
 {
     const struct {
-        const char* what;
-        bool writableAgainBeforeStop;
+        const char* What;
+        bool WritableAgainBeforeStop;
     } cases[] = {{"still unwritable", false}, {"writable again", true}};
     for (const auto& c : cases) {
-        reports.clear();
+        reports_.clear();
         StartCapture("log.txt", false);
-        const std::string file = dir.File("log.txt");
+        const std::string file = dir_.File("log.txt");
         fs::create_directory(file);
-        capture.CaptureReceived("A\n", true);
-        capture.CaptureReceived("B\n", true);
-        ASSERT_EQ(reports.size(), 1u) << c.what;
-        if (c.writableAgainBeforeStop) fs::remove(file);
+        capture_.CaptureReceived("A\n", true);
+        capture_.CaptureReceived("B\n", true);
+        ASSERT_EQ(reports_.size(), 1u) << c.What;
+        if (c.WritableAgainBeforeStop) fs::remove(file);
 
-        const std::string lost = capture.Stop();
-        EXPECT_EQ(reports.size(), 1u) << "the stop's own message is handed back, not reported again";
-        EXPECT_FALSE(capture.ContinuousSaving());
-        if (c.writableAgainBeforeStop) {
-            EXPECT_EQ(lost, "") << c.what;
+        const std::string lost = capture_.Stop();
+        EXPECT_EQ(reports_.size(), 1u) << "the stop's own message is handed back, not reported again";
+        EXPECT_FALSE(capture_.ContinuousSaving());
+        if (c.WritableAgainBeforeStop) {
+            EXPECT_EQ(lost, "") << c.What;
             EXPECT_EQ(ReadBytes(file), "A\r\nB\r\n");
         } else {
             EXPECT_NE(lost.find("could not be written"), std::string::npos) << lost;
@@ -286,65 +286,65 @@ TEST_F(CaptureOnDisk, StoppingAfterAFailedWriteTriesOnceMoreAndSaysWhatWasLost)
 // disk does: a name already there would not be a failure, only a name taken.
 TEST_F(CaptureOnDisk, StoppingNamesEveryNumberedFileLeftUnwritten)
 {
-    testkit::FilePermissionsHold permissions(dir.path());
+    testkit::FilePermissionsHold permissions(dir_.path());
     if (!permissions.Hold()) GTEST_SKIP() << permissions.WhyNot();
     StartCapture("net.txt", true);
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    capture.CaptureReceived("ONE NNNN\nTWO", true);
-    const std::string lost = capture.Stop();
-    fs::permissions(dir.path(), fs::perms::owner_all);
-    EXPECT_NE(lost.find(dir.File("net(000).txt")), std::string::npos) << lost;
-    EXPECT_NE(lost.find(dir.File("net(001).txt")), std::string::npos) << lost;
-    EXPECT_EQ(capture.Stop(), "") << "a second stop has nothing left";
+    fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    capture_.CaptureReceived("ONE NNNN\nTWO", true);
+    const std::string lost = capture_.Stop();
+    fs::permissions(dir_.path(), fs::perms::owner_all);
+    EXPECT_NE(lost.find(dir_.File("net(000).txt")), std::string::npos) << lost;
+    EXPECT_NE(lost.find(dir_.File("net(001).txt")), std::string::npos) << lost;
+    EXPECT_EQ(capture_.Stop(), "") << "a second stop has nothing left";
 }
 
 TEST_F(CaptureOnDisk, AMessageFileThatFailedIsWrittenAfterTheSwitch)
 {
-    testkit::FilePermissionsHold permissions(dir.path());
+    testkit::FilePermissionsHold permissions(dir_.path());
     if (!permissions.Hold()) GTEST_SKIP() << permissions.WhyNot();
     StartCapture("net.txt", true);
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    capture.CaptureReceived("ZCZC AB12\nMSG NNNN\nZCZC CD34\n", true);
-    fs::permissions(dir.path(), fs::perms::owner_all);
-    EXPECT_EQ(reports.size(), 1u);
+    fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    capture_.CaptureReceived("ZCZC AB12\nMSG NNNN\nZCZC CD34\n", true);
+    fs::permissions(dir_.path(), fs::perms::owner_all);
+    EXPECT_EQ(reports_.size(), 1u);
     EXPECT_TRUE(Files().empty());
 
-    capture.CaptureReceived("MORE\n", true);
+    capture_.CaptureReceived("MORE\n", true);
     EXPECT_EQ(Content("net(000).txt"), "ZCZC AB12\r\nMSG NNNN\r\n");
     EXPECT_EQ(Content("net(001).txt"), "ZCZC CD34\r\nMORE\r\n");
-    capture.CaptureReceived("END NNNN", true);
+    capture_.CaptureReceived("END NNNN", true);
     EXPECT_EQ(Content("net(001).txt"), "ZCZC CD34\r\nMORE\r\nEND NNNN\r\n");
-    EXPECT_FALSE(capture.WritesPending());
+    EXPECT_FALSE(capture_.WritesPending());
 }
 
 // A message whose file failed, and whose name another program took before the retry,
 // is made under the next free number: nothing of the other program's is overwritten.
 TEST_F(CaptureOnDisk, AFailedMessageWhoseNameWasTakenMeanwhileTakesTheNextFreeNumber)
 {
-    testkit::FilePermissionsHold permissions(dir.path());
+    testkit::FilePermissionsHold permissions(dir_.path());
     if (!permissions.Hold()) GTEST_SKIP() << permissions.WhyNot();
     StartCapture("net.txt", true);
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    capture.CaptureReceived("A NNNN\n", true);
-    fs::permissions(dir.path(), fs::perms::owner_all);
-    WriteBytes(dir.File("net(000).txt"), "theirs\r\n");
-    capture.CaptureReceived("B NNNN\n", true);
+    fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    capture_.CaptureReceived("A NNNN\n", true);
+    fs::permissions(dir_.path(), fs::perms::owner_all);
+    WriteBytes(dir_.File("net(000).txt"), "theirs\r\n");
+    capture_.CaptureReceived("B NNNN\n", true);
     EXPECT_EQ(Content("net(000).txt"), "theirs\r\n");
     EXPECT_EQ(Files(), (std::set<std::string>{"net(000).txt", "net(001).txt", "net(002).txt"}));
     const std::string both = Content("net(001).txt") + Content("net(002).txt");
     EXPECT_NE(both.find("A NNNN\r\n"), std::string::npos) << both;
     EXPECT_NE(both.find("B NNNN\r\n"), std::string::npos) << both;
-    EXPECT_FALSE(capture.WritesPending());
+    EXPECT_FALSE(capture_.WritesPending());
 }
 
 // ---- against the straightforward form: every step rewrites the whole file ----
 
 class MemoryWriter : public CaptureFileWriter {
 public:
-    std::map<std::string, std::string> files;
+    std::map<std::string, std::string> ExpectedFiles;
     bool WriteFrom(const std::string& path, std::uint64_t keep, std::string_view data) override
     {
-        std::string& file = files[path];
+        std::string& file = ExpectedFiles[path];
         if (file.size() < keep) return false;
         file = file.substr(0, keep) + std::string(data);
         return true;
@@ -353,47 +353,47 @@ public:
 
 // The capture rules written plainly: the whole file is rewritten at every step.
 struct RewritingCapture {
-    std::map<std::string, std::string> files;
-    std::string text, name;
-    int run = 0;   // N in a row
-    int skip = 0;  // line-break characters after a marker still to drop
-    bool numbered = false;
+    std::map<std::string, std::string> ExpectedFiles;
+    std::string Text, Name;
+    int Run = 0;   // N in a row
+    int Skip = 0;  // line-break characters after a marker still to drop
+    bool Numbered = false;
 
-    void Write() { files[name] = FormatTextFile(text); }
+    void Write() { ExpectedFiles[Name] = FormatTextFile(Text); }
     void Received(std::string r, bool zczc)
     {
-        if (!numbered) {
-            text += r;
+        if (!Numbered) {
+            Text += r;
             Write();
             return;
         }
         for (bool first = true;; first = false) {
-            while (skip > 0 && !r.empty() && (r[0] == '\r' || r[0] == '\n')) {
+            while (Skip > 0 && !r.empty() && (r[0] == '\r' || r[0] == '\n')) {
                 r.erase(0, 1);
-                --skip;
+                --Skip;
             }
             if (r.empty() && !first) return;
-            if (!r.empty()) skip = 0;
-            if (zczc && !text.empty()) TrimToZCZC(text);
+            if (!r.empty()) Skip = 0;
+            if (zczc && !Text.empty()) TrimToZCZC(Text);
             std::size_t end = std::string::npos;
-            if (run >= 4) run = 0;
+            if (Run >= 4) Run = 0;
             for (std::size_t i = 0; i < r.size() && end == std::string::npos; ++i) {
-                run = (r[i] == 'N' || r[i] == 'n') ? run + 1 : 0;
-                if (run == 4) end = i + 1;
+                Run = (r[i] == 'N' || r[i] == 'n') ? Run + 1 : 0;
+                if (Run == 4) end = i + 1;
             }
-            text += r.substr(0, end);
+            Text += r.substr(0, end);
             Write();
             if (end == std::string::npos) return;
-            IncrementFileNumber(name);
-            text.clear();
+            IncrementFileNumber(Name);
+            Text.clear();
             r.erase(0, end);
-            skip = 2;
+            Skip = 2;
         }
     }
     void Echo(const std::string& e)
     {
-        if (!e.empty()) skip = 0;
-        text += e;
+        if (!e.empty()) Skip = 0;
+        Text += e;
         Write();
     }
 };
@@ -410,8 +410,8 @@ TEST(ContinuousCapture, FilesMatchRewritingTheWholeFileAtEveryStep)
         capture.Start("net.txt");
         capture.ChooseAutoIncrement(numbered);
         RewritingCapture model;
-        model.numbered = numbered;
-        model.name = numbered ? AddNumberToFileName("net.txt") : "net.txt";
+        model.Numbered = numbered;
+        model.Name = numbered ? AddNumberToFileName("net.txt") : "net.txt";
         for (int step = 0; step < 60; ++step) {
             std::string piece;
             const int length = static_cast<int>(random() % 7);
@@ -423,8 +423,8 @@ TEST(ContinuousCapture, FilesMatchRewritingTheWholeFileAtEveryStep)
                 capture.CaptureReceived(piece, zczc);
                 model.Received(piece, zczc);
             }
-            ASSERT_EQ(writer.files, model.files) << "run " << run << " step " << step;
-            ASSERT_EQ(capture.CaptureText(), model.text);
+            ASSERT_EQ(writer.ExpectedFiles, model.ExpectedFiles) << "run " << run << " step " << step;
+            ASSERT_EQ(capture.CaptureText(), model.Text);
         }
     }
 }
@@ -449,7 +449,7 @@ TEST(ContinuousCapture, TheFilesDoNotDependOnWhereThePiecesAreCut)
             capture.ChooseAutoIncrement(true);
             for (const std::string& piece : {stream.substr(0, i), stream.substr(i, j - i), stream.substr(j)})
                 capture.CaptureReceived(piece, true);
-            ASSERT_EQ(writer.files, expected) << "cut at " << i << " and " << j;
+            ASSERT_EQ(writer.ExpectedFiles, expected) << "cut at " << i << " and " << j;
         }
     }
 }

@@ -24,9 +24,9 @@ std::string Shown(const std::vector<PanePiece>& pieces)
 TEST(CutForPane, NoBlockGrowsPastTheLimit)
 {
     struct Case {
-        const char* text;
-        std::size_t lastBlock;
-        const char* pieces;
+        const char* Text;
+        std::size_t LastBlock;
+        const char* Pieces;
     };
     const Case cases[] = {
         {"", 0, ""},
@@ -44,11 +44,11 @@ TEST(CutForPane, NoBlockGrowsPastTheLimit)
         {"ABCDEFGH\n\nIJKLM", 0, "ABCD|+EFGH//IJKL|+M"},
     };
     for (const Case& c : cases) {
-        const auto pieces = CutForPane(c.text, c.lastBlock, 4);
-        EXPECT_EQ(Shown(pieces), c.pieces) << c.text << " after " << c.lastBlock;
+        const auto pieces = CutForPane(c.Text, c.LastBlock, 4);
+        EXPECT_EQ(Shown(pieces), c.Pieces) << c.Text << " after " << c.LastBlock;
         std::string joined;
         for (const PanePiece& p : pieces) joined += p.Text;
-        EXPECT_EQ(joined, c.text);
+        EXPECT_EQ(joined, c.Text);
     }
 }
 

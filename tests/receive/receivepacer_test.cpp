@@ -14,8 +14,8 @@ constexpr auto kInterval = ReceivePacer::kInterval;
 TEST(ReceivePacer, ShowsAtOnceAfterAQuietSpellElseWhenTheIntervalIsOver)
 {
     const struct {
-        std::chrono::microseconds lastShownAgo;  // negative: nothing shown yet
-        std::chrono::milliseconds delay;
+        std::chrono::microseconds LastShownAgo;  // negative: nothing shown yet
+        std::chrono::milliseconds Delay;
     } cases[] = {
         {-1us, 0ms},         // the first bytes since the port opened
         {0us, kInterval},                // just shown
@@ -28,8 +28,8 @@ TEST(ReceivePacer, ShowsAtOnceAfterAQuietSpellElseWhenTheIntervalIsOver)
     for (const auto& c : cases) {
         ReceivePacer pacer;
         const TimePoint now = kStart + 10s;
-        if (c.lastShownAgo >= 0us) pacer.Shown(now - c.lastShownAgo);
-        EXPECT_EQ(pacer.DelayFor(now), c.delay) << c.lastShownAgo.count() << " us ago";
+        if (c.LastShownAgo >= 0us) pacer.Shown(now - c.LastShownAgo);
+        EXPECT_EQ(pacer.DelayFor(now), c.Delay) << c.LastShownAgo.count() << " us ago";
         EXPECT_LE(pacer.DelayFor(now), ReceivePacer::kInterval) << "no byte waits longer than the interval";
     }
 }

@@ -20,14 +20,14 @@ protected:
     TerminalSettings Load()
     {
         TerminalSettings s = SettingsBeforeLoading();
-        last = LoadSettingsFile(ini, s);
+        last_ = LoadSettingsFile(ini_, s);
         return s;
     }
-    void Save(const TerminalSettings& s) { ASSERT_TRUE(SaveSettingsFile(ini, s, last.Geometry).Failure.empty()); }
+    void Save(const TerminalSettings& s) { ASSERT_TRUE(SaveSettingsFile(ini_, s, last_.Geometry).Failure.empty()); }
 
-    testkit::TempDir dir;
-    std::string ini = dir.File("zorvek.ini");
-    SettingsLoad last;
+    testkit::TempDir dir_;
+    std::string ini_ = dir_.File("zorvek.ini");
+    SettingsLoad last_;
 };
 
 AudioSettings With(void (*change)(AudioSettings&))
@@ -40,9 +40,9 @@ AudioSettings With(void (*change)(AudioSettings&))
 TEST_F(AudioKeys, ReadsEachKeyAndReportsABadValueByNameWithItsDefaultTaken)
 {
     const struct {
-        const char* lines;  // the [Audio] section's lines
-        AudioSettings expected;
-        std::vector<std::string> errors;
+        const char* Lines;  // the [Audio] section's lines
+        AudioSettings Expected;
+        std::vector<std::string> Errors;
     } cases[] = {
         {"", AudioSettings{}, {}},
         {"MarkTone=1275\r\nShift=850\r\nReverse=ON\r\nAFC=OFF\r\nSquelch=2.5\r\nTransmitLevel=80\r\n"
@@ -88,44 +88,44 @@ TEST_F(AudioKeys, ReadsEachKeyAndReportsABadValueByNameWithItsDefaultTaken)
           "[Audio] TransmitLevel: '' is not a whole number from 0 to 100; the default 50 is used"}},
     };
     for (const auto& c : cases) {
-        WriteBytes(ini, std::string("[Settings]\r\nMyCall=W1AW\r\n[Audio]\r\n") + c.lines);
+        WriteBytes(ini_, std::string("[Settings]\r\nMyCall=W1AW\r\n[Audio]\r\n") + c.Lines);
         const TerminalSettings s = Load();
-        EXPECT_EQ(s.Audio, c.expected) << c.lines;
-        EXPECT_EQ(last.Errors, c.errors) << c.lines;
-        EXPECT_EQ(s.MyCall, "W1AW") << "the other keys load as usual: " << c.lines;
+        EXPECT_EQ(s.Audio, c.Expected) << c.Lines;
+        EXPECT_EQ(last_.Errors, c.Errors) << c.Lines;
+        EXPECT_EQ(s.MyCall, "W1AW") << "the other keys load as usual: " << c.Lines;
     }
 }
 
 TEST_F(AudioKeys, AFileWithoutTheSectionIsSavedByteForByte)
 {
     // A file as a save writes it, with a keying line and a hand-made section among them.
-    WriteBytes(ini, "[HERE-IS #1]\r\nCaption=CQ\r\n[Keying]\r\nPTT=DTR\r\n");
+    WriteBytes(ini_, "[HERE-IS #1]\r\nCaption=CQ\r\n[Keying]\r\nPTT=DTR\r\n");
     Save(Load());
-    const std::string before = ReadBytes(ini);
+    const std::string before = ReadBytes(ini_);
     ASSERT_EQ(before.find("[Audio]"), std::string::npos) << before;
 
     Save(Load());
-    EXPECT_EQ(ReadBytes(ini), before);
+    EXPECT_EQ(ReadBytes(ini_), before);
 }
 
 TEST_F(AudioKeys, AChangedValueWritesTheWholeSectionWhichStaysOnceThere)
 {
-    WriteBytes(ini, "[Settings]\r\nMyCall=W1AW\r\n");
+    WriteBytes(ini_, "[Settings]\r\nMyCall=W1AW\r\n");
     TerminalSettings s = Load();
     s.Audio.MarkHz = 1445;
     Save(s);
-    const struct { const char* key; const char* value; } written[] = {
+    const struct { const char* Key; const char* Value; } written[] = {
         {"MarkTone", "1445"}, {"Shift", "170"}, {"Reverse", "OFF"}, {"AFC", "ON"},
         {"Squelch", "4"},     {"TransmitLevel", "50"}, {"InputDevice", ""}, {"OutputDevice", ""},
     };
-    for (const auto& w : written) EXPECT_EQ(GetStringFromIniFile(ini, "Audio", w.key, "<missing>"), w.value) << w.key;
-    EXPECT_EQ(GetStringFromIniFile(ini, "Audio", "TuningDisplay", "<missing>"), "<missing>")
+    for (const auto& w : written) EXPECT_EQ(GetStringFromIniFile(ini_, "Audio", w.Key, "<missing>"), w.Value) << w.Key;
+    EXPECT_EQ(GetStringFromIniFile(ini_, "Audio", "TuningDisplay", "<missing>"), "<missing>")
         << "no choice made, none written";
 
     // Back to every default: the operator finds the section with the defaults in it.
     s.Audio = AudioSettings{};
     Save(s);
-    EXPECT_EQ(GetStringFromIniFile(ini, "Audio", "MarkTone", "<missing>"), "2125");
+    EXPECT_EQ(GetStringFromIniFile(ini_, "Audio", "MarkTone", "<missing>"), "2125");
 }
 
 TEST_F(AudioKeys, WhatIsSavedLoadsBackTheSame)
@@ -139,42 +139,42 @@ TEST_F(AudioKeys, WhatIsSavedLoadsBackTheSame)
         TerminalSettings s = Load();
         s.Audio = a;
         Save(s);
-        EXPECT_EQ(Load().Audio, a) << ReadBytes(ini);
-        EXPECT_TRUE(last.Errors.empty()) << last.Errors.front();
+        EXPECT_EQ(Load().Audio, a) << ReadBytes(ini_);
+        EXPECT_TRUE(last_.Errors.empty()) << last_.Errors.front();
     }
 }
 
 TEST_F(AudioKeys, TheTuningDisplayChoiceIsWrittenOnlyOnceMade)
 {
-    WriteBytes(ini, "[Settings]\r\nMyCall=W1AW\r\n");
+    WriteBytes(ini_, "[Settings]\r\nMyCall=W1AW\r\n");
     TerminalSettings s = Load();
     EXPECT_EQ(s.TuningDisplay, "");
     Save(s);
-    EXPECT_EQ(ReadBytes(ini).find("[Audio]"), std::string::npos);
+    EXPECT_EQ(ReadBytes(ini_).find("[Audio]"), std::string::npos);
 
     s.TuningDisplay = "OFF";
     Save(s);
     EXPECT_EQ(Load().TuningDisplay, "OFF");
-    EXPECT_EQ(GetStringFromIniFile(ini, "Audio", "MarkTone", "<missing>"), "2125") << "the section comes whole";
+    EXPECT_EQ(GetStringFromIniFile(ini_, "Audio", "MarkTone", "<missing>"), "2125") << "the section comes whole";
 }
 
 TEST_F(AudioKeys, TheXYScopeIsOffUntilTurnedOnAndOnlyOnTurnsItOn)
 {
-    WriteBytes(ini, "[Settings]\r\nMyCall=W1AW\r\n");
+    WriteBytes(ini_, "[Settings]\r\nMyCall=W1AW\r\n");
     TerminalSettings s = Load();
     EXPECT_FALSE(s.XYScope);
     Save(s);
-    EXPECT_EQ(ReadBytes(ini).find("[Audio]"), std::string::npos) << "off by default: nothing written";
+    EXPECT_EQ(ReadBytes(ini_).find("[Audio]"), std::string::npos) << "off by default: nothing written";
 
     s.XYScope = true;
     Save(s);
-    EXPECT_EQ(GetStringFromIniFile(ini, "Audio", "XYScope", "<missing>"), "ON");
+    EXPECT_EQ(GetStringFromIniFile(ini_, "Audio", "XYScope", "<missing>"), "ON");
     EXPECT_TRUE(Load().XYScope);
     // As every switch: the file's word exactly.
     for (const char* word : {"on", "1", "YES", ""}) {
-        WriteBytes(ini, std::string("[Audio]\r\nXYScope=") + word + "\r\n");
+        WriteBytes(ini_, std::string("[Audio]\r\nXYScope=") + word + "\r\n");
         EXPECT_FALSE(Load().XYScope) << word;
-        EXPECT_TRUE(last.Errors.empty()) << word;
+        EXPECT_TRUE(last_.Errors.empty()) << word;
     }
 }
 

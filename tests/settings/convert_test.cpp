@@ -7,11 +7,11 @@ namespace {
 
 TEST(StrToInt, AcceptsDecimalWholeNumbers)
 {
-    const struct { const char* text; std::int32_t value; } cases[] = {
+    const struct { const char* Text; std::int32_t Value; } cases[] = {
         {"0", 0}, {"12", 12}, {"-5", -5}, {"+7", 7}, {" 20 ", 20}, {"007", 7},
         {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(StrToInt(c.Text), c.Value) << c.Text;
 }
 
 TEST(StrToInt, RejectsOtherTextWithTheOperatorsMessage)

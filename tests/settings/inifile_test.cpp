@@ -15,23 +15,23 @@ class IniFileTest : public ::testing::Test {
 protected:
     std::string Get(const std::string& section, const std::string& key, const std::string& def = "<default>")
     {
-        return GetStringFromIniFile(ini, section, key, def);
+        return GetStringFromIniFile(ini_, section, key, def);
     }
     bool Write(const std::string& section, const std::string& key, const std::string& value)
     {
-        return WriteStringToIniFile(ini, section, key, value);
+        return WriteStringToIniFile(ini_, section, key, value);
     }
 
-    TempDir dir;
-    std::string ini = dir.File("zorvek.ini");
+    TempDir dir_;
+    std::string ini_ = dir_.File("zorvek.ini");
 };
 
 TEST_F(IniFileTest, GivesTheDefaultWhenFileSectionOrKeyIsMissing)
 {
     EXPECT_EQ(Get("Settings", "MyCall"), "<default>");
-    EXPECT_EQ(GetStringFromIniFile(dir.File("no-such-folder/zorvek.ini"), "Settings", "MyCall", "d"), "d");
+    EXPECT_EQ(GetStringFromIniFile(dir_.File("no-such-folder/zorvek.ini"), "Settings", "MyCall", "d"), "d");
 
-    WriteBytes(ini, "[Display]\r\nMyCall=W1AW\r\n[Settings]\r\nQBF=x\r\nEmpty=\r\n");
+    WriteBytes(ini_, "[Display]\r\nMyCall=W1AW\r\n[Settings]\r\nQBF=x\r\nEmpty=\r\n");
     EXPECT_EQ(Get("Settings", "MyCall"), "<default>") << "key of another section";
     EXPECT_EQ(Get("TX Control", "MyCall"), "<default>") << "missing section";
     EXPECT_EQ(Get("Settings", "Empty"), "") << "a present empty value is a value";
@@ -39,7 +39,7 @@ TEST_F(IniFileTest, GivesTheDefaultWhenFileSectionOrKeyIsMissing)
 
 TEST_F(IniFileTest, ReadsTheWayProfileFilesAreWrittenByHand)
 {
-    WriteBytes(ini,
+    WriteBytes(ini_,
                "Orphan=before any section\n"
                "  [ settings ]  ; trailing text ignored\n"
                ";MyCall=commented out\n"
@@ -54,7 +54,7 @@ TEST_F(IniFileTest, ReadsTheWayProfileFilesAreWrittenByHand)
                "Key=other\n"
                "[SETTINGS]\n"
                "Later=from the section's second appearance\n");
-    const struct { const char* section; const char* key; const char* value; } cases[] = {
+    const struct { const char* Section; const char* Key; const char* Value; } cases[] = {
         {"Settings", "MyCall", "W1AW"},
         {"SETTINGS", "MYCALL", "W1AW"},
         {" Settings ", " MyCall ", "W1AW"},
@@ -68,13 +68,13 @@ TEST_F(IniFileTest, ReadsTheWayProfileFilesAreWrittenByHand)
         {"Settings", ";MyCall", "<default>"},
         {"Other", "Key", "other"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Get(c.section, c.key), c.value) << c.section << "/" << c.key;
+    for (const auto& c : cases) EXPECT_EQ(Get(c.Section, c.Key), c.Value) << c.Section << "/" << c.Key;
 }
 
 TEST_F(IniFileTest, AValueEndsAtItsFirstNulByte)
 {
     using namespace std::string_literals;
-    const struct { std::string line; std::string value; } cases[] = {
+    const struct { std::string Line; std::string Value; } cases[] = {
         {"Key=AB\0CD"s, "AB"},
         {"Key=\0CD"s, ""},
         {"Key= AB\0 CD "s, "AB"},
@@ -82,8 +82,8 @@ TEST_F(IniFileTest, AValueEndsAtItsFirstNulByte)
         {"Key=\"AB\0CD"s, "\"AB"},
     };
     for (const auto& c : cases) {
-        WriteBytes(ini, "[S]\r\n" + c.line + "\r\n");
-        EXPECT_EQ(Get("S", "Key"), c.value) << ::testing::PrintToString(c.line);
+        WriteBytes(ini_, "[S]\r\n" + c.Line + "\r\n");
+        EXPECT_EQ(Get("S", "Key"), c.Value) << ::testing::PrintToString(c.Line);
     }
     EXPECT_EQ(Get("S", "Missing", "de\0f"s), "de") << "a default is cut the same way";
 }
@@ -92,7 +92,7 @@ TEST_F(IniFileTest, ReadsEveryLineEndStyle)
 {
     for (const char* eol : {"\r\n", "\n", "\r"}) {
         const std::string e = eol;
-        WriteBytes(ini, "[A]" + e + "One=1" + e + "[B]" + e + "Two=2");  // last line unterminated
+        WriteBytes(ini_, "[A]" + e + "One=1" + e + "[B]" + e + "Two=2");  // last line unterminated
         EXPECT_EQ(Get("A", "One"), "1");
         EXPECT_EQ(Get("B", "Two"), "2");
     }
@@ -101,22 +101,22 @@ TEST_F(IniFileTest, ReadsEveryLineEndStyle)
 TEST_F(IniFileTest, ReturnsAtMost2047Characters)
 {
     const std::string longValue = std::string(2047, 'a') + std::string(953, 'b');
-    WriteBytes(ini, "[Settings]\r\nQBF=" + longValue + "\r\n");
+    WriteBytes(ini_, "[Settings]\r\nQBF=" + longValue + "\r\n");
     EXPECT_EQ(Get("Settings", "QBF"), longValue.substr(0, 2047));
 
     // Written in full, read back cut, like the profile functions.
     ASSERT_TRUE(Write("Settings", "Macro", longValue));
-    EXPECT_NE(ReadBytes(ini).find("Macro=" + longValue + "\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(ini_).find("Macro=" + longValue + "\r\n"), std::string::npos);
     EXPECT_EQ(Get("Settings", "Macro"), longValue.substr(0, 2047));
 }
 
 TEST_F(IniFileTest, CreatesFileSectionAndKeyWithCrLfLines)
 {
     ASSERT_TRUE(Write("Settings", "MyCall", "W1AW"));
-    EXPECT_EQ(ReadBytes(ini), "[Settings]\r\nMyCall=W1AW\r\n");
+    EXPECT_EQ(ReadBytes(ini_), "[Settings]\r\nMyCall=W1AW\r\n");
     ASSERT_TRUE(Write("HERE-IS #3", "Caption", "CQ DX"));
     ASSERT_TRUE(Write("Settings", "Rate", "45"));
-    EXPECT_EQ(ReadBytes(ini),
+    EXPECT_EQ(ReadBytes(ini_),
               "[Settings]\r\nMyCall=W1AW\r\nRate=45\r\n"
               "\r\n[HERE-IS #3]\r\nCaption=CQ DX\r\n");
     EXPECT_EQ(Get("HERE-IS #3", "Caption"), "CQ DX");
@@ -125,7 +125,7 @@ TEST_F(IniFileTest, CreatesFileSectionAndKeyWithCrLfLines)
 
 TEST_F(IniFileTest, ReplacesOneLineAndKeepsEverythingElse)
 {
-    WriteBytes(ini,
+    WriteBytes(ini_,
                "; ZORVEK settings\n"
                "[Settings]\n"
                "  mycall = OLD\n"
@@ -140,7 +140,7 @@ TEST_F(IniFileTest, ReplacesOneLineAndKeepsEverythingElse)
     ASSERT_TRUE(Write("Settings", "QBF", "fox"));     // after the section's last key
     ASSERT_TRUE(Write("Settings", "Code", "ASCII"));  // found in the second appearance
     ASSERT_TRUE(Write("tx control", "CTS", "IGNORE"));
-    EXPECT_EQ(ReadBytes(ini),
+    EXPECT_EQ(ReadBytes(ini_),
               "; ZORVEK settings\r\n"
               "[Settings]\r\n"
               "mycall=NEW\r\n"
@@ -179,7 +179,7 @@ TEST_F(IniFileTest, EveryStorableValueReadsBackUnchanged)
 
 TEST_F(IniFileTest, RefusesWhatALineCannotHoldAndChangesNothing)
 {
-    const struct { const char* section; const char* key; std::string value; } cases[] = {
+    const struct { const char* Section; const char* Key; std::string Value; } cases[] = {
         {"Settings", "MyCall", "W1AW\r\n[Settings]"},
         {"Settings", "MyCall", "line\nbreak"},
         {"Settings", "MyCall", "carriage\rreturn"},
@@ -191,13 +191,13 @@ TEST_F(IniFileTest, RefusesWhatALineCannotHoldAndChangesNothing)
         {"Set]tings", "MyCall", "x"},
         {"", "MyCall", "x"},
     };
-    for (const auto& c : cases) EXPECT_FALSE(Write(c.section, c.key, c.value)) << c.section << "/" << c.key;
-    EXPECT_FALSE(std::filesystem::exists(ini)) << "a refused write must not create the file";
+    for (const auto& c : cases) EXPECT_FALSE(Write(c.Section, c.Key, c.Value)) << c.Section << "/" << c.Key;
+    EXPECT_FALSE(std::filesystem::exists(ini_)) << "a refused write must not create the file";
 
     const std::string before = "[Settings]\nMyCall=W1AW\n";
-    WriteBytes(ini, before);
-    for (const auto& c : cases) EXPECT_FALSE(Write(c.section, c.key, c.value)) << c.section << "/" << c.key;
-    EXPECT_EQ(ReadBytes(ini), before);
+    WriteBytes(ini_, before);
+    for (const auto& c : cases) EXPECT_FALSE(Write(c.Section, c.Key, c.Value)) << c.Section << "/" << c.Key;
+    EXPECT_EQ(ReadBytes(ini_), before);
 }
 
 } // namespace

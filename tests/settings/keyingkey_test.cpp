@@ -27,9 +27,9 @@ void WriteAll(const std::string& path, const std::string& text)
 }
 
 struct KeyingCase {
-    const char* file;      // the file before loading
-    const char* loaded;    // TerminalSettings::Ptt after loading
-    bool sectionAfterSave; // "[Keying]" in the saved file
+    const char* File;      // the file before loading
+    const char* Loaded;    // TerminalSettings::Ptt after loading
+    bool SectionAfterSave; // "[Keying]" in the saved file
 };
 
 class KeyingKey : public ::testing::TestWithParam<KeyingCase> {};
@@ -38,16 +38,16 @@ TEST_P(KeyingKey, LoadsAndSavesBackAsItWas)
 {
     testkit::TempDir dir;
     const std::string ini = dir.File("zorvek.ini");
-    WriteAll(ini, GetParam().file);
+    WriteAll(ini, GetParam().File);
     TerminalSettings s = SettingsBeforeLoading();
     const SettingsLoad load = LoadSettingsFile(ini, s);
-    EXPECT_EQ(s.Ptt, GetParam().loaded);
+    EXPECT_EQ(s.Ptt, GetParam().Loaded);
 
     ASSERT_TRUE(SaveSettingsFile(ini, s, load.Geometry).Written);
     const std::string saved = ReadAll(ini);
-    EXPECT_EQ(saved.find("[Keying]") != std::string::npos, GetParam().sectionAfterSave) << saved;
-    if (*GetParam().loaded) {
-        EXPECT_NE(saved.find(std::string("PTT=") + GetParam().loaded), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("[Keying]") != std::string::npos, GetParam().SectionAfterSave) << saved;
+    if (*GetParam().Loaded) {
+        EXPECT_NE(saved.find(std::string("PTT=") + GetParam().Loaded), std::string::npos) << saved;
     }
 }
 

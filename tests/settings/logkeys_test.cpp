@@ -20,13 +20,13 @@ protected:
     TerminalSettings Load()
     {
         TerminalSettings s = SettingsBeforeLoading();
-        last = LoadSettingsFile(ini, s);
+        last_ = LoadSettingsFile(ini_, s);
         return s;
     }
 
-    testkit::TempDir dir;
-    std::string ini = dir.File("zorvek.ini");
-    SettingsLoad last;
+    testkit::TempDir dir_;
+    std::string ini_ = dir_.File("zorvek.ini");
+    SettingsLoad last_;
 };
 
 LogSettings LogWith(void (*change)(LogSettings&))
@@ -39,9 +39,9 @@ LogSettings LogWith(void (*change)(LogSettings&))
 TEST_F(LogKeys, ReadsEachKeyAndReportsAPortOutOfRangeWithItsDefaultTaken)
 {
     const struct {
-        const char* lines;  // the [Log] section's lines
-        LogSettings expected;
-        std::vector<std::string> errors;
+        const char* Lines;  // the [Log] section's lines
+        LogSettings Expected;
+        std::vector<std::string> Errors;
     } cases[] = {
         {"", LogSettings{}, {}},
         {"File=/srv/log/k9xyz.adi\r\nUDP=ON\r\nUDPHost=192.168.1.20\r\nUDPPort=12060\r\n",
@@ -60,26 +60,26 @@ TEST_F(LogKeys, ReadsEachKeyAndReportsAPortOutOfRangeWithItsDefaultTaken)
          {"[Log] UDPPort: 'http' is not a whole number from 1 to 65535; the default 2333 is used"}},
     };
     for (const auto& c : cases) {
-        WriteBytes(ini, std::string("[Settings]\r\nMyCall=W1AW\r\n[Log]\r\n") + c.lines);
+        WriteBytes(ini_, std::string("[Settings]\r\nMyCall=W1AW\r\n[Log]\r\n") + c.Lines);
         const TerminalSettings s = Load();
-        EXPECT_EQ(s.Log, c.expected) << c.lines;
-        EXPECT_EQ(last.Errors, c.errors) << c.lines;
-        EXPECT_EQ(s.MyCall, "W1AW") << c.lines;
+        EXPECT_EQ(s.Log, c.Expected) << c.Lines;
+        EXPECT_EQ(last_.Errors, c.Errors) << c.Lines;
+        EXPECT_EQ(s.MyCall, "W1AW") << c.Lines;
     }
 }
 
 TEST_F(LogKeys, ASectionIsWrittenOnlyOnceUsedAndLoadsBackTheSame)
 {
-    WriteBytes(ini, "[Settings]\r\nMyCall=W1AW\r\n");
+    WriteBytes(ini_, "[Settings]\r\nMyCall=W1AW\r\n");
     TerminalSettings s = Load();
-    ASSERT_TRUE(SaveSettingsFile(ini, s, last.Geometry).Failure.empty());
-    EXPECT_EQ(ReadBytes(ini).find("[Log]"), std::string::npos) << "UDP off, log beside the settings: nothing to write";
+    ASSERT_TRUE(SaveSettingsFile(ini_, s, last_.Geometry).Failure.empty());
+    EXPECT_EQ(ReadBytes(ini_).find("[Log]"), std::string::npos) << "UDP off, log beside the settings: nothing to write";
 
     s.Log.Udp = true;
     s.Log.UdpPort = 52001;
-    ASSERT_TRUE(SaveSettingsFile(ini, s, last.Geometry).Failure.empty());
-    EXPECT_EQ(GetStringFromIniFile(ini, "Log", "UDP", "<missing>"), "ON");
-    EXPECT_EQ(GetStringFromIniFile(ini, "Log", "UDPHost", "<missing>"), "127.0.0.1");
+    ASSERT_TRUE(SaveSettingsFile(ini_, s, last_.Geometry).Failure.empty());
+    EXPECT_EQ(GetStringFromIniFile(ini_, "Log", "UDP", "<missing>"), "ON");
+    EXPECT_EQ(GetStringFromIniFile(ini_, "Log", "UDPHost", "<missing>"), "127.0.0.1");
     EXPECT_EQ(Load().Log, s.Log);
 }
 

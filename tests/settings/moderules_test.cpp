@@ -7,16 +7,16 @@ namespace {
 
 TEST(RateRules, TableTextsAreKeptAndAnythingElseBecomes45WithoutAnIndex)
 {
-    const struct { const char* text; const char* rate; int number; int index; } cases[] = {
+    const struct { const char* Text; const char* Rate; int Number; int Index; } cases[] = {
         {"30", "30", 30, 0},       {"45", "45", 45, 1},        {"57", "57", 57, 3},
         {"57600", "57600", 57600, 16}, {"46", "45", 45, -1},   {"", "45", 45, -1},
         {" 45", "45", 45, -1},     {"045", "45", 45, -1},      {"115200", "45", 45, -1},
     };
     for (const auto& c : cases) {
-        const RateChoice r = ChooseRate(c.text);
-        EXPECT_EQ(r.Rate, c.rate) << c.text;
-        EXPECT_EQ(r.RateNumber, c.number) << c.text;
-        EXPECT_EQ(r.Index, c.index) << c.text;
+        const RateChoice r = ChooseRate(c.Text);
+        EXPECT_EQ(r.Rate, c.Rate) << c.Text;
+        EXPECT_EQ(r.RateNumber, c.Number) << c.Text;
+        EXPECT_EQ(r.Index, c.Index) << c.Text;
     }
 }
 
@@ -32,13 +32,13 @@ TEST(RateRules, StepsWrapRoundAtBothEnds)
 
 TEST(ModeRules, WordsAreComparedExactly)
 {
-    const struct { const char* in; const char* mode; const char* next; } modes[] = {
+    const struct { const char* In; const char* Mode; const char* Next; } modes[] = {
         {"CHAR", "CHAR", "WORD"}, {"WORD", "WORD", "LINE"}, {"LINE", "LINE", "CHAR"},
         {"char", "CHAR", ""},     {"", "CHAR", ""},         {"WORDS", "CHAR", ""},
     };
     for (const auto& m : modes) {
-        EXPECT_EQ(NormalisedMode(m.in), m.mode) << m.in;
-        EXPECT_EQ(NextMode(m.in), m.next) << m.in;
+        EXPECT_EQ(NormalisedMode(m.In), m.Mode) << m.In;
+        EXPECT_EQ(NextMode(m.In), m.Next) << m.In;
     }
     EXPECT_EQ(NormalisedEcho("ON"), "ON");
     EXPECT_EQ(NormalisedEcho("on"), "OFF");

@@ -26,17 +26,17 @@ protected:
     TerminalSettings Load()
     {
         TerminalSettings s = SettingsBeforeLoading();
-        last = LoadSettingsFile(ini, s);
+        last_ = LoadSettingsFile(ini_, s);
         return s;
     }
     std::string Get(const char* section, const char* key)
     {
-        return GetStringFromIniFile(ini, section, key, "<missing>");
+        return GetStringFromIniFile(ini_, section, key, "<missing>");
     }
 
-    TempDir dir;
-    std::string ini = dir.File("zorvek.ini");
-    SettingsLoad last;
+    TempDir dir_;
+    std::string ini_ = dir_.File("zorvek.ini");
+    SettingsLoad last_;
 };
 
 // A value no default has, that every kind of key takes.
@@ -65,19 +65,19 @@ TEST_F(SettingsIoTest, EveryKeyLoadsFromItsSectionAndIsSavedBackThere)
 {
     for (const SettingKey& k : SettingKeys()) {
         const std::string value = DistinctValue(k);
-        WriteBytes(ini, std::string("[") + k.Section + "]\r\n" + k.Key + "=" + value + "\r\n");
+        WriteBytes(ini_, std::string("[") + k.Section + "]\r\n" + k.Key + "=" + value + "\r\n");
         TerminalSettings s = Load();
-        ASSERT_TRUE(last.Errors.empty()) << k.Key;
+        ASSERT_TRUE(last_.Errors.empty()) << k.Key;
         if (k.Switch == &TerminalSettings::TXEnabled) {
-            EXPECT_TRUE(last.TXEnabled);
+            EXPECT_TRUE(last_.TXEnabled);
             EXPECT_FALSE(s.TXEnabled) << "applied later, not loaded into the record";
-            s.TXEnabled = last.TXEnabled;
+            s.TXEnabled = last_.TXEnabled;
         }
-        const std::string saved = dir.File("saved.ini");
+        const std::string saved = dir_.File("saved.ini");
         std::filesystem::remove(saved);
-        ASSERT_TRUE(SaveSettingsFile(saved, s, last.Geometry).Written);
+        ASSERT_TRUE(SaveSettingsFile(saved, s, last_.Geometry).Written);
         for (const SettingKey& other : SettingKeys()) {
-            std::string expected = &other == &k ? value : DefaultText(other, last.Geometry);
+            std::string expected = &other == &k ? value : DefaultText(other, last_.Geometry);
             if (expected.empty() && other.Rule == KeyRule::EmptyIsNotSaved) expected = "<missing>";
             // A section written only when in use stays out of a file that does not use it.
             if (other.Rule == KeyRule::SectionWhenUsed && std::string(other.Section) != k.Section)
@@ -91,8 +91,8 @@ TEST_F(SettingsIoTest, EveryKeyLoadsFromItsSectionAndIsSavedBackThere)
 TEST_F(SettingsIoTest, NoFileGivesTheDefaults)
 {
     const TerminalSettings s = Load();
-    EXPECT_TRUE(last.Errors.empty());
-    EXPECT_FALSE(last.TXEnabled);
+    EXPECT_TRUE(last_.Errors.empty());
+    EXPECT_FALSE(last_.TXEnabled);
     EXPECT_EQ(s.MyCall, "CALL NOT SET");
     EXPECT_EQ(s.IdleCountMax, 12);
     EXPECT_EQ(s.PTTOnDelay, 200);
@@ -105,7 +105,7 @@ TEST_F(SettingsIoTest, NoFileGivesTheDefaults)
     EXPECT_EQ(s.Ports[0], "/dev/ttyS0");
     EXPECT_EQ(s.Ports[7], "/dev/ttyUSB3");
     // The Here-Is bar stands against the main window's right edge, level with its top.
-    EXPECT_EQ(last.Geometry, (WindowGeometry{10, 10, 600, 460, 81, 10, 610}));
+    EXPECT_EQ(last_.Geometry, (WindowGeometry{10, 10, 600, 460, 81, 10, 610}));
     EXPECT_EQ(s.HereISTop, 10);
     EXPECT_EQ(s.HereISLeft, 610);
 }
@@ -123,11 +123,11 @@ TEST_F(SettingsIoTest, LoadRules)
         return [f](const TerminalSettings& s) { return s.*f; };
     };
     const struct {
-        const char* section;
-        const char* key;
-        std::string value;
-        Field field;
-        const char* expected;
+        const char* Section;
+        const char* Key;
+        std::string Value;
+        Field ReadField;
+        const char* Expected;
     } cases[] = {
         {"TX Control", "PTTOnDelay", "5", num(&TerminalSettings::PTTOnDelay), "60"},
         {"TX Control", "PTTOnDelay", "19", num(&TerminalSettings::PTTOnDelay), "60"},
@@ -163,14 +163,14 @@ TEST_F(SettingsIoTest, LoadRules)
         {"Ports", "com8", "/dev/ttyACM0", [](const TerminalSettings& s) { return s.Ports[7]; }, "/dev/ttyACM0"},
     };
     for (const auto& c : cases) {
-        WriteBytes(ini, std::string("[") + c.section + "]\r\n" + c.key + "=" + c.value + "\r\n");
-        EXPECT_EQ(c.field(Load()), c.expected) << c.section << "/" << c.key << "=" << ::testing::PrintToString(c.value);
+        WriteBytes(ini_, std::string("[") + c.Section + "]\r\n" + c.Key + "=" + c.Value + "\r\n");
+        EXPECT_EQ(c.ReadField(Load()), c.Expected) << c.Section << "/" << c.Key << "=" << ::testing::PrintToString(c.Value);
     }
 }
 
 TEST_F(SettingsIoTest, ValueLongerThan2047CharactersLoadsCut)
 {
-    WriteBytes(ini, "[Settings]\r\nQBF=" + std::string(3000, 'Q') + "\r\n");
+    WriteBytes(ini_, "[Settings]\r\nQBF=" + std::string(3000, 'Q') + "\r\n");
     EXPECT_EQ(Load().QBF, std::string(2047, 'Q'));
 }
 
@@ -192,13 +192,13 @@ TEST_F(SettingsIoTest, ABadNumberTakesItsDefaultAndASaveKeepsEverythingElse)
 {
     for (const SettingKey& bad : SettingKeys()) {
         if (!bad.Integer && !bad.Geometry) continue;
-        WriteBytes(ini, FullFile(&bad, "abc"));
+        WriteBytes(ini_, FullFile(&bad, "abc"));
         TerminalSettings s = Load();
-        EXPECT_EQ(last.Errors, std::vector<std::string>{"'abc' is not a valid integer value"}) << bad.Key;
-        s.TXEnabled = last.TXEnabled;
-        ASSERT_TRUE(SaveSettingsFile(ini, s, last.Geometry).Written);
+        EXPECT_EQ(last_.Errors, std::vector<std::string>{"'abc' is not a valid integer value"}) << bad.Key;
+        s.TXEnabled = last_.TXEnabled;
+        ASSERT_TRUE(SaveSettingsFile(ini_, s, last_.Geometry).Written);
         for (const SettingKey& k : SettingKeys()) {
-            const std::string expected = &k == &bad ? DefaultText(k, last.Geometry) : DistinctValue(k);
+            const std::string expected = &k == &bad ? DefaultText(k, last_.Geometry) : DistinctValue(k);
             EXPECT_EQ(Get(k.Section, k.Key), expected) << "bad " << bad.Key << ": " << k.Section << "/" << k.Key;
         }
     }
@@ -206,13 +206,13 @@ TEST_F(SettingsIoTest, ABadNumberTakesItsDefaultAndASaveKeepsEverythingElse)
 
 TEST_F(SettingsIoTest, EveryBadNumberIsReportedInReadingOrder)
 {
-    WriteBytes(ini,
+    WriteBytes(ini_,
                "[Settings]\r\nMyCall=W1AW\r\nRate=300\r\n"
                "[TX Control]\r\nCTSDelay=later\r\nComPort=abc\r\nPTTOnDelay=5\r\nPTTOffDelay=600000\r\n"
                "[Persistant]\r\nMainLeft=20\r\nMainWidth=wide\r\nHereISTop= 7 \r\n"
                "[Display]\r\nReceive=Navy\r\n");
     const TerminalSettings s = Load();
-    EXPECT_EQ(last.Errors, (std::vector<std::string>{"'abc' is not a valid integer value",
+    EXPECT_EQ(last_.Errors, (std::vector<std::string>{"'abc' is not a valid integer value",
                                                      "'600000' is not a valid delay (at most 10000 ms)",
                                                      "'later' is not a valid integer value",
                                                      "'wide' is not a valid integer value"}));
@@ -223,15 +223,15 @@ TEST_F(SettingsIoTest, EveryBadNumberIsReportedInReadingOrder)
     EXPECT_EQ(s.MyCall, "W1AW");
     EXPECT_EQ(s.Rate, "300");
     EXPECT_EQ(s.Receive, "Navy");
-    EXPECT_EQ(last.Geometry, (WindowGeometry{10, 20, 600, 460, 81, 7, 620}));
+    EXPECT_EQ(last_.Geometry, (WindowGeometry{10, 20, 600, 460, 81, 7, 620}));
 }
 
 TEST(ReadWindowGeometry, EachKeyTakesItsDefaultAloneWhenItHoldsNoNumber)
 {
     const struct {
-        const char* file;
-        WindowGeometry expected;
-        std::vector<std::string> errors;
+        const char* File;
+        WindowGeometry Expected;
+        std::vector<std::string> Errors;
     } cases[] = {
         {"", {10, 10, 600, 460, 81, 10, 610}, {}},
         {"MainTop=50\r\nMainLeft=-20\r\nMainWidth=700\r\nMainHeight=500\r\nTransmitHeight=120",
@@ -244,9 +244,9 @@ TEST(ReadWindowGeometry, EachKeyTakesItsDefaultAloneWhenItHoldsNoNumber)
         {"MainLeft=2147483000\r\nMainWidth=1000", {10, 2147483000, 1000, 460, 81, 10, 2147483647}, {}},
     };
     for (const auto& c : cases) {
-        const GeometryLoad load = ReadWindowGeometry(IniDocument(std::string("[Persistant]\r\n") + c.file + "\r\n"));
-        EXPECT_EQ(load.Geometry, c.expected) << c.file;
-        EXPECT_EQ(load.Errors, c.errors) << c.file;
+        const GeometryLoad load = ReadWindowGeometry(IniDocument(std::string("[Persistant]\r\n") + c.File + "\r\n"));
+        EXPECT_EQ(load.Geometry, c.Expected) << c.File;
+        EXPECT_EQ(load.Errors, c.Errors) << c.File;
     }
 }
 
@@ -268,7 +268,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> SectionsAndKeys(co
 
 TEST_F(SettingsIoTest, SavesEveryKeyInOrderInItsSection)
 {
-    ASSERT_TRUE(SaveSettingsFile(ini, Load(), WindowGeometry{}).Failure.empty());
+    ASSERT_TRUE(SaveSettingsFile(ini_, Load(), WindowGeometry{}).Failure.empty());
     decltype(SectionsAndKeys("")) expected;
     for (const SettingKey& k : SettingKeys()) {
         // [Keying] stays out of a file that never named a keying output.
@@ -279,7 +279,7 @@ TEST_F(SettingsIoTest, SavesEveryKeyInOrderInItsSection)
         if (section == expected.end()) section = expected.insert(expected.end(), {k.Section, {}});
         section->second.push_back(k.Key);
     }
-    EXPECT_EQ(SectionsAndKeys(ReadBytes(ini)), expected);
+    EXPECT_EQ(SectionsAndKeys(ReadBytes(ini_)), expected);
     // A new file holds the four sections of the terminal, then the port devices.
     std::vector<std::string> sections;
     for (const auto& e : expected) sections.push_back(e.first);
@@ -290,7 +290,7 @@ TEST_F(SettingsIoTest, SavesEveryKeyInOrderInItsSection)
 
 TEST_F(SettingsIoTest, SavesValuesInTheirWrittenForms)
 {
-    WriteBytes(ini, "[Settings]\r\nBaudotSync=<<\r\n");
+    WriteBytes(ini_, "[Settings]\r\nBaudotSync=<<\r\n");
     TerminalSettings s = Load();
     s.TXEnabled = true;
     s.ZCZC = false;
@@ -301,9 +301,9 @@ TEST_F(SettingsIoTest, SavesValuesInTheirWrittenForms)
     s.BaudotSync = "";
     s.Ports[2] = "loop";
     const WindowGeometry g{-8, 1930, 800, 600, 120, 15, -300};
-    ASSERT_TRUE(SaveSettingsFile(ini, s, g).Failure.empty());
+    ASSERT_TRUE(SaveSettingsFile(ini_, s, g).Failure.empty());
 
-    const struct { const char* section; const char* key; const char* value; } cases[] = {
+    const struct { const char* Section; const char* Key; const char* Value; } cases[] = {
         {"TX Control", "TXEnabled", "ON"},     {"Settings", "ZCZC", "OFF"},
         {"TX Control", "RTSPulledUp", "ENABLED"}, {"TX Control", "ComPort", "2"},
         {"TX Control", "ECHO", "ON"},          {"Display", "ECHO", "Blue"},
@@ -314,12 +314,12 @@ TEST_F(SettingsIoTest, SavesValuesInTheirWrittenForms)
         {"Persistant", "HereISLeft", "-300"},  {"Ports", "COM3", "loop"},
         {"Ports", "COM5", "/dev/ttyUSB0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Get(c.section, c.key), c.value) << c.section << "/" << c.key;
+    for (const auto& c : cases) EXPECT_EQ(Get(c.Section, c.Key), c.Value) << c.Section << "/" << c.Key;
 
     s.TXEnabled = false;
     s.ZCZC = true;
     s.RTSPulledUp = false;
-    ASSERT_TRUE(SaveSettingsFile(ini, s, g).Failure.empty());
+    ASSERT_TRUE(SaveSettingsFile(ini_, s, g).Failure.empty());
     EXPECT_EQ(Get("TX Control", "TXEnabled"), "OFF");
     EXPECT_EQ(Get("Settings", "ZCZC"), "ON");
     EXPECT_EQ(Get("TX Control", "RTSPulledUp"), "DISABLED");
@@ -327,60 +327,60 @@ TEST_F(SettingsIoTest, SavesValuesInTheirWrittenForms)
 
 TEST_F(SettingsIoTest, LoadedValuesAreSavedAsLoadedAndOtherKeysStay)
 {
-    WriteBytes(ini,
+    WriteBytes(ini_,
                "[HERE-IS #1]\r\nCaption=CQ\r\nFile=cq.txt\r\n"
                "[TX Control]\r\nPTTOnDelay=5\r\nPTTOffDelay=20\r\nIdleCountMax=0\r\nRTSPulledUp=enabled\r\n"
                "USOS=maybe\r\nOperatorNote=keep me\r\n"
                "[Settings]\r\nZCZC=yes\r\nBaudotSync=\r\nMyCall= W1AW \r\nQBF=\" padded \"\r\n");
     const TerminalSettings loaded = Load();
-    const WindowGeometry geometry = last.Geometry;
-    ASSERT_TRUE(SaveSettingsFile(ini, loaded, geometry).Failure.empty());
+    const WindowGeometry geometry = last_.Geometry;
+    ASSERT_TRUE(SaveSettingsFile(ini_, loaded, geometry).Failure.empty());
 
-    const struct { const char* section; const char* key; const char* value; } cases[] = {
+    const struct { const char* Section; const char* Key; const char* Value; } cases[] = {
         {"TX Control", "PTTOnDelay", "60"}, {"TX Control", "PTTOffDelay", "20"},
         {"TX Control", "IdleCountMax", "2"}, {"TX Control", "RTSPulledUp", "DISABLED"},
         {"TX Control", "USOS", "maybe"},    {"TX Control", "OperatorNote", "keep me"},
         {"Settings", "ZCZC", "OFF"},        {"Settings", "BaudotSync", ""},
         {"HERE-IS #1", "Caption", "CQ"},    {"HERE-IS #1", "File", "cq.txt"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Get(c.section, c.key), c.value) << c.section << "/" << c.key;
-    EXPECT_NE(ReadBytes(ini).find("BaudotSync=\r\n"), std::string::npos) << "an empty idle text is not rewritten";
+    for (const auto& c : cases) EXPECT_EQ(Get(c.Section, c.Key), c.Value) << c.Section << "/" << c.Key;
+    EXPECT_NE(ReadBytes(ini_).find("BaudotSync=\r\n"), std::string::npos) << "an empty idle text is not rewritten";
     EXPECT_TRUE(Load() == loaded) << "what was saved loads back the same";
-    EXPECT_EQ(last.Geometry, geometry);
+    EXPECT_EQ(last_.Geometry, geometry);
 }
 
 TEST_F(SettingsIoTest, EmptyIdleTextIsNotWrittenToANewFile)
 {
     TerminalSettings s = Load();
     s.BaudotSync = "";
-    ASSERT_TRUE(SaveSettingsFile(ini, s, WindowGeometry{}).Failure.empty());
+    ASSERT_TRUE(SaveSettingsFile(ini_, s, WindowGeometry{}).Failure.empty());
     EXPECT_EQ(Get("Settings", "BaudotSync"), "<missing>");
 }
 
 TEST_F(SettingsIoTest, AValueThatCannotBeStoredSkipsOnlyItsKey)
 {
-    WriteBytes(ini, "[Settings]\r\nMyCall=W1AW\r\n");
+    WriteBytes(ini_, "[Settings]\r\nMyCall=W1AW\r\n");
     TerminalSettings s = Load();
     s.MyCall = "TWO\r\nLINES";
     s.Rate = "50";
-    EXPECT_FALSE(SaveSettingsFile(ini, s, WindowGeometry{}).Failure.empty());
+    EXPECT_FALSE(SaveSettingsFile(ini_, s, WindowGeometry{}).Failure.empty());
     EXPECT_EQ(Get("Settings", "MyCall"), "W1AW");
     EXPECT_EQ(Get("Settings", "Rate"), "50");
 }
 
 TEST_F(SettingsIoTest, ASaveThatFailsSaysSoNamingTheFile)
 {
-    WriteBytes(ini, "not a folder");
-    const std::string inside = dir.File("zorvek.ini/zorvek.ini");
+    WriteBytes(ini_, "not a folder");
+    const std::string inside = dir_.File("zorvek.ini/zorvek.ini");
     const SettingsSave save = SaveSettingsFile(inside, Load(), WindowGeometry{});
     EXPECT_FALSE(save.Written);
     EXPECT_NE(save.Failure.find(inside), std::string::npos) << save.Failure;
     EXPECT_FALSE(SaveSettingsFile(inside, Load(), WindowGeometry{}).Failure.empty());
-    EXPECT_EQ(ReadBytes(ini), "not a folder");
+    EXPECT_EQ(ReadBytes(ini_), "not a folder");
 
     TerminalSettings s = Load();
     s.MyCall = "TWO\r\nLINES";
-    const SettingsSave skipped = SaveSettingsFile(ini = dir.File("other.ini"), s, WindowGeometry{});
+    const SettingsSave skipped = SaveSettingsFile(ini_ = dir_.File("other.ini"), s, WindowGeometry{});
     EXPECT_TRUE(skipped.Written);
     EXPECT_EQ(skipped.SkippedKeys, std::vector<std::string>{"MyCall"});
     EXPECT_NE(skipped.Failure.find("MyCall"), std::string::npos) << skipped.Failure;
@@ -388,28 +388,28 @@ TEST_F(SettingsIoTest, ASaveThatFailsSaysSoNamingTheFile)
 
 TEST_F(SettingsIoTest, AReadOnlyFolderStillSavesAndAReadOnlyFileIsReported)
 {
-    testkit::FilePermissionsHold permissions(dir.path());
+    testkit::FilePermissionsHold permissions(dir_.path());
     if (!permissions.Hold()) GTEST_SKIP() << permissions.WhyNot();
-    WriteBytes(ini, "[Settings]\r\nMyCall=W1AW\r\n");
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    WriteBytes(ini_, "[Settings]\r\nMyCall=W1AW\r\n");
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     TerminalSettings s = Load();
     s.Rate = "50";
-    const SettingsSave save = SaveSettingsFile(ini, s, WindowGeometry{});
+    const SettingsSave save = SaveSettingsFile(ini_, s, WindowGeometry{});
     EXPECT_TRUE(save.Written);
     EXPECT_EQ(save.Failure, "");
     EXPECT_EQ(Get("Settings", "Rate"), "50");
 
-    std::filesystem::permissions(ini, std::filesystem::perms::owner_read);
+    std::filesystem::permissions(ini_, std::filesystem::perms::owner_read);
     s.Rate = "75";
-    const SettingsSave refused = SaveSettingsFile(ini, s, WindowGeometry{});
+    const SettingsSave refused = SaveSettingsFile(ini_, s, WindowGeometry{});
     EXPECT_FALSE(refused.Written);
-    EXPECT_NE(refused.Failure.find(ini), std::string::npos) << refused.Failure;
+    EXPECT_NE(refused.Failure.find(ini_), std::string::npos) << refused.Failure;
     EXPECT_EQ(Get("Settings", "Rate"), "50");
 
-    std::filesystem::permissions(ini, std::filesystem::perms::owner_write);
-    const SettingsSave unreadable = SaveSettingsFile(ini, s, WindowGeometry{});
+    std::filesystem::permissions(ini_, std::filesystem::perms::owner_write);
+    const SettingsSave unreadable = SaveSettingsFile(ini_, s, WindowGeometry{});
     EXPECT_FALSE(unreadable.Written);
-    EXPECT_NE(unreadable.Failure.find(ini), std::string::npos) << unreadable.Failure;
+    EXPECT_NE(unreadable.Failure.find(ini_), std::string::npos) << unreadable.Failure;
 }
 
 TEST(DefaultPortDevice, MapsComPortsToLinuxDevices)

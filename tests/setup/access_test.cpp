@@ -63,7 +63,7 @@ TEST_F(MenuAccess, ButtonsAreNamedPushButtonsWhosePressActionClicks)
     EXPECT_NE(QAccessible::queryAccessibleInterface(panels[0]->parentWidget())->role(), QAccessible::Button);
 
     QAccessible::queryAccessibleInterface(panels[0])->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(platform_.started, (std::vector<std::pair<QString, QStringList>>{{"./INSTALL/SETUP.EXE", {}}}));
+    EXPECT_EQ(platform_.Started, (std::vector<std::pair<QString, QStringList>>{{"./INSTALL/SETUP.EXE", {}}}));
 }
 
 TEST_F(MenuAccess, TabReachesEachButtonWithAMarkAndEnterOrSpacePressesIt)
@@ -89,9 +89,9 @@ TEST_F(MenuAccess, TabReachesEachButtonWithAMarkAndEnterOrSpacePressesIt)
 
     while (QApplication::focusWidget() != panels[0]) key(Qt::Key_Tab);
     key(Qt::Key_Return);
-    EXPECT_EQ(platform_.started.size(), 1u);
+    EXPECT_EQ(platform_.Started.size(), 1u);
     key(Qt::Key_Space);
-    EXPECT_EQ(platform_.started.size(), 2u);
+    EXPECT_EQ(platform_.Started.size(), 2u);
 
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);

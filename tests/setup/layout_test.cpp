@@ -8,9 +8,9 @@ namespace {
 const QColor black(0, 0, 0), white(255, 255, 255), box(57, 82, 132), navy(0, 0, 128), gray(128, 128, 128);
 
 struct Pixel {
-    const char* what;
-    QPoint at;
-    QColor color;
+    const char* What;
+    QPoint At;
+    QColor Color;
 };
 
 // Window pixels at the edges of the frames, boxes and buttons (the page starts at 2, 2).
@@ -60,9 +60,9 @@ const Pixel pixels[] = {
 };
 
 struct Text {
-    const char* text;
-    int pixels;
-    QRect box; // window rectangle of the box interior that holds the text
+    const char* Text;
+    int Pixels;
+    QRect Box; // window rectangle of the box interior that holds the text
 };
 
 const QRect header(10, 11, 490, 70), install(11, 89, 237, 136), manual(258, 89, 243, 136),
@@ -92,7 +92,7 @@ TEST_F(MenuLayout, FramesBoxesAndButtonsSitWhereTheLayoutPutsThem)
     const QImage image = form_->grab().toImage();
     ASSERT_EQ(image.size(), QSize(512, 356));
     for (const Pixel& p : pixels)
-        EXPECT_EQ(image.pixelColor(p.at), p.color) << p.what;
+        EXPECT_EQ(image.pixelColor(p.At), p.Color) << p.What;
 
     // Set ZORVEK_SETUP_SCREENSHOT to a file name to keep a picture of the window.
     if (const QString shot = qEnvironmentVariable("ZORVEK_SETUP_SCREENSHOT"); !shot.isEmpty()) {
@@ -111,13 +111,13 @@ TEST_F(MenuLayout, ButtonUnderThePointerIsDrawnGray)
 TEST_F(MenuLayout, TextsAreWhiteBoldAndInsideTheirBoxes)
 {
     for (const Text& t : texts) {
-        SCOPED_TRACE(t.text);
-        const QLabel* l = label(t.text);
+        SCOPED_TRACE(t.Text);
+        const QLabel* l = label(t.Text);
         ASSERT_NE(l, nullptr);
-        EXPECT_EQ(l->font().pixelSize(), t.pixels);
+        EXPECT_EQ(l->font().pixelSize(), t.Pixels);
         EXPECT_TRUE(l->font().bold());
         EXPECT_EQ(l->palette().color(QPalette::WindowText), white);
-        EXPECT_TRUE(t.box.contains(QRect(l->mapTo(form_.get(), QPoint(0, 0)), l->size())));
+        EXPECT_TRUE(t.Box.contains(QRect(l->mapTo(form_.get(), QPoint(0, 0)), l->size())));
     }
     for (const auto& [button, caption] : {std::pair{form_->ZORVEKWinInstall, "Install ZORVEK-Win"},
                                           std::pair{form_->ZORVEKWinManual, "ZORVEK-Win Operation"},

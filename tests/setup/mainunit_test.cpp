@@ -29,34 +29,34 @@ TEST_F(InstallMenu, InstallStartsTheInstallerAndStaysOpen)
 {
     putOnDisc("INSTALL/SETUP.EXE");
     clickAt(installButton);
-    EXPECT_EQ(platform_.started, (Started{{"./INSTALL/SETUP.EXE", {}}}));
-    EXPECT_TRUE(platform_.questions.empty());
+    EXPECT_EQ(platform_.Started, (Started{{"./INSTALL/SETUP.EXE", {}}}));
+    EXPECT_TRUE(platform_.Questions.empty());
     EXPECT_TRUE(form_->isVisible());
 }
 
 TEST_F(InstallMenu, InstallWithoutTheInstallerSaysWhichFileIsMissing)
 {
     clickAt(installButton);
-    EXPECT_TRUE(platform_.started.empty());
-    ASSERT_EQ(platform_.told.size(), 1u);
-    EXPECT_EQ(platform_.told[0].title, "Install ZORVEK-Win");
-    EXPECT_EQ(platform_.told[0].text, "The file " + QDir(disc_.path()).filePath("INSTALL/SETUP.EXE") + " is missing.");
+    EXPECT_TRUE(platform_.Started.empty());
+    ASSERT_EQ(platform_.Told.size(), 1u);
+    EXPECT_EQ(platform_.Told[0].Title, "Install ZORVEK-Win");
+    EXPECT_EQ(platform_.Told[0].Text, "The file " + QDir(disc_.path()).filePath("INSTALL/SETUP.EXE") + " is missing.");
 }
 
 TEST_F(InstallMenu, StartedFromAnotherFolderItFindsTheDiscsFilesInItsOwn)
 {
     putOnDisc("INSTALL/SETUP.EXE");
     putOnDisc("MANUAL/ZORVEK-WIN.pdf");
-    platform_.handlers["application/pdf"] = "pdfreader.desktop";
+    platform_.Handlers["application/pdf"] = "pdfreader.desktop";
     // A terminal in another folder starts the disc's Setup.
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
     ASSERT_TRUE(EnterDiscFolder(disc_.path()));
     clickAt(installButton);
     clickAt(manualButton);
-    EXPECT_EQ(platform_.started, (Started{{"./INSTALL/SETUP.EXE", {}}}));
-    EXPECT_EQ(platform_.opened, QStringList{"./MANUAL/ZORVEK-WIN.pdf"});
-    EXPECT_TRUE(platform_.told.empty());
+    EXPECT_EQ(platform_.Started, (Started{{"./INSTALL/SETUP.EXE", {}}}));
+    EXPECT_EQ(platform_.Opened, QStringList{"./MANUAL/ZORVEK-WIN.pdf"});
+    EXPECT_TRUE(platform_.Told.empty());
     EXPECT_EQ(QFileInfo(QStringLiteral("./INSTALL/SETUP.EXE")).canonicalFilePath(),
               QFileInfo(disc_.filePath("INSTALL/SETUP.EXE")).canonicalFilePath());
     EXPECT_FALSE(EnterDiscFolder(elsewhere.filePath("no such folder")));
@@ -71,7 +71,7 @@ TEST_F(InstallMenu, ExitClosesTheWindowAndEndsTheProgram)
     watchdog.start(10000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(form_->isVisible());
-    EXPECT_TRUE(platform_.started.empty());
+    EXPECT_TRUE(platform_.Started.empty());
 }
 
 TEST_F(InstallMenu, PressingOnOneButtonAndReleasingOnAnotherClicksNeither)
@@ -82,25 +82,25 @@ TEST_F(InstallMenu, PressingOnOneButtonAndReleasingOnAnotherClicksNeither)
     QMouseEvent release(QEvent::MouseButtonRelease, pressed->mapFrom(form_.get(), QPointF(manualButton)),
                         form_->mapToGlobal(QPointF(manualButton)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(pressed, &release);
-    EXPECT_TRUE(platform_.started.empty());
-    EXPECT_TRUE(platform_.opened.empty());
+    EXPECT_TRUE(platform_.Started.empty());
+    EXPECT_TRUE(platform_.Opened.empty());
 }
 
 struct ManualCase {
-    const char* name;
-    bool pdfReaderRegistered;
-    bool manualOnDisc;
-    bool openSucceeds;
-    QMessageBox::StandardButton answer;
-    bool asked;
-    bool toldMissing;
-    QStringList opened;
-    Started started;
+    const char* Name;
+    bool PdfReaderRegistered;
+    bool ManualOnDisc;
+    bool OpenSucceeds;
+    QMessageBox::StandardButton Answer;
+    bool Asked;
+    bool ToldMissing;
+    QStringList Opened;
+    Started Launched;
 };
 
 void PrintTo(const ManualCase& c, std::ostream* os)
 {
-    *os << c.name;
+    *os << c.Name;
 }
 
 class ManualButton : public FormFixture, public ::testing::WithParamInterface<ManualCase> {};
@@ -108,34 +108,34 @@ class ManualButton : public FormFixture, public ::testing::WithParamInterface<Ma
 TEST_P(ManualButton, OpensTheManualOrOffersThePdfReaderOnlyWhenNoneIsRegistered)
 {
     const ManualCase& c = GetParam();
-    if (c.pdfReaderRegistered)
-        platform_.handlers["application/pdf"] = "pdfreader.desktop";
-    if (c.manualOnDisc)
+    if (c.PdfReaderRegistered)
+        platform_.Handlers["application/pdf"] = "pdfreader.desktop";
+    if (c.ManualOnDisc)
         putOnDisc("MANUAL/ZORVEK-WIN.pdf");
-    platform_.openSucceeds = c.openSucceeds;
-    platform_.answer = c.answer;
+    platform_.OpenSucceeds = c.OpenSucceeds;
+    platform_.Answer = c.Answer;
 
     clickAt(manualButton);
 
-    if (c.asked) {
-        ASSERT_EQ(platform_.questions.size(), 1u);
-        EXPECT_EQ(platform_.questions[0].title, "Install Acrobat");
-        EXPECT_EQ(platform_.questions[0].text, "Acrobat Reader not found.\n\nInstall Acrobat Reader 4.0?");
+    if (c.Asked) {
+        ASSERT_EQ(platform_.Questions.size(), 1u);
+        EXPECT_EQ(platform_.Questions[0].Title, "Install Acrobat");
+        EXPECT_EQ(platform_.Questions[0].Text, "Acrobat Reader not found.\n\nInstall Acrobat Reader 4.0?");
     } else {
-        EXPECT_TRUE(platform_.questions.empty());
+        EXPECT_TRUE(platform_.Questions.empty());
     }
-    if (c.toldMissing) {
-        ASSERT_EQ(platform_.told.size(), 1u);
-        EXPECT_EQ(platform_.told[0].title, "ZORVEK-Win Operation");
-        EXPECT_EQ(platform_.told[0].text,
+    if (c.ToldMissing) {
+        ASSERT_EQ(platform_.Told.size(), 1u);
+        EXPECT_EQ(platform_.Told[0].Title, "ZORVEK-Win Operation");
+        EXPECT_EQ(platform_.Told[0].Text,
                   "The file " + QDir(disc_.path()).filePath("MANUAL/ZORVEK-WIN.pdf") + " is missing.");
     } else {
-        EXPECT_TRUE(platform_.told.empty());
+        EXPECT_TRUE(platform_.Told.empty());
     }
-    EXPECT_EQ(platform_.opened, c.opened);
-    EXPECT_EQ(platform_.started, c.started);
-    if (c.manualOnDisc) {
-        EXPECT_EQ(platform_.mimeQueries, QStringList{"application/pdf"});
+    EXPECT_EQ(platform_.Opened, c.Opened);
+    EXPECT_EQ(platform_.Started, c.Launched);
+    if (c.ManualOnDisc) {
+        EXPECT_EQ(platform_.MimeQueries, QStringList{"application/pdf"});
     }
     EXPECT_TRUE(form_->isVisible());
 }
@@ -155,14 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
         ManualCase{"NoReaderAndManualMissingSaysSo", false, false, true, QMessageBox::Ok, false, true, {}, {}},
         ManualCase{"ReaderRefusingManualShowsNothing", true, true, false, QMessageBox::Ok, false, false, manualOpened,
                    {}}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 // Which buttons are gray after each pointer move of one walk across the window.
 struct Step {
-    const char* where;
-    bool byText; // `where` is a text of the window, otherwise `at` is the position
-    QPoint at;
-    bool installGray, manualGray, exitGray;
+    const char* Where;
+    bool ByText; // `where` is a text of the window, otherwise `at` is the position
+    QPoint At;
+    bool InstallGray, ManualGray, ExitGray;
 };
 
 TEST_F(InstallMenu, HighlightFollowsThePointerOnlyWhereAHandlerIs)
@@ -205,11 +205,11 @@ TEST_F(InstallMenu, HighlightFollowsThePointerOnlyWhereAHandlerIs)
     for (const Panel* button : {form_->ZORVEKWinInstall, form_->ZORVEKWinManual, form_->Exit})
         EXPECT_EQ(button->color(), enabled);
     for (const Step& step : walk) {
-        SCOPED_TRACE(step.where);
-        moveTo(step.byText ? textAt(step.where) : step.at);
-        EXPECT_EQ(form_->ZORVEKWinInstall->color(), step.installGray ? grayed : enabled);
-        EXPECT_EQ(form_->ZORVEKWinManual->color(), step.manualGray ? grayed : enabled);
-        EXPECT_EQ(form_->Exit->color(), step.exitGray ? grayed : enabled);
+        SCOPED_TRACE(step.Where);
+        moveTo(step.ByText ? textAt(step.Where) : step.At);
+        EXPECT_EQ(form_->ZORVEKWinInstall->color(), step.InstallGray ? grayed : enabled);
+        EXPECT_EQ(form_->ZORVEKWinManual->color(), step.ManualGray ? grayed : enabled);
+        EXPECT_EQ(form_->Exit->color(), step.ExitGray ? grayed : enabled);
     }
 }
 

@@ -13,19 +13,19 @@ namespace zorvek::testkit {
 namespace {
 
 struct File {
-    const char* path; // under the scratch root: config/..., etc/..., home/..., usr/...
-    const char* text;
+    const char* Path; // under the scratch root: config/..., etc/..., home/..., usr/...
+    const char* Text;
 };
 
 struct ListCase {
-    const char* name;
-    std::vector<File> files;
-    const char* expected;
+    const char* Name;
+    std::vector<File> Files;
+    const char* Expected;
 };
 
 void PrintTo(const ListCase& c, std::ostream* os)
 {
-    *os << c.name;
+    *os << c.Name;
 }
 
 const File evince{"usr/applications/evince.desktop", "[Desktop Entry]\nName=Evince\n"};
@@ -37,17 +37,17 @@ TEST_P(MimeAppsLists, FindsTheInstalledDefaultForPdf)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    for (const File& f : GetParam().files) {
-        const QString path = root.filePath(f.path);
+    for (const File& f : GetParam().Files) {
+        const QString path = root.filePath(f.Path);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(f.text);
+        file.write(f.Text);
     }
     const MimeAppsDirs dirs{{root.filePath("config"), root.filePath("etc")},
                             {root.filePath("home"), root.filePath("usr")},
                             {"gnome"}};
-    EXPECT_EQ(defaultApplicationFromLists("application/pdf", dirs), QString(GetParam().expected));
+    EXPECT_EQ(defaultApplicationFromLists("application/pdf", dirs), QString(GetParam().Expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "kde4-okular.desktop"},
         ListCase{"DesktopEntryForOtherType",
                  {{"usr/applications/viewer.desktop", "[Desktop Entry]\nMimeType=application/postscript;\n"}}, ""}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 } // namespace
 } // namespace zorvek::testkit

@@ -14,13 +14,13 @@ namespace zorvek::testkit {
 namespace {
 
 struct Case {
-    const char* what;
-    std::map<std::string, int> tools;  // stand-ins on the path and the exit code each gives
-    const char* uid;
-    int exitCode;
+    const char* What;
+    std::map<std::string, int> Tools;  // stand-ins on the path and the exit code each gives
+    const char* Uid;
+    int ExitCode;
     // Each program started, with its arguments, "name arg arg".
-    std::vector<std::string> started;
-    std::vector<const char*> said;
+    std::vector<std::string> Started;
+    std::vector<const char*> Said;
 };
 
 class ReaderInstaller : public ::testing::TestWithParam<Case> {
@@ -77,10 +77,10 @@ TEST_P(ReaderInstaller, InstallsWithTheSystemsPromptOrSaysWhyNot)
 {
     const Case& c = GetParam();
     stub("id", 0);
-    for (const auto& [name, code] : c.tools) stub(name, code);
-    EXPECT_EQ(run(c.uid), c.exitCode) << report_;
-    EXPECT_EQ(started(), c.started) << report_;
-    for (const char* text : c.said) EXPECT_NE(report_.find(text), std::string::npos) << text << "\n" << report_;
+    for (const auto& [name, code] : c.Tools) stub(name, code);
+    EXPECT_EQ(run(c.Uid), c.ExitCode) << report_;
+    EXPECT_EQ(started(), c.Started) << report_;
+    for (const char* text : c.Said) EXPECT_NE(report_.find(text), std::string::npos) << text << "\n" << report_;
 }
 
 const Case kCases[] = {
@@ -111,7 +111,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderInstaller, ::testing::ValuesIn(kCases),
-                         [](const auto& testCase) { return std::string(testCase.param.what); });
+                         [](const auto& testCase) { return std::string(testCase.param.What); });
 
 } // namespace
 } // namespace zorvek::testkit

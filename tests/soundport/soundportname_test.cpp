@@ -10,8 +10,8 @@ namespace {
 TEST(AudioPortName, AcceptedFormsGiveTheirParts)
 {
     const struct {
-        const char* text;
-        AudioPortName want;
+        const char* Text;
+        AudioPortName Want;
     } cases[] = {
         {"audio", {}},
         {"audio:", {}},
@@ -24,17 +24,17 @@ TEST(AudioPortName, AcceptedFormsGiveTheirParts)
     for (const auto& c : cases) {
         AudioPortName got{"x", "y", "z"};
         std::string problem = "stale";
-        EXPECT_TRUE(ParseAudioPortName(c.text, got, problem)) << c.text << ": " << problem;
-        EXPECT_EQ(got, c.want) << c.text;
-        EXPECT_EQ(problem, "") << c.text;
+        EXPECT_TRUE(ParseAudioPortName(c.Text, got, problem)) << c.Text << ": " << problem;
+        EXPECT_EQ(got, c.Want) << c.Text;
+        EXPECT_EQ(problem, "") << c.Text;
     }
 }
 
 TEST(AudioPortName, MalformedNamesAreRefusedWithTheirReason)
 {
     const struct {
-        const char* text;
-        const char* reason;
+        const char* Text;
+        const char* Reason;
     } cases[] = {
         {"audiox", "a sound-card port is named audio"},
         {"/dev/ttyS0", "a sound-card port is named audio"},
@@ -49,10 +49,10 @@ TEST(AudioPortName, MalformedNamesAreRefusedWithTheirReason)
     for (const auto& c : cases) {
         AudioPortName got{"x", "y", "z"};
         std::string problem;
-        EXPECT_FALSE(ParseAudioPortName(c.text, got, problem)) << c.text;
-        EXPECT_NE(problem.find(c.reason), std::string::npos) << c.text << ": " << problem;
-        EXPECT_NE(problem.find(c.text), std::string::npos) << "the reason names the entry: " << problem;
-        EXPECT_EQ(got, AudioPortName{}) << c.text;
+        EXPECT_FALSE(ParseAudioPortName(c.Text, got, problem)) << c.Text;
+        EXPECT_NE(problem.find(c.Reason), std::string::npos) << c.Text << ": " << problem;
+        EXPECT_NE(problem.find(c.Text), std::string::npos) << "the reason names the entry: " << problem;
+        EXPECT_EQ(got, AudioPortName{}) << c.Text;
     }
 }
 

@@ -14,8 +14,8 @@ class CountingDriver final : public SerialDriver {
 public:
     explicit CountingDriver(std::unique_ptr<SerialDriver> inner) : inner_(std::move(inner)) {}
 
-    std::atomic<int> readerCalls{0};
-    std::atomic<int> hangUpsReported{0};
+    std::atomic<int> ReaderCalls{0};
+    std::atomic<int> HangUpsReported{0};
 
     int Open(const std::string& name) override { return inner_->Open(name); }
     void Close() override { inner_->Close(); }
@@ -28,19 +28,19 @@ public:
     int Purge() override { return inner_->Purge(); }
     WaitResult WaitForInput(int timeoutMs) override
     {
-        ++readerCalls;
+        ++ReaderCalls;
         const WaitResult r = inner_->WaitForInput(timeoutMs);
-        if (r == WaitResult::HungUp) ++hangUpsReported;
+        if (r == WaitResult::HungUp) ++HangUpsReported;
         return r;
     }
     int InputCount(std::size_t& count) override
     {
-        ++readerCalls;
+        ++ReaderCalls;
         return inner_->InputCount(count);
     }
     int Read(char* buffer, std::size_t size, std::size_t& got) override
     {
-        ++readerCalls;
+        ++ReaderCalls;
         return inner_->Read(buffer, size, got);
     }
     void CancelInputWait() override { inner_->CancelInputWait(); }

@@ -13,49 +13,49 @@
 namespace zorvek::testkit {
 
 struct ShownMessage {
-    QString text;
-    QString caption;
-    MsgIcon icon;
-    MsgButtons buttons;
+    QString Text;
+    QString Caption;
+    MsgIcon Icon;
+    MsgButtons Buttons;
 };
 
 struct ShownInputBox {
-    QString caption;
-    QString prompt;
-    QString value;
+    QString Caption;
+    QString Prompt;
+    QString Value;
 };
 
 struct ShownFileDialog {
-    QString caption;
-    QString dir;
-    QString filter;
+    QString Caption;
+    QString Dir;
+    QString Filter;
 };
 
 class FakePlatform : public Platform {
 public:
     // Answers for message boxes, in order; when empty, boxes answer Ok / Yes.
-    std::deque<MsgAnswer> answers;
-    std::deque<std::optional<QString>> inputs;
-    std::deque<QString> fileNames;
-    bool printAccepted = true;
-    bool startSucceeds = true;
+    std::deque<MsgAnswer> Answers;
+    std::deque<std::optional<QString>> Inputs;
+    std::deque<QString> FileNames;
+    bool PrintAccepted = true;
+    bool StartSucceeds = true;
     // The desktop's opener; false as on a desktop without one (no xdg-utils).
-    bool openUrlSucceeds = true;
+    bool OpenUrlSucceeds = true;
 
-    std::vector<ShownMessage> messages;
-    std::vector<ShownInputBox> inputBoxes;
-    std::vector<ShownFileDialog> fileDialogs;
-    std::vector<std::pair<QString, QStringList>> started;
-    std::vector<QUrl> opened;
-    QString clipboard;
+    std::vector<ShownMessage> Messages;
+    std::vector<ShownInputBox> InputBoxes;
+    std::vector<ShownFileDialog> FileDialogs;
+    std::vector<std::pair<QString, QStringList>> Started;
+    std::vector<QUrl> Opened;
+    QString Clipboard;
 
     MsgAnswer messageBox(QWidget*, const QString& text, const QString& caption, MsgIcon icon,
                          MsgButtons buttons) override
     {
-        messages.push_back({text, caption, icon, buttons});
-        if (!answers.empty()) {
-            MsgAnswer a = answers.front();
-            answers.pop_front();
+        Messages.push_back({text, caption, icon, buttons});
+        if (!Answers.empty()) {
+            MsgAnswer a = Answers.front();
+            Answers.pop_front();
             return a;
         }
         return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes
@@ -64,51 +64,51 @@ public:
     std::optional<QString> inputBox(QWidget*, const QString& caption, const QString& prompt,
                                     const QString& value) override
     {
-        inputBoxes.push_back({caption, prompt, value});
+        InputBoxes.push_back({caption, prompt, value});
         std::optional<QString> v;
-        if (!inputs.empty()) {
-            v.swap(inputs.front());
-            inputs.pop_front();
+        if (!Inputs.empty()) {
+            v.swap(Inputs.front());
+            Inputs.pop_front();
         }
         return v;
     }
     QString openFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override
     {
-        fileDialogs.push_back({caption, dir, filter});
+        FileDialogs.push_back({caption, dir, filter});
         return nextFile();
     }
     QString saveFileName(QWidget*, const QString& caption, const QString& dir, const QString& filter) override
     {
-        fileDialogs.push_back({caption, dir, filter});
+        FileDialogs.push_back({caption, dir, filter});
         return nextFile();
     }
-    bool printDialog(QWidget*, QPrinter*) override { return printAccepted; }
+    bool printDialog(QWidget*, QPrinter*) override { return PrintAccepted; }
     bool startProgram(const QString& program, const QStringList& arguments) override
     {
-        started.emplace_back(program, arguments);
-        return startSucceeds;
+        Started.emplace_back(program, arguments);
+        return StartSucceeds;
     }
     bool openUrl(const QUrl& url) override
     {
-        opened.push_back(url);
-        return startSucceeds && openUrlSucceeds;
+        Opened.push_back(url);
+        return StartSucceeds && OpenUrlSucceeds;
     }
-    QString clipboardText() override { return clipboard; }
-    void setClipboardText(const QString& text) override { clipboard = text; }
+    QString clipboardText() override { return Clipboard; }
+    void setClipboardText(const QString& text) override { Clipboard = text; }
 
     QStringList messageTexts() const
     {
         QStringList l;
-        for (const auto& m : messages) l << m.text;
+        for (const auto& m : Messages) l << m.Text;
         return l;
     }
 
 private:
     QString nextFile()
     {
-        if (fileNames.empty()) return {};
-        QString f = fileNames.front();
-        fileNames.pop_front();
+        if (FileNames.empty()) return {};
+        QString f = FileNames.front();
+        FileNames.pop_front();
         return f;
     }
 };

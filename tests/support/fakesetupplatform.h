@@ -9,43 +9,43 @@
 namespace zorvek::testkit {
 
 struct Question {
-    QString title;
-    QString text;
+    QString Title;
+    QString Text;
 };
 
 class FakeSetupPlatform : public SetupPlatform {
 public:
-    QMap<QString, QString> handlers; // MIME type -> desktop entry
-    bool openSucceeds = true;
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    QMap<QString, QString> Handlers; // MIME type -> desktop entry
+    bool OpenSucceeds = true;
+    QMessageBox::StandardButton Answer = QMessageBox::Ok;
 
-    QStringList mimeQueries;
-    std::vector<std::pair<QString, QStringList>> started;
-    QStringList opened;
-    std::vector<Question> questions;
-    std::vector<Question> told;
+    QStringList MimeQueries;
+    std::vector<std::pair<QString, QStringList>> Started;
+    QStringList Opened;
+    std::vector<Question> Questions;
+    std::vector<Question> Told;
 
     QString defaultApplication(const QString& mimeType) override
     {
-        mimeQueries << mimeType;
-        return handlers.value(mimeType);
+        MimeQueries << mimeType;
+        return Handlers.value(mimeType);
     }
     bool startDetached(const QString& program, const QStringList& arguments) override
     {
-        started.emplace_back(program, arguments);
+        Started.emplace_back(program, arguments);
         return true;
     }
     bool openDocument(const QString& path) override
     {
-        opened << path;
-        return openSucceeds;
+        Opened << path;
+        return OpenSucceeds;
     }
     QMessageBox::StandardButton askOkCancel(QWidget*, const QString& title, const QString& text) override
     {
-        questions.push_back({title, text});
-        return answer;
+        Questions.push_back({title, text});
+        return Answer;
     }
-    void tell(QWidget*, const QString& title, const QString& text) override { told.push_back({title, text}); }
+    void tell(QWidget*, const QString& title, const QString& text) override { Told.push_back({title, text}); }
 };
 
 } // namespace zorvek::testkit

@@ -46,53 +46,53 @@ public:
     std::vector<std::vector<float>> TakeSpectrumRows() override
     {
         std::lock_guard lock(mutex_);
-        ++takes;
+        ++Takes;
         return std::exchange(rows_, {});
     }
-    ModemTones Tones() const override { return tones; }
+    ModemTones Tones() const override { return CurrentTones; }
     void SetTones(const ModemTones& t) override
     {
-        tones = t;
-        set.push_back(t);
+        CurrentTones = t;
+        Set.push_back(t);
     }
-    double AfcOffsetHz() const override { return afcHz; }
-    double SignalQuality() const override { return quality; }
-    bool SquelchOpen() const override { return squelchOpen; }
+    double AfcOffsetHz() const override { return AfcHz; }
+    double SignalQuality() const override { return Quality; }
+    bool SquelchOpen() const override { return SquelchIsOpen; }
     std::vector<ScopePoint> TakeScopePoints() override
     {
         std::lock_guard lock(mutex_);
-        return std::exchange(scope, {});
+        return std::exchange(scope_, {});
     }
     void PushScope(const std::vector<ScopePoint>& points)
     {
         std::lock_guard lock(mutex_);
-        scope.insert(scope.end(), points.begin(), points.end());
+        scope_.insert(scope_.end(), points.begin(), points.end());
     }
-    void SetBrowsing(bool on) override { browsing = on; }
+    void SetBrowsing(bool on) override { Browsing = on; }
     // The browser's news the test queued, handed over once (the signals stay listed).
     BrowserUpdate TakeBrowserUpdate() override
     {
         BrowserUpdate u;
-        u.Signals = browsed.Signals;
-        u.Codes = std::exchange(browsed.Codes, {});
+        u.Signals = Browsed.Signals;
+        u.Codes = std::exchange(Browsed.Codes, {});
         return u;
     }
-    void SetReceiveBaud(double baud) override { receiveBauds.push_back(baud); }
+    void SetReceiveBaud(double baud) override { ReceiveBauds.push_back(baud); }
 
-    ModemTones tones;
-    std::vector<ModemTones> set;  // every SetTones, in order
-    double afcHz = 0.0;
-    double quality = 1.0;
-    bool squelchOpen = false;
-    int takes = 0;
-    bool browsing = false;
-    BrowserUpdate browsed;
-    std::vector<double> receiveBauds;  // every SetReceiveBaud, in order
+    ModemTones CurrentTones;
+    std::vector<ModemTones> Set;  // every SetTones, in order
+    double AfcHz = 0.0;
+    double Quality = 1.0;
+    bool SquelchIsOpen = false;
+    int Takes = 0;
+    bool Browsing = false;
+    BrowserUpdate Browsed;
+    std::vector<double> ReceiveBauds;  // every SetReceiveBaud, in order
 
 private:
     std::mutex mutex_;
     std::vector<std::vector<float>> rows_;
-    std::vector<ScopePoint> scope;
+    std::vector<ScopePoint> scope_;
 };
 
 } // namespace zorvek::testkit

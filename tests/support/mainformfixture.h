@@ -38,40 +38,40 @@ namespace zorvek::testkit {
 
 class MainFormTest : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
-    QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
-    FakePlatform platform;
+    QTemporaryDir dir_;
+    QString ini_ = dir_.filePath(QStringLiteral("zorvek.ini"));
+    FakePlatform platform_;
     // The main thread's waits are recorded, not waited.
-    std::vector<int> delays;
-    std::vector<int> settleWaits;
+    std::vector<int> delays_;
+    std::vector<int> settleWaits_;
     // A scripted sound server: no window test reaches the machine's own.
-    std::shared_ptr<testkit::FakeSoundDevice> sound = std::make_shared<testkit::FakeSoundDevice>();
-    MainFormSeams seams{{}, [this](int ms) { delays.push_back(ms); }, [this](int ms) { settleWaits.push_back(ms); },
-                        sound};
-    std::unique_ptr<TMainForm> form;
+    std::shared_ptr<testkit::FakeSoundDevice> sound_ = std::make_shared<testkit::FakeSoundDevice>();
+    MainFormSeams seams_{{}, [this](int ms) { delays_.push_back(ms); }, [this](int ms) { settleWaits_.push_back(ms); },
+                        sound_};
+    std::unique_ptr<TMainForm> form_;
 
     void WriteIni(const QByteArray& text)
     {
-        QFile f(ini);
+        QFile f(ini_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
     // Without a file the start-up warns; tests that do not care start from an empty one.
     virtual void Start()
     {
-        if (!QFile::exists(ini)) WriteIni("");
-        form = std::make_unique<TMainForm>(platform, ini, seams);
-        form->RunStartUp();
+        if (!QFile::exists(ini_)) WriteIni("");
+        form_ = std::make_unique<TMainForm>(platform_, ini_, seams_);
+        form_->RunStartUp();
     }
     void Show()
     {
-        form->show();
+        form_->show();
         QCoreApplication::processEvents();
     }
     template <class T = QAction>
     T* Find(const char* name) const
     {
-        T* found = form->findChild<T*>(QString::fromLatin1(name));
+        T* found = form_->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }

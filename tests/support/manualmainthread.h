@@ -23,19 +23,19 @@ public:
     ~ManualMainThread()
     {
         std::deque<std::function<void()>> dropped;
-        std::lock_guard lock(queue_->mutex);
-        dropped.swap(queue_->routines);
+        std::lock_guard lock(queue_->Mutex);
+        dropped.swap(queue_->Routines);
     }
 
     MainThreadPost Poster()
     {
         return [queue = queue_](std::function<void()> routine) {
             {
-                std::lock_guard lock(queue->mutex);
-                queue->routines.push_back(std::move(routine));
-                ++queue->posted;
+                std::lock_guard lock(queue->Mutex);
+                queue->Routines.push_back(std::move(routine));
+                ++queue->Posted;
             }
-            queue->changed.notify_all();
+            queue->Changed.notify_all();
         };
     }
 
@@ -43,21 +43,21 @@ public:
     // posted since the start.
     bool AwaitPosted(int count)
     {
-        std::unique_lock lock(queue_->mutex);
-        return queue_->changed.wait_for(lock, std::chrono::seconds(5),
-                                        [&] { return queue_->posted >= count; });
+        std::unique_lock lock(queue_->Mutex);
+        return queue_->Changed.wait_for(lock, std::chrono::seconds(5),
+                                        [&] { return queue_->Posted >= count; });
     }
 
     int Posted() const
     {
-        std::lock_guard lock(queue_->mutex);
-        return queue_->posted;
+        std::lock_guard lock(queue_->Mutex);
+        return queue_->Posted;
     }
 
     std::size_t Waiting() const
     {
-        std::lock_guard lock(queue_->mutex);
-        return queue_->routines.size();
+        std::lock_guard lock(queue_->Mutex);
+        return queue_->Routines.size();
     }
 
     // Runs the routines waiting now, oldest first, on the calling thread.
@@ -65,8 +65,8 @@ public:
     {
         std::deque<std::function<void()>> batch;
         {
-            std::lock_guard lock(queue_->mutex);
-            batch.swap(queue_->routines);
+            std::lock_guard lock(queue_->Mutex);
+            batch.swap(queue_->Routines);
         }
         for (auto& routine : batch) routine();
         return static_cast<int>(batch.size());
@@ -77,12 +77,12 @@ public:
     {
         std::function<void()> routine;
         {
-            std::unique_lock lock(queue_->mutex);
-            if (!queue_->changed.wait_for(lock, std::chrono::seconds(5),
-                                          [&] { return !queue_->routines.empty(); }))
+            std::unique_lock lock(queue_->Mutex);
+            if (!queue_->Changed.wait_for(lock, std::chrono::seconds(5),
+                                          [&] { return !queue_->Routines.empty(); }))
                 return false;
-            routine = std::move(queue_->routines.front());
-            queue_->routines.pop_front();
+            routine = std::move(queue_->Routines.front());
+            queue_->Routines.pop_front();
         }
         routine();
         return true;
@@ -90,10 +90,10 @@ public:
 
 private:
     struct Queue {
-        mutable std::mutex mutex;
-        std::condition_variable changed;
-        std::deque<std::function<void()>> routines;
-        int posted = 0;
+        mutable std::mutex Mutex;
+        std::condition_variable Changed;
+        std::deque<std::function<void()>> Routines;
+        int Posted = 0;
     };
     std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
 };

@@ -41,9 +41,9 @@ inline bool ContainsPhrase(const QString& text, const QString& phrase)
 }
 
 struct ManualText {
-    QString text;   // normalised
-    QString error;  // pdftotext's complaint, or why it did not run
-    int exitCode = -1;
+    QString Text;   // normalised
+    QString Error;  // pdftotext's complaint, or why it did not run
+    int ExitCode = -1;
 };
 
 inline ManualText ReadManual(const QString& pdf)
@@ -53,12 +53,12 @@ inline ManualText ReadManual(const QString& pdf)
     extract.start(QStringLiteral("pdftotext"),
                   {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     if (!extract.waitForFinished(60000) || extract.exitStatus() != QProcess::NormalExit) {
-        m.error = QStringLiteral("pdftotext did not run (poppler-utils installed?): ") + extract.errorString();
+        m.Error = QStringLiteral("pdftotext did not run (poppler-utils installed?): ") + extract.errorString();
         return m;
     }
-    m.exitCode = extract.exitCode();
-    m.error = QString::fromUtf8(extract.readAllStandardError());
-    m.text = Normalised(QString::fromUtf8(extract.readAllStandardOutput()));
+    m.ExitCode = extract.exitCode();
+    m.Error = QString::fromUtf8(extract.readAllStandardError());
+    m.Text = Normalised(QString::fromUtf8(extract.readAllStandardOutput()));
     return m;
 }
 
@@ -92,10 +92,10 @@ inline std::vector<QStringList> ReadManualPages(const QString& pdf, const QStrin
 // One part of the manual's Markdown that a reader must find in the PDF: a heading, a paragraph,
 // a list item, a table cell, a line of a code block or a picture's caption.
 struct ManualPart {
-    QString file;
-    int line = 0; // 1-based, where the part starts
-    QString text; // as written, Markdown marks and all
-    int heading = 0; // a heading's level, 0 for every other part
+    QString File;
+    int Line = 0; // 1-based, where the part starts
+    QString Text; // as written, Markdown marks and all
+    int Heading = 0; // a heading's level, 0 for every other part
 };
 
 // The parts of one chapter, in reading order. Kept simple on purpose (the chapters use
@@ -110,7 +110,7 @@ inline std::vector<ManualPart> ManualParts(const QString& markdown, const QStrin
     std::vector<ManualPart> parts;
     ManualPart paragraph;
     const auto flush = [&] {
-        if (!paragraph.text.isEmpty()) parts.push_back(paragraph);
+        if (!paragraph.Text.isEmpty()) parts.push_back(paragraph);
         paragraph = {};
     };
     const auto add = [&](int line, const QString& text) {
@@ -132,7 +132,7 @@ inline std::vector<ManualPart> ManualParts(const QString& markdown, const QStrin
         } else if (line.startsWith(QLatin1Char('#'))) {
             const qsizetype level = line.indexOf(QRegularExpression(QStringLiteral("[^#]")));
             add(i + 1, line.mid(level));
-            parts.back().heading = int(level);
+            parts.back().Heading = int(level);
         } else if (const auto m = picture.match(line); m.hasMatch()) {
             add(i + 1, m.captured(1));
         } else if (line.startsWith(QLatin1Char('|'))) {
@@ -146,8 +146,8 @@ inline std::vector<ManualPart> ManualParts(const QString& markdown, const QStrin
             flush();
             paragraph = {file, i + 1, line.mid(item.capturedLength())};
         } else {
-            if (paragraph.text.isEmpty()) paragraph = {file, i + 1, line};
-            else paragraph.text += QLatin1Char(' ') + line;
+            if (paragraph.Text.isEmpty()) paragraph = {file, i + 1, line};
+            else paragraph.Text += QLatin1Char(' ') + line;
         }
     }
     flush();

@@ -19,44 +19,44 @@ namespace zorvek::testkit {
 
 template <class PlatformType = FakePlatform>
 struct BasicReceivePaneRig {
-    PlatformType platform;
-    TerminalSettings settings;
-    ShiftState receiveShift = ShiftState::LTRS;
-    QWidget window;
-    QFrame* panel = new QFrame(&window);
-    TPaneEdit* memo = new TPaneEdit(panel);
-    TPaneEdit* transmit = new TPaneEdit(&window);
-    QLineEdit* hisCall = new QLineEdit(&window);
-    TReceivePane* pane = nullptr;
-    std::string line;  // what the reader's buffer holds
+    PlatformType platform_;
+    TerminalSettings settings_;
+    ShiftState receiveShift_ = ShiftState::LTRS;
+    QWidget window_;
+    QFrame* panel_ = new QFrame(&window_);
+    TPaneEdit* memo_ = new TPaneEdit(panel_);
+    TPaneEdit* transmit_ = new TPaneEdit(&window_);
+    QLineEdit* hisCall_ = new QLineEdit(&window_);
+    TReceivePane* pane_ = nullptr;
+    std::string line_;  // what the reader's buffer holds
 
     BasicReceivePaneRig()
     {
-        settings.Code = "ASCII";
-        settings.ReceiveText = "Black";
-        settings.EchoColor = "Red";
-        settings.PrintShift = "OFF";
-        settings.USOS = "OFF";
-        auto* panelLayout = new QVBoxLayout(panel);
+        settings_.Code = "ASCII";
+        settings_.ReceiveText = "Black";
+        settings_.EchoColor = "Red";
+        settings_.PrintShift = "OFF";
+        settings_.USOS = "OFF";
+        auto* panelLayout = new QVBoxLayout(panel_);
         panelLayout->setContentsMargins(1, 1, 1, 1);
-        panelLayout->addWidget(memo);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(panel);
-        layout->addWidget(transmit);
-        layout->addWidget(hisCall);
-        window.resize(500, 400);
-        pane = new TReceivePane(platform, settings, receiveShift, memo, panel, &window);
-        pane->SetHisCallEdit(hisCall);
-        pane->AddReleaseControl(transmit);
-        pane->SetReceiveSource([this] { return std::exchange(line, {}); });
-        window.show();
+        panelLayout->addWidget(memo_);
+        auto* layout = new QVBoxLayout(&window_);
+        layout->addWidget(panel_);
+        layout->addWidget(transmit_);
+        layout->addWidget(hisCall_);
+        window_.resize(500, 400);
+        pane_ = new TReceivePane(platform_, settings_, receiveShift_, memo_, panel_, &window_);
+        pane_->SetHisCallEdit(hisCall_);
+        pane_->AddReleaseControl(transmit_);
+        pane_->SetReceiveSource([this] { return std::exchange(line_, {}); });
+        window_.show();
     }
 
     // Bytes arrive from the line and the reader announces them.
     void Receive(const std::string& bytes)
     {
-        line += bytes;
-        pane->HandleDataReceived();
+        line_ += bytes;
+        pane_->HandleDataReceived();
     }
 };
 

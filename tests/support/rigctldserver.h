@@ -15,23 +15,23 @@
 namespace zorvek::testkit {
 
 struct RigctldServer {
-    ChildProcess daemon;
-    int tcpPort = 0;
+    ChildProcess Daemon;
+    int TcpPort = 0;
 
     static std::string Program() { return FindProgram("rigctld"); }
     // The dummy radio on `port` (a free one when 0); "-P RIG" makes it key through its CAT
     // commands, without it the radio answers T with an error.
     bool Start(const std::vector<std::string>& extra = {"-P", "RIG"}, int port = 0)
     {
-        tcpPort = port ? port : FreeTcpPort();
-        std::vector<std::string> argv = {Program(), "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(tcpPort)};
+        TcpPort = port ? port : FreeTcpPort();
+        std::vector<std::string> argv = {Program(), "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(TcpPort)};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        return daemon.Start(argv) && daemon.AwaitListening(tcpPort);
+        return Daemon.Start(argv) && Daemon.AwaitListening(TcpPort);
     }
-    void Kill() { daemon.Kill(); }
-    HostPort Address() const { return {"127.0.0.1", std::to_string(tcpPort)}; }
+    void Kill() { Daemon.Kill(); }
+    HostPort Address() const { return {"127.0.0.1", std::to_string(TcpPort)}; }
     // As the INI names it under [Keying].
-    std::string PttSetting() const { return "rigctld://127.0.0.1:" + std::to_string(tcpPort); }
+    std::string PttSetting() const { return "rigctld://127.0.0.1:" + std::to_string(TcpPort); }
 
     // "1" keyed, "0" released, "no rigctld" when nobody answers. rigctld 4.5 now and then
     // closes a connection or loses a reply while other clients come and go (seen with

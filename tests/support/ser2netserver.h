@@ -16,45 +16,45 @@
 namespace zorvek::testkit {
 
 struct Ser2NetServer {
-    TempDir dir;
-    ChildProcess server;
-    int master = -1;
-    int slave = -1;
-    int tcpPort = 0;
-    std::string address;  // "rfc2217://127.0.0.1:<port>"
+    TempDir Dir;
+    ChildProcess Server;
+    int Master = -1;
+    int Slave = -1;
+    int TcpPort = 0;
+    std::string Address;  // "rfc2217://127.0.0.1:<port>"
 
     ~Ser2NetServer()
     {
-        server.Kill();
-        if (master >= 0) ::close(master);
-        if (slave >= 0) ::close(slave);
+        Server.Kill();
+        if (Master >= 0) ::close(Master);
+        if (Slave >= 0) ::close(Slave);
     }
     static bool Installed() { return !FindProgram("ser2net").empty(); }
     // Starts the server; on failure `error` says why (with the server's log).
     bool Start(std::string& error)
     {
         char name[128] = {};
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
-            ::ptsname_r(master, name, sizeof name) != 0 || (slave = ::open(name, O_RDWR | O_NOCTTY)) < 0) {
+        Master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0 ||
+            ::ptsname_r(Master, name, sizeof name) != 0 || (Slave = ::open(name, O_RDWR | O_NOCTTY)) < 0) {
             error = "no pseudo-terminals";
             return false;
         }
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        tcpPort = FreeTcpPort();
-        const std::string config = dir.File("ser2net.yaml");
+        ::fcntl(Master, F_SETFL, ::fcntl(Master, F_GETFL) | O_NONBLOCK);
+        TcpPort = FreeTcpPort();
+        const std::string config = Dir.File("ser2net.yaml");
         std::ofstream(config) << "%YAML 1.1\n---\n"
                               << "connection: &remote\n"
-                              << "    accepter: telnet(rfc2217),tcp,127.0.0.1," << tcpPort << "\n"
+                              << "    accepter: telnet(rfc2217),tcp,127.0.0.1," << TcpPort << "\n"
                               << "    enable: on\n"
                               << "    connector: serialdev," << name << ",9600n81,local\n";
-        if (!server.Start({FindProgram("ser2net"), "-n", "-d", "-c", config, "-P", dir.File("ser2net.pid")},
-                          dir.File("ser2net.log")) ||
-            !server.AwaitListening(tcpPort)) {
-            error = "ser2net did not start: " + ReadBytes(dir.File("ser2net.log"));
+        if (!Server.Start({FindProgram("ser2net"), "-n", "-d", "-c", config, "-P", Dir.File("ser2net.pid")},
+                          Dir.File("ser2net.log")) ||
+            !Server.AwaitListening(TcpPort)) {
+            error = "ser2net did not start: " + ReadBytes(Dir.File("ser2net.log"));
             return false;
         }
-        address = "rfc2217://127.0.0.1:" + std::to_string(tcpPort);
+        Address = "rfc2217://127.0.0.1:" + std::to_string(TcpPort);
         return true;
     }
 };

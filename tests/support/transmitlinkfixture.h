@@ -22,19 +22,19 @@ namespace zorvek::testkit {
 
 class TransmitLinkTest : public MainFormTest {
 protected:
-    int master = -1;
+    int master_ = -1;
     // What StartOn writes for the TX enable.
-    QByteArray txEnabled = "ON";
+    QByteArray txEnabled_ = "ON";
 
     void SetUp() override
     {
         // Real waits: the keying's delays and the writer's pace are part of what is tested.
-        seams.Delay = {};
+        seams_.Delay = {};
     }
     void TearDown() override
     {
-        form.reset();
-        if (master >= 0) ::close(master);
+        form_.reset();
+        if (master_ >= 0) ::close(master_);
     }
     // Starts on COM1 = `device`, TX enabled (txEnabled) in `txMode` (CONT unless told), CHAR mode, no echo;
     // `more` is added to the file as it stands.
@@ -42,15 +42,15 @@ protected:
                  const char* txMode = "CONT", const QByteArray& more = {})
     {
         WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=") + txMode +
-                 "\r\nTXEnabled=" + txEnabled + "\r\nMode=CHAR\r\nECHO=OFF\r\n"
+                 "\r\nTXEnabled=" + txEnabled_ + "\r\nMode=CHAR\r\nECHO=OFF\r\n"
                  "CTS=IGNORE\r\nSYNC=" +
                  sync + "\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=" + code + "\r\nRate=" + rate +
                  "\r\nPrintShift=OFF\r\n[Ports]\r\nCOM1=" + QByteArray::fromStdString(device) + "\r\n" + more);
         Start();
-        ASSERT_TRUE(form->PortLink().Port().IsOpen()) << platform.messageTexts().join('|').toStdString();
+        ASSERT_TRUE(form_->PortLink().Port().IsOpen()) << platform_.messageTexts().join('|').toStdString();
         Show();
     }
-    const LoopDriver& Plug() { return static_cast<PortMapDriver&>(form->PortLink().Port().Driver()).Loop(); }
+    const LoopDriver& Plug() { return static_cast<PortMapDriver&>(form_->PortLink().Port().Driver()).Loop(); }
     void PressKey(int key)
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -65,8 +65,8 @@ protected:
     }
     bool OpenPty()
     {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        return master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0;
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        return master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0;
     }
     // Key presses into the transmit pane, as the keyboard gives them.
     void Type(const std::string& text)
@@ -99,10 +99,10 @@ protected:
     {
         std::string got;
         Await([&] {
-            pollfd p{master, POLLIN, 0};
+            pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, 0) > 0) {
                 char buffer[256];
-                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                const ssize_t n = ::read(master_, buffer, sizeof buffer);
                 for (ssize_t i = 0; i < n; ++i)
                     if (!(skipIdle && buffer[i] == 0)) got += buffer[i];
             }

@@ -25,45 +25,45 @@ namespace zorvek::testkit {
 class FakeLink final : public TransmitLine, public PttOutput {
 public:
     struct Event {
-        int at;
-        std::string what;  // "RTS on", "RTS off", "write <bytes>", "purge"
+        int At;
+        std::string What;  // "RTS on", "RTS off", "write <bytes>", "purge"
         bool operator==(const Event&) const = default;
     };
 
-    int now = 0;
-    int charMs = 10;
-    long long charNs = 0;  // when set, the character time instead of charMs (a fast line)
-    bool cts = true;
-    bool rts = false;
-    bool open = true;
-    std::uint64_t openings = 1;  // the port opened again: one more
-    bool failed = false;
-    bool writerStuck = false;
+    int Now = 0;
+    int CharMs = 10;
+    long long CharNs = 0;  // when set, the character time instead of charMs (a fast line)
+    bool Cts = true;
+    bool Rts = false;
+    bool Open = true;
+    std::uint64_t OpeningCount = 1;  // the port opened again: one more
+    bool HasFailed = false;
+    bool WriterStuck = false;
     // A device that holds what it was written for this long after the writer is done (a
     // sound card's buffer): OutputInFlight until then.
-    int outputLatencyMs = 0;
-    bool refuseKeying = false;  // SetKeyed(true) raises error 20
-    bool refuseRelease = false;  // SetKeyed(false) raises error 20
-    bool keyingLossTold = false;  // the output's loss was told already (FailureReported)
+    int OutputLatencyMs = 0;
+    bool RefuseKeying = false;  // SetKeyed(true) raises error 20
+    bool RefuseRelease = false;  // SetKeyed(false) raises error 20
+    bool KeyingLossTold = false;  // the output's loss was told already (FailureReported)
     // A key or release failed without an answer: the output may be keyed (KeyingUnknown),
     // until a release succeeds.
-    bool keyingUnknown = false;
-    std::string failureText;      // FailureText
-    std::vector<bool> keyingAsked;  // every SetKeyed, in order
-    int failureReportsClaimed = 0;
-    std::string wire;   // bytes that have left the port
-    std::string queue;  // bytes the writer still holds
-    std::vector<Event> events;
-    std::vector<Event> carrier;  // what a sound card was told of the keying
+    bool KeyingIsUnknown = false;
+    std::string FailureMessage;      // FailureText
+    std::vector<bool> KeyingAsked;  // every SetKeyed, in order
+    int FailureReportsClaimed = 0;
+    std::string Wire;   // bytes that have left the port
+    std::string Queue;  // bytes the writer still holds
+    std::vector<Event> Events;
+    std::vector<Event> Carrier;  // what a sound card was told of the keying
 
     void Advance(int ms)
     {
-        now += ms;
+        Now += ms;
         // Each write leaves whole when its last byte is through, as the writer's Write returns.
-        while (!writes_.empty() && !writerStuck && now >= writes_.front().first) {
-            leavesAt_ = writes_.front().first + outputLatencyMs;
-            wire += queue.substr(0, writes_.front().second);
-            queue.erase(0, writes_.front().second);
+        while (!writes_.empty() && !WriterStuck && Now >= writes_.front().first) {
+            leavesAt_ = writes_.front().first + OutputLatencyMs;
+            Wire += Queue.substr(0, writes_.front().second);
+            Queue.erase(0, writes_.front().second);
             writes_.erase(writes_.begin());
         }
     }
@@ -71,50 +71,50 @@ public:
     std::vector<int> TimesOf(const std::string& what) const
     {
         std::vector<int> times;
-        for (const auto& e : events)
-            if (e.what == what) times.push_back(e.at);
+        for (const auto& e : Events)
+            if (e.What == what) times.push_back(e.At);
         return times;
     }
 
     // TransmitLine
-    bool IsOpen() const override { return open; }
+    bool IsOpen() const override { return Open; }
     bool IsCTSOn() override
     {
-        if (!open) throw ECommError(ceNotOpen, 0);
-        return cts;
+        if (!Open) throw ECommError(ceNotOpen, 0);
+        return Cts;
     }
-    bool IsRTSOn() const override { return rts; }
+    bool IsRTSOn() const override { return Rts; }
     std::size_t PendingWriteCount() override
     {
-        if (!open) throw ECommError(ceNotOpen, 0);
-        return queue.size();
+        if (!Open) throw ECommError(ceNotOpen, 0);
+        return Queue.size();
     }
-    bool OutputInFlight() override { return now < leavesAt_; }
-    void SetCarrier(bool on) override { carrier.push_back({now, on ? "on" : "off"}); }
+    bool OutputInFlight() override { return Now < leavesAt_; }
+    void SetCarrier(bool on) override { Carrier.push_back({Now, on ? "on" : "off"}); }
     void WriteText(const std::string& text) override
     {
-        if (!open) throw ECommError(ceNotOpen, 0);
-        const int start = writes_.empty() ? now : writes_.back().first;
+        if (!Open) throw ECommError(ceNotOpen, 0);
+        const int start = writes_.empty() ? Now : writes_.back().first;
         writes_.push_back({start + TimeOf(text.size()), text.size()});
-        queue += text;
-        maxQueued_ = std::max(maxQueued_, static_cast<int>(queue.size()));
-        events.push_back({now, "write " + text});
+        Queue += text;
+        maxQueued_ = std::max(maxQueued_, static_cast<int>(Queue.size()));
+        Events.push_back({Now, "write " + text});
     }
     void WriteByte(unsigned char byte) override { WriteText(std::string(1, static_cast<char>(byte))); }
     void Settle() override
     {
-        if (queue.empty()) return;
-        queue.clear();
+        if (Queue.empty()) return;
+        Queue.clear();
         writes_.clear();
-        events.push_back({now, "purge"});
+        Events.push_back({Now, "purge"});
     }
     int CharacterTimeMs() const override
     {
-        return charNs ? static_cast<int>((charNs + 999'999) / 1'000'000) : charMs;
+        return CharNs ? static_cast<int>((CharNs + 999'999) / 1'000'000) : CharMs;
     }
     std::chrono::nanoseconds CharacterTime() const override
     {
-        return charNs ? std::chrono::nanoseconds(charNs) : std::chrono::milliseconds(charMs);
+        return CharNs ? std::chrono::nanoseconds(CharNs) : std::chrono::milliseconds(CharMs);
     }
     // Whole milliseconds the line takes for `count` characters.
     int TimeOf(std::size_t count) const
@@ -122,32 +122,32 @@ public:
         const long long ns = static_cast<long long>(count) * CharacterTime().count();
         return static_cast<int>((ns + 999'999) / 1'000'000);
     }
-    std::uint64_t Openings() const override { return openings; }
-    bool Failed() const override { return failed; }
+    std::uint64_t Openings() const override { return OpeningCount; }
+    bool Failed() const override { return HasFailed; }
     bool ClaimFailureReport() override
     {
         if (claimed_) return false;
-        ++failureReportsClaimed;
+        ++FailureReportsClaimed;
         return claimed_ = true;
     }
 
     // PttOutput
-    bool FailureReported() const override { return keyingLossTold; }
-    bool KeyingUnknown() const override { return keyingUnknown; }
+    bool FailureReported() const override { return KeyingLossTold; }
+    bool KeyingUnknown() const override { return KeyingIsUnknown; }
     bool KeysPortRts() const override { return true; }
-    std::string FailureText() const override { return failureText; }
+    std::string FailureText() const override { return FailureMessage; }
     void SetKeyed(bool keyed) override
     {
-        keyingAsked.push_back(keyed);
-        if (keyed && refuseKeying) {
-            keyingUnknown = true;  // as a key whose answer was lost
+        KeyingAsked.push_back(keyed);
+        if (keyed && RefuseKeying) {
+            KeyingIsUnknown = true;  // as a key whose answer was lost
             throw ECommError(ceRTSControl, 5);
         }
-        if (!keyed && refuseRelease) throw ECommError(ceRTSControl, 5);
-        if (!keyed) keyingUnknown = false;
-        if (keyed == rts) return;
-        rts = keyed;
-        events.push_back({now, keyed ? "RTS on" : "RTS off"});
+        if (!keyed && RefuseRelease) throw ECommError(ceRTSControl, 5);
+        if (!keyed) KeyingIsUnknown = false;
+        if (keyed == Rts) return;
+        Rts = keyed;
+        Events.push_back({Now, keyed ? "RTS on" : "RTS off"});
     }
 
 private:
@@ -160,21 +160,21 @@ private:
 // The transmit pane: lines separated by "\n", as the pane's document holds them.
 class FakePane final : public TransmitSource {
 public:
-    std::string text;
-    std::vector<int> marked;  // positions shown as taken, in order
-    int removedLines = 0;
+    std::string Text;
+    std::vector<int> Marked;  // positions shown as taken, in order
+    int RemovedLines = 0;
 
-    void Type(const std::string& typed) { text += typed; }
+    void Type(const std::string& typed) { Text += typed; }
 
-    bool IsEmpty() const override { return text.empty(); }
-    std::string FirstLine() const override { return text.substr(0, text.find('\n')); }
-    bool PaneHasCompleteLine() const override { return text.find('\n') != std::string::npos; }
-    void MarkTaken(int position) override { marked.push_back(position); }
+    bool IsEmpty() const override { return Text.empty(); }
+    std::string FirstLine() const override { return Text.substr(0, Text.find('\n')); }
+    bool PaneHasCompleteLine() const override { return Text.find('\n') != std::string::npos; }
+    void MarkTaken(int position) override { Marked.push_back(position); }
     void RemoveSentLine() override
     {
-        const auto end = text.find('\n');
-        text.erase(0, end == std::string::npos ? text.size() : end + 1);
-        ++removedLines;
+        const auto end = Text.find('\n');
+        Text.erase(0, end == std::string::npos ? Text.size() : end + 1);
+        ++RemovedLines;
     }
 };
 
@@ -200,50 +200,50 @@ inline TerminalSettings RigSettings()
 }
 
 struct TransmitRig {
-    explicit TransmitRig(TerminalSettings s = RigSettings()) : settings(std::move(s))
+    explicit TransmitRig(TerminalSettings s = RigSettings()) : Settings(std::move(s))
     {
-        displays.ShowTXEnabled = [this](bool on) { shownEnabled.push_back(on); };
-        displays.ShowContPicture = [this](bool keyed) { pictures.push_back(keyed); };
-        displays.ApplyTXMode = [this](const std::string& m) { appliedModes.push_back(m); };
-        displays.ShowCTSMode = [this](const std::string& c) { ctsShown.push_back(c); };
-        displays.EnableDeadManTimer = [this](bool on) { deadManTimerOn = on; };
-        displays.ShowMessage = [this](const std::string& t) { messages.push_back(t); };
-        displays.ShowError = [this](const std::string& t) { errors.push_back(t); };
-        transmitter = std::make_unique<Transmitter>(settings, state, link, link, Delay(), displays);
+        Displays.ShowTXEnabled = [this](bool on) { ShownEnabled.push_back(on); };
+        Displays.ShowContPicture = [this](bool keyed) { Pictures.push_back(keyed); };
+        Displays.ApplyTXMode = [this](const std::string& m) { AppliedModes.push_back(m); };
+        Displays.ShowCTSMode = [this](const std::string& c) { CtsShown.push_back(c); };
+        Displays.EnableDeadManTimer = [this](bool on) { DeadManTimerOn = on; };
+        Displays.ShowMessage = [this](const std::string& t) { Messages.push_back(t); };
+        Displays.ShowError = [this](const std::string& t) { Errors.push_back(t); };
+        Tx = std::make_unique<Transmitter>(Settings, State, Link, Link, Delay(), Displays);
 
-        hooks.ShowEchoText = [this](const std::string& t) { echo += t; };
-        hooks.ExpandMacro = [this](const std::string& code) {
-            macrosAsked.push_back(code);
+        Hooks.ShowEchoText = [this](const std::string& t) { Echo += t; };
+        Hooks.ExpandMacro = [this](const std::string& code) {
+            MacrosAsked.push_back(code);
             return code == "%T" ? std::string("1234Z") : std::string();
         };
-        hooks.AdvanceFileProgress = [this] { ++fileProgress; };
-        hooks.FinishFileProgress = [this](const std::string& caption) { fileButton = caption; };
-        cycle = std::make_unique<TransmitCycle>(settings, state, *transmitter, link, pane, Delay(), hooks);
+        Hooks.AdvanceFileProgress = [this] { ++FileProgress; };
+        Hooks.FinishFileProgress = [this](const std::string& caption) { FileButton = caption; };
+        Cycle = std::make_unique<TransmitCycle>(Settings, State, *Tx, Link, Pane, Delay(), Hooks);
     }
 
     // Delay: runs what is due meanwhile (a handler served inside the wait), then moves time.
     DelayFunc Delay()
     {
         return [this](int ms) {
-            delays.push_back(ms);
-            const int until = link.now + ms;
-            while (!scheduled.empty() && scheduled.begin()->first <= until) {
-                auto action = std::move(scheduled.begin()->second);
-                link.Advance(scheduled.begin()->first - link.now);
-                scheduled.erase(scheduled.begin());
+            Delays.push_back(ms);
+            const int until = Link.Now + ms;
+            while (!Scheduled.empty() && Scheduled.begin()->first <= until) {
+                auto action = std::move(Scheduled.begin()->second);
+                Link.Advance(Scheduled.begin()->first - Link.Now);
+                Scheduled.erase(Scheduled.begin());
                 action();
             }
-            link.Advance(until - link.now);
+            Link.Advance(until - Link.Now);
         };
     }
     // `action` runs inside the first Delay that reaches `at` ms.
-    void At(int at, std::function<void()> action) { scheduled.emplace(at, std::move(action)); }
+    void At(int at, std::function<void()> action) { Scheduled.emplace(at, std::move(action)); }
 
     // One pump turn: the cycle, then the pump's pause after an idle one.
     bool Turn()
     {
-        const bool idle = cycle->IoCycle();
-        if (idle) link.Advance(10);
+        const bool idle = Cycle->IoCycle();
+        if (idle) Link.Advance(10);
         return idle;
     }
     void Turns(int n)
@@ -256,34 +256,34 @@ struct TransmitRig {
         int calm = 0;
         for (int i = 0; i < limit && calm < quiet; ++i) {
             Turn();
-            const bool empty = state.SendBuffer.empty() && link.queue.empty() &&
-                               (pane.text.empty() || state.SentPosition >= static_cast<int>(pane.FirstLine().size()));
+            const bool empty = State.SendBuffer.empty() && Link.Queue.empty() &&
+                               (Pane.Text.empty() || State.SentPosition >= static_cast<int>(Pane.FirstLine().size()));
             calm = empty ? calm + 1 : 0;
         }
     }
 
-    TerminalSettings settings;
-    TransmitState state;
-    FakeLink link;
-    FakePane pane;
-    TransmitterDisplays displays;
-    CycleHooks hooks;
-    std::unique_ptr<Transmitter> transmitter;
-    std::unique_ptr<TransmitCycle> cycle;
+    TerminalSettings Settings;
+    TransmitState State;
+    FakeLink Link;
+    FakePane Pane;
+    TransmitterDisplays Displays;
+    CycleHooks Hooks;
+    std::unique_ptr<Transmitter> Tx;
+    std::unique_ptr<TransmitCycle> Cycle;
 
-    std::multimap<int, std::function<void()>> scheduled;
-    std::vector<int> delays;
-    std::vector<bool> shownEnabled;
-    std::vector<bool> pictures;
-    std::vector<std::string> appliedModes;
-    std::vector<std::string> ctsShown;
-    bool deadManTimerOn = false;
-    std::vector<std::string> messages;
-    std::vector<std::string> errors;
-    std::string echo;
-    std::vector<std::string> macrosAsked;
-    int fileProgress = 0;
-    std::string fileButton;
+    std::multimap<int, std::function<void()>> Scheduled;
+    std::vector<int> Delays;
+    std::vector<bool> ShownEnabled;
+    std::vector<bool> Pictures;
+    std::vector<std::string> AppliedModes;
+    std::vector<std::string> CtsShown;
+    bool DeadManTimerOn = false;
+    std::vector<std::string> Messages;
+    std::vector<std::string> Errors;
+    std::string Echo;
+    std::vector<std::string> MacrosAsked;
+    int FileProgress = 0;
+    std::string FileButton;
 };
 
 } // namespace zorvek::testkit

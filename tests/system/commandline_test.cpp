@@ -16,8 +16,8 @@ using Action = CommandLine::Action;
 TEST(ParseCommandLine, DecidesWhatTheProgramDoes)
 {
     const struct {
-        std::vector<std::string> args;
-        Action action;
+        std::vector<std::string> Args;
+        Action Decided;
     } cases[] = {
         {{}, Action::Run},
         {{"--help"}, Action::Help},
@@ -45,10 +45,10 @@ TEST(ParseCommandLine, DecidesWhatTheProgramDoes)
     };
     for (const auto& c : cases) {
         std::string shown;
-        for (const auto& a : c.args) shown += a + ' ';
-        const CommandLine cl = ParseCommandLine(c.args);
-        EXPECT_EQ(cl.Do, c.action) << shown;
-        EXPECT_EQ(cl.Problem.empty(), c.action != Action::Refuse) << shown;
+        for (const auto& a : c.Args) shown += a + ' ';
+        const CommandLine cl = ParseCommandLine(c.Args);
+        EXPECT_EQ(cl.Do, c.Decided) << shown;
+        EXPECT_EQ(cl.Problem.empty(), c.Decided != Action::Refuse) << shown;
     }
 }
 
@@ -76,12 +76,12 @@ TEST(CommandLineTexts, VersionIsTheAboutBoxLineOfThisBuild)
 // The streams the program would write to, read back after the call.
 class Answer : public ::testing::Test {
 protected:
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    std::FILE* out_ = std::tmpfile();
+    std::FILE* err_ = std::tmpfile();
     ~Answer() override
     {
-        std::fclose(out);
-        std::fclose(err);
+        std::fclose(out_);
+        std::fclose(err_);
     }
     static std::string Read(std::FILE* f)
     {
@@ -92,24 +92,24 @@ protected:
     }
     std::optional<int> Run(std::vector<const char*> argv)
     {
-        return AnswerCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+        return AnswerCommandLine(static_cast<int>(argv.size()), argv.data(), out_, err_);
     }
 };
 
 TEST_F(Answer, HelpAndVersionGoToStandardOutputAndEndTheProgram)
 {
     EXPECT_EQ(Run({"/usr/bin/zorvek", "--version"}), 0);
-    EXPECT_EQ(Read(out), VersionOutput());
-    EXPECT_EQ(Read(err), "");
+    EXPECT_EQ(Read(out_), VersionOutput());
+    EXPECT_EQ(Read(err_), "");
     EXPECT_EQ(Run({"/usr/bin/zorvek", "--help"}), 0);
-    EXPECT_EQ(Read(out), VersionOutput() + HelpText("zorvek"));
+    EXPECT_EQ(Read(out_), VersionOutput() + HelpText("zorvek"));
 }
 
 TEST_F(Answer, ABadCommandLineIsRefusedOnStandardErrorWithCode2)
 {
     EXPECT_EQ(Run({"./zorvek", "--bogus"}), 2);
-    EXPECT_EQ(Read(out), "");
-    EXPECT_EQ(Read(err), "zorvek: unknown option '--bogus'\nTry 'zorvek --help' for more information.\n");
+    EXPECT_EQ(Read(out_), "");
+    EXPECT_EQ(Read(err_), "zorvek: unknown option '--bogus'\nTry 'zorvek --help' for more information.\n");
 }
 
 TEST_F(Answer, AnOrdinaryStartIsLeftToTheProgram)
@@ -117,16 +117,16 @@ TEST_F(Answer, AnOrdinaryStartIsLeftToTheProgram)
     EXPECT_EQ(Run({"zorvek"}), std::nullopt);
     EXPECT_EQ(Run({"zorvek", "-platform", "offscreen"}), std::nullopt);
     EXPECT_EQ(Run({}), std::nullopt);
-    EXPECT_EQ(Read(out) + Read(err), "");
+    EXPECT_EQ(Read(out_) + Read(err_), "");
 }
 
 TEST_F(Answer, AnAnswerThatCannotBeWrittenIsAFailure)
 {
     std::FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(AnswerCommandLine(2, std::vector<const char*>{"zorvek", "--help"}.data(), full, err), 1);
+    EXPECT_EQ(AnswerCommandLine(2, std::vector<const char*>{"zorvek", "--help"}.data(), full, err_), 1);
     std::fclose(full);
-    EXPECT_EQ(Read(err), "zorvek: cannot write the answer to standard output\n");
+    EXPECT_EQ(Read(err_), "zorvek: cannot write the answer to standard output\n");
 }
 
 // A command handed over by the entry (--decode-audio): it takes its option and everything
@@ -149,20 +149,20 @@ TEST_F(Answer, AnAnsweringCommandGetsItsArgumentsAndItsRefusal)
     };
 
     EXPECT_EQ(AnswerCommandLine(5, std::vector<const char*>{"/bin/zorvek", "-style", "Fusion", "--decode", "a.wav"}.data(),
-                                out, err, &command),
+                                out_, err_, &command),
               7);
     EXPECT_EQ(checked, (std::vector<std::string>{"--decode", "a.wav"}));
     EXPECT_EQ(ran, checked);
-    EXPECT_EQ(Read(out), "zorvek");
+    EXPECT_EQ(Read(out_), "zorvek");
 
-    EXPECT_EQ(AnswerCommandLine(2, std::vector<const char*>{"zorvek", "--decode"}.data(), out, err, &command), 2);
-    EXPECT_EQ(Read(err), "zorvek: --decode needs a file\nTry 'zorvek --help' for more information.\n");
+    EXPECT_EQ(AnswerCommandLine(2, std::vector<const char*>{"zorvek", "--decode"}.data(), out_, err_, &command), 2);
+    EXPECT_EQ(Read(err_), "zorvek: --decode needs a file\nTry 'zorvek --help' for more information.\n");
     // Without the command its option is unknown.
     EXPECT_EQ(ParseCommandLine({"--decode", "a.wav"}).Do, Action::Refuse);
 
-    EXPECT_EQ(AnswerCommandLine(2, std::vector<const char*>{"zorvek", "--help"}.data(), out, err, &command), 0);
+    EXPECT_EQ(AnswerCommandLine(2, std::vector<const char*>{"zorvek", "--help"}.data(), out_, err_, &command), 0);
     const std::string help = HelpText("zorvek", &command);
-    EXPECT_EQ(Read(out), "zorvek" + help);
+    EXPECT_EQ(Read(out_), "zorvek" + help);
     EXPECT_NE(help.find("\n       zorvek --decode FILE\n"), std::string::npos) << help;
     EXPECT_NE(help.find(command.Help), std::string::npos) << help;
     EXPECT_EQ(HelpText("zorvek").find("--decode"), std::string::npos);

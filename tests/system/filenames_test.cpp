@@ -9,26 +9,26 @@ namespace {
 
 TEST(FileNameOnly, KeepsTheLastComponent)
 {
-    const struct { const char* path; const char* name; } cases[] = {
+    const struct { const char* Path; const char* Name; } cases[] = {
         {"C:\\logs\\net.txt", "net.txt"}, {"/home/op/net.txt", "net.txt"}, {"net.txt", "net.txt"},
         {"a/b\\c", "c"}, {"logs/", ""}, {"\\", ""}, {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(FileNameOnly(c.path), c.name) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(FileNameOnly(c.Path), c.Name) << c.Path;
 }
 
 TEST(AddNumberToFileName, InsertsBeforeTheLastFullStop)
 {
-    const struct { const char* name; const char* numbered; } cases[] = {
+    const struct { const char* Name; const char* Numbered; } cases[] = {
         {"net.txt", "net(000).txt"}, {"a.b.txt", "a.b(000).txt"}, {"log", "log(000).txt"},
         {"net", "net(000).txt"},     {".txt", ".txt(000).txt"},   {"", "(000).txt"},
         {"x.", "x(000)."},           {"/tmp/rx.log", "/tmp/rx(000).log"},
     };
-    for (const auto& c : cases) EXPECT_EQ(AddNumberToFileName(c.name), c.numbered) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(AddNumberToFileName(c.Name), c.Numbered) << c.Name;
 }
 
 TEST(IncrementFileNumber, CountsUpWithAtLeastThreeDigits)
 {
-    const struct { const char* from; const char* to; } cases[] = {
+    const struct { const char* From; const char* To; } cases[] = {
         {"net(000).txt", "net(001).txt"},   {"net(009).txt", "net(010).txt"},
         {"x(999).txt", "x(1000).txt"},      {"net(1000).txt", "net(1001).txt"},
         {"net(1999).txt", "net(2000).txt"}, {"a.b(041).txt", "a.b(042).txt"},
@@ -37,9 +37,9 @@ TEST(IncrementFileNumber, CountsUpWithAtLeastThreeDigits)
         {"x(99999999999999999999).txt", "x(100000000000000000000).txt"},
     };
     for (const auto& c : cases) {
-        std::string name = c.from;
-        EXPECT_TRUE(IncrementFileNumber(name)) << c.from;
-        EXPECT_EQ(name, c.to);
+        std::string name = c.From;
+        EXPECT_TRUE(IncrementFileNumber(name)) << c.From;
+        EXPECT_EQ(name, c.To);
     }
 }
 
@@ -63,8 +63,8 @@ TEST(IncrementFileNumber, LeavesNamesOfAnotherFormAlone)
 TEST(NumberAfterHighest, GoesOnAfterTheHighestNumberOfTheSameSeries)
 {
     const struct {
-        std::vector<std::string> folder;
-        const char* want;
+        std::vector<std::string> Folder;
+        const char* Want;
     } cases[] = {
         {{}, "/logs/net(000).txt"},
         {{"net.txt", "other(004).txt", "net(004).log", "net(x).txt", "net().txt"}, "/logs/net(000).txt"},
@@ -74,7 +74,7 @@ TEST(NumberAfterHighest, GoesOnAfterTheHighestNumberOfTheSameSeries)
         {{"net(12).txt"}, "/logs/net(013).txt"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NumberAfterHighest("/logs/net(000).txt", c.folder), c.want) << testing::PrintToString(c.folder);
+        EXPECT_EQ(NumberAfterHighest("/logs/net(000).txt", c.Folder), c.Want) << testing::PrintToString(c.Folder);
 }
 
 } // namespace

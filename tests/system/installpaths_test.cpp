@@ -10,14 +10,14 @@ namespace {
 
 TEST(DataFolder, InstalledFolderIsBesideTheProgramsBin)
 {
-    const struct { const char* programDir; const char* data; } cases[] = {
+    const struct { const char* ProgramDir; const char* Data; } cases[] = {
         {"/usr/bin", "/usr/share/zorvek"},
         {"/usr/local/bin/", "/usr/local/share/zorvek"},
         {"/opt/zorvek/bin", "/opt/zorvek/share/zorvek"},
         {"/bin", "/share/zorvek"},
         {"/", "/share/zorvek"},
     };
-    for (const auto& c : cases) EXPECT_EQ(InstalledDataFolder(c.programDir), c.data) << c.programDir;
+    for (const auto& c : cases) EXPECT_EQ(InstalledDataFolder(c.ProgramDir), c.Data) << c.ProgramDir;
 }
 
 TEST(ManualPlaces, BuildFolderThenDistributionFolderThenInstalledDocs)
@@ -44,8 +44,8 @@ TEST(DataFolder, CandidatesInOrderWithoutRepeats)
 TEST(DataFolder, FirstFolderHoldingTheFilesWinsAndTheCurrentOneOtherwise)
 {
     const struct {
-        std::set<std::string> holding;
-        const char* chosen;
+        std::set<std::string> Holding;
+        const char* Chosen;
     } cases[] = {
         {{"/home/op", "/usr/bin", "/usr/share/zorvek"}, "/home/op"},
         {{"/usr/bin", "/usr/share/zorvek"}, "/usr/bin"},
@@ -56,20 +56,20 @@ TEST(DataFolder, FirstFolderHoldingTheFilesWinsAndTheCurrentOneOtherwise)
         std::vector<std::string> asked;
         const std::string chosen = ChooseDataFolder("/home/op", "/usr/bin", [&](const std::string& f) {
             asked.push_back(f);
-            return c.holding.count(f) > 0;
+            return c.Holding.count(f) > 0;
         });
-        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(chosen, c.Chosen);
         // The search stops at the first match; with none, every folder was asked.
-        EXPECT_EQ(asked.back(), c.holding.empty() ? "/usr/share/zorvek" : chosen);
+        EXPECT_EQ(asked.back(), c.Holding.empty() ? "/usr/share/zorvek" : chosen);
     }
 }
 
 TEST(IniPlace, BesideAWritableBuildButInTheConfigFolderWhenInstalled)
 {
     const struct {
-        IniPlaceInputs in;
-        const char* file;
-        const char* folder;
+        IniPlaceInputs In;
+        const char* File;
+        const char* Folder;
     } cases[] = {
         // The build folder and the per-user install: beside the program, as always.
         {{"/src/build/zorvek", true, false, "/x/cfg", "/home/op"}, "/src/build/zorvek.ini", ""},
@@ -94,9 +94,9 @@ TEST(IniPlace, BesideAWritableBuildButInTheConfigFolderWhenInstalled)
         {{"/usr/bin/zorvek", false, true, "rel", "rel"}, "/usr/bin/zorvek.ini", ""},
     };
     for (const auto& c : cases) {
-        const IniPlace place = ChooseIniPlace(c.in);
-        EXPECT_EQ(place.File, c.file) << c.in.ProgramPath << " " << c.in.XdgConfigHome;
-        EXPECT_EQ(place.Folder, c.folder) << c.in.ProgramPath << " " << c.in.XdgConfigHome;
+        const IniPlace place = ChooseIniPlace(c.In);
+        EXPECT_EQ(place.File, c.File) << c.In.ProgramPath << " " << c.In.XdgConfigHome;
+        EXPECT_EQ(place.Folder, c.Folder) << c.In.ProgramPath << " " << c.In.XdgConfigHome;
     }
 }
 

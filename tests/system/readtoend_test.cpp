@@ -17,9 +17,9 @@ TEST(ReadToEnd, ReadsAllOrNothingUnderItsLimit)
 {
     const std::string big(100'000, 'x');  // more than one read's buffer
     const struct {
-        std::string written;
-        std::size_t limit;
-        int error;
+        std::string Written;
+        std::size_t Limit;
+        int Error;
     } cases[] = {
         {"", 10, 0},
         {std::string("A\0B\xff", 4), 4, 0},
@@ -31,11 +31,11 @@ TEST(ReadToEnd, ReadsAllOrNothingUnderItsLimit)
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         ASSERT_EQ(::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20) >= 0, true);
-        ASSERT_EQ(::write(fds[1], c.written.data(), c.written.size()), static_cast<ssize_t>(c.written.size()));
+        ASSERT_EQ(::write(fds[1], c.Written.data(), c.Written.size()), static_cast<ssize_t>(c.Written.size()));
         ::close(fds[1]);
         std::string bytes = "left over";
-        EXPECT_EQ(ReadToEnd(fds[0], bytes, c.limit), c.error) << c.written.size() << " bytes, limit " << c.limit;
-        EXPECT_EQ(bytes, c.error == 0 ? c.written : std::string()) << c.written.size() << " bytes";
+        EXPECT_EQ(ReadToEnd(fds[0], bytes, c.Limit), c.Error) << c.Written.size() << " bytes, limit " << c.Limit;
+        EXPECT_EQ(bytes, c.Error == 0 ? c.Written : std::string()) << c.Written.size() << " bytes";
         ::close(fds[0]);
     }
 }

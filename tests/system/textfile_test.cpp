@@ -17,7 +17,7 @@ using zorvek::testkit::WriteBytes;
 
 TEST(FormatTextFile, EveryLineEndsInCRLF)
 {
-    const struct { std::string text, file; } cases[] = {
+    const struct { std::string Text, File; } cases[] = {
         {"", ""},
         {"A", "A\r\n"},
         {"A\n", "A\r\n"},              // a break at the very end adds no empty line
@@ -30,8 +30,8 @@ TEST(FormatTextFile, EveryLineEndsInCRLF)
         {std::string("A\0\xe9", 3), std::string("A\0\xe9\r\n", 5)},  // bytes pass as they are
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.text));
-        EXPECT_EQ(FormatTextFile(c.text), c.file);
+        SCOPED_TRACE(::testing::PrintToString(c.Text));
+        EXPECT_EQ(FormatTextFile(c.Text), c.File);
     }
 }
 

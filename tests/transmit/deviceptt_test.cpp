@@ -43,63 +43,63 @@ class DevicePttOnPty : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) GTEST_SKIP() << "no pseudo-terminals";
-        path = ::ptsname(master);
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) GTEST_SKIP() << "no pseudo-terminals";
+        path_ = ::ptsname(master_);
     }
     void TearDown() override
     {
-        if (master >= 0) ::close(master);
+        if (master_ >= 0) ::close(master_);
     }
     // The device opened through a driver the test can still read: what the pseudo-terminal remembers.
     std::unique_ptr<DevicePtt> Open(DeviceLine line, std::function<void()> lost = {})
     {
-        return std::make_unique<DevicePtt>(path, line, std::move(lost),
-                                           [this] { return std::make_unique<ForwardingDriver>(device); });
+        return std::make_unique<DevicePtt>(path_, line, std::move(lost),
+                                           [this] { return std::make_unique<ForwardingDriver>(device_); });
     }
     LineSettings Remembered()
     {
         LineSettings s;
-        EXPECT_EQ(device.GetSettings(s), 0);
+        EXPECT_EQ(device_.GetSettings(s), 0);
         return s;
     }
 
-    int master = -1;
-    std::string path;
-    PosixSerialDriver device;
+    int master_ = -1;
+    std::string path_;
+    PosixSerialDriver device_;
 };
 
 TEST_F(DevicePttOnPty, EachFormKeysItsLineOnlyAndOpensWithHangUpOnClose)
 {
     struct Case {
-        const char* setting;
-        bool rtsKeyed, dtrKeyed;
+        const char* Setting;
+        bool RtsKeyed, DtrKeyed;
     };
     for (const Case& c : {Case{"RTS:", true, false}, Case{"DTR:", false, true}}) {
-        const auto setting = ParsePttSetting(std::string(c.setting) + path);
-        ASSERT_TRUE(setting) << c.setting;
+        const auto setting = ParsePttSetting(std::string(c.Setting) + path_);
+        ASSERT_TRUE(setting) << c.Setting;
         TCommPort unused(std::make_unique<ScriptedDriver>(), CommPortEvents{});
-        auto ptt = MakePttOutput(*setting, unused, {}, {}, [this] { return std::make_unique<ForwardingDriver>(device); });
+        auto ptt = MakePttOutput(*setting, unused, {}, {}, [this] { return std::make_unique<ForwardingDriver>(device_); });
         EXPECT_EQ(Remembered().RtsControl, LineControl::Disable) << "opened with both lines down";
         EXPECT_EQ(Remembered().DtrControl, LineControl::Disable);
         EXPECT_TRUE(Remembered().HangUpOnClose) << "a dying program drops the lines";
         EXPECT_FALSE(Remembered().OutxCtsFlow);
         ptt->SetKeyed(true);
-        EXPECT_EQ(Remembered().RtsControl == LineControl::Enable, c.rtsKeyed) << c.setting;
-        EXPECT_EQ(Remembered().DtrControl == LineControl::Enable, c.dtrKeyed) << c.setting;
+        EXPECT_EQ(Remembered().RtsControl == LineControl::Enable, c.RtsKeyed) << c.Setting;
+        EXPECT_EQ(Remembered().DtrControl == LineControl::Enable, c.DtrKeyed) << c.Setting;
         EXPECT_TRUE(static_cast<DevicePtt&>(*ptt).LineRaised());
         ptt->SetKeyed(false);
-        EXPECT_EQ(Remembered().RtsControl, LineControl::Disable) << c.setting;
-        EXPECT_EQ(Remembered().DtrControl, LineControl::Disable) << c.setting;
+        EXPECT_EQ(Remembered().RtsControl, LineControl::Disable) << c.Setting;
+        EXPECT_EQ(Remembered().DtrControl, LineControl::Disable) << c.Setting;
         EXPECT_FALSE(static_cast<DevicePtt&>(*ptt).LineRaised());
     }
 }
 
 TEST_F(DevicePttOnPty, TheDeviceIsOpenedExclusivelyAndAMissingOneIsNamedByItsError)
 {
-    DevicePtt first(path, DeviceLine::Rts, {});
+    DevicePtt first(path_, DeviceLine::Rts, {});
     try {
-        DevicePtt second(path, DeviceLine::Rts, {});
+        DevicePtt second(path_, DeviceLine::Rts, {});
         ADD_FAILURE() << "opened twice";
     } catch (const ECommError& e) {
         EXPECT_EQ(e.ErrorCode, ceCannotOpen);
@@ -119,8 +119,8 @@ TEST_F(DevicePttOnPty, AnUnpluggedDeviceIsFoundByTheWatchAndToldOnce)
     auto ptt = Open(DeviceLine::Rts, [&] { ++told; });
     ptt->SetKeyed(true);
     ASSERT_TRUE(ptt->LineRaised());
-    ::close(master);  // the far end goes: the device hangs up
-    master = -1;
+    ::close(master_);  // the far end goes: the device hangs up
+    master_ = -1;
     // The owner is told after the device is marked lost (outside the lock): wait for both.
     ASSERT_TRUE(Eventually([&] { return ptt->IsLost() && told > 0; })) << "the watch notices without any keying";
     EXPECT_EQ(told, 1);
@@ -175,12 +175,12 @@ TEST(DevicePtt, ADevicePluggedBackUnderItsNameIsOpenedAgainWithItsLinesDown)
 // ---- the device's failures, scripted --------------------------------------------------------
 
 struct ScriptedDevice {
-    ScriptedDriver driver;
-    std::atomic<int> told{0};
+    ScriptedDriver Driver;
+    std::atomic<int> Told{0};
     std::unique_ptr<DevicePtt> Open(DeviceLine line = DeviceLine::Rts)
     {
-        return std::make_unique<DevicePtt>("/dev/ttyUSB1", line, [this] { ++told; },
-                                           [this] { return std::make_unique<ForwardingDriver>(driver); });
+        return std::make_unique<DevicePtt>("/dev/ttyUSB1", line, [this] { ++Told; },
+                                           [this] { return std::make_unique<ForwardingDriver>(Driver); });
     }
 };
 
@@ -188,7 +188,7 @@ TEST(DevicePtt, AFailureAtTheNextKeyingIsItsReportAndTheLaterHangUpIsNotToldAgai
 {
     ScriptedDevice d;
     auto ptt = d.Open(DeviceLine::Dtr);
-    d.driver.FailSettings(EIO);
+    d.Driver.FailSettings(EIO);
     try {
         ptt->SetKeyed(true);
         ADD_FAILURE() << "keyed a failing device";
@@ -198,21 +198,21 @@ TEST(DevicePtt, AFailureAtTheNextKeyingIsItsReportAndTheLaterHangUpIsNotToldAgai
     }
     EXPECT_TRUE(ptt->FailureReported());
     EXPECT_TRUE(ptt->IsLost());
-    d.driver.HangUp();
+    d.Driver.HangUp();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(d.told, 0);
+    EXPECT_EQ(d.Told, 0);
 }
 
 TEST(DevicePtt, ARefusedKeyingLeavesTheDeviceInUse)
 {
     ScriptedDevice d;
     auto ptt = d.Open();
-    d.driver.Refuse([](const LineSettings& s) { return s.RtsControl == LineControl::Enable; });
+    d.Driver.Refuse([](const LineSettings& s) { return s.RtsControl == LineControl::Enable; });
     EXPECT_THROW(ptt->SetKeyed(true), ECommError);
     EXPECT_FALSE(ptt->IsLost());
-    d.driver.Refuse({});
+    d.Driver.Refuse({});
     ptt->SetKeyed(true);
-    EXPECT_EQ(d.driver.Current().RtsControl, LineControl::Enable);
+    EXPECT_EQ(d.Driver.Current().RtsControl, LineControl::Enable);
     EXPECT_FALSE(ptt->FailureReported()) << "a keying that worked clears the failure";
 }
 
@@ -221,40 +221,40 @@ TEST(DevicePtt, GoingAwayLowersTheLineThenClosesTheDevice)
     ScriptedDevice d;
     auto ptt = d.Open();
     ptt->SetKeyed(true);
-    ASSERT_EQ(d.driver.Current().RtsControl, LineControl::Enable);
+    ASSERT_EQ(d.Driver.Current().RtsControl, LineControl::Enable);
     ptt.reset();
-    EXPECT_EQ(d.driver.Current().RtsControl, LineControl::Disable);
-    EXPECT_FALSE(d.driver.IsOpen());
+    EXPECT_EQ(d.Driver.Current().RtsControl, LineControl::Disable);
+    EXPECT_FALSE(d.Driver.IsOpen());
 }
 
 // ---- the transmitter's safety rules on the device -------------------------------------------
 
 struct DeviceRig {
-    ScriptedDevice device;
-    std::unique_ptr<DevicePtt> ptt = device.Open();
-    testkit::TransmitRig rig;
-    Transmitter transmitter{rig.settings, rig.state, *ptt, rig.link, rig.Delay(), rig.displays};
-    bool Keyed() { return device.driver.Current().RtsControl == LineControl::Enable; }
+    ScriptedDevice Device;
+    std::unique_ptr<DevicePtt> Ptt = Device.Open();
+    testkit::TransmitRig Rig;
+    Transmitter Tx{Rig.Settings, Rig.State, *Ptt, Rig.Link, Rig.Delay(), Rig.Displays};
+    bool Keyed() { return Device.Driver.Current().RtsControl == LineControl::Enable; }
 };
 
 TEST(DevicePttKeying, TheDeadManTimerReleasesTheDevice)
 {
     DeviceRig r;
-    r.transmitter.ApplyTXEnabled(true);  // CONT
+    r.Tx.ApplyTXEnabled(true);  // CONT
     ASSERT_TRUE(r.Keyed());
-    r.transmitter.DeadManTimerTimer();
-    r.transmitter.DeadManTimerTimer();
+    r.Tx.DeadManTimerTimer();
+    r.Tx.DeadManTimerTimer();
     EXPECT_FALSE(r.Keyed());
-    EXPECT_FALSE(r.rig.settings.TXEnabled);
+    EXPECT_FALSE(r.Rig.Settings.TXEnabled);
 }
 
 TEST(DevicePttKeying, ExitReleasesTheDevice)
 {
     DeviceRig r;
-    r.transmitter.ApplyTXEnabled(true);
+    r.Tx.ApplyTXEnabled(true);
     ASSERT_TRUE(r.Keyed());
     bool pumpStopped = false;
-    r.transmitter.ReleaseForExit([&] { pumpStopped = true; });
+    r.Tx.ReleaseForExit([&] { pumpStopped = true; });
     EXPECT_TRUE(pumpStopped);
     EXPECT_FALSE(r.Keyed());
 }
@@ -262,13 +262,13 @@ TEST(DevicePttKeying, ExitReleasesTheDevice)
 TEST(DevicePttKeying, AKeyingOnALostDeviceShowsNothingKeyedAndIsNotToldTwice)
 {
     DeviceRig r;
-    r.device.driver.HangUp();
-    ASSERT_TRUE(Eventually([&] { return r.ptt->IsLost(); }));
-    EXPECT_EQ(r.device.told, 1);
-    r.transmitter.ApplyTXEnabled(true);
-    EXPECT_FALSE(r.rig.state.PTTApplied);
-    EXPECT_FALSE(r.transmitter.OnAir()) << "nothing may be sent";
-    EXPECT_TRUE(r.rig.errors.empty()) << "the loss was told already";
+    r.Device.Driver.HangUp();
+    ASSERT_TRUE(Eventually([&] { return r.Ptt->IsLost(); }));
+    EXPECT_EQ(r.Device.Told, 1);
+    r.Tx.ApplyTXEnabled(true);
+    EXPECT_FALSE(r.Rig.State.PTTApplied);
+    EXPECT_FALSE(r.Tx.OnAir()) << "nothing may be sent";
+    EXPECT_TRUE(r.Rig.Errors.empty()) << "the loss was told already";
 }
 
 } // namespace

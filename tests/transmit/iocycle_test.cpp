@@ -35,10 +35,10 @@ TerminalSettings With(std::function<void(TerminalSettings&)> change)
 // ---- when each transmit mode lets typed text go ----------------------------------------
 
 struct ReleaseCase {
-    const char* mode;
-    const char* typed;  // "\n" is Enter
-    const char* sent;
-    const char* paneAfter;
+    const char* Mode;
+    const char* Typed;  // "\n" is Enter
+    const char* Sent;
+    const char* PaneAfter;
 };
 
 class ReleaseRules : public ::testing::TestWithParam<ReleaseCase> {};
@@ -46,12 +46,12 @@ class ReleaseRules : public ::testing::TestWithParam<ReleaseCase> {};
 TEST_P(ReleaseRules, TypedTextLeavesAsTheModeAllows)
 {
     const ReleaseCase& c = GetParam();
-    TransmitRig rig(With([&](TerminalSettings& s) { s.Mode = c.mode; }));
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type(c.typed);
+    TransmitRig rig(With([&](TerminalSettings& s) { s.Mode = c.Mode; }));
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type(c.Typed);
     rig.RunDry();
-    EXPECT_EQ(rig.link.wire, c.sent);
-    EXPECT_EQ(rig.pane.text, c.paneAfter);
+    EXPECT_EQ(rig.Link.Wire, c.Sent);
+    EXPECT_EQ(rig.Pane.Text, c.PaneAfter);
 }
 
 const auto kReleaseCases = ::testing::Values(
@@ -73,13 +73,13 @@ class FastReleaseRules : public ::testing::TestWithParam<ReleaseCase> {};
 TEST_P(FastReleaseRules, TypedTextLeavesAsTheModeAllows)
 {
     const ReleaseCase& c = GetParam();
-    TransmitRig rig(With([&](TerminalSettings& s) { s.Mode = c.mode; }));
-    rig.link.charNs = 173'611;
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type(c.typed);
+    TransmitRig rig(With([&](TerminalSettings& s) { s.Mode = c.Mode; }));
+    rig.Link.CharNs = 173'611;
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type(c.Typed);
     rig.RunDry();
-    EXPECT_EQ(rig.link.wire, c.sent);
-    EXPECT_EQ(rig.pane.text, c.paneAfter);
+    EXPECT_EQ(rig.Link.Wire, c.Sent);
+    EXPECT_EQ(rig.Pane.Text, c.PaneAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FastReleaseRules, kReleaseCases);
@@ -87,17 +87,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, FastReleaseRules, kReleaseCases);
 TEST(IoCycle, EachCharacterIsMarkedWhenTakenAndWrittenOneCycleLater)
 {
     TransmitRig rig;
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type("AB");
-    EXPECT_TRUE(rig.cycle->IoCycle()) << "the taking cycle writes nothing";
-    EXPECT_EQ(rig.pane.marked, std::vector<int>{0});
-    EXPECT_EQ(rig.state.SendBuffer, "A");
-    EXPECT_TRUE(rig.link.queue.empty());
-    EXPECT_FALSE(rig.cycle->IoCycle()) << "the next one writes";
-    EXPECT_EQ(rig.link.queue, "A");
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type("AB");
+    EXPECT_TRUE(rig.Cycle->IoCycle()) << "the taking cycle writes nothing";
+    EXPECT_EQ(rig.Pane.Marked, std::vector<int>{0});
+    EXPECT_EQ(rig.State.SendBuffer, "A");
+    EXPECT_TRUE(rig.Link.Queue.empty());
+    EXPECT_FALSE(rig.Cycle->IoCycle()) << "the next one writes";
+    EXPECT_EQ(rig.Link.Queue, "A");
     rig.RunDry();
-    EXPECT_EQ(rig.pane.marked, (std::vector<int>{0, 1}));
-    EXPECT_EQ(rig.link.MaxQueued(), 1) << "one character at a time";
+    EXPECT_EQ(rig.Pane.Marked, (std::vector<int>{0, 1}));
+    EXPECT_EQ(rig.Link.MaxQueued(), 1) << "one character at a time";
 }
 
 // ---- batches on a fast line ------------------------------------------------------------------
@@ -133,14 +133,14 @@ std::string Paste(std::size_t length)
 // whole, in batches no bigger than one pause's worth, each character shown as sent when
 // taken, echoed as written, never before the keying and its PTTOnDelay, never purged.
 struct FastCase {
-    const char* name;
-    const char* txMode;
-    const char* mode;
-    const char* cts;
-    const char* echo;
+    const char* Name;
+    const char* TxMode;
+    const char* Mode;
+    const char* Cts;
+    const char* Echo;
 };
 
-void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FastCase& c, std::ostream* os) { *os << c.Name; }
 
 class FastPaste : public ::testing::TestWithParam<FastCase> {};
 
@@ -148,53 +148,53 @@ TEST_P(FastPaste, KeepsEveryRuleOfTheCycle)
 {
     const FastCase& c = GetParam();
     TransmitRig rig(With([&](TerminalSettings& s) {
-        s.TXMode = c.txMode;
-        s.Mode = c.mode;
-        s.CTS = c.cts;
-        s.ECHO = c.echo;
+        s.TXMode = c.TxMode;
+        s.Mode = c.Mode;
+        s.CTS = c.Cts;
+        s.ECHO = c.Echo;
     }));
-    rig.link.charNs = 173'611;
-    const std::size_t batch = TransmitCycle::BatchLimit(rig.link.CharacterTime());
+    rig.Link.CharNs = 173'611;
+    const std::size_t batch = TransmitCycle::BatchLimit(rig.Link.CharacterTime());
     const std::string line = Paste(1200);
-    rig.transmitter->ApplyTXEnabled(true);
-    if (std::string(c.cts) == "ACTIVE") rig.link.cts = false;
-    rig.pane.Type(line + "\n" + line);
+    rig.Tx->ApplyTXEnabled(true);
+    if (std::string(c.Cts) == "ACTIVE") rig.Link.Cts = false;
+    rig.Pane.Type(line + "\n" + line);
     rig.Turns(20);
-    if (std::string(c.cts) == "ACTIVE") {
-        EXPECT_TRUE(rig.link.wire.empty() && rig.link.queue.empty()) << "nothing while the modem holds CTS off";
-        rig.link.cts = true;
+    if (std::string(c.Cts) == "ACTIVE") {
+        EXPECT_TRUE(rig.Link.Wire.empty() && rig.Link.Queue.empty()) << "nothing while the modem holds CTS off";
+        rig.Link.Cts = true;
     }
     // The dead-man timer's two ticks with batches written between them: nothing released.
     rig.Turns(2);
-    rig.transmitter->DeadManTimerTimer();
+    rig.Tx->DeadManTimerTimer();
     rig.Turns(4);
-    rig.transmitter->DeadManTimerTimer();
-    EXPECT_TRUE(rig.state.PTTKeyed) << "batches count as sending for the dead-man timer";
+    rig.Tx->DeadManTimerTimer();
+    EXPECT_TRUE(rig.State.PTTKeyed) << "batches count as sending for the dead-man timer";
     rig.RunDry();
     // WORD and LINE hold the unfinished last word or line back; CHAR sends all.
     std::string expected = line + "\r\n";
-    if (std::string(c.mode) == "CHAR") expected += line;
-    if (std::string(c.mode) == "WORD") expected += line.substr(0, line.rfind(' ') + 1);
-    EXPECT_EQ(rig.link.wire, expected);
-    EXPECT_GT(rig.link.MaxQueued(), 1) << "the fast line gets batches";
-    EXPECT_LE(static_cast<std::size_t>(rig.link.MaxQueued()), 2 * batch + 2) << "one batch ahead at most";
+    if (std::string(c.Mode) == "CHAR") expected += line;
+    if (std::string(c.Mode) == "WORD") expected += line.substr(0, line.rfind(' ') + 1);
+    EXPECT_EQ(rig.Link.Wire, expected);
+    EXPECT_GT(rig.Link.MaxQueued(), 1) << "the fast line gets batches";
+    EXPECT_LE(static_cast<std::size_t>(rig.Link.MaxQueued()), 2 * batch + 2) << "one batch ahead at most";
 
     std::vector<int> order;
     for (int i = 0; i < static_cast<int>(line.size()); ++i) order.push_back(i);
-    std::vector<int> marks(rig.pane.marked.begin(),
-                           rig.pane.marked.begin() + static_cast<std::ptrdiff_t>(std::min(rig.pane.marked.size(), order.size())));
+    std::vector<int> marks(rig.Pane.Marked.begin(),
+                           rig.Pane.Marked.begin() + static_cast<std::ptrdiff_t>(std::min(rig.Pane.Marked.size(), order.size())));
     EXPECT_EQ(marks, order) << "the first line shown sent character by character, in order";
-    EXPECT_EQ(rig.pane.marked.size(), expected.size() - 2) << "each character taken is shown as sent, once";
-    EXPECT_EQ(rig.echo, std::string(c.echo) == "ON" ? line + "\n" + expected.substr(line.size() + 2) : "");
+    EXPECT_EQ(rig.Pane.Marked.size(), expected.size() - 2) << "each character taken is shown as sent, once";
+    EXPECT_EQ(rig.Echo, std::string(c.Echo) == "ON" ? line + "\n" + expected.substr(line.size() + 2) : "");
 
-    const auto on = rig.link.TimesOf("RTS on");
+    const auto on = rig.Link.TimesOf("RTS on");
     ASSERT_EQ(on.size(), 1u);
-    for (const auto& e : rig.link.events) {
-        if (e.what.rfind("write", 0) == 0) {
-            EXPECT_GE(e.at, on.front() + 200) << "inside PTTOnDelay";
+    for (const auto& e : rig.Link.Events) {
+        if (e.What.rfind("write", 0) == 0) {
+            EXPECT_GE(e.At, on.front() + 200) << "inside PTTOnDelay";
         }
     }
-    EXPECT_TRUE(rig.link.TimesOf("purge").empty()) << "a batch is never cut short";
+    EXPECT_TRUE(rig.Link.TimesOf("purge").empty()) << "a batch is never cut short";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,27 +206,27 @@ INSTANTIATE_TEST_SUITE_P(
                       FastCase{"asrLine", "ASR", "LINE", "IGNORE", "OFF"},
                       FastCase{"ctsChar", "CONT", "CHAR", "ACTIVE", "OFF"},
                       FastCase{"asrCtsWord", "ASR", "WORD", "ACTIVE", "ON"}),
-    [](const ::testing::TestParamInfo<FastCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<FastCase>& param) { return std::string(param.param.Name); });
 
 TEST(Batch, AsrReleasesOnlyOnceTheLastBatchHasLeft)
 {
     TransmitRig rig(With([](TerminalSettings& s) { s.TXMode = "ASR"; }));
-    rig.link.charNs = 173'611;
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type(Paste(500) + "\n");
+    rig.Link.CharNs = 173'611;
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type(Paste(500) + "\n");
     rig.RunDry(2000, 40);
-    ASSERT_EQ(rig.link.wire, Paste(500) + "\r\n");
-    ASSERT_EQ(rig.link.TimesOf("RTS off").size(), 1u);
+    ASSERT_EQ(rig.Link.Wire, Paste(500) + "\r\n");
+    ASSERT_EQ(rig.Link.TimesOf("RTS off").size(), 1u);
     int lastWrite = 0;
     std::size_t lastSize = 0;
-    for (const auto& e : rig.link.events)
-        if (e.what.rfind("write ", 0) == 0) {
-            lastWrite = e.at;
-            lastSize = e.what.size() - 6;
+    for (const auto& e : rig.Link.Events)
+        if (e.What.rfind("write ", 0) == 0) {
+            lastWrite = e.At;
+            lastSize = e.What.size() - 6;
         }
     EXPECT_GT(lastSize, 1u);
-    EXPECT_GE(rig.link.TimesOf("RTS off").front(), lastWrite + rig.link.TimeOf(lastSize) + 200);
-    EXPECT_TRUE(rig.link.TimesOf("purge").empty());
+    EXPECT_GE(rig.Link.TimesOf("RTS off").front(), lastWrite + rig.Link.TimeOf(lastSize) + 200);
+    EXPECT_TRUE(rig.Link.TimesOf("purge").empty());
 }
 
 // A sound card holds what it was written for its latency: the characters follow each other
@@ -236,46 +236,46 @@ TEST(Batch, AsrReleasesOnlyOnceTheLastBatchHasLeft)
 TEST(DeviceLatency, CharactersFollowAtOnceAndTheReleaseWaitsForTheDevice)
 {
     const struct {
-        const char* name;
-        int latencyMs;
-        bool stuck;  // the device never empties within the release's wait
+        const char* Name;
+        int LatencyMs;
+        bool Stuck;  // the device never empties within the release's wait
     } cases[] = {
         {"a sound card's buffer", 85, false},
         {"a device that never empties", 60'000, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TransmitRig rig(With([](TerminalSettings& s) { s.TXMode = "ASR"; }));
-        rig.link.charMs = 165;
-        rig.link.outputLatencyMs = c.latencyMs;
-        rig.transmitter->ApplyTXEnabled(true);
-        rig.pane.Type("RYRY\n");
+        rig.Link.CharMs = 165;
+        rig.Link.OutputLatencyMs = c.LatencyMs;
+        rig.Tx->ApplyTXEnabled(true);
+        rig.Pane.Type("RYRY\n");
         rig.RunDry(200'000, 40);
-        ASSERT_EQ(rig.link.wire, "RYRY\r\n");
+        ASSERT_EQ(rig.Link.Wire, "RYRY\r\n");
         const std::vector<int> writes = [&] {
             std::vector<int> at;
-            for (const auto& e : rig.link.events)
-                if (e.what.rfind("write ", 0) == 0) at.push_back(e.at);
+            for (const auto& e : rig.Link.Events)
+                if (e.What.rfind("write ", 0) == 0) at.push_back(e.At);
             return at;
         }();
         ASSERT_EQ(writes.size(), 6u);
         for (std::size_t i = 1; i < writes.size(); ++i)
-            EXPECT_LT(writes[i] - writes[i - 1], 165 + c.latencyMs / 2) << "character " << i << " waited for the device";
-        ASSERT_EQ(rig.link.TimesOf("RTS off").size(), 1u);
+            EXPECT_LT(writes[i] - writes[i - 1], 165 + c.LatencyMs / 2) << "character " << i << " waited for the device";
+        ASSERT_EQ(rig.Link.TimesOf("RTS off").size(), 1u);
         const int lastLeavesWriter = writes.back() + 165;
-        const int off = rig.link.TimesOf("RTS off").front();
-        ASSERT_EQ(rig.link.carrier.size(), 2u);
-        EXPECT_EQ(rig.link.carrier[0].what, "on");
-        EXPECT_EQ(rig.link.carrier[0].at, rig.link.TimesOf("RTS on").front());
-        EXPECT_LE(rig.link.carrier[0].at + rig.settings.PTTOnDelay, writes.front());
-        EXPECT_EQ(rig.link.carrier[1].what, "off");
-        EXPECT_EQ(rig.link.carrier[1].at, off);
-        if (c.stuck) {
+        const int off = rig.Link.TimesOf("RTS off").front();
+        ASSERT_EQ(rig.Link.Carrier.size(), 2u);
+        EXPECT_EQ(rig.Link.Carrier[0].What, "on");
+        EXPECT_EQ(rig.Link.Carrier[0].At, rig.Link.TimesOf("RTS on").front());
+        EXPECT_LE(rig.Link.Carrier[0].At + rig.Settings.PTTOnDelay, writes.front());
+        EXPECT_EQ(rig.Link.Carrier[1].What, "off");
+        EXPECT_EQ(rig.Link.Carrier[1].At, off);
+        if (c.Stuck) {
             // The release does not wait for ever: the transmitter drops after the wait's limit.
-            EXPECT_GE(off, lastLeavesWriter + Transmitter::kOutputWaitMs + rig.settings.PTTOffDelay);
-            EXPECT_LT(off, lastLeavesWriter + c.latencyMs);
+            EXPECT_GE(off, lastLeavesWriter + Transmitter::kOutputWaitMs + rig.Settings.PTTOffDelay);
+            EXPECT_LT(off, lastLeavesWriter + c.LatencyMs);
         } else {
-            EXPECT_GE(off, lastLeavesWriter + c.latencyMs + rig.settings.PTTOffDelay);
+            EXPECT_GE(off, lastLeavesWriter + c.LatencyMs + rig.Settings.PTTOffDelay);
         }
     }
 }
@@ -283,33 +283,33 @@ TEST(DeviceLatency, CharactersFollowAtOnceAndTheReleaseWaitsForTheDevice)
 TEST(Batch, AStuckWriterHoldingABatchIsWaitedForItsLengthThenPurged)
 {
     TransmitRig rig;
-    rig.link.charNs = 173'611;
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.link.writerStuck = true;
-    rig.pane.Type(Paste(400));
+    rig.Link.CharNs = 173'611;
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Link.WriterStuck = true;
+    rig.Pane.Type(Paste(400));
     rig.Turns(3);
-    ASSERT_EQ(rig.link.queue.size(), 2 * 115u) << "the writer holds the batch on the line and the next";
-    const int before = rig.link.now;
-    rig.transmitter->ApplyTXEnabled(false);
+    ASSERT_EQ(rig.Link.Queue.size(), 2 * 115u) << "the writer holds the batch on the line and the next";
+    const int before = rig.Link.Now;
+    rig.Tx->ApplyTXEnabled(false);
     // Both batches and three characters to spare, rounded up to whole milliseconds; then PTTOffDelay.
-    EXPECT_EQ(rig.link.now - before, rig.link.TimeOf(230 + Transmitter::kWriterWaitCharacters - 1) + 200);
-    EXPECT_EQ(rig.link.TimesOf("purge").size(), 1u);
-    EXPECT_FALSE(rig.link.rts);
+    EXPECT_EQ(rig.Link.Now - before, rig.Link.TimeOf(230 + Transmitter::kWriterWaitCharacters - 1) + 200);
+    EXPECT_EQ(rig.Link.TimesOf("purge").size(), 1u);
+    EXPECT_FALSE(rig.Link.Rts);
 }
 
 TEST(Batch, AFileGoesOutInBatchesWithItsLineEnds)
 {
     TransmitRig rig;
-    rig.link.charNs = 173'611;
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.state.FileLines = {Paste(100), "", Paste(30)};
-    rig.state.SendingFile = true;
+    rig.Link.CharNs = 173'611;
+    rig.Tx->ApplyTXEnabled(true);
+    rig.State.FileLines = {Paste(100), "", Paste(30)};
+    rig.State.SendingFile = true;
     rig.RunDry();
-    EXPECT_EQ(rig.link.wire, Paste(100) + "\r\n\r\n" + Paste(30) + "\r\n");
-    EXPECT_EQ(rig.fileProgress, 130);
-    EXPECT_EQ(rig.fileButton, "&Done");
-    EXPECT_GT(rig.link.MaxQueued(), 1);
-    EXPECT_LE(rig.link.MaxQueued(), 2 * 115 + 2);
+    EXPECT_EQ(rig.Link.Wire, Paste(100) + "\r\n\r\n" + Paste(30) + "\r\n");
+    EXPECT_EQ(rig.FileProgress, 130);
+    EXPECT_EQ(rig.FileButton, "&Done");
+    EXPECT_GT(rig.Link.MaxQueued(), 1);
+    EXPECT_LE(rig.Link.MaxQueued(), 2 * 115 + 2);
 }
 
 // At 45 Bd a character lasts longer than the pump's pause: one character per cycle, each
@@ -317,19 +317,19 @@ TEST(Batch, AFileGoesOutInBatchesWithItsLineEnds)
 TEST(Batch, AtFortyFiveBaudEachCycleTakesAndWritesOneCharacter)
 {
     TransmitRig rig(With([](TerminalSettings& s) { s.Code = "BAUDOT"; }));
-    rig.link.charNs = CharacterTime(Line(45, 5, LineStopBits::OneAndHalf)).count();
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type("CQ CQ DE K9XYZ\n");
+    rig.Link.CharNs = CharacterTime(Line(45, 5, LineStopBits::OneAndHalf)).count();
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type("CQ CQ DE K9XYZ\n");
     std::size_t taken = 0;
-    for (int i = 0; i < 5000 && rig.link.wire.size() < Baudot("CQ CQ DE K9XYZ\r\n<").size(); ++i) {
+    for (int i = 0; i < 5000 && rig.Link.Wire.size() < Baudot("CQ CQ DE K9XYZ\r\n<").size(); ++i) {
         rig.Turn();
-        EXPECT_LE(rig.pane.marked.size(), taken + 1) << "one character taken per cycle";
-        taken = rig.pane.marked.size();
+        EXPECT_LE(rig.Pane.Marked.size(), taken + 1) << "one character taken per cycle";
+        taken = rig.Pane.Marked.size();
     }
-    EXPECT_EQ(rig.link.wire, Baudot("CQ CQ DE K9XYZ\r\n<"));
-    for (const auto& e : rig.link.events) {
-        if (e.what.rfind("write ", 0) == 0) {
-            EXPECT_LE(e.what.size() - 6, 2u) << "one character (and its shift)";
+    EXPECT_EQ(rig.Link.Wire, Baudot("CQ CQ DE K9XYZ\r\n<"));
+    for (const auto& e : rig.Link.Events) {
+        if (e.What.rfind("write ", 0) == 0) {
+            EXPECT_LE(e.What.size() - 6, 2u) << "one character (and its shift)";
         }
     }
 }
@@ -337,10 +337,10 @@ TEST(Batch, AtFortyFiveBaudEachCycleTakesAndWritesOneCharacter)
 // ---- end of line -------------------------------------------------------------------------
 
 struct EolCase {
-    const char* code;
-    const char* asciiEol;
-    const char* baudotEol;
-    std::string expected;
+    const char* Code;
+    const char* AsciiEol;
+    const char* BaudotEol;
+    std::string Expected;
 };
 
 class EndOfLine : public ::testing::TestWithParam<EolCase> {};
@@ -349,10 +349,10 @@ TEST_P(EndOfLine, EscapeTextGivesTheSequence)
 {
     const EolCase& c = GetParam();
     TerminalSettings s = RigSettings();
-    s.Code = c.code;
-    s.ASCIIEOL = c.asciiEol;
-    s.BaudotEOL = c.baudotEol;
-    EXPECT_EQ(EndOfLineText(s), c.expected);
+    s.Code = c.Code;
+    s.ASCIIEOL = c.AsciiEol;
+    s.BaudotEOL = c.BaudotEol;
+    EXPECT_EQ(EndOfLineText(s), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -366,23 +366,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IoCycle, ABaudotLineEndsWithCarriageReturnLineFeedAndLetters)
 {
     TransmitRig rig(With([](TerminalSettings& s) { s.Code = "BAUDOT"; }));
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type("cq 73\n");
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type("cq 73\n");
     rig.RunDry();
-    EXPECT_EQ(rig.link.wire, Baudot("CQ 73\r\n<")) << "upper-cased, with shifts where the shift changes";
-    EXPECT_EQ(rig.state.Encoder.TransmitShift(), ShiftState::LTRS);
+    EXPECT_EQ(rig.Link.Wire, Baudot("CQ 73\r\n<")) << "upper-cased, with shifts where the shift changes";
+    EXPECT_EQ(rig.State.Encoder.TransmitShift(), ShiftState::LTRS);
 }
 
 TEST(IoCycle, TheTransmitShiftHasOneOwnerAcrossCycles)
 {
     TransmitRig rig(With([](TerminalSettings& s) { s.Code = "BAUDOT"; }));
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type("1");
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type("1");
     rig.RunDry();
-    EXPECT_EQ(rig.state.Encoder.TransmitShift(), ShiftState::FIGS);
-    rig.pane.Type("2A");
+    EXPECT_EQ(rig.State.Encoder.TransmitShift(), ShiftState::FIGS);
+    rig.Pane.Type("2A");
     rig.RunDry();
-    EXPECT_EQ(rig.link.wire, Baudot("12A")) << "no second FIGS before 2, one LTRS before A";
+    EXPECT_EQ(rig.Link.Wire, Baudot("12A")) << "no second FIGS before 2, one LTRS before A";
 }
 
 // ---- keying --------------------------------------------------------------------------------
@@ -390,29 +390,29 @@ TEST(IoCycle, TheTransmitShiftHasOneOwnerAcrossCycles)
 TEST(IoCycle, AsrWithoutSyncKeysAtTheFirstWrittenCharacterAndReleasesWhenAllIsSent)
 {
     TransmitRig rig(With([](TerminalSettings& s) { s.TXMode = "ASR"; }));
-    rig.transmitter->ApplyTXEnabled(true);
-    EXPECT_FALSE(rig.link.rts) << "enabling TX in ASR does not key";
+    rig.Tx->ApplyTXEnabled(true);
+    EXPECT_FALSE(rig.Link.Rts) << "enabling TX in ASR does not key";
     rig.Turns(5);
-    EXPECT_FALSE(rig.link.rts);
+    EXPECT_FALSE(rig.Link.Rts);
 
-    rig.pane.Type("CQ\n");
+    rig.Pane.Type("CQ\n");
     rig.Turn();  // takes C
-    EXPECT_FALSE(rig.link.rts) << "taking a character does not key yet";
+    EXPECT_FALSE(rig.Link.Rts) << "taking a character does not key yet";
     rig.Turn();  // keys and writes C
-    ASSERT_EQ(rig.link.TimesOf("RTS on").size(), 1u);
-    EXPECT_EQ(rig.link.events.at(1).what, "write C") << "the first write follows the keying";
-    EXPECT_EQ(rig.link.events.at(1).at - rig.link.events.at(0).at, 200) << "PTTOnDelay";
+    ASSERT_EQ(rig.Link.TimesOf("RTS on").size(), 1u);
+    EXPECT_EQ(rig.Link.Events.at(1).What, "write C") << "the first write follows the keying";
+    EXPECT_EQ(rig.Link.Events.at(1).At - rig.Link.Events.at(0).At, 200) << "PTTOnDelay";
 
     // Until pane and buffer are both empty, then one cycle releases.
     int cycles = 0;
-    while (!(rig.pane.text.empty() && rig.state.SendBuffer.empty()) && ++cycles < 500) rig.Turn();
-    ASSERT_TRUE(rig.link.rts);
+    while (!(rig.Pane.Text.empty() && rig.State.SendBuffer.empty()) && ++cycles < 500) rig.Turn();
+    ASSERT_TRUE(rig.Link.Rts);
     rig.Turn();
-    EXPECT_FALSE(rig.link.rts);
-    EXPECT_FALSE(rig.state.PTTKeyed);
-    EXPECT_EQ(rig.link.wire, "CQ\r\n");
-    EXPECT_EQ(rig.link.TimesOf("RTS off").front() - rig.link.TimesOf("write \n").front(),
-              rig.link.charMs + 200)
+    EXPECT_FALSE(rig.Link.Rts);
+    EXPECT_FALSE(rig.State.PTTKeyed);
+    EXPECT_EQ(rig.Link.Wire, "CQ\r\n");
+    EXPECT_EQ(rig.Link.TimesOf("RTS off").front() - rig.Link.TimesOf("write \n").front(),
+              rig.Link.CharMs + 200)
         << "released after the last character left and PTTOffDelay passed";
 }
 
@@ -422,34 +422,34 @@ TEST(IoCycle, AsrWithoutSyncKeysAtTheFirstWrittenCharacterAndReleasesWhenAllIsSe
 TEST(IoCycle, APortOpenedAgainWhileKeyedWaitsPTTOnDelayBeforeTheFirstByte)
 {
     TransmitRig rig;  // CONT
-    rig.transmitter->ApplyTXEnabled(true);
-    ASSERT_TRUE(rig.link.rts);
-    rig.pane.Type("AB");
+    rig.Tx->ApplyTXEnabled(true);
+    ASSERT_TRUE(rig.Link.Rts);
+    rig.Pane.Type("AB");
     rig.RunDry();
-    ASSERT_EQ(rig.link.wire, "AB");
+    ASSERT_EQ(rig.Link.Wire, "AB");
 
-    ++rig.link.openings;
-    const int reopenedAt = rig.link.now;
-    const std::size_t eventsBefore = rig.link.events.size();
-    rig.pane.Type("C");
+    ++rig.Link.OpeningCount;
+    const int reopenedAt = rig.Link.Now;
+    const std::size_t eventsBefore = rig.Link.Events.size();
+    rig.Pane.Type("C");
     rig.RunDry();
-    EXPECT_EQ(rig.link.wire, "ABC");
-    const auto firstWrite = std::find_if(rig.link.events.begin() + static_cast<std::ptrdiff_t>(eventsBefore),
-                                         rig.link.events.end(),
-                                         [](const auto& e) { return e.what.rfind("write", 0) == 0; });
-    ASSERT_NE(firstWrite, rig.link.events.end());
-    EXPECT_GE(firstWrite->at - reopenedAt, 200) << "PTTOnDelay after the opening";
-    ASSERT_FALSE(rig.link.carrier.empty());
-    EXPECT_EQ(rig.link.carrier.back().what, "on");
-    EXPECT_GE(rig.link.carrier.back().at, reopenedAt);
-    EXPECT_LE(rig.link.carrier.back().at + 200, firstWrite->at);
+    EXPECT_EQ(rig.Link.Wire, "ABC");
+    const auto firstWrite = std::find_if(rig.Link.Events.begin() + static_cast<std::ptrdiff_t>(eventsBefore),
+                                         rig.Link.Events.end(),
+                                         [](const auto& e) { return e.What.rfind("write", 0) == 0; });
+    ASSERT_NE(firstWrite, rig.Link.Events.end());
+    EXPECT_GE(firstWrite->At - reopenedAt, 200) << "PTTOnDelay after the opening";
+    ASSERT_FALSE(rig.Link.Carrier.empty());
+    EXPECT_EQ(rig.Link.Carrier.back().What, "on");
+    EXPECT_GE(rig.Link.Carrier.back().At, reopenedAt);
+    EXPECT_LE(rig.Link.Carrier.back().At + 200, firstWrite->At);
 
     // Only once per opening: the next character goes out at the cycle's pace.
-    const int before = rig.link.now;
-    rig.pane.Type("D");
+    const int before = rig.Link.Now;
+    rig.Pane.Type("D");
     rig.RunDry();
-    EXPECT_EQ(rig.link.wire, "ABCD");
-    EXPECT_LT(rig.link.TimesOf("write D").front() - before, 200);
+    EXPECT_EQ(rig.Link.Wire, "ABCD");
+    EXPECT_LT(rig.Link.TimesOf("write D").front() - before, 200);
 }
 
 TEST(IoCycle, AsrWithSyncSendsIdleCountMaxIdleTextsThenReleases)
@@ -461,32 +461,32 @@ TEST(IoCycle, AsrWithSyncSendsIdleCountMaxIdleTextsThenReleases)
         s.IdleCountMax = 12;
         s.BaudotSync = "<";
     }));
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type("CQ\n");
-    for (int i = 0; i < 1000 && (rig.link.rts || rig.link.wire.empty()); ++i) rig.Turn();
-    ASSERT_FALSE(rig.link.rts);
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type("CQ\n");
+    for (int i = 0; i < 1000 && (rig.Link.Rts || rig.Link.Wire.empty()); ++i) rig.Turn();
+    ASSERT_FALSE(rig.Link.Rts);
     const std::string line = Baudot("CQ\r\n<");
-    ASSERT_EQ(rig.link.wire.substr(0, line.size()), line);
-    EXPECT_EQ(rig.link.wire.substr(line.size()), std::string(12, '\x1f')) << "twelve LTRS after the line";
-    EXPECT_EQ(rig.state.SendBuffer, "<") << "the next idle text waits for the next keying";
+    ASSERT_EQ(rig.Link.Wire.substr(0, line.size()), line);
+    EXPECT_EQ(rig.Link.Wire.substr(line.size()), std::string(12, '\x1f')) << "twelve LTRS after the line";
+    EXPECT_EQ(rig.State.SendBuffer, "<") << "the next idle text waits for the next keying";
 }
 
 TEST(IoCycle, WithCtsActiveAndTheModemNotReadyNothingIsWritten)
 {
     TransmitRig rig(With([](TerminalSettings& s) { s.CTS = "ACTIVE"; }));
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.link.cts = false;
-    rig.pane.Type("AB");
-    for (int i = 0; i < 20; ++i) EXPECT_TRUE(rig.cycle->IoCycle());
-    EXPECT_TRUE(rig.link.wire.empty());
-    EXPECT_TRUE(rig.link.queue.empty());
-    EXPECT_FALSE(rig.state.CTSSeen);
-    EXPECT_TRUE(rig.link.rts) << "still keyed, waiting for the modem";
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Link.Cts = false;
+    rig.Pane.Type("AB");
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(rig.Cycle->IoCycle());
+    EXPECT_TRUE(rig.Link.Wire.empty());
+    EXPECT_TRUE(rig.Link.Queue.empty());
+    EXPECT_FALSE(rig.State.CTSSeen);
+    EXPECT_TRUE(rig.Link.Rts) << "still keyed, waiting for the modem";
 
-    rig.link.cts = true;
+    rig.Link.Cts = true;
     rig.RunDry();
-    EXPECT_EQ(rig.link.wire, "AB");
-    EXPECT_TRUE(rig.state.CTSSeen);
+    EXPECT_EQ(rig.Link.Wire, "AB");
+    EXPECT_TRUE(rig.State.CTSSeen);
 }
 
 TEST(IoCycle, CtsDelayIsWaitedOnEveryCycleThatFindsCtsOn)
@@ -495,16 +495,16 @@ TEST(IoCycle, CtsDelayIsWaitedOnEveryCycleThatFindsCtsOn)
         s.CTS = "ACTIVE";
         s.CTSDelay = 30;
     }));
-    rig.cycle->IoCycle();
-    rig.cycle->IoCycle();
-    EXPECT_EQ(std::count(rig.delays.begin(), rig.delays.end(), 30), 2);
+    rig.Cycle->IoCycle();
+    rig.Cycle->IoCycle();
+    EXPECT_EQ(std::count(rig.Delays.begin(), rig.Delays.end(), 30), 2);
 }
 
 // ---- echo --------------------------------------------------------------------------------
 
 struct EchoCase {
-    const char* asciiEol;
-    const char* echo;
+    const char* AsciiEol;
+    const char* Echo;
 };
 
 class Echo : public ::testing::TestWithParam<EchoCase> {};
@@ -513,12 +513,12 @@ TEST_P(Echo, CarriageReturnIsNeverEchoedAndBecomesLineFeedWhenTheEndOfLineHasNon
 {
     TransmitRig rig(With([&](TerminalSettings& s) {
         s.ECHO = "ON";
-        s.ASCIIEOL = GetParam().asciiEol;
+        s.ASCIIEOL = GetParam().AsciiEol;
     }));
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type("A\n");
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type("A\n");
     rig.RunDry();
-    EXPECT_EQ(rig.echo, GetParam().echo);
+    EXPECT_EQ(rig.Echo, GetParam().Echo);
 }
 
 INSTANTIATE_TEST_SUITE_P(EndOfLines, Echo,
@@ -529,10 +529,10 @@ INSTANTIATE_TEST_SUITE_P(EndOfLines, Echo,
 TEST(IoCycle, EchoIsOffUnlessOn)
 {
     TransmitRig rig;
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type("A\n");
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type("A\n");
     rig.RunDry();
-    EXPECT_EQ(rig.echo, "");
+    EXPECT_EQ(rig.Echo, "");
 }
 
 // ---- TX disabled, files, macros, idle pacing -------------------------------------------------
@@ -540,77 +540,77 @@ TEST(IoCycle, EchoIsOffUnlessOn)
 TEST(IoCycle, TextTypedWhileDisabledWaitsAndGoesOnFromWhereItStopped)
 {
     TransmitRig rig;
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type("AB");
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type("AB");
     rig.RunDry();
-    rig.transmitter->ApplyTXEnabled(false);
-    rig.pane.Type("CD");
+    rig.Tx->ApplyTXEnabled(false);
+    rig.Pane.Type("CD");
     rig.Turns(50);
-    EXPECT_EQ(rig.link.wire, "AB");
-    EXPECT_EQ(rig.pane.text, "ABCD");
-    EXPECT_EQ(rig.state.SentPosition, 2);
+    EXPECT_EQ(rig.Link.Wire, "AB");
+    EXPECT_EQ(rig.Pane.Text, "ABCD");
+    EXPECT_EQ(rig.State.SentPosition, 2);
 
-    rig.transmitter->ApplyTXEnabled(true);
+    rig.Tx->ApplyTXEnabled(true);
     rig.RunDry();
-    EXPECT_EQ(rig.link.wire, "ABCD");
+    EXPECT_EQ(rig.Link.Wire, "ABCD");
 }
 
 TEST(IoCycle, AFileGoesOutUpperCasedInBaudotWithAnEndOfLineAfterEachLine)
 {
     TransmitRig rig(With([](TerminalSettings& s) { s.Code = "BAUDOT"; }));
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.state.FileLines = {"cq de", "", "k9"};
-    rig.state.SendingFile = true;
+    rig.Tx->ApplyTXEnabled(true);
+    rig.State.FileLines = {"cq de", "", "k9"};
+    rig.State.SendingFile = true;
     rig.RunDry();
-    EXPECT_EQ(rig.link.wire, Baudot("CQ DE\r\n<\r\n<K9\r\n<"));
-    EXPECT_EQ(rig.fileProgress, 7);
-    EXPECT_EQ(rig.fileButton, "&Done");
-    EXPECT_FALSE(rig.state.SendingFile);
-    EXPECT_EQ(rig.state.FileLinePosition, 0);
-    EXPECT_TRUE(rig.pane.marked.empty()) << "file text does not pass through the pane";
+    EXPECT_EQ(rig.Link.Wire, Baudot("CQ DE\r\n<\r\n<K9\r\n<"));
+    EXPECT_EQ(rig.FileProgress, 7);
+    EXPECT_EQ(rig.FileButton, "&Done");
+    EXPECT_FALSE(rig.State.SendingFile);
+    EXPECT_EQ(rig.State.FileLinePosition, 0);
+    EXPECT_TRUE(rig.Pane.Marked.empty()) << "file text does not pass through the pane";
 }
 
 TEST(IoCycle, AFileWithoutLinesEndsAsAfterItsLastLine)
 {
     TransmitRig rig;
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.state.SendingFile = true;
+    rig.Tx->ApplyTXEnabled(true);
+    rig.State.SendingFile = true;
     rig.RunDry();
-    EXPECT_EQ(rig.link.wire, "\r\n");
-    EXPECT_EQ(rig.fileButton, "&Done");
-    EXPECT_FALSE(rig.state.SendingFile);
+    EXPECT_EQ(rig.Link.Wire, "\r\n");
+    EXPECT_EQ(rig.FileButton, "&Done");
+    EXPECT_FALSE(rig.State.SendingFile);
 }
 
 TEST(IoCycle, AsrKeysForAFile)
 {
     TransmitRig rig(With([](TerminalSettings& s) { s.TXMode = "ASR"; }));
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.state.FileLines = {"AB"};
-    rig.state.SendingFile = true;
+    rig.Tx->ApplyTXEnabled(true);
+    rig.State.FileLines = {"AB"};
+    rig.State.SendingFile = true;
     rig.RunDry();
-    EXPECT_EQ(rig.link.wire, "AB\r\n");
-    EXPECT_EQ(rig.link.TimesOf("RTS on").size(), 1u);
-    EXPECT_LT(rig.link.TimesOf("RTS on").front(), rig.link.TimesOf("write A").front());
+    EXPECT_EQ(rig.Link.Wire, "AB\r\n");
+    EXPECT_EQ(rig.Link.TimesOf("RTS on").size(), 1u);
+    EXPECT_LT(rig.Link.TimesOf("RTS on").front(), rig.Link.TimesOf("write A").front());
 }
 
 struct MacroCase {
-    const char* code;
-    const char* typed;
-    const char* asked;
+    const char* Code;
+    const char* Typed;
+    const char* Asked;
 };
 
 class PercentMacro : public ::testing::TestWithParam<MacroCase> {};
 
 TEST_P(PercentMacro, APercentPairIsExpandedWhenSent)
 {
-    TransmitRig rig(With([&](TerminalSettings& s) { s.Code = GetParam().code; }));
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type(GetParam().typed);
+    TransmitRig rig(With([&](TerminalSettings& s) { s.Code = GetParam().Code; }));
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type(GetParam().Typed);
     rig.RunDry();
-    EXPECT_EQ(rig.macrosAsked, std::vector<std::string>{GetParam().asked});
+    EXPECT_EQ(rig.MacrosAsked, std::vector<std::string>{GetParam().Asked});
     const std::string sent = "X1234Z";
-    EXPECT_EQ(rig.link.wire, std::string(GetParam().code) == "BAUDOT" ? Baudot(sent) : sent);
-    EXPECT_EQ(rig.pane.marked, (std::vector<int>{0, 1, 2})) << "both characters of the pair show as sent";
+    EXPECT_EQ(rig.Link.Wire, std::string(GetParam().Code) == "BAUDOT" ? Baudot(sent) : sent);
+    EXPECT_EQ(rig.Pane.Marked, (std::vector<int>{0, 1, 2})) << "both characters of the pair show as sent";
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PercentMacro,
@@ -619,31 +619,31 @@ INSTANTIATE_TEST_SUITE_P(Codes, PercentMacro,
 TEST(IoCycle, APercentTakenBeforeClearingStillPairsWithTheNextCharacter)
 {
     TransmitRig rig;
-    rig.transmitter->ApplyTXEnabled(true);
-    rig.pane.Type("%");
+    rig.Tx->ApplyTXEnabled(true);
+    rig.Pane.Type("%");
     rig.RunDry();
-    rig.state.ClearSendBuffer();
-    rig.pane.text.clear();
-    rig.pane.Type("T");
+    rig.State.ClearSendBuffer();
+    rig.Pane.Text.clear();
+    rig.Pane.Type("T");
     rig.RunDry();
-    EXPECT_EQ(rig.macrosAsked, std::vector<std::string>{"%T"});
-    EXPECT_EQ(rig.link.wire, "1234Z");
+    EXPECT_EQ(rig.MacrosAsked, std::vector<std::string>{"%T"});
+    EXPECT_EQ(rig.Link.Wire, "1234Z");
 }
 
 TEST(IoCycle, IdleBytesArePacedOneAtATimeByTheWriter)
 {
     TransmitRig rig(With([](TerminalSettings& s) { s.SYNC = "ON"; }));
-    rig.link.charMs = 50;
-    rig.transmitter->ApplyTXEnabled(true);
+    rig.Link.CharMs = 50;
+    rig.Tx->ApplyTXEnabled(true);
     for (int i = 0; i < 200; ++i) rig.Turn();
-    EXPECT_EQ(rig.link.MaxQueued(), 1);
-    const std::size_t idles = rig.link.wire.size();
+    EXPECT_EQ(rig.Link.MaxQueued(), 1);
+    const std::size_t idles = rig.Link.Wire.size();
     EXPECT_GE(idles, 20u) << "the line still carries idle bytes at its own pace";
-    EXPECT_EQ(rig.link.wire, std::string(idles, '\0'));
+    EXPECT_EQ(rig.Link.Wire, std::string(idles, '\0'));
 
-    rig.pane.Type("K");
-    for (int i = 0; i < 20 && rig.link.wire.find('K') == std::string::npos; ++i) rig.Turn();
-    EXPECT_NE(rig.link.wire.find('K'), std::string::npos);
+    rig.Pane.Type("K");
+    for (int i = 0; i < 20 && rig.Link.Wire.find('K') == std::string::npos; ++i) rig.Turn();
+    EXPECT_NE(rig.Link.Wire.find('K'), std::string::npos);
 }
 
 TEST(IoCycle, BaudotIdleWithoutSyncTextSendsZeroBytes)
@@ -653,11 +653,11 @@ TEST(IoCycle, BaudotIdleWithoutSyncTextSendsZeroBytes)
         s.SYNC = "ON";
         s.BaudotSync = "";
     }));
-    rig.transmitter->ApplyTXEnabled(true);
+    rig.Tx->ApplyTXEnabled(true);
     rig.Turns(30);
-    ASSERT_FALSE(rig.link.wire.empty());
-    EXPECT_EQ(rig.link.wire, std::string(rig.link.wire.size(), '\0'));
-    EXPECT_EQ(rig.link.MaxQueued(), 1);
+    ASSERT_FALSE(rig.Link.Wire.empty());
+    EXPECT_EQ(rig.Link.Wire, std::string(rig.Link.Wire.size(), '\0'));
+    EXPECT_EQ(rig.Link.MaxQueued(), 1);
 }
 
 // ---- when the pump may wait for a wake --------------------------------------------------
@@ -667,65 +667,65 @@ TEST(IoCycle, BaudotIdleWithoutSyncTextSendsZeroBytes)
 // writer that drained), that cycle must write nothing and change nothing: skipping it
 // would then change nothing either.
 struct RestCase {
-    const char* name;
-    std::function<void(TerminalSettings&)> settings;
-    std::map<int, std::function<void(TransmitRig&)>> actions;
-    std::string wire;      // what went out in the end
-    int restsAtTheEnd;     // 1: the pump may stop asking once all is done, 0: never, -1: either
+    const char* Name;
+    std::function<void(TerminalSettings&)> Settings;
+    std::map<int, std::function<void(TransmitRig&)>> Actions;
+    std::string Wire;      // what went out in the end
+    int RestsAtTheEnd;     // 1: the pump may stop asking once all is done, 0: never, -1: either
 };
 
-void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.Name; }
 
 class CycleRest : public ::testing::TestWithParam<RestCase> {};
 
 TEST_P(CycleRest, ACycleAtRestChangesNothingUntilWoken)
 {
     const RestCase& c = GetParam();
-    TransmitRig rig(With(c.settings));
+    TransmitRig rig(With(c.Settings));
     bool resting = false;
     std::size_t wireAtRest = 0;  // bytes off the port when the cycle came to rest
     int restfulTurns = 0;
     for (int turn = 0; turn < 400; ++turn) {
-        if (const auto a = c.actions.find(turn); a != c.actions.end()) a->second(rig);
+        if (const auto a = c.Actions.find(turn); a != c.Actions.end()) a->second(rig);
         // The writer wakes the pump whenever bytes have left the port.
-        const bool drained = rig.link.wire.size() != wireAtRest;
-        const bool skippable = resting && !rig.cycle->RestDisturbed() && !drained;
-        const std::size_t written = rig.link.wire.size() + rig.link.queue.size();
-        const auto events = rig.link.events.size();
-        const std::string buffer = rig.state.SendBuffer;
-        const bool keyed = rig.state.PTTKeyed;
-        const auto marked = rig.pane.marked.size();
-        const bool idle = rig.cycle->IoCycle();
-        resting = rig.cycle->AtRest();
-        wireAtRest = rig.link.wire.size();
-        if (idle) rig.link.Advance(10);
+        const bool drained = rig.Link.Wire.size() != wireAtRest;
+        const bool skippable = resting && !rig.Cycle->RestDisturbed() && !drained;
+        const std::size_t written = rig.Link.Wire.size() + rig.Link.Queue.size();
+        const auto events = rig.Link.Events.size();
+        const std::string buffer = rig.State.SendBuffer;
+        const bool keyed = rig.State.PTTKeyed;
+        const auto marked = rig.Pane.Marked.size();
+        const bool idle = rig.Cycle->IoCycle();
+        resting = rig.Cycle->AtRest();
+        wireAtRest = rig.Link.Wire.size();
+        if (idle) rig.Link.Advance(10);
         if (skippable) {
             ++restfulTurns;
             EXPECT_TRUE(idle) << "turn " << turn;
-            EXPECT_EQ(rig.link.wire.size() + rig.link.queue.size(), written) << "turn " << turn;
-            EXPECT_EQ(rig.link.events.size(), events) << "turn " << turn;
-            EXPECT_EQ(rig.state.SendBuffer, buffer) << "turn " << turn;
-            EXPECT_EQ(rig.state.PTTKeyed, keyed) << "turn " << turn;
-            EXPECT_EQ(rig.pane.marked.size(), marked) << "turn " << turn;
-            EXPECT_TRUE(rig.cycle->AtRest()) << "turn " << turn;
+            EXPECT_EQ(rig.Link.Wire.size() + rig.Link.Queue.size(), written) << "turn " << turn;
+            EXPECT_EQ(rig.Link.Events.size(), events) << "turn " << turn;
+            EXPECT_EQ(rig.State.SendBuffer, buffer) << "turn " << turn;
+            EXPECT_EQ(rig.State.PTTKeyed, keyed) << "turn " << turn;
+            EXPECT_EQ(rig.Pane.Marked.size(), marked) << "turn " << turn;
+            EXPECT_TRUE(rig.Cycle->AtRest()) << "turn " << turn;
         }
     }
-    EXPECT_EQ(rig.link.wire, c.wire);
-    if (c.restsAtTheEnd >= 0) {
-        EXPECT_EQ(rig.cycle->AtRest(), c.restsAtTheEnd == 1);
+    EXPECT_EQ(rig.Link.Wire, c.Wire);
+    if (c.RestsAtTheEnd >= 0) {
+        EXPECT_EQ(rig.Cycle->AtRest(), c.RestsAtTheEnd == 1);
     }
-    if (c.restsAtTheEnd == 0) {
+    if (c.RestsAtTheEnd == 0) {
         EXPECT_EQ(restfulTurns, 0);
     }
-    if (c.restsAtTheEnd == 1) {
+    if (c.RestsAtTheEnd == 1) {
         EXPECT_GT(restfulTurns, 100) << "an idle terminal lets the pump rest";
     }
 }
 
-void EnableTx(TransmitRig& rig) { rig.transmitter->ApplyTXEnabled(true); }
+void EnableTx(TransmitRig& rig) { rig.Tx->ApplyTXEnabled(true); }
 std::function<void(TransmitRig&)> Type(const char* text)
 {
-    return [text](TransmitRig& rig) { rig.pane.Type(text); };
+    return [text](TransmitRig& rig) { rig.Pane.Type(text); };
 }
 std::function<void(TerminalSettings&)> Set(std::function<void(TerminalSettings&)> change) { return change; }
 
@@ -739,7 +739,7 @@ INSTANTIATE_TEST_SUITE_P(
         RestCase{"lineMode", Set([](TerminalSettings& s) { s.Mode = "LINE"; }),
                  {{0, EnableTx}, {5, Type("TEST")}, {90, Type("\n")}}, "TEST\r\n", true},
         RestCase{"modeChanged", Set([](TerminalSettings& s) { s.Mode = "NONE"; }),
-                 {{0, EnableTx}, {5, Type("AB")}, {70, [](TransmitRig& rig) { rig.settings.Mode = "CHAR"; }}},
+                 {{0, EnableTx}, {5, Type("AB")}, {70, [](TransmitRig& rig) { rig.Settings.Mode = "CHAR"; }}},
                  "AB", true},
         RestCase{"asrReleases", Set([](TerminalSettings& s) { s.TXMode = "ASR"; }),
                  {{0, EnableTx}, {10, Type("K\n")}}, "K\r\n", true},
@@ -753,12 +753,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, EnableTx},
                   {30,
                    [](TransmitRig& rig) {
-                       rig.state.FileLines = {"AB", "C"};
-                       rig.state.SendingFile = true;
+                       rig.State.FileLines = {"AB", "C"};
+                       rig.State.SendingFile = true;
                    }}},
                  "AB\r\nC\r\n", true},
         RestCase{"slowWriterWakesThePump", Set([](TerminalSettings&) {}),
-                 {{0, EnableTx}, {1, [](TransmitRig& rig) { rig.link.charMs = 100; }}, {5, Type("ABC")}}, "ABC", true},
+                 {{0, EnableTx}, {1, [](TransmitRig& rig) { rig.Link.CharMs = 100; }}, {5, Type("ABC")}}, "ABC", true},
         // Between idle bytes the pump waits for the writer, which wakes it as each leaves.
         RestCase{"contSyncIdlesWithoutEnd", Set([](TerminalSettings& s) { s.SYNC = "ON"; }), {{0, EnableTx}},
                  std::string(200, '\0'), -1},
@@ -767,11 +767,11 @@ INSTANTIATE_TEST_SUITE_P(
         RestCase{"ctsActive", Set([](TerminalSettings& s) { s.CTS = "ACTIVE"; }),
                  {{0, EnableTx},
                   {10, Type("AB")},
-                  {50, [](TransmitRig& rig) { rig.link.cts = false; }},
+                  {50, [](TransmitRig& rig) { rig.Link.Cts = false; }},
                   {60, Type("CD")},
-                  {150, [](TransmitRig& rig) { rig.link.cts = true; }}},
+                  {150, [](TransmitRig& rig) { rig.Link.Cts = true; }}},
                  "ABCD", true}),
-    [](const ::testing::TestParamInfo<RestCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<RestCase>& param) { return std::string(param.param.Name); });
 
 } // namespace
 } // namespace zorvek

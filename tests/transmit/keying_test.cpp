@@ -53,23 +53,23 @@ protected:
     LinePttTest()
     {
         auto scripted = std::make_unique<ScriptedDriver>();
-        driver = scripted.get();
-        port = std::make_unique<TCommPort>(std::move(scripted), CommPortEvents{});
-        port->SetHandshaking(Handshaking::None);
-        port->OpenPort();
+        driver_ = scripted.get();
+        port_ = std::make_unique<TCommPort>(std::move(scripted), CommPortEvents{});
+        port_->SetHandshaking(Handshaking::None);
+        port_->OpenPort();
     }
-    bool Rts() const { return driver->Current().RtsControl == LineControl::Enable; }
-    bool Dtr() const { return driver->Current().DtrControl == LineControl::Enable; }
+    bool Rts() const { return driver_->Current().RtsControl == LineControl::Enable; }
+    bool Dtr() const { return driver_->Current().DtrControl == LineControl::Enable; }
 
-    ScriptedDriver* driver = nullptr;
-    std::unique_ptr<TCommPort> port;
+    ScriptedDriver* driver_ = nullptr;
+    std::unique_ptr<TCommPort> port_;
 };
 
 TEST_F(LinePttTest, EachLineKeysAtItsLevel)
 {
     struct Case {
-        PttKind kind;
-        bool rtsKeyed, dtrKeyed, rtsReleased, dtrReleased;
+        PttKind Kind;
+        bool RtsKeyed, DtrKeyed, RtsReleased, DtrReleased;
     };
     const Case cases[] = {
         {PttKind::Rts, true, false, false, false},
@@ -77,23 +77,23 @@ TEST_F(LinePttTest, EachLineKeysAtItsLevel)
         {PttKind::RtsInverted, false, false, true, false},
     };
     for (const Case& c : cases) {
-        auto ptt = MakePttOutput({c.kind, {}, {}}, *port, {});
+        auto ptt = MakePttOutput({c.Kind, {}, {}}, *port_, {});
         ptt->SetKeyed(true);
-        EXPECT_EQ(Rts(), c.rtsKeyed) << static_cast<int>(c.kind);
-        EXPECT_EQ(Dtr(), c.dtrKeyed) << static_cast<int>(c.kind);
+        EXPECT_EQ(Rts(), c.RtsKeyed) << static_cast<int>(c.Kind);
+        EXPECT_EQ(Dtr(), c.DtrKeyed) << static_cast<int>(c.Kind);
         ptt->SetKeyed(false);
-        EXPECT_EQ(Rts(), c.rtsReleased) << static_cast<int>(c.kind);
-        EXPECT_EQ(Dtr(), c.dtrReleased) << static_cast<int>(c.kind);
+        EXPECT_EQ(Rts(), c.RtsReleased) << static_cast<int>(c.Kind);
+        EXPECT_EQ(Dtr(), c.DtrReleased) << static_cast<int>(c.Kind);
     }
 }
 
 TEST_F(LinePttTest, ARefusedLineRaisesItsCodeAndStaysAsItWas)
 {
-    driver->Refuse([](const LineSettings&) { return true; });
+    driver_->Refuse([](const LineSettings&) { return true; });
     const std::pair<PttLine, std::uint8_t> cases[] = {
         {PttLine::Rts, ceRTSControl}, {PttLine::Dtr, ceDTRControl}, {PttLine::RtsInverted, ceRTSControl}};
     for (const auto& [line, code] : cases) {
-        LinePtt ptt(*port, line);
+        LinePtt ptt(*port_, line);
         try {
             ptt.SetKeyed(true);
             ADD_FAILURE() << "keyed on a refusing port";

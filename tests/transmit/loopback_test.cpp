@@ -72,12 +72,12 @@ TEST_P(LoopbackTransmit, TypedTextComesBackWithTheKeyingAroundIt)
     const auto rts = plug.RtsRecord();
     const auto chars = plug.LineRecord();
     ASSERT_EQ(rts.size(), 2u);
-    ASSERT_TRUE(rts[0].on);
-    ASSERT_FALSE(rts[1].on);
+    ASSERT_TRUE(rts[0].On);
+    ASSERT_FALSE(rts[1].On);
     ASSERT_EQ(chars.size(), expected.size());
-    EXPECT_GE(chars.front().start - rts[0].at, milliseconds(kSettleMs)) << "PTTOnDelay before the first start bit";
-    EXPECT_GE(rts[1].at - chars.back().end, milliseconds(kSettleMs)) << "PTTOffDelay after the last stop bit";
-    EXPECT_LT(rts[1].at - chars.back().end, milliseconds(kSettleMs + 2000)) << "and not much later";
+    EXPECT_GE(chars.front().Start - rts[0].At, milliseconds(kSettleMs)) << "PTTOnDelay before the first start bit";
+    EXPECT_GE(rts[1].At - chars.back().End, milliseconds(kSettleMs)) << "PTTOffDelay after the last stop bit";
+    EXPECT_LT(rts[1].At - chars.back().End, milliseconds(kSettleMs + 2000)) << "and not much later";
     port.ClosePort();
 }
 

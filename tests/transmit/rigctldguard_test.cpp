@@ -18,10 +18,10 @@ namespace zorvek {
 namespace {
 
 struct GuardCase {
-    const char* name;
-    std::string told;      // what the program wrote into the pipe
-    bool programGone;      // the pipe closes (false: the parent check finds another parent)
-    const char* radioPtt;  // afterwards
+    const char* Name;
+    std::string Told;      // what the program wrote into the pipe
+    bool ProgramGone;      // the pipe closes (false: the parent check finds another parent)
+    const char* RadioPtt;  // afterwards
 };
 
 TEST(RigctldGuard, ReleasesTheRadioWhenTheProgramEndsWhileItMayBeKeyed)
@@ -41,7 +41,7 @@ TEST(RigctldGuard, ReleasesTheRadioWhenTheProgramEndsWhileItMayBeKeyed)
         {"never keyed, then closed", "", true, "1"},
     };
     for (const GuardCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         // The radio is keyed by somebody; the guard must release it only when it was ours.
         // The test's own keying is set-up, not what is tested: now and then the dummy radio
         // drops a fresh connection's first command under load, so it is asked again anew.
@@ -60,17 +60,17 @@ TEST(RigctldGuard, ReleasesTheRadioWhenTheProgramEndsWhileItMayBeKeyed)
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
         UniqueFd program(ends[0]);
         const UniqueFd guardEnd(ends[1]);
-        if (!c.told.empty()) {
-            ASSERT_EQ(::send(program.get(), c.told.data(), c.told.size(), MSG_NOSIGNAL),
-                      static_cast<ssize_t>(c.told.size()));
+        if (!c.Told.empty()) {
+            ASSERT_EQ(::send(program.get(), c.Told.data(), c.Told.size(), MSG_NOSIGNAL),
+                      static_cast<ssize_t>(c.Told.size()));
         }
-        const pid_t parent = c.programGone ? 0 : notOurParent;
+        const pid_t parent = c.ProgramGone ? 0 : notOurParent;
         auto guard = std::async(std::launch::async,
                                 [&] { return RunRigctldGuard(guardEnd.get(), rig.Address(), parent); });
-        if (c.programGone) program.Close();
+        if (c.ProgramGone) program.Close();
 
         EXPECT_EQ(guard.get(), 0);
-        EXPECT_EQ(rig.RadioPtt(), c.radioPtt);
+        EXPECT_EQ(rig.RadioPtt(), c.RadioPtt);
     }
 }
 

@@ -36,16 +36,16 @@ protected:
 
     void Start(const std::vector<std::string>& extra, int port = 0)
     {
-        ASSERT_TRUE(rig.Start(extra, port));
-        address = rig.Address();
+        ASSERT_TRUE(rig_.Start(extra, port));
+        address_ = rig_.Address();
     }
-    std::string RadioPtt() const { return rig.RadioPtt(); }
+    std::string RadioPtt() const { return rig_.RadioPtt(); }
     // rigctld comes back on the same port with the radio still keyed at the rig.
     void ComeBackWithTheRadioKeyed()
     {
-        Start({"-P", "RIG"}, rig.tcpPort);
+        Start({"-P", "RIG"}, rig_.TcpPort);
         int fd = -1;
-        ASSERT_EQ(ConnectTcp(address, 2000, fd), 0);
+        ASSERT_EQ(ConnectTcp(address_, 2000, fd), 0);
         [[maybe_unused]] auto n = ::send(fd, "T 1\n", 4, MSG_NOSIGNAL);
         pollfd p{fd, POLLIN, 0};
         ASSERT_GT(::poll(&p, 1, 2000), 0);
@@ -56,35 +56,35 @@ protected:
     {
         return [this] {
             {
-                std::lock_guard lock(mutex);
-                ++losses;
+                std::lock_guard lock(mutex_);
+                ++losses_;
             }
-            changed.notify_all();
+            changed_.notify_all();
         };
     }
 
     bool AwaitLoss()
     {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(5), [this] { return losses > 0; });
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(5), [this] { return losses_ > 0; });
     }
 
     int Losses()
     {
-        std::lock_guard lock(mutex);
-        return losses;
+        std::lock_guard lock(mutex_);
+        return losses_;
     }
 
-    testkit::RigctldServer rig;
-    HostPort address;
-    std::mutex mutex;
-    std::condition_variable changed;
-    int losses = 0;
+    testkit::RigctldServer rig_;
+    HostPort address_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int losses_ = 0;
 };
 
 TEST_F(RigctldTest, KeyingSetsPttOnTheRadioAndReleaseClearsIt)
 {
-    RigctldPtt ptt(address, CountLosses());
+    RigctldPtt ptt(address_, CountLosses());
     EXPECT_EQ(RadioPtt(), "0");
     ptt.SetKeyed(true);
     EXPECT_TRUE(ptt.IsKeyed());
@@ -97,9 +97,9 @@ TEST_F(RigctldTest, KeyingSetsPttOnTheRadioAndReleaseClearsIt)
 
 TEST_F(RigctldTest, ARadioThatRefusesKeyingRaisesAndStaysUnkeyed)
 {
-    rig.Kill();
+    rig_.Kill();
     Start({});  // without a PTT type the dummy radio answers T with an error
-    RigctldPtt ptt(address, CountLosses());
+    RigctldPtt ptt(address_, CountLosses());
     try {
         ptt.SetKeyed(true);
         FAIL() << "keying reported done";
@@ -118,9 +118,9 @@ TEST_F(RigctldTest, ARadioThatRefusesKeyingRaisesAndStaysUnkeyed)
 
 TEST_F(RigctldTest, RigctldKilledWhileKeyedIsReportedOnceAndReleasesTheKeying)
 {
-    RigctldPtt ptt(address, CountLosses());
+    RigctldPtt ptt(address_, CountLosses());
     ptt.SetKeyed(true);
-    rig.Kill();
+    rig_.Kill();
     ASSERT_TRUE(AwaitLoss());
     EXPECT_FALSE(ptt.IsKeyed());
     EXPECT_FALSE(ptt.IsConnected());
@@ -133,9 +133,9 @@ TEST_F(RigctldTest, RigctldKilledWhileKeyedIsReportedOnceAndReleasesTheKeying)
 
 TEST_F(RigctldTest, AReleaseAfterALossReleasesTheRadioOnceRigctldIsBack)
 {
-    RigctldPtt ptt(address, CountLosses());
+    RigctldPtt ptt(address_, CountLosses());
     ptt.SetKeyed(true);
-    rig.Kill();
+    rig_.Kill();
     ASSERT_TRUE(AwaitLoss());
     ComeBackWithTheRadioKeyed();
     ASSERT_EQ(RadioPtt(), "1");
@@ -235,12 +235,12 @@ TEST(RigctldPtt, ReconnectsBackOffAndALossIsToldOnce)
 TEST(RigctldPtt, AKeyWithoutAnAnswerLeavesTheKeyingUnknownUntilAReleaseIsConfirmed)
 {
     const struct {
-        const char* name;
-        std::string answer;  // to "T 1"; empty: none
+        const char* Name;
+        std::string Answer;  // to "T 1"; empty: none
     } cases[] = {{"garbage", "RPRT ok\n"}, {"silence", ""}, {"a number out of range", "RPRT -4294967296\n"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testkit::ScriptedRigctld rig({c.answer, "RPRT 0\n"});
+        SCOPED_TRACE(c.Name);
+        testkit::ScriptedRigctld rig({c.Answer, "RPRT 0\n"});
         RigctldPttOptions options;
         options.Timeout = std::chrono::milliseconds(300);
         RigctldPtt ptt(rig.Address(), {}, options);
@@ -267,9 +267,9 @@ TEST_F(RigctldTest, ARadioLeftKeyedByALostRigctldIsReleasedWhenItComesBack)
         std::lock_guard lock(releasedMutex);
         released = true;
     };
-    RigctldPtt ptt(address, CountLosses(), options);
+    RigctldPtt ptt(address_, CountLosses(), options);
     ptt.SetKeyed(true);
-    rig.Kill();
+    rig_.Kill();
     ASSERT_TRUE(AwaitLoss());
     EXPECT_TRUE(ptt.KeyingUnknown()) << "the loss leaves the radio keyed, for all we know";
 

@@ -18,12 +18,12 @@ using namespace std::chrono_literals;
 
 TEST(RigctldQuery, ReadsTheFrequencyLineAndNothingElse)
 {
-    const struct { const char* line; std::optional<double> hz; } cases[] = {
+    const struct { const char* Line; std::optional<double> Hz; } cases[] = {
         {"14085000", 14085000.0}, {"7040000.000000", 7040000.0}, {"3580000\r", 3580000.0},
         {"RPRT -11", std::nullopt}, {"", std::nullopt},      {"-14085000", std::nullopt},
         {"14085k", std::nullopt},  {"0", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseRigctldFrequency(c.line), c.hz) << c.line;
+    for (const auto& c : cases) EXPECT_EQ(ParseRigctldFrequency(c.Line), c.Hz) << c.Line;
 }
 
 TEST(RigctldQuery, AsksTheDummyRadioWhereItIsTuned)

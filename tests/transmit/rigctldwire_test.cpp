@@ -12,8 +12,8 @@ namespace zorvek {
 namespace {
 
 struct ReplyCase {
-    const char* line;
-    std::optional<int> code;
+    const char* Line;
+    std::optional<int> Code;
 };
 
 TEST(RigctldReply, OnlyAWholeCodeInRangeIsAnAnswer)
@@ -42,7 +42,7 @@ TEST(RigctldReply, OnlyAWholeCodeInRangeIsAnAnswer)
         {"", std::nullopt},
         {"1", std::nullopt},
     };
-    for (const ReplyCase& c : cases) EXPECT_EQ(ParseRigctldReply(c.line), c.code) << '"' << c.line << '"';
+    for (const ReplyCase& c : cases) EXPECT_EQ(ParseRigctldReply(c.Line), c.Code) << '"' << c.Line << '"';
 }
 
 TEST(RigctldReply, AnOutOfRangeCodeIsNoKeying)

@@ -40,20 +40,20 @@ void RealDelay(int ms)
 class PortEngine {
 public:
     explicit PortEngine(std::unique_ptr<SerialDriver> driver)
-        : port(std::move(driver), CommPortEvents{{}, mainThread.Poster(),
-                                                 [this](const std::string& t) { writerMessages.push_back(t); }}),
-          line(port, [](int) {}), ptt(port, PttLine::Rts)
+        : Port(std::move(driver), CommPortEvents{{}, MainThread.Poster(),
+                                                 [this](const std::string& t) { WriterMessages.push_back(t); }}),
+          Line(Port, [](int) {}), Ptt(Port, PttLine::Rts)
     {
-        settings.PTTOnDelay = settings.PTTOffDelay = 20;
+        Settings.PTTOnDelay = Settings.PTTOffDelay = 20;
         TransmitterDisplays displays;
-        displays.ShowError = [this](const std::string& t) { errors.push_back(t); };
-        transmitter = std::make_unique<Transmitter>(settings, state, ptt, line, RealDelay, displays);
-        cycle = std::make_unique<TransmitCycle>(settings, state, *transmitter, line, pane, RealDelay, CycleHooks{});
+        displays.ShowError = [this](const std::string& t) { Errors.push_back(t); };
+        Tx = std::make_unique<Transmitter>(Settings, State, Ptt, Line, RealDelay, displays);
+        Cycle = std::make_unique<TransmitCycle>(Settings, State, *Tx, Line, Pane, RealDelay, CycleHooks{});
     }
     void Open()
     {
-        port.SetHandshaking(Handshaking::None);
-        port.OpenPort();
+        Port.SetHandshaking(Handshaking::None);
+        Port.OpenPort();
     }
     // Cycles (with the main thread's pending routines) until `done` or 5 s.
     bool CycleUntil(const std::function<bool()>& done)
@@ -61,24 +61,24 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            mainThread.RunPending();
-            if (cycle->IoCycle()) RealDelay(1);
+            MainThread.RunPending();
+            if (Cycle->IoCycle()) RealDelay(1);
         }
         return true;
     }
-    int Reports() const { return static_cast<int>(errors.size() + writerMessages.size()); }
+    int Reports() const { return static_cast<int>(Errors.size() + WriterMessages.size()); }
 
-    ManualMainThread mainThread;
-    std::vector<std::string> writerMessages;
-    std::vector<std::string> errors;
-    TerminalSettings settings = RigSettings();
-    TransmitState state;
-    FakePane pane;
-    TCommPort port;
-    CommPortLine line;
-    LinePtt ptt;
-    std::unique_ptr<Transmitter> transmitter;
-    std::unique_ptr<TransmitCycle> cycle;
+    ManualMainThread MainThread;
+    std::vector<std::string> WriterMessages;
+    std::vector<std::string> Errors;
+    TerminalSettings Settings = RigSettings();
+    TransmitState State;
+    FakePane Pane;
+    TCommPort Port;
+    CommPortLine Line;
+    LinePtt Ptt;
+    std::unique_ptr<Transmitter> Tx;
+    std::unique_ptr<TransmitCycle> Cycle;
 };
 
 TEST(TransmitOnPty, AFarEndThatGoesAwayWhileKeyedLeavesNothingKeyedAndOneReport)
@@ -92,8 +92,8 @@ TEST(TransmitOnPty, AFarEndThatGoesAwayWhileKeyedLeavesNothingKeyedAndOneReport)
     ports[0] = name;
     PortEngine engine(std::make_unique<PortMapDriver>(ports));
     engine.Open();
-    engine.transmitter->ApplyTXEnabled(true);
-    engine.pane.Type("CQ");
+    engine.Tx->ApplyTXEnabled(true);
+    engine.Pane.Type("CQ");
 
     std::string far;
     ASSERT_TRUE(engine.CycleUntil([&] {
@@ -105,20 +105,20 @@ TEST(TransmitOnPty, AFarEndThatGoesAwayWhileKeyedLeavesNothingKeyedAndOneReport)
         }
         return far == "CQ";
     }));
-    ASSERT_TRUE(engine.port.IsRTSOn());
+    ASSERT_TRUE(engine.Port.IsRTSOn());
 
     ::close(master);
-    engine.pane.Type(" DE");
+    engine.Pane.Type(" DE");
     ASSERT_TRUE(engine.CycleUntil([&] { return engine.Reports() > 0; }));
     for (int i = 0; i < 50; ++i) {
-        engine.mainThread.RunPending();
-        engine.cycle->IoCycle();
+        engine.MainThread.RunPending();
+        engine.Cycle->IoCycle();
     }
-    EXPECT_FALSE(engine.state.PTTKeyed);
-    EXPECT_FALSE(engine.state.PTTApplied);
-    EXPECT_FALSE(engine.port.IsRTSOn());
+    EXPECT_FALSE(engine.State.PTTKeyed);
+    EXPECT_FALSE(engine.State.PTTApplied);
+    EXPECT_FALSE(engine.Port.IsRTSOn());
     EXPECT_EQ(engine.Reports(), 1);
-    engine.port.ClosePort();
+    engine.Port.ClosePort();
 }
 
 class TransmitOnScriptedPort : public ::testing::Test {
@@ -126,57 +126,57 @@ protected:
     TransmitOnScriptedPort()
     {
         auto scripted = std::make_unique<ScriptedDriver>();
-        driver = scripted.get();
-        driver->SetCTS(true);
-        engine = std::make_unique<PortEngine>(std::move(scripted));
-        engine->Open();
-        engine->transmitter->ApplyTXEnabled(true);
-        engine->pane.Type("A");
-        EXPECT_TRUE(engine->CycleUntil([&] { return driver->Written() == "A"; }));
+        driver_ = scripted.get();
+        driver_->SetCTS(true);
+        engine_ = std::make_unique<PortEngine>(std::move(scripted));
+        engine_->Open();
+        engine_->Tx->ApplyTXEnabled(true);
+        engine_->Pane.Type("A");
+        EXPECT_TRUE(engine_->CycleUntil([&] { return driver_->Written() == "A"; }));
     }
-    ScriptedDriver* driver = nullptr;
-    std::unique_ptr<PortEngine> engine;
+    ScriptedDriver* driver_ = nullptr;
+    std::unique_ptr<PortEngine> engine_;
 };
 
 TEST_F(TransmitOnScriptedPort, AHangUpWhileKeyedLeavesNothingKeyedAndOneReport)
 {
-    driver->HangUp();
+    driver_->HangUp();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!engine->port.LineFailed() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-    ASSERT_TRUE(engine->port.LineFailed()) << "the reader has seen the hang-up";
-    engine->pane.Type("B");
-    ASSERT_TRUE(engine->CycleUntil([&] { return engine->Reports() > 0; }));
-    for (int i = 0; i < 50; ++i) engine->cycle->IoCycle();
-    EXPECT_FALSE(engine->state.PTTKeyed);
-    EXPECT_FALSE(engine->state.PTTApplied);
-    EXPECT_EQ(driver->Current().RtsControl, LineControl::Disable);
-    EXPECT_EQ(engine->errors, std::vector<std::string>{"Serial Port Device Error."});
-    EXPECT_EQ(engine->Reports(), 1);
-    EXPECT_EQ(driver->Written(), "A");
+    while (!engine_->Port.LineFailed() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    ASSERT_TRUE(engine_->Port.LineFailed()) << "the reader has seen the hang-up";
+    engine_->Pane.Type("B");
+    ASSERT_TRUE(engine_->CycleUntil([&] { return engine_->Reports() > 0; }));
+    for (int i = 0; i < 50; ++i) engine_->Cycle->IoCycle();
+    EXPECT_FALSE(engine_->State.PTTKeyed);
+    EXPECT_FALSE(engine_->State.PTTApplied);
+    EXPECT_EQ(driver_->Current().RtsControl, LineControl::Disable);
+    EXPECT_EQ(engine_->Errors, std::vector<std::string>{"Serial Port Device Error."});
+    EXPECT_EQ(engine_->Reports(), 1);
+    EXPECT_EQ(driver_->Written(), "A");
 }
 
 TEST_F(TransmitOnScriptedPort, AWriteFailingAtTheHangUpIsTheOneReport)
 {
-    driver->HangUp();
-    engine->port.WriteText("B");  // a cycle that wrote before the hang-up was seen
-    ASSERT_TRUE(engine->mainThread.RunNext());
+    driver_->HangUp();
+    engine_->Port.WriteText("B");  // a cycle that wrote before the hang-up was seen
+    ASSERT_TRUE(engine_->MainThread.RunNext());
     for (int i = 0; i < 50; ++i) {
-        engine->mainThread.RunPending();
-        engine->cycle->IoCycle();
+        engine_->MainThread.RunPending();
+        engine_->Cycle->IoCycle();
     }
-    EXPECT_EQ(engine->writerMessages.size(), 1u);
-    EXPECT_TRUE(engine->errors.empty());
-    EXPECT_FALSE(engine->state.PTTApplied);
+    EXPECT_EQ(engine_->WriterMessages.size(), 1u);
+    EXPECT_TRUE(engine_->Errors.empty());
+    EXPECT_FALSE(engine_->State.PTTApplied);
 }
 
 TEST_F(TransmitOnScriptedPort, NoCycleDrivesThePortAfterItClosed)
 {
-    IOThread pump(engine->mainThread.Poster(), [this] { return engine->cycle->IoCycle(); }, [](int) {});
-    ASSERT_TRUE(engine->mainThread.RunNext());
-    engine->port.ClosePort();
-    driver->ClearCalls();
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(engine->mainThread.RunNext());
-    EXPECT_TRUE(driver->Calls().empty());
+    IOThread pump(engine_->MainThread.Poster(), [this] { return engine_->Cycle->IoCycle(); }, [](int) {});
+    ASSERT_TRUE(engine_->MainThread.RunNext());
+    engine_->Port.ClosePort();
+    driver_->ClearCalls();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(engine_->MainThread.RunNext());
+    EXPECT_TRUE(driver_->Calls().empty());
     EXPECT_FALSE(pump.Finished()) << "no cycle failed on the closed port";
 }
 

@@ -9,31 +9,31 @@ namespace zorvek {
 namespace {
 
 struct Query {
-    SoundDeviceLists lists;
-    int pending = 2;  // sources and sinks
-    bool failed = false;
+    SoundDeviceLists Lists;
+    int Pending = 2;  // sources and sinks
+    bool Failed = false;
 };
 
 void OnSource(pa_context*, const pa_source_info* info, int eol, void* user)
 {
     auto* q = static_cast<Query*>(user);
     if (eol) {
-        if (eol < 0) q->failed = true;
-        --q->pending;
+        if (eol < 0) q->Failed = true;
+        --q->Pending;
         return;
     }
-    q->lists.Inputs.push_back({info->name ? info->name : "", info->description ? info->description : ""});
+    q->Lists.Inputs.push_back({info->name ? info->name : "", info->description ? info->description : ""});
 }
 
 void OnSink(pa_context*, const pa_sink_info* info, int eol, void* user)
 {
     auto* q = static_cast<Query*>(user);
     if (eol) {
-        if (eol < 0) q->failed = true;
-        --q->pending;
+        if (eol < 0) q->Failed = true;
+        --q->Pending;
         return;
     }
-    q->lists.Outputs.push_back({info->name ? info->name : "", info->description ? info->description : ""});
+    q->Lists.Outputs.push_back({info->name ? info->name : "", info->description ? info->description : ""});
 }
 
 } // namespace
@@ -56,13 +56,13 @@ SoundDeviceLists SoundDevicesWithin(std::chrono::milliseconds limit)
                 if (pa_operation* o = pa_context_get_source_info_list(context, OnSource, &query))
                     pa_operation_unref(o);
                 else
-                    --query.pending;
+                    --query.Pending;
                 if (pa_operation* o = pa_context_get_sink_info_list(context, OnSink, &query))
                     pa_operation_unref(o);
                 else
-                    --query.pending;
+                    --query.Pending;
             }
-            if (asked && query.pending <= 0) break;
+            if (asked && query.Pending <= 0) break;
             // The main thread waits here: never longer than the limit, whatever the server does.
             const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
@@ -74,8 +74,8 @@ SoundDeviceLists SoundDevicesWithin(std::chrono::milliseconds limit)
     }
     if (context) pa_context_unref(context);
     pa_mainloop_free(loop);
-    if (!asked || query.pending > 0 || query.failed) return {};
-    return std::move(query.lists);
+    if (!asked || query.Pending > 0 || query.Failed) return {};
+    return std::move(query.Lists);
 }
 
 SoundDeviceLists SoundDevices() { return SoundDevicesWithin(std::chrono::milliseconds(2000)); }

@@ -89,20 +89,20 @@ TAboutForm::TAboutForm(Platform& platform, QWidget* parent)
     iconLayout->addWidget(icon, 0, Qt::AlignCenter);
 
     auto* name = Line(this, "ProductName", QStringLiteral("ZORVEK/Win"), 16);
-    Version_ = Line(this, "Version", QString(), 11);
+    version_ = Line(this, "Version", QString(), 11);
     auto* notice = Line(this, "Copyright", QStringLiteral("RTTY and ASCII terminal"), 11);
     auto* maker = Line(this, "Label6", QStringLiteral("Ostrel Communications Corp."), 11);
-    Label7_ = Line(this, "Label7", QString::fromLatin1(kMakerWebAddress), 9, false);
-    QFont linkFont = Label7_->font();
+    label7_ = Line(this, "Label7", QString::fromLatin1(kMakerWebAddress), 9, false);
+    QFont linkFont = label7_->font();
     linkFont.setItalic(true);
     linkFont.setUnderline(true);
-    Label7_->setFont(linkFont);
-    Label7_->setStyleSheet(QStringLiteral("QLabel { color: blue; } QLabel:focus { background: rgb(220, 220, 255); }"));
+    label7_->setFont(linkFont);
+    label7_->setStyleSheet(QStringLiteral("QLabel { color: blue; } QLabel:focus { background: rgb(220, 220, 255); }"));
     // The pointing hand over the link; the box and the maker's name keep the arrow.
-    Label7_->setCursor(Qt::PointingHandCursor);
-    Label7_->installEventFilter(this);
+    label7_->setCursor(Qt::PointingHandCursor);
+    label7_->installEventFilter(this);
     // Reached by Tab and pressed with Enter or Space too, like any link.
-    Label7_->setFocusPolicy(Qt::StrongFocus);
+    label7_->setFocusPolicy(Qt::StrongFocus);
     static const bool factoryInstalled = (QAccessible::installFactory(&WebLinkAccessibleFactory), true);
     (void)factoryInstalled;
 
@@ -115,8 +115,8 @@ TAboutForm::TAboutForm(Platform& platform, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* texts = new QVBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(Version_), static_cast<QWidget*>(notice),
-                       static_cast<QWidget*>(maker), static_cast<QWidget*>(Label7_)})
+    for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(version_), static_cast<QWidget*>(notice),
+                       static_cast<QWidget*>(maker), static_cast<QWidget*>(label7_)})
         texts->addWidget(w);
     auto* top = new QHBoxLayout;
     top->addWidget(iconPanel, 0, Qt::AlignTop);
@@ -129,7 +129,7 @@ TAboutForm::TAboutForm(Platform& platform, QWidget* parent)
 
 void TAboutForm::showEvent(QShowEvent* event)
 {
-    Version_->setText(FromLatin1(VersionText(ProgramVersion())));
+    version_->setText(FromLatin1(VersionText(ProgramVersion())));
     // The box's usual size, grown where this machine's fonts (Arial is often absent: the
     // fallback is wider) need more for the texts to show whole.
     setFixedSize(kUsualSize.expandedTo(layout()->sizeHint()));
@@ -138,12 +138,12 @@ void TAboutForm::showEvent(QShowEvent* event)
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Label7_ && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == label7_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         Label7Click();
         return true;
     }
-    if (watched == Label7_ && event->type() == QEvent::KeyPress) {
+    if (watched == label7_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             Label7Click();

@@ -19,8 +19,8 @@ class TAboutForm : public QDialog {
 public:
     TAboutForm(Platform& platform, QWidget* parent);
 
-    QLabel* VersionLabel() const { return Version_; }
-    QLabel* LinkLabel() const { return Label7_; }
+    QLabel* VersionLabel() const { return version_; }
+    QLabel* LinkLabel() const { return label7_; }
 
     // The link: opens the web address with the hourglass showing, then puts the pointer
     // back as it was, whether the address opened or not.
@@ -32,8 +32,8 @@ protected:
 
 private:
     Platform& platform_;
-    QLabel* Version_ = nullptr;
-    QLabel* Label7_ = nullptr;
+    QLabel* version_ = nullptr;
+    QLabel* label7_ = nullptr;
 };
 
 } // namespace zorvek

@@ -157,9 +157,9 @@ TAudioForm::TAudioForm(QWidget* parent)
     const auto told = [this](const char* field, double min, double max, int decimals, const char* unit) {
         return [=, this](double typed) {
             const TypedNumber bound = BoundTypedNumber(field, typed, min, max, decimals, unit);
-            Note->setText(QString::fromStdString(bound.note));
-            Note->setVisible(!bound.note.empty());
-            noteUnseen_ = !bound.note.empty();
+            Note->setText(QString::fromStdString(bound.Note));
+            Note->setVisible(!bound.Note.empty());
+            noteUnseen_ = !bound.Note.empty();
         };
     };
     MarkTone = HzBox(this, "MarkTone", "Mark tone", static_cast<int>(kMarkMinHz), static_cast<int>(kMarkMaxHz),

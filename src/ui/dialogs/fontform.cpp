@@ -122,10 +122,10 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
     // Every caption has a shortcut of its own (the two groups' differ), so each box can be
     // reached from the keyboard by its name as well as by Tab.
     struct Captions {
-        const char* font;
-        const char* text;
-        const char* size;
-        const char* back;
+        const char* Font;
+        const char* Text;
+        const char* Size;
+        const char* Back;
     };
     auto group = [this](const char* title, Captions captions, FontBox font, FontBox text, FontBox size, FontBox extra,
                         const char* extraLabel, FontBox back) {
@@ -137,17 +137,17 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
             label->setBuddy(box);
             return label;
         };
-        grid->addWidget(caption(captions.font, Box(font)), 0, 0);
+        grid->addWidget(caption(captions.Font, Box(font)), 0, 0);
         grid->addWidget(Box(font), 0, 1, 1, 3);
-        grid->addWidget(caption(captions.text, Box(text)), 1, 0);
+        grid->addWidget(caption(captions.Text, Box(text)), 1, 0);
         grid->addWidget(Box(text), 1, 1);
-        grid->addWidget(caption(captions.size, Box(size)), 1, 2);
+        grid->addWidget(caption(captions.Size, Box(size)), 1, 2);
         grid->addWidget(Box(size), 1, 3);
         auto* extraCaption = new QLabel(QString::fromLatin1(extraLabel), g);
         extraCaption->setBuddy(Box(extra));
         grid->addWidget(extraCaption, 2, 0);
         grid->addWidget(Box(extra), 2, 1);
-        auto* backCaption = new QLabel(QString::fromLatin1(captions.back), g);
+        auto* backCaption = new QLabel(QString::fromLatin1(captions.Back), g);
         backCaption->setBuddy(Box(back));
         grid->addWidget(backCaption, 3, 0);
         grid->addWidget(Box(back), 3, 1);
@@ -161,33 +161,33 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
                                 FontBox::TransmitColor);
 
     auto* preview = new QGroupBox(QStringLiteral("Preview"), this);
-    ReceivePreview = PreviewPanel(preview, "ReceivePreview", 180, 145);
-    TransmitPreview = PreviewPanel(preview, "TransmitPreview", 180, 73);
-    ReceiveTextlabel = PreviewLabel(ReceivePreview, "ReceiveTextlabel", "Receive Text");
-    EchoText = PreviewLabel(ReceivePreview, "EchoText", "Echo Text");
-    TransmitTextLabel = PreviewLabel(TransmitPreview, "TransmitTextLabel", "Transmit Text");
-    HighLightLabel = PreviewLabel(TransmitPreview, "HighLightLabel", "HighLight Text");
-    auto* rl = new QVBoxLayout(ReceivePreview);
-    rl->addWidget(ReceiveTextlabel);
-    rl->addWidget(EchoText);
-    auto* tl = new QVBoxLayout(TransmitPreview);
-    tl->addWidget(TransmitTextLabel);
-    tl->addWidget(HighLightLabel);
+    ReceivePreview_ = PreviewPanel(preview, "ReceivePreview", 180, 145);
+    TransmitPreview_ = PreviewPanel(preview, "TransmitPreview", 180, 73);
+    ReceiveTextlabel_ = PreviewLabel(ReceivePreview_, "ReceiveTextlabel", "Receive Text");
+    EchoText_ = PreviewLabel(ReceivePreview_, "EchoText", "Echo Text");
+    TransmitTextLabel_ = PreviewLabel(TransmitPreview_, "TransmitTextLabel", "Transmit Text");
+    HighLightLabel_ = PreviewLabel(TransmitPreview_, "HighLightLabel", "HighLight Text");
+    auto* rl = new QVBoxLayout(ReceivePreview_);
+    rl->addWidget(ReceiveTextlabel_);
+    rl->addWidget(EchoText_);
+    auto* tl = new QVBoxLayout(TransmitPreview_);
+    tl->addWidget(TransmitTextLabel_);
+    tl->addWidget(HighLightLabel_);
     auto* pl = new QVBoxLayout(preview);
-    pl->addWidget(ReceivePreview);
-    pl->addWidget(TransmitPreview);
+    pl->addWidget(ReceivePreview_);
+    pl->addWidget(TransmitPreview_);
     pl->addStretch();
 
-    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("Button1"));
-    ApplyBtn = new QPushButton(QStringLiteral("&Apply"), this);
-    ApplyBtn->setObjectName(QStringLiteral("ApplyBtn"));
-    connect(OKBtn, &QPushButton::clicked, this, &TFontForm::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TFontForm::CancelBtnClick);
-    connect(ApplyBtn, &QPushButton::clicked, this, &TFontForm::ApplyBtnClick);
+    OKBtn_ = new QPushButton(QStringLiteral("&OK"), this);
+    OKBtn_->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn_->setDefault(true);
+    cancelBtn_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancelBtn_->setObjectName(QStringLiteral("Button1"));
+    ApplyBtn_ = new QPushButton(QStringLiteral("&Apply"), this);
+    ApplyBtn_->setObjectName(QStringLiteral("ApplyBtn"));
+    connect(OKBtn_, &QPushButton::clicked, this, &TFontForm::OKBtnClick);
+    connect(cancelBtn_, &QPushButton::clicked, this, &TFontForm::CancelBtnClick);
+    connect(ApplyBtn_, &QPushButton::clicked, this, &TFontForm::ApplyBtnClick);
 
     auto* left = new QVBoxLayout;
     left->addWidget(receive);
@@ -197,9 +197,9 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
     top->addWidget(preview);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(ApplyBtn);
+    buttons->addWidget(OKBtn_);
+    buttons->addWidget(cancelBtn_);
+    buttons->addWidget(ApplyBtn_);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addLayout(buttons);
@@ -207,7 +207,7 @@ TFontForm::TFontForm(Platform& platform, QWidget* parent)
     QWidget* previous = nullptr;
     for (QWidget* w : std::initializer_list<QWidget*>{boxes_[0], boxes_[1], boxes_[2], boxes_[3], boxes_[4],
                                                       boxes_[5], boxes_[6], boxes_[7], boxes_[8], boxes_[9],
-                                                      OKBtn, CancelBtn, ApplyBtn}) {
+                                                      OKBtn_, cancelBtn_, ApplyBtn_}) {
         if (previous) setTabOrder(previous, w);
         previous = w;
     }
@@ -256,16 +256,16 @@ void TFontForm::Changed(FontBox box, const QString& text)
 void TFontForm::ShowPreview()
 {
     const FontPreview& p = state_->Preview();
-    SetBackground(ReceivePreview, p.ReceiveBackground);
-    SetBackground(TransmitPreview, p.TransmitBackground);
-    SetFont(ReceiveTextlabel, p.ReceiveFont, p.ReceiveSize);
-    SetFont(EchoText, p.ReceiveFont, p.ReceiveSize);
-    SetFont(TransmitTextLabel, p.TransmitFont, p.TransmitSize);
-    SetFont(HighLightLabel, p.TransmitFont, p.TransmitSize);
-    SetTextColor(ReceiveTextlabel, p.ReceiveText);
-    SetTextColor(EchoText, p.EchoText);
-    SetTextColor(TransmitTextLabel, p.TransmitText);
-    SetTextColor(HighLightLabel, p.HighLightText);
+    SetBackground(ReceivePreview_, p.ReceiveBackground);
+    SetBackground(TransmitPreview_, p.TransmitBackground);
+    SetFont(ReceiveTextlabel_, p.ReceiveFont, p.ReceiveSize);
+    SetFont(EchoText_, p.ReceiveFont, p.ReceiveSize);
+    SetFont(TransmitTextLabel_, p.TransmitFont, p.TransmitSize);
+    SetFont(HighLightLabel_, p.TransmitFont, p.TransmitSize);
+    SetTextColor(ReceiveTextlabel_, p.ReceiveText);
+    SetTextColor(EchoText_, p.EchoText);
+    SetTextColor(TransmitTextLabel_, p.TransmitText);
+    SetTextColor(HighLightLabel_, p.HighLightText);
 }
 
 void TFontForm::ApplyBtnClick()

@@ -48,15 +48,15 @@ private:
     std::optional<FontDialogState> state_;
     std::array<QComboBox*, kFontBoxCount> boxes_{};
 
-    QFrame* ReceivePreview = nullptr;
-    QFrame* TransmitPreview = nullptr;
-    QLabel* ReceiveTextlabel = nullptr;
-    QLabel* EchoText = nullptr;
-    QLabel* TransmitTextLabel = nullptr;
-    QLabel* HighLightLabel = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* ApplyBtn = nullptr;
+    QFrame* ReceivePreview_ = nullptr;
+    QFrame* TransmitPreview_ = nullptr;
+    QLabel* ReceiveTextlabel_ = nullptr;
+    QLabel* EchoText_ = nullptr;
+    QLabel* TransmitTextLabel_ = nullptr;
+    QLabel* HighLightLabel_ = nullptr;
+    QPushButton* OKBtn_ = nullptr;
+    QPushButton* cancelBtn_ = nullptr;
+    QPushButton* ApplyBtn_ = nullptr;
 };
 
 } // namespace zorvek

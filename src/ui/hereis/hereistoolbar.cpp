@@ -45,20 +45,20 @@ THereIsToolBar::THereIsToolBar(Platform& platform, HereIsHost& host, QWidget* pa
     setBackgroundRole(QPalette::Dark);
     setAutoFillBackground(true);
 
-    Client = new QWidget(this);
-    Client->setObjectName(QStringLiteral("Client"));
-    Client->setBackgroundRole(QPalette::Button);
-    Client->setAutoFillBackground(true);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("Client"));
+    client_->setBackgroundRole(QPalette::Button);
+    client_->setAutoFillBackground(true);
 
     // The buttons are as narrow as the bar's layouts have them: their font is made small enough for
     // the longest caption a button has without a "Caption" key, "HERE-IS #10".
-    QFont captionFont = Client->font();
+    QFont captionFont = client_->font();
     const int room = kHereIsButtonWidth - 8;  // the style's margins
     while (QFontMetrics(captionFont).horizontalAdvance(QStringLiteral("HERE-IS #10")) > room &&
            captionFont.pointSizeF() > 6.0)
         captionFont.setPointSizeF(captionFont.pointSizeF() - 0.5);
     for (int k = 1; k <= kHereIsCount; ++k) {
-        auto* b = new QPushButton(Client);
+        auto* b = new QPushButton(client_);
         b->setFont(captionFont);
         b->setObjectName(QStringLiteral("SpeedButton%1").arg(k));
         b->setFocusPolicy(Qt::NoFocus);
@@ -72,71 +72,71 @@ THereIsToolBar::THereIsToolBar(Platform& platform, HereIsHost& host, QWidget* pa
                 host_.InsertHereIs(HereIsSection(k));
             });
         });
-        SpeedButtons[static_cast<std::size_t>(k - 1)] = b;
+        speedButtons_[static_cast<std::size_t>(k - 1)] = b;
     }
 
-    Panel1 = new QWidget(Client);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAutoFillBackground(true);
+    Panel1_ = new QWidget(client_);
+    Panel1_->setObjectName(QStringLiteral("Panel1"));
+    Panel1_->setAutoFillBackground(true);
     // Its own role: a child otherwise paints with its parent's (the button face).
-    Panel1->setBackgroundRole(QPalette::Window);
-    QPalette navy = Panel1->palette();
+    Panel1_->setBackgroundRole(QPalette::Window);
+    QPalette navy = Panel1_->palette();
     navy.setColor(QPalette::Window, QColor(0, 0, 128));
-    Panel1->setPalette(navy);
-    Panel1->installEventFilter(this);
+    Panel1_->setPalette(navy);
+    Panel1_->installEventFilter(this);
 
-    CloseButton = new QPushButton(QStringLiteral("X"), Panel1);
-    CloseButton->setObjectName(QStringLiteral("Button1"));
-    CloseButton->setAccessibleName(QStringLiteral("Close"));
-    CloseButton->setFocusPolicy(Qt::NoFocus);
-    QFont bold = CloseButton->font();
+    closeButton_ = new QPushButton(QStringLiteral("X"), Panel1_);
+    closeButton_->setObjectName(QStringLiteral("Button1"));
+    closeButton_->setAccessibleName(QStringLiteral("Close"));
+    closeButton_->setFocusPolicy(Qt::NoFocus);
+    QFont bold = closeButton_->font();
     bold.setBold(true);
-    CloseButton->setFont(bold);
-    CloseButton->setGeometry(0, kCloseTop, kCloseWidth, kCloseHeight);
-    connect(CloseButton, &QPushButton::clicked, this, [this] { Guarded(platform_, this, [this] { CloseButtonClick(); }); });
+    closeButton_->setFont(bold);
+    closeButton_->setGeometry(0, kCloseTop, kCloseWidth, kCloseHeight);
+    connect(closeButton_, &QPushButton::clicked, this, [this] { Guarded(platform_, this, [this] { CloseButtonClick(); }); });
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(kTimerInterval);
-    connect(Timer1, &QTimer::timeout, this, [this] { Guarded(platform_, this, [this] { Timer1Timer(); }); });
+    Timer1_ = new QTimer(this);
+    Timer1_->setObjectName(QStringLiteral("Timer1"));
+    Timer1_->setSingleShot(true);
+    Timer1_->setInterval(kTimerInterval);
+    connect(Timer1_, &QTimer::timeout, this, [this] { Guarded(platform_, this, [this] { Timer1Timer(); }); });
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Edit1 = PopupMenu1->addAction(QStringLiteral("Edit &File"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    EditCaption1 = PopupMenu1->addAction(QStringLiteral("Edit &Caption"));
-    EditCaption1->setObjectName(QStringLiteral("EditCaption1"));
-    connect(Edit1, &QAction::triggered, this, [this] { Guarded(platform_, this, [this] { Edit1Click(); }); });
-    connect(EditCaption1, &QAction::triggered, this,
+    PopupMenu1_ = new QMenu(this);
+    PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    Edit1_ = PopupMenu1_->addAction(QStringLiteral("Edit &File"));
+    Edit1_->setObjectName(QStringLiteral("Edit1"));
+    EditCaption1_ = PopupMenu1_->addAction(QStringLiteral("Edit &Caption"));
+    EditCaption1_->setObjectName(QStringLiteral("EditCaption1"));
+    connect(Edit1_, &QAction::triggered, this, [this] { Guarded(platform_, this, [this] { Edit1Click(); }); });
+    connect(EditCaption1_, &QAction::triggered, this,
             [this] { Guarded(platform_, this, [this] { EditCaption1Click(); }); });
 
     // At creation: the first layout until the setting's is applied at the first showing.
     const HereIsLayout* first = FindHereIsLayout(Dimension_);
     for (int k = 0; k < kHereIsCount; ++k)
-        SpeedButtons[static_cast<std::size_t>(k)]->move(first->Buttons[static_cast<std::size_t>(k)].Left,
+        speedButtons_[static_cast<std::size_t>(k)]->move(first->Buttons[static_cast<std::size_t>(k)].Left,
                                                         first->Buttons[static_cast<std::size_t>(k)].Top);
-    Panel1->setGeometry(0, 0, first->StripWidth, kStripHeight);
-    CloseButton->move(first->CloseLeft, kCloseTop);
+    Panel1_->setGeometry(0, 0, first->StripWidth, kStripHeight);
+    closeButton_->move(first->CloseLeft, kCloseTop);
     SetClientSize(first->ClientWidth, first->ClientHeight);
     // It stands where it was left, shown or not, so its place survives a run in which it
     // stayed hidden.
     move(host_.HereIsStartPlace());
     LoadCaptions();
-    Timer1->start();
+    Timer1_->start();
 }
 
 void THereIsToolBar::LoadCaptions()
 {
     for (int k = 1; k <= kHereIsCount; ++k)
-        SpeedButtons[static_cast<std::size_t>(k - 1)]->setText(FromLatin1(host_.GetHereIsCaption(HereIsSection(k))));
+        speedButtons_[static_cast<std::size_t>(k - 1)]->setText(FromLatin1(host_.GetHereIsCaption(HereIsSection(k))));
 }
 
-QSize THereIsToolBar::ClientSize() const { return Client->size(); }
+QSize THereIsToolBar::ClientSize() const { return client_->size(); }
 
 void THereIsToolBar::SetClientSize(int width, int height)
 {
-    Client->setGeometry(kFrameWidth, kFrameWidth, width, height);
+    client_->setGeometry(kFrameWidth, kFrameWidth, width, height);
     resize(width + 2 * kFrameWidth, height + 2 * kFrameWidth);
 }
 
@@ -144,10 +144,10 @@ void THereIsToolBar::ApplyDimension(const std::string& dimension)
 {
     const HereIsLayout* layout = FindHereIsLayout(dimension);
     if (!layout) return;
-    for (std::size_t k = 0; k < SpeedButtons.size(); ++k)
-        SpeedButtons[k]->move(layout->Buttons[k].Left, layout->Buttons[k].Top);
-    Panel1->setGeometry(0, 0, layout->StripWidth, kStripHeight);
-    CloseButton->move(layout->CloseLeft, kCloseTop);
+    for (std::size_t k = 0; k < speedButtons_.size(); ++k)
+        speedButtons_[k]->move(layout->Buttons[k].Left, layout->Buttons[k].Top);
+    Panel1_->setGeometry(0, 0, layout->StripWidth, kStripHeight);
+    closeButton_->move(layout->CloseLeft, kCloseTop);
     SetClientSize(layout->ClientWidth, layout->ClientHeight);
 }
 
@@ -162,9 +162,9 @@ void THereIsToolBar::SpeedButtonMouseDown(int entry, Qt::MouseButton button, QPo
         return;
     }
     PopupSection_ = section;
-    const QPushButton* b = SpeedButtons[static_cast<std::size_t>(entry - 1)];
+    const QPushButton* b = speedButtons_[static_cast<std::size_t>(entry - 1)];
     // At the pointer: the bar's window, the button's place in it and the press within it.
-    PopupMenu1->popup(pos() + Client->pos() + b->pos() + atInButton);
+    PopupMenu1_->popup(pos() + client_->pos() + b->pos() + atInButton);
 }
 
 void THereIsToolBar::Edit1Click() { host_.EditHereIsFile(PopupSection_); }
@@ -203,7 +203,7 @@ void THereIsToolBar::CloseButtonClick() { hide(); }
 
 void THereIsToolBar::Timer1Timer()
 {
-    Timer1->stop();
+    Timer1_->stop();
     if (host_.HereIsBarSetting() == "ON") show();
     host_.FocusMainWindow();
 }
@@ -229,7 +229,7 @@ void THereIsToolBar::FormShow()
                                              {area.x(), area.y(), area.width(), area.height()});
         move(kept.Left, kept.Top);
     }
-    Timer1->start();
+    Timer1_->start();
 }
 
 void THereIsToolBar::hideEvent(QHideEvent* event)
@@ -244,7 +244,7 @@ void THereIsToolBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The frame keeps its width; the client area takes the rest.
-    Client->setGeometry(kFrameWidth, kFrameWidth, std::max(0, width() - 2 * kFrameWidth),
+    client_->setGeometry(kFrameWidth, kFrameWidth, std::max(0, width() - 2 * kFrameWidth),
                         std::max(0, height() - 2 * kFrameWidth));
     // Only a visible bar is resized by the operator; the size set while it is hidden
     // must not replace the layout the setting holds before the bar is first shown.
@@ -330,14 +330,14 @@ void THereIsToolBar::mouseReleaseEvent(QMouseEvent*)
 bool THereIsToolBar::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == Panel1 && type == QEvent::MouseButtonPress) {
+    if (watched == Panel1_ && type == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         pressAt_ = mouse->globalPosition().toPoint();
         Guarded(platform_, this, [&] { Panel1MouseDown(mouse->button()); });
         return true;
     }
     for (int k = 1; k <= kHereIsCount; ++k) {
-        if (watched != SpeedButtons[static_cast<std::size_t>(k - 1)]) continue;
+        if (watched != speedButtons_[static_cast<std::size_t>(k - 1)]) continue;
         // Every press counts, the second of a double click too; the button never goes
         // down, so the mouse does not click it a second time on release.
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {

@@ -57,7 +57,7 @@ public:
     const std::string& Dimension() const { return Dimension_; }
     const std::string& PopupSection() const { return PopupSection_; }
     QSize ClientSize() const;
-    QMenu* PopupMenu() const { return PopupMenu1; }
+    QMenu* PopupMenu() const { return PopupMenu1_; }
 
     // Handlers, also run by the tests.
     void SpeedButtonMouseDown(int entry, Qt::MouseButton button, QPoint atInButton);
@@ -88,14 +88,14 @@ private:
     std::string Dimension_ = "5X2";
     std::string PopupSection_;
 
-    QWidget* Client = nullptr;
-    std::array<QPushButton*, 10> SpeedButtons{};
-    QWidget* Panel1 = nullptr;
-    QPushButton* CloseButton = nullptr;
-    QTimer* Timer1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Edit1 = nullptr;
-    QAction* EditCaption1 = nullptr;
+    QWidget* client_ = nullptr;
+    std::array<QPushButton*, 10> speedButtons_{};
+    QWidget* Panel1_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QTimer* Timer1_ = nullptr;
+    QMenu* PopupMenu1_ = nullptr;
+    QAction* Edit1_ = nullptr;
+    QAction* EditCaption1_ = nullptr;
 
     // Moving or resizing by hand where the window system does not do it.
     enum class Drag { None, Move, Resize };

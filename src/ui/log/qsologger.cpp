@@ -84,15 +84,15 @@ TQsoLogger::TQsoLogger(Platform& platform, QWidget* window, const TerminalSettin
     logAction_->setObjectName(QStringLiteral("LogQso1"));
     logAction_->setToolTip(QStringLiteral("Log the contact with the call in the HisCall box"));
     BindAction(logAction_, platform_, window_, [this] { LogQso(); });
-    window_log_ = new TLogWindow(platform_, [this]() -> QsoLog& { return *log_; }, clock_, window_);
+    windowLog_ = new TLogWindow(platform_, [this]() -> QsoLog& { return *log_; }, clock_, window_);
     windowAction_ = new QAction(QStringLiteral("Log &Window..."), window);
     windowAction_->setObjectName(QStringLiteral("LogWindow1"));
     BindAction(windowAction_, platform_, window_, [this] {
-        window_log_->show();
-        window_log_->raise();
-        window_log_->activateWindow();
+        windowLog_->show();
+        windowLog_->raise();
+        windowLog_->activateWindow();
     });
-    connect(this, &TQsoLogger::Logged, window_log_, [this] { window_log_->Model().Refresh(); });
+    connect(this, &TQsoLogger::Logged, windowLog_, [this] { windowLog_->Model().Refresh(); });
     connect(hisCall_, &QLineEdit::textChanged, this, [this] { HisCallEdited(); });
 }
 
@@ -101,7 +101,7 @@ TQsoLogger::~TQsoLogger()
     if (query_.joinable()) query_.join();
     // The window shows this logger's log: it goes first, whatever order the main window
     // deletes its children in.
-    delete window_log_;
+    delete windowLog_;
 }
 
 void TQsoLogger::UseSettings(const std::string& iniFileName)
@@ -110,7 +110,7 @@ void TQsoLogger::UseSettings(const std::string& iniFileName)
     if (!log_->Load()) ShowErrorBox(platform_, window_, FromLatin1(log_->Error()));
     rigctld_.reset();
     if (const auto ptt = ParsePttSetting(settings_.Ptt); ptt && ptt->Kind == PttKind::Rigctld) rigctld_ = ptt->Rigctld;
-    window_log_->Model().Refresh();
+    windowLog_->Model().Refresh();
     ShowDupe();
 }
 

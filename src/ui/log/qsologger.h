@@ -47,7 +47,7 @@ public:
     QAction* LogQsoAction() const { return logAction_; }
     // Log Window...: shows the log window (made hidden with the logger).
     QAction* LogWindowAction() const { return windowAction_; }
-    TLogWindow* LogWindow() const { return window_log_; }
+    TLogWindow* LogWindow() const { return windowLog_; }
     // The tool-bar button "LOG", after the bar's last group.
     void AddToolBarButton(QToolBar* bar);
     QsoLog& Log() { return *log_; }
@@ -84,7 +84,7 @@ private:
     QLabel* dupe_ = nullptr;
     QAction* logAction_ = nullptr;
     QAction* windowAction_ = nullptr;
-    TLogWindow* window_log_ = nullptr;
+    TLogWindow* windowLog_ = nullptr;
     QUdpSocket* udp_ = nullptr;
 
     QsoAssembler assembler_;

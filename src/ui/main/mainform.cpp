@@ -52,12 +52,12 @@ TMainForm::TMainForm(Platform& platform, const QString& iniFileName, MainFormSea
     menu_ = std::make_unique<TMainMenu>(platform_, this);
     portLink_ = std::make_unique<TPortLink>(platform_, this, settings_, *menu_, seams_);
     modes_ = std::make_unique<TModeControls>(platform_, this, settings_, runtime_, *portLink_, *menu_);
-    status_ = std::make_unique<TStatusPanel>(platform_, this, settings_, runtime_, TransmitPanel, *menu_);
-    receivePane_ = new TReceivePane(platform_, settings_, runtime_.ReceiveShift, ReceiveMemo, ReceivePanel, this);
-    transmitPane_ = new TTransmitPane(platform_, TransmitMemo);
+    status_ = std::make_unique<TStatusPanel>(platform_, this, settings_, runtime_, TransmitPanel_, *menu_);
+    receivePane_ = new TReceivePane(platform_, settings_, runtime_.ReceiveShift, ReceiveMemo_, ReceivePanel_, this);
+    transmitPane_ = new TTransmitPane(platform_, TransmitMemo_);
     keyTable_ = new TKeyTable(platform_, this, *this);
-    logger_ = new TQsoLogger(platform_, this, settings_, HisCallEdit, PaneSplitter->Bar(), SystemClock::Instance());
-    appearance_ = std::make_unique<TPaneAppearance>(platform_, this, settings_, ReceiveMemo, TransmitMemo);
+    logger_ = new TQsoLogger(platform_, this, settings_, HisCallEdit_, paneSplitter_->Bar(), SystemClock::Instance());
+    appearance_ = std::make_unique<TPaneAppearance>(platform_, this, settings_, ReceiveMemo_, TransmitMemo_);
     transmit_ = std::make_unique<TTransmitSession>(platform_, this, settings_, runtime_.Transmit, *portLink_,
                                                   *transmitPane_,
                                                   [this](const std::string& code) { return ExpandMacros(code); });
@@ -82,7 +82,7 @@ void TMainForm::ConnectCollaborators()
             Qt::DirectConnection);
     // A typed key reaches the line without waiting for the event loop to go idle (a test,
     // or a Delay, may run events without it ever waiting).
-    connect(TransmitMemo->document(), &QTextDocument::contentsChanged, this, [this] { portLink_->CheckPumpRest(); });
+    connect(TransmitMemo_->document(), &QTextDocument::contentsChanged, this, [this] { portLink_->CheckPumpRest(); });
     // Anything else that changed what the cycle reads (the modem's CTS among it) is caught
     // at the latest at the next status refresh.
     connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckPumpRestIfNotChecked);
@@ -91,11 +91,11 @@ void TMainForm::ConnectCollaborators()
     status_->SetKeyingUnknownQuery([this] { return transmit_ && transmit_->Keying().KeyingUnknown(); });
     connect(portLink_.get(), &TPortLink::PumpWoken, status_.get(), &TStatusPanel::Quicken);
     receivePane_->SetReceiveSource([this] { return portLink_->TakeReceived(); });
-    receivePane_->SetHisCallEdit(HisCallEdit);
+    receivePane_->SetHisCallEdit(HisCallEdit_);
     receivePane_->SetSaveContinuousItem(menu_->SaveContinuousItem());
     connect(receivePane_, &TReceivePane::ReceiveLockShown, this,
-            [this, unlocked = ReceivePanel->FrameColor()](bool locked) {
-                ReceivePanel->SetFrameColor(locked ? QColor(255, 0, 0) : unlocked);
+            [this, unlocked = ReceivePanel_->FrameColor()](bool locked) {
+                ReceivePanel_->SetFrameColor(locked ? QColor(255, 0, 0) : unlocked);
             });
     auto held = std::make_shared<bool>(false);
     TransmitClearing clearing;
@@ -111,7 +111,7 @@ void TMainForm::ConnectCollaborators()
     connect(transmitPane_, &TTransmitPane::MouseMoved, receivePane_, &TReceivePane::ReleaseReceiveLock);
     connect(modes_.get(), &TModeControls::MouseMovedOver, this,
             [this] { Guarded(platform_, this, [this] { receivePane_->ReleaseReceiveLock(); }); });
-    for (QWidget* w : {static_cast<QWidget*>(HisDeMyButton), static_cast<QWidget*>(DeMyButton)}) {
+    for (QWidget* w : {static_cast<QWidget*>(HisDeMyButton_), static_cast<QWidget*>(DeMyButton_)}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
@@ -124,10 +124,10 @@ void TMainForm::ConnectCollaborators()
     logger_->AddToolBarButton(modes_->ToolBar());
 
     // The open sound-card port's feed; null before the port closes or changes.
-    TuningDisplay_->SetFeed(portLink_->Tuning());
-    connect(portLink_.get(), &TPortLink::TuningFeedChanged, TuningDisplay_, &TTuningDisplay::SetFeed);
-    XYScope_->SetFeed(portLink_->Tuning());
-    connect(portLink_.get(), &TPortLink::TuningFeedChanged, XYScope_, &TXYScope::SetFeed);
+    tuningDisplay_->SetFeed(portLink_->Tuning());
+    connect(portLink_.get(), &TPortLink::TuningFeedChanged, tuningDisplay_, &TTuningDisplay::SetFeed);
+    xyScope_->SetFeed(portLink_->Tuning());
+    connect(portLink_.get(), &TPortLink::TuningFeedChanged, xyScope_, &TXYScope::SetFeed);
     // Text the sound-card port had to drop is told once per opening, on the status bar.
     connect(status_.get(), &TStatusPanel::Refreshed, portLink_.get(), &TPortLink::CheckSoundInputLost);
     // Gaps in the transmitted audio are told once per transmission.
@@ -147,7 +147,7 @@ void TMainForm::ConnectCollaborators()
         status_->ShowNotice(QStringLiteral("Sound card: the transmitted audio had gaps (the computer was too busy)."));
     });
     // A mark chosen on the display is the operator's setting, saved at exit.
-    connect(TuningDisplay_, &TTuningDisplay::TonesChosen, this, [this](const ModemTones& tones) {
+    connect(tuningDisplay_, &TTuningDisplay::TonesChosen, this, [this](const ModemTones& tones) {
         settings_.Audio.MarkHz = tones.MarkHz;
         settings_.Audio.ShiftHz = tones.ShiftHz;
         settings_.Audio.Reverse = tones.Reverse;
@@ -166,23 +166,23 @@ void TMainForm::ConnectCollaborators()
 
 void TMainForm::ConnectSignalBrowser()
 {
-    SignalBrowser_->SetFeed(portLink_->Tuning());
-    connect(portLink_.get(), &TPortLink::TuningFeedChanged, SignalBrowser_, &TSignalBrowserPane::SetFeed);
+    signalBrowser_->SetFeed(portLink_->Tuning());
+    connect(portLink_.get(), &TPortLink::TuningFeedChanged, signalBrowser_, &TSignalBrowserPane::SetFeed);
     menu_->BindSignalBrowser([this] { SignalBrowserMenuClick(); });
-    connect(SignalBrowser_, &TSignalBrowserPane::SignalsListed, TuningDisplay_, &TTuningDisplay::ShowBrowsed);
+    connect(signalBrowser_, &TSignalBrowserPane::SignalsListed, tuningDisplay_, &TTuningDisplay::ShowBrowsed);
     // The main receiver on the chosen signal; the line (and so the transmitter) takes its
     // rate only when the operator ticked it.
-    connect(SignalBrowser_, &TSignalBrowserPane::SignalChosen, this,
+    connect(signalBrowser_, &TSignalBrowserPane::SignalChosen, this,
             [this](const ModemTones& tones, double baud, bool lineRateToo) {
                 Guarded(platform_, this, [&] {
-                    TuningDisplay_->SetTones(tones);
+                    tuningDisplay_->SetTones(tones);
                     settings_.Audio.MarkHz = tones.MarkHz;
                     settings_.Audio.ShiftHz = tones.ShiftHz;
                     settings_.Audio.Reverse = tones.Reverse;
                     if (lineRateToo) modes_->ApplyRate(RateNameOf(baud));
                 });
             });
-    connect(SignalBrowser_, &TSignalBrowserPane::CallsignPicked, HisCallEdit, &QLineEdit::setText);
+    connect(signalBrowser_, &TSignalBrowserPane::CallsignPicked, HisCallEdit_, &QLineEdit::setText);
 }
 
 void TMainForm::FormDestroy()
@@ -243,7 +243,7 @@ void TMainForm::StartUp()
     logger_->UseSettings(Latin1(iniFileName_));
 
     transmit_->SettleOutputsAtStartUp();
-    TuningDisplay_->ShowTones({settings_.Audio.MarkHz, settings_.Audio.ShiftHz, settings_.Audio.Reverse});
+    tuningDisplay_->ShowTones({settings_.Audio.MarkHz, settings_.Audio.ShiftHz, settings_.Audio.Reverse});
     ShowTuningDisplay();
     ShowSignalBrowser();
 
@@ -361,7 +361,7 @@ void TMainForm::FormShow()
     status_->ShowStatusBar(settings_.StatusBar != "OFF");
     menu_->CheckHereIsBar(settings_.HereISToolbar != "OFF");
     status_->StatusBarResize();
-    TransmitMemo->setFocus();
+    TransmitMemo_->setFocus();
 }
 
 void TMainForm::SetViewers(TFeaturesForm* features, THelpForm* help) { menu_->SetViewers(features, help); }

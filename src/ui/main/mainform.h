@@ -113,8 +113,8 @@ public:
     TTransmitPane& TransmitPane() { return *transmitPane_; }
     TKeyTable& KeyTable() { return *keyTable_; }
     TTransmitSession& Transmit() { return *transmit_; }
-    TTuningDisplay& TuningDisplay() { return *TuningDisplay_; }
-    TSignalBrowserPane& SignalBrowser() { return *SignalBrowser_; }
+    TTuningDisplay& TuningDisplay() { return *tuningDisplay_; }
+    TSignalBrowserPane& SignalBrowser() { return *signalBrowser_; }
     TQsoLogger& QsoLogger() { return *logger_; }
     const TransmitState& TransmitStateOf() const { return runtime_.Transmit; }
     TransmitState& TransmitStateOf() { return runtime_.Transmit; }
@@ -214,22 +214,22 @@ private:
     TerminalRuntime runtime_;
 
     // The layout (mainlayout.cpp): pane area, callsign row on the bar between the panes.
-    QWidget* Panel1 = nullptr;
-    TCallsignSplitter* PaneSplitter = nullptr;
-    TFramePanel* ReceivePanel = nullptr;
-    TPaneEdit* ReceiveMemo = nullptr;
-    TFramePanel* TransmitPanel = nullptr;
-    TPaneEdit* TransmitMemo = nullptr;
-    QLabel* HisCallLabel = nullptr;
-    QLineEdit* HisCallEdit = nullptr;
-    QPushButton* HisDeMyButton = nullptr;
-    QPushButton* DeMyButton = nullptr;
+    QWidget* Panel1_ = nullptr;
+    TCallsignSplitter* paneSplitter_ = nullptr;
+    TFramePanel* ReceivePanel_ = nullptr;
+    TPaneEdit* ReceiveMemo_ = nullptr;
+    TFramePanel* TransmitPanel_ = nullptr;
+    TPaneEdit* TransmitMemo_ = nullptr;
+    QLabel* HisCallLabel_ = nullptr;
+    QLineEdit* HisCallEdit_ = nullptr;
+    QPushButton* HisDeMyButton_ = nullptr;
+    QPushButton* DeMyButton_ = nullptr;
     // Between the panes and the status bar, at a fixed height.
-    TTuningDisplay* TuningDisplay_ = nullptr;
-    TXYScope* XYScope_ = nullptr;
-    QWidget* TuningRow_ = nullptr;  // the waterfall and the scope beside it
+    TTuningDisplay* tuningDisplay_ = nullptr;
+    TXYScope* xyScope_ = nullptr;
+    QWidget* tuningRow_ = nullptr;  // the waterfall and the scope beside it
     // Below the tuning display, while the operator shows it.
-    TSignalBrowserPane* SignalBrowser_ = nullptr;
+    TSignalBrowserPane* signalBrowser_ = nullptr;
 
     // Collaborators. The panes and the key table are Qt children of their widgets.
     std::unique_ptr<TMainMenu> menu_;

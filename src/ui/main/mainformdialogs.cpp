@@ -88,7 +88,7 @@ void TMainForm::Audio1Click()
     settings_.Audio = *chosen;
     // The tones reach an open sound-card port at once, through its feed; AFC, squelch,
     // transmit level and the devices take effect when the port opens next.
-    TuningDisplay_->SetTones({chosen->MarkHz, chosen->ShiftHz, chosen->Reverse});
+    tuningDisplay_->SetTones({chosen->MarkHz, chosen->ShiftHz, chosen->Reverse});
 }
 
 void TMainForm::About1Click()

@@ -70,9 +70,9 @@ void TMainForm::InsertHereIs(const std::string& section)
         ShowErrorBox(platform_, this, QStringLiteral("Cannot open file ") + FromLatin1(file));
         return;
     }
-    TransmitMemo->setFocus();
+    TransmitMemo_->setFocus();
     // An empty file inserts nothing, so a selection is not replaced by nothing either.
-    if (!text.empty()) InsertButtonIntoPane(TransmitMemo, text);
+    if (!text.empty()) InsertButtonIntoPane(TransmitMemo_, text);
 }
 
 void TMainForm::EditHereIsFile(const std::string& section)
@@ -108,7 +108,7 @@ void TMainForm::FocusMainWindow()
 {
     if (!isVisible()) return;
     activateWindow();
-    if (!focusWidget()) TransmitMemo->setFocus();
+    if (!focusWidget()) TransmitMemo_->setFocus();
 }
 
 // ---- Send Text File ------------------------------------------------------------------------
@@ -160,7 +160,7 @@ void TMainForm::SendFile1Click()
     // The I/O cycle goes on feeding the file while the window is shown.
     sendFileDlg_->exec();
     tx.SendingFile = false;
-    TransmitMemo->setFocus();
+    TransmitMemo_->setFocus();
 }
 
 // ---- Load Transmit --------------------------------------------------------------------------
@@ -177,8 +177,8 @@ void TMainForm::LoadTXClick()
         ShowErrorBox(platform_, this, QStringLiteral("Cannot open file ") + chosen);
         return;
     }
-    AppendToPane(TransmitMemo, LoadTransmitAddition(Latin1(TransmitMemo->toPlainText()), JoinLinesCrLf(lines)));
-    TransmitMemo->setFocus();
+    AppendToPane(TransmitMemo_, LoadTransmitAddition(Latin1(TransmitMemo_->toPlainText()), JoinLinesCrLf(lines)));
+    TransmitMemo_->setFocus();
 }
 
 } // namespace zorvek

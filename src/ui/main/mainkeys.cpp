@@ -53,36 +53,36 @@ DateNames QtLocaleDateNames()
 
 void TMainForm::ConnectKeyboard()
 {
-    keyTable_->SetTransmitPane(TransmitMemo, [this] { return transmitPane_->SentPosition(); });
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(TransmitMemo),
-                       static_cast<QWidget*>(ReceiveMemo), static_cast<QWidget*>(HisCallEdit)})
+    keyTable_->SetTransmitPane(TransmitMemo_, [this] { return transmitPane_->SentPosition(); });
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(TransmitMemo_),
+                       static_cast<QWidget*>(ReceiveMemo_), static_cast<QWidget*>(HisCallEdit_)})
         keyTable_->Watch(w);
-    new THisCallBox(HisCallEdit, TransmitMemo);
-    connect(HisDeMyButton, &QPushButton::clicked, this,
+    new THisCallBox(HisCallEdit_, TransmitMemo_);
+    connect(HisDeMyButton_, &QPushButton::clicked, this,
             [this] { Guarded(platform_, this, [this] { HisDeMyButtonClick(); }); });
-    connect(DeMyButton, &QPushButton::clicked, this,
+    connect(DeMyButton_, &QPushButton::clicked, this,
             [this] { Guarded(platform_, this, [this] { DeMyButtonClick(); }); });
     menu_->BindMyCall([this] { EnterMyCall(); });
 }
 
 std::string TMainForm::ExpandMacros(std::string_view codes)
 {
-    const std::string hisCall = Latin1(HisCallEdit->text());
+    const std::string hisCall = Latin1(HisCallEdit_->text());
     return zorvek::ExpandMacros(codes, MacroSourcesOf(settings_, hisCall, SystemClock::Instance(), QtLocaleDateNames));
 }
 
-void TMainForm::InsertMacroText(const std::string& text) { InsertMacroIntoPane(TransmitMemo, text); }
+void TMainForm::InsertMacroText(const std::string& text) { InsertMacroIntoPane(TransmitMemo_, text); }
 
 void TMainForm::HisDeMyButtonClick()
 {
-    InsertButtonIntoPane(TransmitMemo, HisDeMyText(Latin1(HisCallEdit->text()), settings_.MyCall));
-    TransmitMemo->setFocus();
+    InsertButtonIntoPane(TransmitMemo_, HisDeMyText(Latin1(HisCallEdit_->text()), settings_.MyCall));
+    TransmitMemo_->setFocus();
 }
 
 void TMainForm::DeMyButtonClick()
 {
-    InsertButtonIntoPane(TransmitMemo, DeMyText(settings_.MyCall));
-    TransmitMemo->setFocus();
+    InsertButtonIntoPane(TransmitMemo_, DeMyText(settings_.MyCall));
+    TransmitMemo_->setFocus();
 }
 
 void TMainForm::EnterMyCall()
@@ -96,7 +96,7 @@ void TMainForm::EnterMyCall()
 
 void TMainForm::LogQso() { logger_->LogQso(); }
 
-void TMainForm::FocusHisCall() { HisCallEdit->setFocus(Qt::ShortcutFocusReason); }
+void TMainForm::FocusHisCall() { HisCallEdit_->setFocus(Qt::ShortcutFocusReason); }
 
 void TMainForm::SetReceiveFigures(bool figures) { runtime_.ReceiveShift = figures ? ShiftState::FIGS : ShiftState::LTRS; }
 

@@ -56,64 +56,64 @@ void TMainForm::BuildLayout()
     formFont.setPointSize(8);
     setFont(formFont);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* layout = new QVBoxLayout(Panel1);
+    Panel1_ = new QWidget(this);
+    Panel1_->setObjectName(QStringLiteral("Panel1"));
+    auto* layout = new QVBoxLayout(Panel1_);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    PaneSplitter = new TCallsignSplitter(QStringLiteral("Splitter2"), Panel1);
-    PaneSplitter->setMinimumWidth(kPaneMinWidth);
-    ReceivePanel = new TFramePanel(QStringLiteral("ReceivePanel"), palette().color(QPalette::Mid), PaneSplitter);
-    ReceiveMemo = MakePane("ReceiveMemo", ReceivePanel);
-    ReceiveMemo->setAccessibleName(QStringLiteral("Receive pane"));
+    paneSplitter_ = new TCallsignSplitter(QStringLiteral("Splitter2"), Panel1_);
+    paneSplitter_->setMinimumWidth(kPaneMinWidth);
+    ReceivePanel_ = new TFramePanel(QStringLiteral("ReceivePanel"), palette().color(QPalette::Mid), paneSplitter_);
+    ReceiveMemo_ = MakePane("ReceiveMemo", ReceivePanel_);
+    ReceiveMemo_->setAccessibleName(QStringLiteral("Receive pane"));
     // The frame is red until the first status refresh shows the transmit state.
-    TransmitPanel = new TFramePanel(QStringLiteral("TransmitPanel"), QColor(255, 0, 0), PaneSplitter);
-    TransmitMemo = MakePane("TransmitMemo", TransmitPanel);
-    TransmitMemo->setAccessibleName(QStringLiteral("Transmit pane"));
-    PaneSplitter->addWidget(ReceivePanel);
-    PaneSplitter->addWidget(TransmitPanel);
+    TransmitPanel_ = new TFramePanel(QStringLiteral("TransmitPanel"), QColor(255, 0, 0), paneSplitter_);
+    TransmitMemo_ = MakePane("TransmitMemo", TransmitPanel_);
+    TransmitMemo_->setAccessibleName(QStringLiteral("Transmit pane"));
+    paneSplitter_->addWidget(ReceivePanel_);
+    paneSplitter_->addWidget(TransmitPanel_);
     // A resized window grows the receive pane; the transmit pane keeps its height.
-    PaneSplitter->setStretchFactor(0, 1);
-    PaneSplitter->setStretchFactor(1, 0);
-    PaneSplitter->SetCanResize([this](int newSize) { return PaneSplitterCanResize(newSize); });
-    connect(PaneSplitter, &QSplitter::splitterMoved, this,
+    paneSplitter_->setStretchFactor(0, 1);
+    paneSplitter_->setStretchFactor(1, 0);
+    paneSplitter_->SetCanResize([this](int newSize) { return PaneSplitterCanResize(newSize); });
+    connect(paneSplitter_, &QSplitter::splitterMoved, this,
             [this] { Guarded(platform_, this, [this] { PaneSplitterMoved(); }); });
-    layout->addWidget(PaneSplitter);
+    layout->addWidget(paneSplitter_);
     // Below the panes, so neither pane nor the callsign row moves when it comes and goes.
     // The waterfall and the XY scope to its right share a row; each comes and goes by
     // itself, the row with them.
-    TuningRow_ = new QWidget(Panel1);
-    TuningRow_->setObjectName(QStringLiteral("TuningRow"));
-    auto* row = new QHBoxLayout(TuningRow_);
+    tuningRow_ = new QWidget(Panel1_);
+    tuningRow_->setObjectName(QStringLiteral("TuningRow"));
+    auto* row = new QHBoxLayout(tuningRow_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    TuningDisplay_ = new TTuningDisplay(TuningRow_);
-    TuningDisplay_->hide();
-    XYScope_ = new TXYScope(TuningRow_);
-    XYScope_->hide();
-    row->addWidget(TuningDisplay_, 1);
-    row->addWidget(XYScope_, 0, Qt::AlignRight);
-    TuningRow_->hide();
-    layout->addWidget(TuningRow_);
-    SignalBrowser_ = new TSignalBrowserPane(Panel1);
-    SignalBrowser_->hide();
-    layout->addWidget(SignalBrowser_);
-    setCentralWidget(Panel1);
+    tuningDisplay_ = new TTuningDisplay(tuningRow_);
+    tuningDisplay_->hide();
+    xyScope_ = new TXYScope(tuningRow_);
+    xyScope_->hide();
+    row->addWidget(tuningDisplay_, 1);
+    row->addWidget(xyScope_, 0, Qt::AlignRight);
+    tuningRow_->hide();
+    layout->addWidget(tuningRow_);
+    signalBrowser_ = new TSignalBrowserPane(Panel1_);
+    signalBrowser_->hide();
+    layout->addWidget(signalBrowser_);
+    setCentralWidget(Panel1_);
 
-    QWidget* bar = PaneSplitter->Bar();
-    HisCallLabel = new QLabel(QStringLiteral("HISCALL:"), bar);
-    HisCallLabel->setObjectName(QStringLiteral("HisCallLabel"));
-    HisCallLabel->setFont(BoldFont(this, 9));
-    HisCallLabel->adjustSize();
-    HisCallEdit = new QLineEdit(bar);
-    HisCallEdit->setObjectName(QStringLiteral("HisCallEdit"));
-    HisCallEdit->setAccessibleName(QStringLiteral("HISCALL"));
-    HisCallEdit->setFixedSize(121, 24);
-    HisDeMyButton = new QPushButton(QStringLiteral("HIS DE MY"), bar);
-    HisDeMyButton->setObjectName(QStringLiteral("HisDeMyButton"));
-    DeMyButton = new QPushButton(QStringLiteral("DE MY"), bar);
-    DeMyButton->setObjectName(QStringLiteral("DeMyButton"));
-    for (QPushButton* b : {HisDeMyButton, DeMyButton}) {
+    QWidget* bar = paneSplitter_->Bar();
+    HisCallLabel_ = new QLabel(QStringLiteral("HISCALL:"), bar);
+    HisCallLabel_->setObjectName(QStringLiteral("HisCallLabel"));
+    HisCallLabel_->setFont(BoldFont(this, 9));
+    HisCallLabel_->adjustSize();
+    HisCallEdit_ = new QLineEdit(bar);
+    HisCallEdit_->setObjectName(QStringLiteral("HisCallEdit"));
+    HisCallEdit_->setAccessibleName(QStringLiteral("HISCALL"));
+    HisCallEdit_->setFixedSize(121, 24);
+    HisDeMyButton_ = new QPushButton(QStringLiteral("HIS DE MY"), bar);
+    HisDeMyButton_->setObjectName(QStringLiteral("HisDeMyButton"));
+    DeMyButton_ = new QPushButton(QStringLiteral("DE MY"), bar);
+    DeMyButton_->setObjectName(QStringLiteral("DeMyButton"));
+    for (QPushButton* b : {HisDeMyButton_, DeMyButton_}) {
         b->setFixedSize(75, 25);
         b->setFont(BoldFont(this, 0));
         // Tab reaches them (they have no key of their own); a click leaves the keyboard where
@@ -121,24 +121,24 @@ void TMainForm::BuildLayout()
         b->setFocusPolicy(Qt::TabFocus);
     }
     // The keyboard reaches the tuning display with Tab from the callsign row.
-    setTabOrder(DeMyButton, TuningDisplay_);
+    setTabOrder(DeMyButton_, tuningDisplay_);
     PaneSplitterMoved();
 }
 
 bool TMainForm::PaneSplitterCanResize(int newSize) const
 {
-    return TransmitSizeAllowed(PaneSplitter->height(), newSize, PaneSplitter->handleWidth());
+    return TransmitSizeAllowed(paneSplitter_->height(), newSize, paneSplitter_->handleWidth());
 }
 
 void TMainForm::PaneSplitterMoved()
 {
     // The row rides on the bar: offsets from the bar's top.
-    HisCallLabel->move(10, 7);
-    HisCallEdit->move(72, 4);
-    HisDeMyButton->move(208, 2);
-    DeMyButton->move(288, 2);
-    for (QWidget* w : {static_cast<QWidget*>(HisCallLabel), static_cast<QWidget*>(HisCallEdit),
-                       static_cast<QWidget*>(HisDeMyButton), static_cast<QWidget*>(DeMyButton)})
+    HisCallLabel_->move(10, 7);
+    HisCallEdit_->move(72, 4);
+    HisDeMyButton_->move(208, 2);
+    DeMyButton_->move(288, 2);
+    for (QWidget* w : {static_cast<QWidget*>(HisCallLabel_), static_cast<QWidget*>(HisCallEdit_),
+                       static_cast<QWidget*>(HisDeMyButton_), static_cast<QWidget*>(DeMyButton_)})
         w->update();
 }
 
@@ -150,18 +150,18 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 
 void TMainForm::TuningMenuClick()
 {
-    settings_.TuningDisplay = TuningDisplay_->isHidden() ? "ON" : "OFF";
+    settings_.TuningDisplay = tuningDisplay_->isHidden() ? "ON" : "OFF";
     ShowTuningDisplay();
 }
 
 void TMainForm::ShowTuningDisplay()
 {
     const bool shown = TuningDisplayShown(settings_);
-    TuningDisplay_->setVisible(shown);
+    tuningDisplay_->setVisible(shown);
     menu_->CheckTuningDisplay(shown);
-    XYScope_->setVisible(settings_.XYScope);
+    xyScope_->setVisible(settings_.XYScope);
     menu_->CheckXYScope(settings_.XYScope);
-    TuningRow_->setVisible(shown || settings_.XYScope);
+    tuningRow_->setVisible(shown || settings_.XYScope);
 }
 
 void TMainForm::XYScopeMenuClick()
@@ -172,30 +172,30 @@ void TMainForm::XYScopeMenuClick()
 
 void TMainForm::SignalBrowserMenuClick()
 {
-    settings_.SignalBrowser = SignalBrowser_->isHidden() ? "ON" : "OFF";
+    settings_.SignalBrowser = signalBrowser_->isHidden() ? "ON" : "OFF";
     ShowSignalBrowser();
 }
 
 void TMainForm::ShowSignalBrowser()
 {
     const bool shown = settings_.SignalBrowser == "ON";
-    SignalBrowser_->setVisible(shown);
+    signalBrowser_->setVisible(shown);
     menu_->CheckSignalBrowser(shown);
 }
 
-int TMainForm::TransmitPanelHeight() const { return TransmitPanel->height(); }
+int TMainForm::TransmitPanelHeight() const { return TransmitPanel_->height(); }
 
 void TMainForm::SetTransmitPanelHeight(int height)
 {
-    const int total = PaneSplitter->height() > 0 ? PaneSplitter->height() : this->height();
-    PaneSplitter->setSizes({std::max(0, total - height - PaneSplitter->handleWidth()), height});
-    TransmitPanel->resize(TransmitPanel->width(), height);
+    const int total = paneSplitter_->height() > 0 ? paneSplitter_->height() : this->height();
+    paneSplitter_->setSizes({std::max(0, total - height - paneSplitter_->handleWidth()), height});
+    TransmitPanel_->resize(TransmitPanel_->width(), height);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     // The callsign buttons release the receive lock (HisDeMyButtonMouseMove, DeMyButtonMouseMove).
-    if (event->type() == QEvent::MouseMove && (watched == HisDeMyButton || watched == DeMyButton))
+    if (event->type() == QEvent::MouseMove && (watched == HisDeMyButton_ || watched == DeMyButton_))
         Guarded(platform_, this, [this] { receivePane_->ReleaseReceiveLock(); });
     return QMainWindow::eventFilter(watched, event);
 }

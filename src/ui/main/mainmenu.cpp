@@ -57,127 +57,127 @@ TMainMenu::TMainMenu(Platform& platform, QMainWindow* window) : platform_(platfo
 
 void TMainMenu::BuildMenus()
 {
-    MainMenu1 = new QMenuBar(window_);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    MainMenu1->setNativeMenuBar(false);
-    window_->setMenuBar(MainMenu1);
+    MainMenu1_ = new QMenuBar(window_);
+    MainMenu1_->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1_->setNativeMenuBar(false);
+    window_->setMenuBar(MainMenu1_);
 
-    File = SubMenu(window_, "File", "&File");
-    SaveReceive = Item(File, "SaveReceive", "Save &Receive");
-    SaveContinuous = Item(File, "SaveContinuous", "Save &Continuous");
-    File->addSeparator();
-    LoadTX = Item(File, "LoadTX", "&Load Transmit");
-    SendFile1 = Item(File, "SendFile1", "Send &Text File");
-    File->addSeparator();
-    PrintReceive1 = Item(File, "PrintReceive1", "&Print Receive...");
-    File->addSeparator();
-    Exit1 = Item(File, "Exit1", "E&xit");
-    MainMenu1->addMenu(File);
+    File_ = SubMenu(window_, "File", "&File");
+    SaveReceive_ = Item(File_, "SaveReceive", "Save &Receive");
+    SaveContinuous_ = Item(File_, "SaveContinuous", "Save &Continuous");
+    File_->addSeparator();
+    LoadTX_ = Item(File_, "LoadTX", "&Load Transmit");
+    SendFile1_ = Item(File_, "SendFile1", "Send &Text File");
+    File_->addSeparator();
+    PrintReceive1_ = Item(File_, "PrintReceive1", "&Print Receive...");
+    File_->addSeparator();
+    Exit1_ = Item(File_, "Exit1", "E&xit");
+    MainMenu1_->addMenu(File_);
 
-    Edit1 = SubMenu(window_, "Edit1", "&Edit");
-    CutMenu = Item(Edit1, "CutMenu", "Cu&t       Ctrl+X");
-    CopyMenu = Item(Edit1, "CopyMenu", "&Copy    Ctrl+C");
-    PasteMenu = Item(Edit1, "PasteMenu", "&Paste   Ctrl+V");
-    DeleteMenu = Item(Edit1, "DeleteMenu", "&Delete  Ctrl+Del");
-    MainMenu1->addMenu(Edit1);
+    Edit1_ = SubMenu(window_, "Edit1", "&Edit");
+    CutMenu_ = Item(Edit1_, "CutMenu", "Cu&t       Ctrl+X");
+    CopyMenu_ = Item(Edit1_, "CopyMenu", "&Copy    Ctrl+C");
+    PasteMenu_ = Item(Edit1_, "PasteMenu", "&Paste   Ctrl+V");
+    DeleteMenu_ = Item(Edit1_, "DeleteMenu", "&Delete  Ctrl+Del");
+    MainMenu1_->addMenu(Edit1_);
 
-    Option1 = SubMenu(window_, "Option1", "&Options");
-    SelectCode1 = SubMenu(Option1, "SelectCode1", "Code        (ALT-F1)");
-    BaudotMenu = Item(SelectCode1, "BaudotMenu", "&Baudot", true);
-    ASCIIMenu = Item(SelectCode1, "ASCIIMenu", "&ASCII", true);
-    Option1->addMenu(SelectCode1);
-    Speed1 = SubMenu(Option1, "Speed1", "Rate         (ALT-F2)");
+    Option1_ = SubMenu(window_, "Option1", "&Options");
+    SelectCode1_ = SubMenu(Option1_, "SelectCode1", "Code        (ALT-F1)");
+    BaudotMenu_ = Item(SelectCode1_, "BaudotMenu", "&Baudot", true);
+    ASCIIMenu_ = Item(SelectCode1_, "ASCIIMenu", "&ASCII", true);
+    Option1_->addMenu(SelectCode1_);
+    Speed1_ = SubMenu(Option1_, "Speed1", "Rate         (ALT-F2)");
     for (int i = 0; i < kRateCount; ++i)
-        RateMenuItems[i] = Item(Speed1, kRateItemNames[i], std::string(kRateTable[i]).c_str(), true);
-    Option1->addMenu(Speed1);
-    TXMode1 = SubMenu(Option1, "TXMode1", "TX Mode  (ALT-F7)");
-    CharMenu = Item(TXMode1, "CharMenu", "&Char", true);
-    WordMenu = Item(TXMode1, "WordMenu", "&Word", true);
-    LineMenu = Item(TXMode1, "LineMenu", "&Line", true);
-    Option1->addMenu(TXMode1);
-    USOSMenu = Item(Option1, "USOSMenu", "USOS      (ALT-F3)", true);
-    SyncMenu = Item(Option1, "SyncMenu", "SYNC       (ALT-F8)", true);
-    ASRMenu = Item(Option1, "ASRMenu", "ASR         (ALT-F9)", true);
-    TXENMenu = Item(Option1, "TXENMenu", "TX EN      (ALT-F10)", true);
-    MainMenu1->addMenu(Option1);
+        rateMenuItems_[i] = Item(Speed1_, kRateItemNames[i], std::string(kRateTable[i]).c_str(), true);
+    Option1_->addMenu(Speed1_);
+    TXMode1_ = SubMenu(Option1_, "TXMode1", "TX Mode  (ALT-F7)");
+    CharMenu_ = Item(TXMode1_, "CharMenu", "&Char", true);
+    WordMenu_ = Item(TXMode1_, "WordMenu", "&Word", true);
+    LineMenu_ = Item(TXMode1_, "LineMenu", "&Line", true);
+    Option1_->addMenu(TXMode1_);
+    USOSMenu_ = Item(Option1_, "USOSMenu", "USOS      (ALT-F3)", true);
+    SyncMenu_ = Item(Option1_, "SyncMenu", "SYNC       (ALT-F8)", true);
+    ASRMenu_ = Item(Option1_, "ASRMenu", "ASR         (ALT-F9)", true);
+    TXENMenu_ = Item(Option1_, "TXENMenu", "TX EN      (ALT-F10)", true);
+    MainMenu1_->addMenu(Option1_);
 
-    Configure1 = SubMenu(window_, "Configure1", "Confi&gure");
-    Fonts1 = Item(Configure1, "Fonts1", "&Fonts...   (CTRL-F)");
-    Settings1 = Item(Configure1, "Settings1", "My &Call... (CTRL-M)");
-    ASCII1 = Item(Configure1, "ASCII1", "&ASCII (Data/Parity)...");
-    Audio1 = Item(Configure1, "Audio1", "&Audio...");
-    Port1 = SubMenu(Configure1, "Port1", "&Port");
-    PortMenuItems[0] = Item(Port1, "None", "None", true);
+    Configure1_ = SubMenu(window_, "Configure1", "Confi&gure");
+    Fonts1_ = Item(Configure1_, "Fonts1", "&Fonts...   (CTRL-F)");
+    Settings1_ = Item(Configure1_, "Settings1", "My &Call... (CTRL-M)");
+    ASCII1_ = Item(Configure1_, "ASCII1", "&ASCII (Data/Parity)...");
+    audio1_ = Item(Configure1_, "Audio1", "&Audio...");
+    Port1_ = SubMenu(Configure1_, "Port1", "&Port");
+    portMenuItems_[0] = Item(Port1_, "None", "None", true);
     for (int n = 1; n <= kPortCount; ++n) {
         const std::string name = "COM" + std::to_string(n);
-        PortMenuItems[n] = Item(Port1, name.c_str(), name.c_str(), true);
+        portMenuItems_[n] = Item(Port1_, name.c_str(), name.c_str(), true);
     }
-    for (int n = 0; n <= kPortCount; ++n) PortMenuItems[n]->setData(n);  // the item's tag: the port number
-    Configure1->addMenu(Port1);
-    CTS1 = SubMenu(Configure1, "CTS1", "&CTS");
-    Active1 = Item(CTS1, "Active1", "&Active", true);
-    Ignore1 = Item(CTS1, "Ignore1", "&Ignore", true);
-    Configure1->addMenu(CTS1);
-    EchoMenu = Item(Configure1, "EchoMenu", "&Echo", true);
-    MainMenu1->addMenu(Configure1);
+    for (int n = 0; n <= kPortCount; ++n) portMenuItems_[n]->setData(n);  // the item's tag: the port number
+    Configure1_->addMenu(Port1_);
+    CTS1_ = SubMenu(Configure1_, "CTS1", "&CTS");
+    Active1_ = Item(CTS1_, "Active1", "&Active", true);
+    Ignore1_ = Item(CTS1_, "Ignore1", "&Ignore", true);
+    Configure1_->addMenu(CTS1_);
+    EchoMenu_ = Item(Configure1_, "EchoMenu", "&Echo", true);
+    MainMenu1_->addMenu(Configure1_);
 
-    View1 = SubMenu(window_, "View1", "&View");
-    ToolbarMenu = Item(View1, "ToolbarMenu", "&Tool Bar", true);
-    StatusbarMenu = Item(View1, "StatusbarMenu", "&Status Bar", true);
-    HereIsBarMenu = Item(View1, "HereIsBarMenu", "&Here-Is Bar    (ALT-X)", true);
-    TuningMenu = Item(View1, "TuningMenu", "&Tuning Display", true);
-    XYScopeMenu = Item(View1, "XYScopeMenu", "&XY Scope", true);
-    SignalBrowserMenu = Item(View1, "SignalBrowserMenu", "Signal &Browser", true);
-    MainMenu1->addMenu(View1);
+    View1_ = SubMenu(window_, "View1", "&View");
+    ToolbarMenu_ = Item(View1_, "ToolbarMenu", "&Tool Bar", true);
+    StatusbarMenu_ = Item(View1_, "StatusbarMenu", "&Status Bar", true);
+    HereIsBarMenu_ = Item(View1_, "HereIsBarMenu", "&Here-Is Bar    (ALT-X)", true);
+    tuningMenu_ = Item(View1_, "TuningMenu", "&Tuning Display", true);
+    xyScopeMenu_ = Item(View1_, "XYScopeMenu", "&XY Scope", true);
+    signalBrowserMenu_ = Item(View1_, "SignalBrowserMenu", "Signal &Browser", true);
+    MainMenu1_->addMenu(View1_);
 
-    I1 = Item(MainMenu1, "I1", "I");
-    ClearRXALTU1 = Item(MainMenu1, "ClearRXALTU1", "Clear RX (ALT-&U)");
-    ClearTX1 = Item(MainMenu1, "ClearTX1", "Clear TX  (ALT-&V)");
-    I2 = Item(MainMenu1, "I2", "I");
-    MarkAsMenuDivider(I1);
-    MarkAsMenuDivider(I2);
+    I1_ = Item(MainMenu1_, "I1", "I");
+    ClearRXALTU1_ = Item(MainMenu1_, "ClearRXALTU1", "Clear RX (ALT-&U)");
+    ClearTX1_ = Item(MainMenu1_, "ClearTX1", "Clear TX  (ALT-&V)");
+    I2_ = Item(MainMenu1_, "I2", "I");
+    MarkAsMenuDivider(I1_);
+    MarkAsMenuDivider(I2_);
 
-    Help1 = SubMenu(window_, "Help1", "&Help");
-    Manual1 = Item(Help1, "Manual1", "Operator's &Manual...");
-    Hotkeys1 = Item(Help1, "Hotkeys1", "&Hotkeys...");
-    FeaturesMenu = Item(Help1, "FeaturesMenu", "&Features...");
-    Help1->addSeparator();
-    About1 = Item(Help1, "About1", "&About...");
-    MainMenu1->addMenu(Help1);
+    Help1_ = SubMenu(window_, "Help1", "&Help");
+    manual1_ = Item(Help1_, "Manual1", "Operator's &Manual...");
+    Hotkeys1_ = Item(Help1_, "Hotkeys1", "&Hotkeys...");
+    FeaturesMenu_ = Item(Help1_, "FeaturesMenu", "&Features...");
+    Help1_->addSeparator();
+    About1_ = Item(Help1_, "About1", "&About...");
+    MainMenu1_->addMenu(Help1_);
 
     // Dividers, and commands whose windows and features are not part of the terminal yet.
-    Disable({I1, I2, LoadTX, SendFile1, Fonts1, ASCII1, Audio1, HereIsBarMenu, About1});
+    Disable({I1_, I2_, LoadTX_, SendFile1_, Fonts1_, ASCII1_, audio1_, HereIsBarMenu_, About1_});
 }
 
 void TMainMenu::BuildPopups()
 {
     ReceivePopup_ = new QMenu(window_);
     ReceivePopup_->setObjectName(QStringLiteral("ReceivePopup"));
-    HisCallPopup = Item(ReceivePopup_, "HisCallPopup", "&HisCall");
+    HisCallPopup_ = Item(ReceivePopup_, "HisCallPopup", "&HisCall");
     ReceivePopup_->addSeparator();
-    CutPopup = Item(ReceivePopup_, "CutPopup", "Cu&t");
-    CopyPopup = Item(ReceivePopup_, "CopyPopup", "&Copy");
-    PastePopup = Item(ReceivePopup_, "PastePopup", "&Paste");
-    DeletePopup = Item(ReceivePopup_, "DeletePopup", "&Delete");
+    CutPopup_ = Item(ReceivePopup_, "CutPopup", "Cu&t");
+    CopyPopup_ = Item(ReceivePopup_, "CopyPopup", "&Copy");
+    PastePopup_ = Item(ReceivePopup_, "PastePopup", "&Paste");
+    DeletePopup_ = Item(ReceivePopup_, "DeletePopup", "&Delete");
     ReceivePopup_->addSeparator();
-    SelectAllPopup = Item(ReceivePopup_, "SelectAllPopup", "Select &All");
+    SelectAllPopup_ = Item(ReceivePopup_, "SelectAllPopup", "Select &All");
     // The receive side's opening handler enables them by the receive pane's selection.
-    Disable({HisCallPopup, CutPopup, CopyPopup, PastePopup, DeletePopup, SelectAllPopup});
+    Disable({HisCallPopup_, CutPopup_, CopyPopup_, PastePopup_, DeletePopup_, SelectAllPopup_});
 
     TransmitPopUp_ = new QMenu(window_);
     TransmitPopUp_->setObjectName(QStringLiteral("TransmitPopUp"));
-    Cut1 = Item(TransmitPopUp_, "Cut1", "Cu&t");
-    Copy1 = Item(TransmitPopUp_, "Copy1", "&Copy");
-    Paste1 = Item(TransmitPopUp_, "Paste1", "&Paste");
-    Delete1 = Item(TransmitPopUp_, "Delete1", "&Delete");
+    Cut1_ = Item(TransmitPopUp_, "Cut1", "Cu&t");
+    Copy1_ = Item(TransmitPopUp_, "Copy1", "&Copy");
+    Paste1_ = Item(TransmitPopUp_, "Paste1", "&Paste");
+    Delete1_ = Item(TransmitPopUp_, "Delete1", "&Delete");
 }
 
 void TMainMenu::AddLogCommands(QAction* logQso, QAction* logWindow)
 {
-    QAction* before = PrintReceive1;
-    File->insertAction(before, logQso);
-    File->insertAction(before, logWindow);
-    File->insertSeparator(before);
+    QAction* before = PrintReceive1_;
+    File_->insertAction(before, logQso);
+    File_->insertAction(before, logWindow);
+    File_->insertSeparator(before);
 }
 
 void TMainMenu::OnTrigger(QAction* action, std::function<void()> handler)
@@ -195,54 +195,54 @@ void TMainMenu::Bind(const MainMenuTargets& t)
     };
 
     TReceivePane& rx = t.Receive;
-    OnTrigger(SaveReceive, [&rx] { rx.SaveReceiveClick(); });
-    OnTrigger(SaveContinuous, [&rx] { rx.SaveContinuousClick(); });
-    OnTrigger(PrintReceive1, [&rx] { rx.PrintReceive1Click(); });
-    OnTrigger(Exit1, [this] { window_->close(); });
-    onShow(Edit1, [this] { Edit1Click(); });
-    OnTrigger(CutMenu, [this] { CutMenuClick(); });
-    OnTrigger(CopyMenu, [this] { CopyMenuClick(); });
-    OnTrigger(PasteMenu, [this] { PasteMenuClick(); });
-    OnTrigger(DeleteMenu, [this] { DeleteMenuClick(); });
+    OnTrigger(SaveReceive_, [&rx] { rx.SaveReceiveClick(); });
+    OnTrigger(SaveContinuous_, [&rx] { rx.SaveContinuousClick(); });
+    OnTrigger(PrintReceive1_, [&rx] { rx.PrintReceive1Click(); });
+    OnTrigger(Exit1_, [this] { window_->close(); });
+    onShow(Edit1_, [this] { Edit1Click(); });
+    OnTrigger(CutMenu_, [this] { CutMenuClick(); });
+    OnTrigger(CopyMenu_, [this] { CopyMenuClick(); });
+    OnTrigger(PasteMenu_, [this] { PasteMenuClick(); });
+    OnTrigger(DeleteMenu_, [this] { DeleteMenuClick(); });
 
     TModeControls& modes = t.Modes;
-    OnTrigger(BaudotMenu, [&modes] { modes.BaudotMenuClick(); });
-    OnTrigger(ASCIIMenu, [&modes] { modes.ASCIIMenuClick(); });
-    for (int i = 0; i < kRateCount; ++i) OnTrigger(RateMenuItems[i], [&modes, i] { modes.RateMenuItemClick(i); });
-    OnTrigger(CharMenu, [&modes] { modes.CharMenuClick(); });
-    OnTrigger(WordMenu, [&modes] { modes.WordMenuClick(); });
-    OnTrigger(LineMenu, [&modes] { modes.LineMenuClick(); });
-    OnTrigger(USOSMenu, [&modes] { modes.USOSMenuClick(); });
-    OnTrigger(SyncMenu, [&modes] { modes.SyncMenuClick(); });
-    OnTrigger(ASRMenu, [&modes] { modes.ASRMenuClick(); });
-    OnTrigger(TXENMenu, [&modes] { modes.TXENMenuClick(); });
-    OnTrigger(Active1, [&modes] { modes.Active1Click(); });
-    OnTrigger(Ignore1, [&modes] { modes.Ignore1Click(); });
-    OnTrigger(EchoMenu, [&modes] { modes.EchoMenuClick(); });
-    OnTrigger(ToolbarMenu, [&modes] { modes.ToolbarMenuClick(); });
+    OnTrigger(BaudotMenu_, [&modes] { modes.BaudotMenuClick(); });
+    OnTrigger(ASCIIMenu_, [&modes] { modes.ASCIIMenuClick(); });
+    for (int i = 0; i < kRateCount; ++i) OnTrigger(rateMenuItems_[i], [&modes, i] { modes.RateMenuItemClick(i); });
+    OnTrigger(CharMenu_, [&modes] { modes.CharMenuClick(); });
+    OnTrigger(WordMenu_, [&modes] { modes.WordMenuClick(); });
+    OnTrigger(LineMenu_, [&modes] { modes.LineMenuClick(); });
+    OnTrigger(USOSMenu_, [&modes] { modes.USOSMenuClick(); });
+    OnTrigger(SyncMenu_, [&modes] { modes.SyncMenuClick(); });
+    OnTrigger(ASRMenu_, [&modes] { modes.ASRMenuClick(); });
+    OnTrigger(TXENMenu_, [&modes] { modes.TXENMenuClick(); });
+    OnTrigger(Active1_, [&modes] { modes.Active1Click(); });
+    OnTrigger(Ignore1_, [&modes] { modes.Ignore1Click(); });
+    OnTrigger(EchoMenu_, [&modes] { modes.EchoMenuClick(); });
+    OnTrigger(ToolbarMenu_, [&modes] { modes.ToolbarMenuClick(); });
 
     TPortLink& port = t.Port;
     for (int n = 0; n <= kPortCount; ++n)
-        OnTrigger(PortMenuItems[n], [this, &port, n] {
+        OnTrigger(portMenuItems_[n], [this, &port, n] {
             port.PortMenuItemClick(n);
             emit PortChosen();
         });
 
     TStatusPanel& status = t.Status;
-    OnTrigger(StatusbarMenu, [&status] { status.StatusbarMenuClick(); });
+    OnTrigger(StatusbarMenu_, [&status] { status.StatusbarMenuClick(); });
 
-    OnTrigger(ClearRXALTU1, [&rx] { rx.ClearRXALTU1Click(); });
-    OnTrigger(ClearTX1, [&tx = t.Transmit] { tx.ClearTX1Click(); });
-    OnTrigger(Hotkeys1, [this] { Hotkeys1Click(); });
-    OnTrigger(FeaturesMenu, [this] { FeaturesMenuClick(); });
+    OnTrigger(ClearRXALTU1_, [&rx] { rx.ClearRXALTU1Click(); });
+    OnTrigger(ClearTX1_, [&tx = t.Transmit] { tx.ClearTX1Click(); });
+    OnTrigger(Hotkeys1_, [this] { Hotkeys1Click(); });
+    OnTrigger(FeaturesMenu_, [this] { FeaturesMenuClick(); });
 
     onShow(ReceivePopup_, [this, &rx] { rx.ReceivePopupPopup(ReceivePopup_); });
-    OnTrigger(HisCallPopup, [&rx] { rx.HisCallPopupClick(); });
-    OnTrigger(CutPopup, [&rx] { rx.CutPopupClick(); });
-    OnTrigger(CopyPopup, [&rx] { rx.CopyPopupClick(); });
-    OnTrigger(PastePopup, [&rx] { rx.PastePopupClick(); });
-    OnTrigger(DeletePopup, [&rx] { rx.DeletePopupClick(); });
-    OnTrigger(SelectAllPopup, [&rx] { rx.SelectAllPopupClick(); });
+    OnTrigger(HisCallPopup_, [&rx] { rx.HisCallPopupClick(); });
+    OnTrigger(CutPopup_, [&rx] { rx.CutPopupClick(); });
+    OnTrigger(CopyPopup_, [&rx] { rx.CopyPopupClick(); });
+    OnTrigger(PastePopup_, [&rx] { rx.PastePopupClick(); });
+    OnTrigger(DeletePopup_, [&rx] { rx.DeletePopupClick(); });
+    OnTrigger(SelectAllPopup_, [&rx] { rx.SelectAllPopupClick(); });
     // Both panes open it, as operators know it.
     for (TPaneEdit* pane : {t.Receive.Memo(), t.Transmit.Memo()}) {
         pane->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -252,10 +252,10 @@ void TMainMenu::Bind(const MainMenuTargets& t)
 
     TTransmitPane& tx = t.Transmit;
     onShow(TransmitPopUp_, [this, &tx] { tx.TransmitPopUpPopup(TransmitPopUp_); });
-    OnTrigger(Cut1, [&tx] { tx.Cut1Click(); });
-    OnTrigger(Copy1, [&tx] { tx.Copy1Click(); });
-    OnTrigger(Paste1, [&tx] { tx.Paste1Click(); });
-    OnTrigger(Delete1, [&tx] { tx.Delete1Click(); });
+    OnTrigger(Cut1_, [&tx] { tx.Cut1Click(); });
+    OnTrigger(Copy1_, [&tx] { tx.Copy1Click(); });
+    OnTrigger(Paste1_, [&tx] { tx.Paste1Click(); });
+    OnTrigger(Delete1_, [&tx] { tx.Delete1Click(); });
 }
 
 void TMainMenu::SetViewers(TFeaturesForm* features, THelpForm* help)
@@ -267,44 +267,44 @@ void TMainMenu::SetViewers(TFeaturesForm* features, THelpForm* help)
 void TMainMenu::SetDialogCommands(std::function<void()> fonts, std::function<void()> ascii,
                                   std::function<void()> about)
 {
-    OnTrigger(Fonts1, std::move(fonts));
-    OnTrigger(ASCII1, std::move(ascii));
-    OnTrigger(About1, std::move(about));
-    for (QAction* a : {Fonts1, ASCII1, About1}) a->setEnabled(true);
+    OnTrigger(Fonts1_, std::move(fonts));
+    OnTrigger(ASCII1_, std::move(ascii));
+    OnTrigger(About1_, std::move(about));
+    for (QAction* a : {Fonts1_, ASCII1_, About1_}) a->setEnabled(true);
 }
 
 void TMainMenu::BindLoadTransmit(std::function<void()> handler)
 {
-    OnTrigger(LoadTX, std::move(handler));
-    LoadTX->setEnabled(true);
+    OnTrigger(LoadTX_, std::move(handler));
+    LoadTX_->setEnabled(true);
 }
 
 void TMainMenu::BindSendFile(std::function<void()> handler)
 {
-    OnTrigger(SendFile1, std::move(handler));
-    SendFile1->setEnabled(true);
+    OnTrigger(SendFile1_, std::move(handler));
+    SendFile1_->setEnabled(true);
 }
 
 void TMainMenu::BindHereIsBar(std::function<void()> toggle)
 {
-    OnTrigger(HereIsBarMenu, std::move(toggle));
-    HereIsBarMenu->setEnabled(true);
+    OnTrigger(HereIsBarMenu_, std::move(toggle));
+    HereIsBarMenu_->setEnabled(true);
 }
 
-void TMainMenu::SetManualCommand(std::function<void()> open) { OnTrigger(Manual1, std::move(open)); }
+void TMainMenu::SetManualCommand(std::function<void()> open) { OnTrigger(manual1_, std::move(open)); }
 
 void TMainMenu::BindAudio(std::function<void()> handler)
 {
-    OnTrigger(Audio1, std::move(handler));
-    Audio1->setEnabled(true);
+    OnTrigger(audio1_, std::move(handler));
+    audio1_->setEnabled(true);
 }
 
-void TMainMenu::BindTuningDisplay(std::function<void()> toggle) { OnTrigger(TuningMenu, std::move(toggle)); }
-void TMainMenu::CheckTuningDisplay(bool on) { TuningMenu->setChecked(on); }
-void TMainMenu::BindXYScope(std::function<void()> toggle) { OnTrigger(XYScopeMenu, std::move(toggle)); }
-void TMainMenu::CheckXYScope(bool on) { XYScopeMenu->setChecked(on); }
-void TMainMenu::BindSignalBrowser(std::function<void()> toggle) { OnTrigger(SignalBrowserMenu, std::move(toggle)); }
-void TMainMenu::CheckSignalBrowser(bool on) { SignalBrowserMenu->setChecked(on); }
+void TMainMenu::BindTuningDisplay(std::function<void()> toggle) { OnTrigger(tuningMenu_, std::move(toggle)); }
+void TMainMenu::CheckTuningDisplay(bool on) { tuningMenu_->setChecked(on); }
+void TMainMenu::BindXYScope(std::function<void()> toggle) { OnTrigger(xyScopeMenu_, std::move(toggle)); }
+void TMainMenu::CheckXYScope(bool on) { xyScopeMenu_->setChecked(on); }
+void TMainMenu::BindSignalBrowser(std::function<void()> toggle) { OnTrigger(signalBrowserMenu_, std::move(toggle)); }
+void TMainMenu::CheckSignalBrowser(bool on) { signalBrowserMenu_->setChecked(on); }
 
 void TMainMenu::FeaturesMenuClick()
 {
@@ -321,10 +321,10 @@ void TMainMenu::Hotkeys1Click()
 void TMainMenu::Edit1Click()
 {
     const bool selection = transmit_->HasSelection() || receive_->HasSelection();
-    CutMenu->setEnabled(selection);
-    CopyMenu->setEnabled(selection);
-    DeleteMenu->setEnabled(selection);
-    PasteMenu->setEnabled(!platform_.clipboardText().isEmpty());
+    CutMenu_->setEnabled(selection);
+    CopyMenu_->setEnabled(selection);
+    DeleteMenu_->setEnabled(selection);
+    PasteMenu_->setEnabled(!platform_.clipboardText().isEmpty());
 }
 
 void TMainMenu::OnSelection(void (TTransmitPane::*onTransmit)(), void (TReceivePane::*onReceive)())
@@ -351,42 +351,42 @@ void TMainMenu::PasteMenuClick()
 
 void TMainMenu::CheckRate(const std::string& rate)
 {
-    for (int i = 0; i < kRateCount; ++i) RateMenuItems[i]->setChecked(kRateTable[i] == rate);
+    for (int i = 0; i < kRateCount; ++i) rateMenuItems_[i]->setChecked(kRateTable[i] == rate);
 }
 
 void TMainMenu::CheckCode(bool baudot)
 {
-    BaudotMenu->setChecked(baudot);
-    ASCIIMenu->setChecked(!baudot);
+    BaudotMenu_->setChecked(baudot);
+    ASCIIMenu_->setChecked(!baudot);
 }
 
 void TMainMenu::CheckMode(const std::string& mode)
 {
-    CharMenu->setChecked(mode == "CHAR");
-    WordMenu->setChecked(mode == "WORD");
-    LineMenu->setChecked(mode == "LINE");
+    CharMenu_->setChecked(mode == "CHAR");
+    WordMenu_->setChecked(mode == "WORD");
+    LineMenu_->setChecked(mode == "LINE");
 }
 
-void TMainMenu::CheckUSOS(bool on) { USOSMenu->setChecked(on); }
-void TMainMenu::CheckSync(bool on) { SyncMenu->setChecked(on); }
-void TMainMenu::CheckASR(bool on) { ASRMenu->setChecked(on); }
-void TMainMenu::CheckTXEnabled(bool on) { TXENMenu->setChecked(on); }
+void TMainMenu::CheckUSOS(bool on) { USOSMenu_->setChecked(on); }
+void TMainMenu::CheckSync(bool on) { SyncMenu_->setChecked(on); }
+void TMainMenu::CheckASR(bool on) { ASRMenu_->setChecked(on); }
+void TMainMenu::CheckTXEnabled(bool on) { TXENMenu_->setChecked(on); }
 
 void TMainMenu::CheckCTSMode(const std::string& cts)
 {
-    Active1->setChecked(cts == "ACTIVE");
-    Ignore1->setChecked(cts == "IGNORE");
+    Active1_->setChecked(cts == "ACTIVE");
+    Ignore1_->setChecked(cts == "IGNORE");
 }
 
-void TMainMenu::CheckEcho(bool on) { EchoMenu->setChecked(on); }
+void TMainMenu::CheckEcho(bool on) { EchoMenu_->setChecked(on); }
 
 void TMainMenu::CheckPort(int item)
 {
-    for (int i = 0; i <= kPortCount; ++i) PortMenuItems[i]->setChecked(i == item);
+    for (int i = 0; i <= kPortCount; ++i) portMenuItems_[i]->setChecked(i == item);
 }
 
-void TMainMenu::CheckToolBar(bool on) { ToolbarMenu->setChecked(on); }
-void TMainMenu::CheckStatusBar(bool on) { StatusbarMenu->setChecked(on); }
-void TMainMenu::CheckHereIsBar(bool on) { HereIsBarMenu->setChecked(on); }
+void TMainMenu::CheckToolBar(bool on) { ToolbarMenu_->setChecked(on); }
+void TMainMenu::CheckStatusBar(bool on) { StatusbarMenu_->setChecked(on); }
+void TMainMenu::CheckHereIsBar(bool on) { HereIsBarMenu_->setChecked(on); }
 
 } // namespace zorvek

@@ -48,7 +48,7 @@ public:
     // The windows of the Help menu, created after the main window.
     void SetViewers(TFeaturesForm* features, THelpForm* help);
     // My Call... (Settings1), run by the window that keeps the callsign.
-    void BindMyCall(std::function<void()> handler) { OnTrigger(Settings1, std::move(handler)); }
+    void BindMyCall(std::function<void()> handler) { OnTrigger(Settings1_, std::move(handler)); }
     // Binds and enables Fonts..., ASCII (Data/Parity)... and About... once their dialogs exist.
     void SetDialogCommands(std::function<void()> fonts, std::function<void()> ascii, std::function<void()> about);
     // Binds and enables Load Transmit, Send Text File (once its window exists) and the
@@ -75,7 +75,7 @@ public:
     QMenu* ReceivePopup() const { return ReceivePopup_; }
     QMenu* TransmitPopUp() const { return TransmitPopUp_; }
     // The File menu item whose caption shows whether continuous saving runs.
-    QAction* SaveContinuousItem() const { return SaveContinuous; }
+    QAction* SaveContinuousItem() const { return SaveContinuous_; }
 
     // Edit menu: acts on the transmit pane's selection first, else the receive pane's.
     void Edit1Click();
@@ -119,75 +119,75 @@ private:
     TFeaturesForm* FeaturesForm_ = nullptr;
     THelpForm* HelpForm_ = nullptr;
 
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* File = nullptr;
-    QAction* SaveReceive = nullptr;
-    QAction* SaveContinuous = nullptr;
-    QAction* LoadTX = nullptr;
-    QAction* SendFile1 = nullptr;
-    QAction* PrintReceive1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QMenu* Edit1 = nullptr;
-    QAction* CutMenu = nullptr;
-    QAction* CopyMenu = nullptr;
-    QAction* PasteMenu = nullptr;
-    QAction* DeleteMenu = nullptr;
-    QMenu* Option1 = nullptr;
-    QMenu* SelectCode1 = nullptr;
-    QAction* BaudotMenu = nullptr;
-    QAction* ASCIIMenu = nullptr;
-    QMenu* Speed1 = nullptr;
-    QAction* RateMenuItems[kRateCount] = {};  // Rate30 .. N576001, in rate-table order
-    QMenu* TXMode1 = nullptr;
-    QAction* CharMenu = nullptr;
-    QAction* WordMenu = nullptr;
-    QAction* LineMenu = nullptr;
-    QAction* USOSMenu = nullptr;
-    QAction* SyncMenu = nullptr;
-    QAction* ASRMenu = nullptr;
-    QAction* TXENMenu = nullptr;
-    QMenu* Configure1 = nullptr;
-    QAction* Fonts1 = nullptr;
-    QAction* Settings1 = nullptr;
-    QAction* ASCII1 = nullptr;
-    QAction* Audio1 = nullptr;
-    QMenu* Port1 = nullptr;
-    QAction* PortMenuItems[kPortCount + 1] = {};  // "None", then COM1 .. COM8
-    QMenu* CTS1 = nullptr;
-    QAction* Active1 = nullptr;
-    QAction* Ignore1 = nullptr;
-    QAction* EchoMenu = nullptr;
-    QMenu* View1 = nullptr;
-    QAction* ToolbarMenu = nullptr;
-    QAction* StatusbarMenu = nullptr;
-    QAction* HereIsBarMenu = nullptr;
-    QAction* TuningMenu = nullptr;
-    QAction* XYScopeMenu = nullptr;
-    QAction* SignalBrowserMenu = nullptr;
-    QAction* I1 = nullptr;
-    QAction* ClearRXALTU1 = nullptr;
-    QAction* ClearTX1 = nullptr;
-    QAction* I2 = nullptr;
-    QMenu* Help1 = nullptr;
-    QAction* Manual1 = nullptr;
-    QAction* Hotkeys1 = nullptr;
-    QAction* FeaturesMenu = nullptr;
-    QAction* About1 = nullptr;
+    QMenuBar* MainMenu1_ = nullptr;
+    QMenu* File_ = nullptr;
+    QAction* SaveReceive_ = nullptr;
+    QAction* SaveContinuous_ = nullptr;
+    QAction* LoadTX_ = nullptr;
+    QAction* SendFile1_ = nullptr;
+    QAction* PrintReceive1_ = nullptr;
+    QAction* Exit1_ = nullptr;
+    QMenu* Edit1_ = nullptr;
+    QAction* CutMenu_ = nullptr;
+    QAction* CopyMenu_ = nullptr;
+    QAction* PasteMenu_ = nullptr;
+    QAction* DeleteMenu_ = nullptr;
+    QMenu* Option1_ = nullptr;
+    QMenu* SelectCode1_ = nullptr;
+    QAction* BaudotMenu_ = nullptr;
+    QAction* ASCIIMenu_ = nullptr;
+    QMenu* Speed1_ = nullptr;
+    QAction* rateMenuItems_[kRateCount] = {};  // Rate30 .. N576001, in rate-table order
+    QMenu* TXMode1_ = nullptr;
+    QAction* CharMenu_ = nullptr;
+    QAction* WordMenu_ = nullptr;
+    QAction* LineMenu_ = nullptr;
+    QAction* USOSMenu_ = nullptr;
+    QAction* SyncMenu_ = nullptr;
+    QAction* ASRMenu_ = nullptr;
+    QAction* TXENMenu_ = nullptr;
+    QMenu* Configure1_ = nullptr;
+    QAction* Fonts1_ = nullptr;
+    QAction* Settings1_ = nullptr;
+    QAction* ASCII1_ = nullptr;
+    QAction* audio1_ = nullptr;
+    QMenu* Port1_ = nullptr;
+    QAction* portMenuItems_[kPortCount + 1] = {};  // "None", then COM1 .. COM8
+    QMenu* CTS1_ = nullptr;
+    QAction* Active1_ = nullptr;
+    QAction* Ignore1_ = nullptr;
+    QAction* EchoMenu_ = nullptr;
+    QMenu* View1_ = nullptr;
+    QAction* ToolbarMenu_ = nullptr;
+    QAction* StatusbarMenu_ = nullptr;
+    QAction* HereIsBarMenu_ = nullptr;
+    QAction* tuningMenu_ = nullptr;
+    QAction* xyScopeMenu_ = nullptr;
+    QAction* signalBrowserMenu_ = nullptr;
+    QAction* I1_ = nullptr;
+    QAction* ClearRXALTU1_ = nullptr;
+    QAction* ClearTX1_ = nullptr;
+    QAction* I2_ = nullptr;
+    QMenu* Help1_ = nullptr;
+    QAction* manual1_ = nullptr;
+    QAction* Hotkeys1_ = nullptr;
+    QAction* FeaturesMenu_ = nullptr;
+    QAction* About1_ = nullptr;
 
     // Context menu of both panes; its commands act on the receive pane.
     QMenu* ReceivePopup_ = nullptr;
-    QAction* HisCallPopup = nullptr;
-    QAction* CutPopup = nullptr;
-    QAction* CopyPopup = nullptr;
-    QAction* PastePopup = nullptr;
-    QAction* DeletePopup = nullptr;
-    QAction* SelectAllPopup = nullptr;
+    QAction* HisCallPopup_ = nullptr;
+    QAction* CutPopup_ = nullptr;
+    QAction* CopyPopup_ = nullptr;
+    QAction* PastePopup_ = nullptr;
+    QAction* DeletePopup_ = nullptr;
+    QAction* SelectAllPopup_ = nullptr;
     // The transmit pane's own commands; they serve the Edit menu.
     QMenu* TransmitPopUp_ = nullptr;
-    QAction* Cut1 = nullptr;
-    QAction* Copy1 = nullptr;
-    QAction* Paste1 = nullptr;
-    QAction* Delete1 = nullptr;
+    QAction* Cut1_ = nullptr;
+    QAction* Copy1_ = nullptr;
+    QAction* Paste1_ = nullptr;
+    QAction* Delete1_ = nullptr;
 };
 
 } // namespace zorvek

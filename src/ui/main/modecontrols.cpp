@@ -64,64 +64,64 @@ TModeControls::TModeControls(Platform& platform, QMainWindow* window, TerminalSe
 // sunken dividers between the groups.
 void TModeControls::BuildToolBar(QMainWindow* window)
 {
-    MainToolBar = new QToolBar(QStringLiteral("MainToolBar"), window);
-    MainToolBar->setObjectName(QStringLiteral("MainToolBar"));
-    MainToolBar->setMovable(false);
-    MainToolBar->setFloatable(false);
-    MainToolBar->toggleViewAction()->setVisible(false);
-    MainToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
-    MainToolBar->layout()->setSpacing(0);
-    MainToolBar->layout()->setContentsMargins(1, 1, 1, 1);
-    window->addToolBar(Qt::TopToolBarArea, MainToolBar);
-    NameToolBarOverflow(MainToolBar);
+    MainToolBar_ = new QToolBar(QStringLiteral("MainToolBar"), window);
+    MainToolBar_->setObjectName(QStringLiteral("MainToolBar"));
+    MainToolBar_->setMovable(false);
+    MainToolBar_->setFloatable(false);
+    MainToolBar_->toggleViewAction()->setVisible(false);
+    MainToolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    MainToolBar_->layout()->setSpacing(0);
+    MainToolBar_->layout()->setContentsMargins(1, 1, 1, 1);
+    window->addToolBar(Qt::TopToolBarArea, MainToolBar_);
+    NameToolBarOverflow(MainToolBar_);
 
     using Place = TSpeedButton::CaptionPlace;
     auto button = [this](const char* name, const char* caption, Place place, bool latching, const char* picture) {
-        auto* b = new TSpeedButton(QString::fromLatin1(name), QString::fromLatin1(caption), place, latching, MainToolBar);
+        auto* b = new TSpeedButton(QString::fromLatin1(name), QString::fromLatin1(caption), place, latching, MainToolBar_);
         b->setIcon(Picture(picture));
         return b;
     };
-    ContImage1 = Picture("cont-idle");
-    ContImage2 = Picture("cont-keyed");
-    TXDisableSpeedButton = button("TXDisableSpeedButton", "TX DIS", Place::Below, true, "tx-enable");
-    TXCONTSpeedButton = button("TXCONTSpeedButton", "CONT", Place::Below, true, "cont-idle");
-    TXCONTSpeedButton->setIcon(ContImage1);
-    TXModeSpeedButton = button("TXModeSpeedButton", "CHAR", Place::Below, false, "tx-mode");
-    QWidget* panel8 = Divider("Panel8", MainToolBar);
-    CodeSpeedButton = button("CodeSpeedButton", "Baudot", Place::Above, true, "code");
-    RateSpeedButton = button("RateSpeedButton", "30", Place::Above, false, "rate");
-    RateUpDown = new TUpDown(QStringLiteral("RateUpDown"), -1, kRateCount, MainToolBar);
-    RateUpDown->SetArrowNames(QStringLiteral("Rate up"), QStringLiteral("Rate down"));
-    QWidget* panel9 = Divider("Panel9", MainToolBar);
-    USOSSpeedButton = button("USOSSpeedButton", "OFF", Place::Above, true, "usos");
-    SyncSpeedButton = button("SyncSpeedButton", "OFF", Place::Above, true, "sync");
+    ContImage1_ = Picture("cont-idle");
+    ContImage2_ = Picture("cont-keyed");
+    TXDisableSpeedButton_ = button("TXDisableSpeedButton", "TX DIS", Place::Below, true, "tx-enable");
+    TXCONTSpeedButton_ = button("TXCONTSpeedButton", "CONT", Place::Below, true, "cont-idle");
+    TXCONTSpeedButton_->setIcon(ContImage1_);
+    TXModeSpeedButton_ = button("TXModeSpeedButton", "CHAR", Place::Below, false, "tx-mode");
+    QWidget* panel8 = Divider("Panel8", MainToolBar_);
+    CodeSpeedButton_ = button("CodeSpeedButton", "Baudot", Place::Above, true, "code");
+    RateSpeedButton_ = button("RateSpeedButton", "30", Place::Above, false, "rate");
+    RateUpDown_ = new TUpDown(QStringLiteral("RateUpDown"), -1, kRateCount, MainToolBar_);
+    RateUpDown_->SetArrowNames(QStringLiteral("Rate up"), QStringLiteral("Rate down"));
+    QWidget* panel9 = Divider("Panel9", MainToolBar_);
+    USOSSpeedButton_ = button("USOSSpeedButton", "OFF", Place::Above, true, "usos");
+    SyncSpeedButton_ = button("SyncSpeedButton", "OFF", Place::Above, true, "sync");
     // Their captions say only ON or OFF: assistive tools name them by what they switch and
     // read the state as checked or not.
-    USOSSpeedButton->setAccessibleName(QStringLiteral("USOS"));
-    SyncSpeedButton->setAccessibleName(QStringLiteral("SYNC"));
+    USOSSpeedButton_->setAccessibleName(QStringLiteral("USOS"));
+    SyncSpeedButton_->setAccessibleName(QStringLiteral("SYNC"));
 
     const std::initializer_list<QWidget*> row = {
-        Gap(5, MainToolBar), TXDisableSpeedButton, Gap(5, MainToolBar), TXCONTSpeedButton,
-        Gap(5, MainToolBar), TXModeSpeedButton, Gap(7, MainToolBar), panel8, Gap(7, MainToolBar),
-        CodeSpeedButton, Gap(5, MainToolBar), RateSpeedButton, RateUpDown, Gap(7, MainToolBar),
-        panel9, Gap(7, MainToolBar), USOSSpeedButton, Gap(5, MainToolBar), SyncSpeedButton};
-    for (QWidget* w : row) MainToolBar->addWidget(w);
+        Gap(5, MainToolBar_), TXDisableSpeedButton_, Gap(5, MainToolBar_), TXCONTSpeedButton_,
+        Gap(5, MainToolBar_), TXModeSpeedButton_, Gap(7, MainToolBar_), panel8, Gap(7, MainToolBar_),
+        CodeSpeedButton_, Gap(5, MainToolBar_), RateSpeedButton_, RateUpDown_, Gap(7, MainToolBar_),
+        panel9, Gap(7, MainToolBar_), USOSSpeedButton_, Gap(5, MainToolBar_), SyncSpeedButton_};
+    for (QWidget* w : row) MainToolBar_->addWidget(w);
 
     auto bind = [this](TSpeedButton* b, void (TModeControls::*handler)()) {
         BindButton(b, platform_, window_, [this, handler] { (this->*handler)(); });
     };
-    bind(TXDisableSpeedButton, &TModeControls::TXDisableSpeedButtonClick);
-    bind(TXCONTSpeedButton, &TModeControls::TXCONTSpeedButtonClick);
-    bind(TXModeSpeedButton, &TModeControls::TXModeSpeedButtonClick);
-    bind(CodeSpeedButton, &TModeControls::CodeSpeedButtonClick);
-    bind(RateSpeedButton, &TModeControls::RateSpeedButtonClick);
-    connect(RateUpDown, &TUpDown::Clicked, this, [this] { Guarded(platform_, window_, [this] { RateUpDownClick(); }); });
-    bind(USOSSpeedButton, &TModeControls::USOSSpeedButtonClick);
-    bind(SyncSpeedButton, &TModeControls::SyncSpeedButtonClick);
+    bind(TXDisableSpeedButton_, &TModeControls::TXDisableSpeedButtonClick);
+    bind(TXCONTSpeedButton_, &TModeControls::TXCONTSpeedButtonClick);
+    bind(TXModeSpeedButton_, &TModeControls::TXModeSpeedButtonClick);
+    bind(CodeSpeedButton_, &TModeControls::CodeSpeedButtonClick);
+    bind(RateSpeedButton_, &TModeControls::RateSpeedButtonClick);
+    connect(RateUpDown_, &TUpDown::Clicked, this, [this] { Guarded(platform_, window_, [this] { RateUpDownClick(); }); });
+    bind(USOSSpeedButton_, &TModeControls::USOSSpeedButtonClick);
+    bind(SyncSpeedButton_, &TModeControls::SyncSpeedButtonClick);
 
     // Moving over the bar releases the receive pane's lock.
-    QList<QWidget*> watched = MainToolBar->findChildren<QWidget*>();
-    watched << MainToolBar;
+    QList<QWidget*> watched = MainToolBar_->findChildren<QWidget*>();
+    watched << MainToolBar_;
     for (QWidget* w : watched) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
@@ -141,8 +141,8 @@ void TModeControls::ApplyRate(const std::string& rate)
     const RateChoice choice = ChooseRate(rate);
     settings_.Rate = choice.Rate;
     rateNumber_ = choice.RateNumber;
-    if (choice.Index >= 0) RateUpDown->SetPosition(choice.Index);
-    RateSpeedButton->setText(QString::number(rateNumber_));
+    if (choice.Index >= 0) RateUpDown_->SetPosition(choice.Index);
+    RateSpeedButton_->setText(QString::number(rateNumber_));
     port_.SetPortRate(rateNumber_);
     marks_.CheckRate(settings_.Rate);
     port_.SettlePort();
@@ -150,20 +150,20 @@ void TModeControls::ApplyRate(const std::string& rate)
 
 void TModeControls::RateUpDownClick()
 {
-    RateUpDown->SetPosition(WrapRatePosition(RateUpDown->Position()));
-    ApplyRate(std::string(kRateTable[RateUpDown->Position()]));
+    RateUpDown_->SetPosition(WrapRatePosition(RateUpDown_->Position()));
+    ApplyRate(std::string(kRateTable[RateUpDown_->Position()]));
 }
 
 void TModeControls::RateSpeedButtonClick()
 {
-    RateUpDown->SetPosition(WrapRatePosition(RateUpDown->Position() + 1));
-    ApplyRate(std::string(kRateTable[RateUpDown->Position()]));
+    RateUpDown_->SetPosition(WrapRatePosition(RateUpDown_->Position() + 1));
+    ApplyRate(std::string(kRateTable[RateUpDown_->Position()]));
 }
 
 void TModeControls::RateMenuItemClick(int index)
 {
-    RateUpDown->SetPosition(index);
-    ApplyRate(std::string(kRateTable[RateUpDown->Position()]));
+    RateUpDown_->SetPosition(index);
+    ApplyRate(std::string(kRateTable[RateUpDown_->Position()]));
 }
 
 // ---- code ------------------------------------------------------------------------------
@@ -193,7 +193,7 @@ void TModeControls::ApplyCode(const std::string& code)
         return LineCodeSettings{settings_.Rate, settings_.ASCIIDataBits, settings_.ASCIIParity,
                                 settings_.ASCIIStopBits};
     };
-    displays.ShowCaption = [this](const std::string& caption) { CodeSpeedButton->setText(FromLatin1(caption)); };
+    displays.ShowCaption = [this](const std::string& caption) { CodeSpeedButton_->setText(FromLatin1(caption)); };
     displays.ShowCode = [this](bool baudot) { ShowCode(baudot); };
     displays.FellBackToAscii = [this] { settings_.Code = "ASCII"; };
     port_.ApplyLineCode(code, displays);
@@ -202,7 +202,7 @@ void TModeControls::ApplyCode(const std::string& code)
 void TModeControls::ShowCode(bool baudot)
 {
     marks_.CheckCode(baudot);
-    CodeSpeedButton->SetDown(!baudot);
+    CodeSpeedButton_->SetDown(!baudot);
 }
 
 // ---- transmit mode -----------------------------------------------------------------------
@@ -210,13 +210,13 @@ void TModeControls::ShowCode(bool baudot)
 void TModeControls::ApplyMode(const std::string& mode)
 {
     settings_.Mode = NormalisedMode(mode);
-    TXModeSpeedButton->setText(FromLatin1(settings_.Mode));
+    TXModeSpeedButton_->setText(FromLatin1(settings_.Mode));
     marks_.CheckMode(settings_.Mode);
 }
 
 void TModeControls::TXModeSpeedButtonClick()
 {
-    const std::string next = NextMode(Latin1(TXModeSpeedButton->text()));
+    const std::string next = NextMode(Latin1(TXModeSpeedButton_->text()));
     if (!next.empty()) ApplyMode(next);
 }
 
@@ -240,9 +240,9 @@ void TModeControls::LineMenuClick()
 
 // ---- USOS, SYNC, echo ----------------------------------------------------------------------
 
-void TModeControls::ApplyUSOS(const std::string& usos) { marks_.CheckUSOS(ShowSwitch(USOSSpeedButton, usos)); }
+void TModeControls::ApplyUSOS(const std::string& usos) { marks_.CheckUSOS(ShowSwitch(USOSSpeedButton_, usos)); }
 
-void TModeControls::ApplySync(const std::string& sync) { marks_.CheckSync(ShowSwitch(SyncSpeedButton, sync)); }
+void TModeControls::ApplySync(const std::string& sync) { marks_.CheckSync(ShowSwitch(SyncSpeedButton_, sync)); }
 
 void TModeControls::USOSSpeedButtonClick()
 {
@@ -271,13 +271,13 @@ void TModeControls::ApplyTXMode(const std::string& mode)
 {
     settings_.TXMode = mode;
     const bool asr = mode == "ASR";
-    TXCONTSpeedButton->SetDown(asr);
+    TXCONTSpeedButton_->SetDown(asr);
     marks_.CheckASR(asr);
-    TXCONTSpeedButton->setText(FromLatin1(mode));
+    TXCONTSpeedButton_->setText(FromLatin1(mode));
     if (mode == "CONT") ShowContPicture(false);
 }
 
-void TModeControls::ShowContPicture(bool keyed) { TXCONTSpeedButton->setIcon(keyed ? ContImage2 : ContImage1); }
+void TModeControls::ShowContPicture(bool keyed) { TXCONTSpeedButton_->setIcon(keyed ? ContImage2_ : ContImage1_); }
 
 void TModeControls::TXCONTSpeedButtonClick()
 {
@@ -291,8 +291,8 @@ void TModeControls::TXCONTSpeedButtonClick()
 
 void TModeControls::ShowTXEnabled(bool enabled)
 {
-    TXDisableSpeedButton->setText(enabled ? QStringLiteral("TX EN") : QStringLiteral("TX DIS"));
-    TXDisableSpeedButton->SetDown(enabled);
+    TXDisableSpeedButton_->setText(enabled ? QStringLiteral("TX EN") : QStringLiteral("TX DIS"));
+    TXDisableSpeedButton_->SetDown(enabled);
     marks_.CheckTXEnabled(enabled);
 }
 
@@ -326,7 +326,7 @@ void TModeControls::ApplyCTSMode(const std::string& cts)
 
 void TModeControls::ShowToolBar(bool on)
 {
-    MainToolBar->setVisible(on);
+    MainToolBar_->setVisible(on);
     marks_.CheckToolBar(on);
 }
 

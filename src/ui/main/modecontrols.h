@@ -27,7 +27,7 @@ class TModeControls : public QObject {
     Q_OBJECT
 public:
     // The tool bar, for the buttons other collaborators add at its end.
-    QToolBar* ToolBar() const { return MainToolBar; }
+    QToolBar* ToolBar() const { return MainToolBar_; }
     // Builds the tool bar into the window's top area.
     TModeControls(Platform& platform, QMainWindow* window, TerminalSettings& settings, TerminalRuntime& runtime,
                   TPortLink& port, MenuMarks& marks);
@@ -96,18 +96,18 @@ private:
     Transmitter* transmitter_ = nullptr;
     std::int32_t rateNumber_ = 45;
 
-    QToolBar* MainToolBar = nullptr;
-    TSpeedButton* TXDisableSpeedButton = nullptr;
-    TSpeedButton* TXCONTSpeedButton = nullptr;
-    TSpeedButton* TXModeSpeedButton = nullptr;
-    TSpeedButton* CodeSpeedButton = nullptr;
-    TSpeedButton* RateSpeedButton = nullptr;
-    TUpDown* RateUpDown = nullptr;
-    TSpeedButton* USOSSpeedButton = nullptr;
-    TSpeedButton* SyncSpeedButton = nullptr;
+    QToolBar* MainToolBar_ = nullptr;
+    TSpeedButton* TXDisableSpeedButton_ = nullptr;
+    TSpeedButton* TXCONTSpeedButton_ = nullptr;
+    TSpeedButton* TXModeSpeedButton_ = nullptr;
+    TSpeedButton* CodeSpeedButton_ = nullptr;
+    TSpeedButton* RateSpeedButton_ = nullptr;
+    TUpDown* RateUpDown_ = nullptr;
+    TSpeedButton* USOSSpeedButton_ = nullptr;
+    TSpeedButton* SyncSpeedButton_ = nullptr;
     // The two pictures of the CONT button: not keyed, keyed.
-    QIcon ContImage1;
-    QIcon ContImage2;
+    QIcon ContImage1_;
+    QIcon ContImage2_;
 };
 
 } // namespace zorvek

@@ -38,36 +38,36 @@ TStatusPanel::TStatusPanel(Platform& platform, QMainWindow* window, TerminalSett
       marks_(marks),
       clock_(&SystemClock::Instance())
 {
-    StatusBar = new QStatusBar(window);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(false);
-    StatusBar->setFixedHeight(kStatusBarHeight);
+    StatusBar_ = new QStatusBar(window);
+    StatusBar_->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar_->setSizeGripEnabled(false);
+    StatusBar_->setFixedHeight(kStatusBarHeight);
     // The panels sit on a plain widget of their own: a label whose text changes asks its
     // parent for a new layout, and a status bar answers that by repainting itself whole, so
     // the clock's tick would repaint all three panels every second instead of its own.
-    panelArea_ = new QWidget(StatusBar);
+    panelArea_ = new QWidget(StatusBar_);
     for (int i = 0; i < 3; ++i) {
-        StatusPanels[i] = new QLabel(panelArea_);
+        statusPanels_[i] = new QLabel(panelArea_);
         // Opaque: a repaint of its text (the clock's, every second) paints nothing beneath.
-        StatusPanels[i]->setAutoFillBackground(true);
-        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        StatusPanels[i]->setTextFormat(Qt::PlainText);
-        StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusPanels_[i]->setAutoFillBackground(true);
+        statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusPanels_[i]->setTextFormat(Qt::PlainText);
+        statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // Placed by StatusBarResize, not by a layout, so their widths never hold the
         // window at a minimum size.
     }
-    StatusPanels[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    window->setStatusBar(StatusBar);
-    StatusBar->installEventFilter(this);
+    statusPanels_[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    window->setStatusBar(StatusBar_);
+    StatusBar_->installEventFilter(this);
 
-    Timer1 = new QTimer(window);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kIntervalMs);
+    Timer1_ = new QTimer(window);
+    Timer1_->setObjectName(QStringLiteral("Timer1"));
+    Timer1_->setInterval(kIntervalMs);
     // Precise: the quiet refresh aims just past the turn of a second, which a coarse timer
     // could reach a twentieth of its interval early.
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, [this] { Guarded(platform_, window_, [this] { Timer1Timer(); }); });
-    Timer1->start();
+    Timer1_->setTimerType(Qt::PreciseTimer);
+    connect(Timer1_, &QTimer::timeout, this, [this] { Guarded(platform_, window_, [this] { Timer1Timer(); }); });
+    Timer1_->start();
 }
 
 bool TStatusPanel::RefreshStatus()
@@ -86,7 +86,7 @@ bool TStatusPanel::RefreshStatus()
         Show(2, ClockStatusText(clockText));
     }
     const Rgb frame = TransmitFrameColor(settings_.TXMode, settings_.TXEnabled, runtime_.Transmit.PTTApplied);
-    const QColor colour(frame.r, frame.g, frame.b);
+    const QColor colour(frame.R, frame.G, frame.B);
     changed = changed || transmitPanel_->FrameColor() != colour;
     transmitPanel_->SetFrameColor(colour);  // repaints on change only
     return changed;
@@ -100,23 +100,23 @@ void TStatusPanel::Timer1Timer()
     const auto msIntoSecond = static_cast<int>(
         (std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch) % std::chrono::seconds(1)).count());
     const int interval = pace_.AfterRefresh(changed, pumpResting_ && pumpResting_(), msIntoSecond);
-    if (Timer1->interval() != interval) Timer1->setInterval(interval);
+    if (Timer1_->interval() != interval) Timer1_->setInterval(interval);
 }
 
 void TStatusPanel::Quicken()
 {
     pace_.Stir();
     // Restarting a slow timer at the busy interval: the next refresh comes within 55 ms.
-    if (Timer1->interval() != pace_.Interval()) Timer1->start(pace_.Interval());
+    if (Timer1_->interval() != pace_.Interval()) Timer1_->start(pace_.Interval());
 }
 
 bool TStatusPanel::Show(int panel, const std::string& text)
 {
     if (shown_[panel] && *shown_[panel] == text) return false;
     shown_[panel] = text;
-    StatusPanels[panel]->setText(FromLatin1(text));
+    statusPanels_[panel]->setText(FromLatin1(text));
     // A text cut by a very narrow window is still read whole from its tip.
-    StatusPanels[panel]->setToolTip(StatusPanels[panel]->text().trimmed());
+    statusPanels_[panel]->setToolTip(statusPanels_[panel]->text().trimmed());
     // Only this panel's text is measured again: the clock changes every second.
     needed_[static_cast<std::size_t>(panel)] = NeededWidth(panel);
     PlacePanels();
@@ -126,7 +126,7 @@ bool TStatusPanel::Show(int panel, const std::string& text)
 void TStatusPanel::ShowPlaceholders()
 {
     for (int i = 0; i < 3; ++i) {
-        StatusPanels[i]->setText(QStringLiteral("PANEL %1").arg(i + 1));
+        statusPanels_[i]->setText(QStringLiteral("PANEL %1").arg(i + 1));
         shown_[i].reset();
     }
     clockSource_.clear();
@@ -135,7 +135,7 @@ void TStatusPanel::ShowPlaceholders()
 
 int TStatusPanel::NeededWidth(int panel) const
 {
-    const QLabel* label = StatusPanels[panel];
+    const QLabel* label = statusPanels_[panel];
     return label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 6;
 }
 
@@ -148,26 +148,26 @@ void TStatusPanel::StatusBarResize()
 void TStatusPanel::PlacePanels()
 {
     // Thirds of the bar while the texts fit them; in a narrow window by what each text needs.
-    const std::array<int, 3> widths = StatusPanelWidths(StatusBar->width(), needed_);
-    const int height = StatusBar->height();
-    panelArea_->setGeometry(0, 0, StatusBar->width(), height);
+    const std::array<int, 3> widths = StatusPanelWidths(StatusBar_->width(), needed_);
+    const int height = StatusBar_->height();
+    panelArea_->setGeometry(0, 0, StatusBar_->width(), height);
     int left = 0;
     for (std::size_t i = 0; i < 3; ++i) {
-        StatusPanels[i]->setGeometry(left, 0, widths[i], height);
+        statusPanels_[i]->setGeometry(left, 0, widths[i], height);
         left += widths[i];
     }
 }
 
 bool TStatusPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && watched == StatusBar)
+    if (event->type() == QEvent::Resize && watched == StatusBar_)
         Guarded(platform_, window_, [this] { StatusBarResize(); });
     return QObject::eventFilter(watched, event);
 }
 
 void TStatusPanel::ShowStatusBar(bool on)
 {
-    StatusBar->setVisible(on);
+    StatusBar_->setVisible(on);
     marks_.CheckStatusBar(on);
 }
 
@@ -181,6 +181,6 @@ void TStatusPanel::StatusbarMenuClick()
 
 namespace zorvek {
 
-void TStatusPanel::ShowNotice(const QString& text) { StatusBar->showMessage(text, 10000); }
+void TStatusPanel::ShowNotice(const QString& text) { StatusBar_->showMessage(text, 10000); }
 
 } // namespace zorvek

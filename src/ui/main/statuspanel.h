@@ -86,11 +86,11 @@ private:
     UtcTimeTextCache clockText_;
     std::string clockSource_;  // the clock text the panel was last built from
     std::optional<std::string> shown_[3];  // what each panel shows, unless something else set it
-    QStatusBar* StatusBar;
+    QStatusBar* StatusBar_;
     QWidget* panelArea_;
     std::array<int, 3> needed_{};  // the width each panel's text needs
-    QLabel* StatusPanels[3];
-    QTimer* Timer1;
+    QLabel* statusPanels_[3];
+    QTimer* Timer1_;
     std::function<bool()> pumpResting_;
     std::function<bool()> keyingUnknown_;
     StatusPace pace_;

@@ -159,8 +159,8 @@ void TTransmitPane::Select(PaneSelection selection)
     const QTextCursor old = memo_->textCursor();
     QTextCursor c(memo_->document());
     const bool backwards = old.position() < old.anchor();
-    c.setPosition(backwards ? selection.end : selection.start);
-    c.setPosition(backwards ? selection.start : selection.end, QTextCursor::KeepAnchor);
+    c.setPosition(backwards ? selection.End : selection.Start);
+    c.setPosition(backwards ? selection.Start : selection.End, QTextCursor::KeepAnchor);
     memo_->setTextCursor(c);
 }
 
@@ -173,7 +173,7 @@ bool TTransmitPane::EditAllowed(TransmitEditKey key) const
 void TTransmitPane::KeepCaretOutOfSentPart()
 {
     if (ownChange_ || !settings_ || !state_) return;
-    if (!CaretMustLeaveSentPart(settings_->TXEnabled, state_->SentPosition, Selection().start)) return;
+    if (!CaretMustLeaveSentPart(settings_->TXEnabled, state_->SentPosition, Selection().Start)) return;
     ownChange_ = true;
     memo_->moveCursor(QTextCursor::End);
     ownChange_ = false;
@@ -189,10 +189,10 @@ void TTransmitPane::ShowEditColours(int position, int added)
     if (end <= position) return;
     ownChange_ = true;
     for (const PaneColourRun& run : ColoursOfEdit(position, end - position, SentPosition())) {
-        if (run.sent) {
+        if (run.Sent) {
             QTextCursor c(document);
-            c.setPosition(run.start);
-            c.setPosition(run.end, QTextCursor::KeepAnchor);
+            c.setPosition(run.Start);
+            c.setPosition(run.End, QTextCursor::KeepAnchor);
             QTextCharFormat colour;
             colour.setForeground(QColorFromName(settings_ ? settings_->TransmitHighLight : std::string("Red")));
             c.mergeCharFormat(colour);
@@ -201,11 +201,11 @@ void TTransmitPane::ShowEditColours(int position, int added)
         // Unsent text carries no colour of its own: it shows the pane's text colour, also
         // after that colour is changed.
         std::vector<std::pair<std::pair<int, int>, QTextCharFormat>> coloured;
-        for (QTextBlock b = document->findBlock(run.start); b.isValid() && b.position() < run.end; b = b.next()) {
+        for (QTextBlock b = document->findBlock(run.Start); b.isValid() && b.position() < run.End; b = b.next()) {
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 const QTextFragment f = it.fragment();
-                const int from = std::max(run.start, f.position());
-                const int to = std::min(run.end, f.position() + f.length());
+                const int from = std::max(run.Start, f.position());
+                const int to = std::min(run.End, f.position() + f.length());
                 if (from >= to || !f.charFormat().hasProperty(QTextFormat::ForegroundBrush)) continue;
                 // A paste of many lines in one format is one change, line breaks included.
                 if (!coloured.empty() && coloured.back().second == f.charFormat() &&

@@ -31,19 +31,19 @@ const QColor kSpaceColour(110, 220, 110);
 // stands out yellow, the strongest turn white.
 void MakePalette(QRgb (&palette)[256])
 {
-    const struct { double at; int r, g, b; } stops[] = {
+    const struct { double At; int R, G, B; } stops[] = {
         {0.00, 0, 0, 0},       {0.20, 0, 0, 110},   {0.40, 0, 80, 230}, {0.55, 0, 200, 220},
         {0.70, 240, 240, 0}, {0.85, 255, 90, 0}, {1.00, 255, 255, 255},
     };
     for (int i = 0; i < 256; ++i) {
         const double x = i / 255.0;
         std::size_t s = 1;
-        while (s + 1 < std::size(stops) && stops[s].at < x) ++s;
+        while (s + 1 < std::size(stops) && stops[s].At < x) ++s;
         const auto& a = stops[s - 1];
         const auto& b = stops[s];
-        const double f = std::clamp((x - a.at) / (b.at - a.at), 0.0, 1.0);
-        palette[i] = qRgb(static_cast<int>(a.r + f * (b.r - a.r)), static_cast<int>(a.g + f * (b.g - a.g)),
-                          static_cast<int>(a.b + f * (b.b - a.b)));
+        const double f = std::clamp((x - a.At) / (b.At - a.At), 0.0, 1.0);
+        palette[i] = qRgb(static_cast<int>(a.R + f * (b.R - a.R)), static_cast<int>(a.G + f * (b.G - a.G)),
+                          static_cast<int>(a.B + f * (b.B - a.B)));
     }
 }
 
@@ -260,15 +260,15 @@ void TTuningDisplay::paintEvent(QPaintEvent* event)
             const MarkerPlace place = PlaceMarker(hz, band.width());
             QColor line = colour;
             line.setAlpha(170);
-            p.setPen(QPen(line, 1, place.off ? Qt::DashLine : Qt::SolidLine));
-            const int x = band.left() + place.pixel;
+            p.setPen(QPen(line, 1, place.Off ? Qt::DashLine : Qt::SolidLine));
+            const int x = band.left() + place.Pixel;
             p.drawLine(x, band.top(), x, band.bottom());
         }
         // Each browsed signal: a bracket from mark to space along the top of the band.
         p.setPen(QPen(QColor(255, 220, 80, 200), 1));
         for (const ModemTones& t : browsed_) {
-            const int a = band.left() + PlaceMarker(t.MarkHz, band.width()).pixel;
-            const int b = band.left() + PlaceMarker(t.SpaceHz(), band.width()).pixel;
+            const int a = band.left() + PlaceMarker(t.MarkHz, band.width()).Pixel;
+            const int b = band.left() + PlaceMarker(t.SpaceHz(), band.width()).Pixel;
             const int top = band.top() + 1;
             p.drawLine(a, top, b, top);
             p.drawLine(a, top, a, top + 6);
@@ -313,13 +313,13 @@ void TTuningDisplay::DrawScale(QPainter& p, const QRect& band) const
         const MarkerPlace place = PlaceMarker(hz, band.width());
         // Centred on the pixel column of the marker line; off the band, at its edge and
         // pointing out to where the tone is.
-        const double c = band.left() + place.pixel + 0.5;
-        const double s = place.off;
+        const double c = band.left() + place.Pixel + 0.5;
+        const double s = place.Off;
         const QPointF down[] = {{c - 4.5, bottom - 6.0}, {c + 4.5, bottom - 6.0}, {c, bottom + 1.0}};
         const QPointF side[] = {{c - 8.0 * s, bottom - 8.0}, {c - 8.0 * s, bottom + 1.0}, {c + 0.5 * s, bottom - 3.5}};
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
-        p.drawPolygon(place.off ? side : down, 3);
+        p.drawPolygon(place.Off ? side : down, 3);
     }
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setBrush(Qt::NoBrush);

@@ -43,7 +43,7 @@ protected:
             if (FindProgram(p).empty()) return p;
         return nullptr;
     }
-    void UseTheServer() { seams.Sound = std::make_shared<PulseSoundDevice>(); }
+    void UseTheServer() { seams_.Sound = std::make_shared<PulseSoundDevice>(); }
 };
 
 TEST_F(PulseWindow, TypedTextGoesOutAsTonesThatReadBackExactly)
@@ -64,11 +64,11 @@ TEST_F(PulseWindow, TypedTextGoesOutAsTonesThatReadBackExactly)
     Type(line + "\n");
     // Every character handed to the port: the cycle has taken the whole line (its return too).
     TPaneEdit* memo = Find<TPaneEdit>("TransmitMemo");
-    EXPECT_TRUE(Await([&] { return form->TransmitPane().SentPosition() >= memo->toPlainText().size(); }))
-        << form->TransmitPane().SentPosition() << " of " << memo->toPlainText().size();
+    EXPECT_TRUE(Await([&] { return form_->TransmitPane().SentPosition() >= memo->toPlainText().size(); }))
+        << form_->TransmitPane().SentPosition() << " of " << memo->toPlainText().size();
     // The port's last write ends once its audio has been played; a little more for the recorder.
     Serve(1000);
-    form.reset();  // exit: the port's last audio is played before it closes
+    form_.reset();  // exit: the port's last audio is played before it closes
     Serve(300);  // what the sink played reaches the monitor
     PulseRecorder::Clock::time_point first;
     WriteAudioFile(wav, AudioRecording{PulseRecorder::kRate, recorder.Samples(first)});
@@ -98,17 +98,17 @@ TEST_F(PulseWindow, TheKeyingThroughRigctldCoversTheWholeTransmission)
 
     using Clock = PulseRecorder::Clock;
     struct Poll {
-        Clock::time_point asked, answered;
-        std::string ptt;
+        Clock::time_point Asked, Answered;
+        std::string Ptt;
     };
     std::vector<Poll> polls;
     std::atomic<bool> stop{false};
     std::thread poller([&] {
         while (!stop) {
             Poll p;
-            p.asked = Clock::now();
-            p.ptt = rig.RadioPtt();
-            p.answered = Clock::now();
+            p.Asked = Clock::now();
+            p.Ptt = rig.RadioPtt();
+            p.Answered = Clock::now();
             polls.push_back(p);
             std::this_thread::sleep_for(std::chrono::milliseconds(3));  // a sampling pace, not a wait
         }
@@ -121,11 +121,11 @@ TEST_F(PulseWindow, TheKeyingThroughRigctldCoversTheWholeTransmission)
     Serve(300);
     Type("RYRY\n");
     EXPECT_TRUE(Await([&] { return Find<TPaneEdit>("TransmitMemo")->toPlainText().isEmpty() &&
-                                   !form->TransmitStateOf().PTTApplied; }));
+                                   !form_->TransmitStateOf().PTTApplied; }));
     Serve(400);  // the last audio and the release reach the recording and the polls
     stop = true;
     poller.join();
-    const TerminalSettings& settings = form->Settings();
+    const TerminalSettings& settings = form_->Settings();
 
     Clock::time_point first;
     const std::vector<float> audio = recorder.Samples(first);
@@ -149,14 +149,14 @@ TEST_F(PulseWindow, TheKeyingThroughRigctldCoversTheWholeTransmission)
     int keyedPolls = 0;
     Clock::time_point lastKeyed{}, lastUnkeyedBefore{};
     for (const Poll& p : polls) {
-        ASSERT_NE(p.ptt, "no rigctld");
-        if (p.ptt == "1") {
+        ASSERT_NE(p.Ptt, "no rigctld");
+        if (p.Ptt == "1") {
             ++keyedPolls;
-            lastKeyed = p.asked;
-        } else if (p.asked < soundStarts + slack) {
-            lastUnkeyedBefore = p.answered;
+            lastKeyed = p.Asked;
+        } else if (p.Asked < soundStarts + slack) {
+            lastUnkeyedBefore = p.Answered;
         } else {
-            EXPECT_GE(p.asked, stopBitsEnd) << "the radio was released while its transmission still sounded";
+            EXPECT_GE(p.Asked, stopBitsEnd) << "the radio was released while its transmission still sounded";
         }
     }
     ASSERT_GT(keyedPolls, 0) << "the radio was never keyed";
@@ -180,14 +180,14 @@ TEST_F(PulseWindow, WhatMinimodemSendsIsShownInTheReceivePane)
               0);
 
     UseTheServer();
-    txEnabled = "OFF";
+    txEnabled_ = "OFF";
     StartOn("audio:rx.monitor,rx", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
     // A capture to one file runs meanwhile.
-    const QString capture = dir.filePath(QStringLiteral("capture.txt"));
-    platform.fileNames = {capture};
-    platform.answers = {MsgAnswer::No};  // one file, not numbered
-    form->ReceivePane().SaveContinuousClick();
-    ASSERT_TRUE(form->ReceivePane().Capture().ContinuousSaving()) << platform.messageTexts().join('|').toStdString();
+    const QString capture = dir_.filePath(QStringLiteral("capture.txt"));
+    platform_.FileNames = {capture};
+    platform_.Answers = {MsgAnswer::No};  // one file, not numbered
+    form_->ReceivePane().SaveContinuousClick();
+    ASSERT_TRUE(form_->ReceivePane().Capture().ContinuousSaving()) << platform_.messageTexts().join('|').toStdString();
 
     testkit::ChildProcess player;
     ASSERT_TRUE(player.Start({FindProgram("paplay"), "--device=rx", wav}));
@@ -210,30 +210,30 @@ TEST_F(PulseWindow, APortWhoseSoundServerComesBackIsOpenedAgainAndThatIsTold)
     auto server = std::make_unique<testkit::PulseServer>(std::vector<std::string>{"tu"});
     if (!server->Ready()) GTEST_SKIP() << server->Why();
     UseTheServer();
-    txEnabled = "OFF";
+    txEnabled_ = "OFF";
     StartOn("audio:tu.monitor,tu", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
 
     server.reset();  // gone, as a crashed or restarted server is
-    ASSERT_TRUE(Await([this] { return form->PortLink().Port().LineGone(); }));
+    ASSERT_TRUE(Await([this] { return form_->PortLink().Port().LineGone(); }));
     server = std::make_unique<testkit::PulseServer>(std::vector<std::string>{"tu"});
     ASSERT_TRUE(server->Ready()) << server->Why();
-    auto* bar = form->findChild<QStatusBar*>();
+    auto* bar = form_->findChild<QStatusBar*>();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(Await([bar] { return bar->currentMessage().contains(QStringLiteral("back")); }));
     EXPECT_EQ(bar->currentMessage(), QStringLiteral("COM1 is back: the port is open again."));
-    EXPECT_TRUE(form->PortLink().Port().IsOpen());
-    EXPECT_FALSE(form->PortLink().Port().LineGone());
-    EXPECT_NE(form->PortLink().Tuning(), nullptr) << "the tuning display reads the port again";
+    EXPECT_TRUE(form_->PortLink().Port().IsOpen());
+    EXPECT_FALSE(form_->PortLink().Port().LineGone());
+    EXPECT_NE(form_->PortLink().Tuning(), nullptr) << "the tuning display reads the port again";
 
     // The same when the sink (and its monitor, the input) is unloaded and loaded again.
     if (FindProgram("pactl").empty()) return;
     bar->clearMessage();
     ASSERT_EQ(RunProgram({FindProgram("pactl"), "unload-module", "module-null-sink"}), 0);
-    ASSERT_TRUE(Await([this] { return form->PortLink().Port().LineGone(); }));
+    ASSERT_TRUE(Await([this] { return form_->PortLink().Port().LineGone(); }));
     ASSERT_EQ(RunProgram({FindProgram("pactl"), "load-module", "module-null-sink", "sink_name=tu"}), 0);
     EXPECT_TRUE(Await([bar] { return bar->currentMessage().contains(QStringLiteral("back")); }));
-    EXPECT_TRUE(form->PortLink().Port().IsOpen());
-    EXPECT_FALSE(form->PortLink().Port().LineGone());
+    EXPECT_TRUE(form_->PortLink().Port().IsOpen());
+    EXPECT_FALSE(form_->PortLink().Port().LineGone());
 }
 
 // A wedged sound server (stopped with SIGSTOP) takes the connection and answers nothing:
@@ -245,10 +245,10 @@ TEST_F(PulseWindow, ChoosingAPortOnAWedgedServerLeavesTheWindowAnswering)
     testkit::PulseServer server({"tu"});
     if (!server.Ready()) GTEST_SKIP() << server.Why();
     UseTheServer();
-    txEnabled = "OFF";
+    txEnabled_ = "OFF";
     StartOn("loop", "BAUDOT", "45", "OFF", "CONT",
             "COM2=audio:tu.monitor,tu\r\n[Keying]\r\nPTT=NONE\r\n");
-    platform.messages.clear();
+    platform_.Messages.clear();
     server.Stop();
     testkit::EventLoopTicks ticks;
     Find("COM2")->trigger();
@@ -259,9 +259,9 @@ TEST_F(PulseWindow, ChoosingAPortOnAWedgedServerLeavesTheWindowAnswering)
     // Answering within 100 ms; one late tick is the shared machine's, not a wait.
     EXPECT_LE(ticks.GapsOver(100), 1u) << "the longest gap was " << ticks.Longest() << " ms";
     EXPECT_LT(ticks.Longest(), 300) << "the window was deaf for " << ticks.Longest() << " ms";
-    EXPECT_FALSE(form->PortLink().Port().IsOpen());
-    EXPECT_TRUE(platform.messageTexts().join('|').contains(QStringLiteral("the sound server does not answer")))
-        << platform.messageTexts().join('|').toStdString();
+    EXPECT_FALSE(form_->PortLink().Port().IsOpen());
+    EXPECT_TRUE(platform_.messageTexts().join('|').contains(QStringLiteral("the sound server does not answer")))
+        << platform_.messageTexts().join('|').toStdString();
 }
 
 } // namespace

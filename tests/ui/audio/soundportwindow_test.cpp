@@ -20,7 +20,7 @@ protected:
     int SoundCardBoxes() const
     {
         int n = 0;
-        for (const auto& m : platform.messages) n += m.text.contains(QStringLiteral("is a sound card")) ? 1 : 0;
+        for (const auto& m : platform_.Messages) n += m.Text.contains(QStringLiteral("is a sound card")) ? 1 : 0;
         return n;
     }
 };
@@ -30,37 +30,37 @@ TEST_F(SoundPortWindow, TheTuningDisplayReadsTheOpenPortAndLetsGoWhenThePortChan
     WriteIni("[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM1=loop\r\nCOM2=audio\r\n[Keying]\r\nPTT=NONE\r\n");
     Start();
     Show();
-    ASSERT_TRUE(form->PortLink().Port().IsOpen());
-    ASSERT_NE(form->PortLink().Tuning(), nullptr);
+    ASSERT_TRUE(form_->PortLink().Port().IsOpen());
+    ASSERT_NE(form_->PortLink().Tuning(), nullptr);
     EXPECT_TRUE(Display()->isVisible());
     EXPECT_TRUE(Display()->Reading());
     EXPECT_EQ(SoundCardBoxes(), 0) << "PTT=NONE keys by VOX";
 
     Find("COM1")->trigger();
-    EXPECT_EQ(form->PortLink().Tuning(), nullptr);
+    EXPECT_EQ(form_->PortLink().Tuning(), nullptr);
     EXPECT_FALSE(Display()->Reading());
     Find("COM2")->trigger();
-    EXPECT_NE(form->PortLink().Tuning(), nullptr);
+    EXPECT_NE(form_->PortLink().Tuning(), nullptr);
     EXPECT_TRUE(Display()->Reading());
-    form.reset();  // closes with the feed still set: the display lets go first
+    form_.reset();  // closes with the feed still set: the display lets go first
 }
 
 TEST_F(SoundPortWindow, APortThatDoesNotOpenSaysWhy)
 {
-    sound->Lacks("gone.out");
+    sound_->Lacks("gone.out");
     const std::pair<const char*, const char*> cases[] = {
         {"audio:a,b,c", "at most two devices"},
         {"audio:rig.in,gone.out", "no such device: gone.out"},
     };
     for (const auto& [port, why] : cases) {
-        platform.messages.clear();
+        platform_.Messages.clear();
         WriteIni(QByteArray("[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM2=") + port + "\r\n[Keying]\r\nPTT=NONE\r\n");
         Start();
-        EXPECT_FALSE(form->PortLink().Port().IsOpen()) << port;
-        const QString texts = platform.messageTexts().join('|');
+        EXPECT_FALSE(form_->PortLink().Port().IsOpen()) << port;
+        const QString texts = platform_.messageTexts().join('|');
         EXPECT_TRUE(texts.contains(QString::fromLatin1(why))) << port << ": " << texts.toStdString();
-        EXPECT_EQ(form->PortLink().Tuning(), nullptr);
-        form.reset();
+        EXPECT_EQ(form_->PortLink().Tuning(), nullptr);
+        form_.reset();
     }
 }
 
@@ -74,24 +74,24 @@ TEST_F(SoundPortWindow, ARateTheModemCannotCarrySaysWhichRatesItCarries)
     WriteIni("[TX Control]\r\nComPort=2\r\n[Settings]\r\nCode=ASCII\r\nRate=1200\r\n[Ports]\r\n"
              "COM2=audio\r\n[Keying]\r\nPTT=NONE\r\n");
     Start();
-    EXPECT_FALSE(form->PortLink().Port().IsOpen());
-    EXPECT_EQ(platform.messageTexts(),
+    EXPECT_FALSE(form_->PortLink().Port().IsOpen());
+    EXPECT_EQ(platform_.messageTexts(),
               QStringList({QStringLiteral("Error configuring serial port: COM2\n\n") + carried}));
 
-    platform.messages.clear();
+    platform_.Messages.clear();
     Find("Rate110")->trigger();
     Find("COM2")->trigger();
-    ASSERT_TRUE(form->PortLink().Port().IsOpen()) << platform.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(form_->PortLink().Port().IsOpen()) << platform_.messageTexts().join('|').toStdString();
     Find("Rate1200")->trigger();
-    EXPECT_EQ(platform.messageTexts(), QStringList({carried}));
+    EXPECT_EQ(platform_.messageTexts(), QStringList({carried}));
 }
 
 TEST_F(SoundPortWindow, KeyingOnThePortsOwnLinesIsRefusedForASoundCard)
 {
     const struct {
-        const char* ptt;
-        const char* port;
-        int boxes;
+        const char* Ptt;
+        const char* Port;
+        int Boxes;
     } cases[] = {
         {"RTS", "audio", 1},
         {"DTR", "audio:a,b", 1},
@@ -101,19 +101,19 @@ TEST_F(SoundPortWindow, KeyingOnThePortsOwnLinesIsRefusedForASoundCard)
         {"RTS", "loop", 0},
     };
     for (const auto& c : cases) {
-        platform.messages.clear();
-        WriteIni(QByteArray("[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM1=loop\r\nCOM2=") + c.port +
-                 "\r\n[Keying]\r\nPTT=" + c.ptt + "\r\n");
+        platform_.Messages.clear();
+        WriteIni(QByteArray("[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM1=loop\r\nCOM2=") + c.Port +
+                 "\r\n[Keying]\r\nPTT=" + c.Ptt + "\r\n");
         Start();
-        EXPECT_EQ(SoundCardBoxes(), c.boxes) << c.ptt << " " << c.port;
-        if (c.boxes > 0) {
+        EXPECT_EQ(SoundCardBoxes(), c.Boxes) << c.Ptt << " " << c.Port;
+        if (c.Boxes > 0) {
             // Choosing another port and back tells again only when it is a sound card again.
             Find("COM1")->trigger();
-            EXPECT_EQ(SoundCardBoxes(), c.boxes);
+            EXPECT_EQ(SoundCardBoxes(), c.Boxes);
             Find("COM2")->trigger();
-            EXPECT_EQ(SoundCardBoxes(), c.boxes + 1);
+            EXPECT_EQ(SoundCardBoxes(), c.Boxes + 1);
         }
-        form.reset();
+        form_.reset();
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(SoundPortLink, ReceivedAudioIsShownInTheReceivePane)
 {
     StartOn("audio", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
     BaudotEncoder encoder;
-    sound->Capture(Fsk("\x1f\x1f" + encoder.EncodeTransmitText("CQ CQ DE K9XYZ 599")));
+    sound_->Capture(Fsk("\x1f\x1f" + encoder.EncodeTransmitText("CQ CQ DE K9XYZ 599")));
     EXPECT_TRUE(Await([&] {
         return Find<TPaneEdit>("ReceiveMemo")->toPlainText().contains(QStringLiteral("CQ CQ DE K9XYZ 599"));
     })) << Find<TPaneEdit>("ReceiveMemo")->toPlainText().toStdString();
@@ -156,13 +156,13 @@ TEST_F(SoundPortLink, DroppedReceivedTextIsToldOnceForEachOpening)
 {
     StartOn("audio", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
     const QString notice = QStringLiteral("Sound card: received text was lost (the receive buffer was full).");
-    QStatusBar* bar = form->statusBar();
+    QStatusBar* bar = form_->statusBar();
     auto overrun = [&] {
-        auto* map = dynamic_cast<PortMapDriver*>(&form->PortLink().Port().Driver());
+        auto* map = dynamic_cast<PortMapDriver*>(&form_->PortLink().Port().Driver());
         auto* port = map ? dynamic_cast<SoundPortDriver*>(map->SoundPort()) : nullptr;
         if (!port) return false;
         port->SetInputLimit(0);  // every decoded byte finds the buffer full
-        sound->Capture(Fsk("\x1f\x0a\x0a"));
+        sound_->Capture(Fsk("\x1f\x0a\x0a"));
         return Await([&] { return port->InputOverruns() > 0; });
     };
     for (int opening = 0; opening < 2; ++opening) {
@@ -174,7 +174,7 @@ TEST_F(SoundPortLink, DroppedReceivedTextIsToldOnceForEachOpening)
         Serve(1500);  // a status refresh or more
         EXPECT_TRUE(bar->currentMessage().isEmpty()) << "told again within one opening";
         Find("COM1")->trigger();  // the port chosen again opens it anew
-        ASSERT_TRUE(form->PortLink().Port().IsOpen());
+        ASSERT_TRUE(form_->PortLink().Port().IsOpen());
     }
 }
 
@@ -183,27 +183,27 @@ TEST_F(SoundPortLink, DroppedReceivedTextIsToldOnceForEachOpening)
 TEST_F(SoundPortLink, GapsInTheTransmittedAudioAreToldOncePerTransmission)
 {
     StartOn("audio", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
-    ASSERT_TRUE(form->TransmitStateOf().PTTApplied);
+    ASSERT_TRUE(form_->TransmitStateOf().PTTApplied);
     const QString notice = QStringLiteral("Sound card: the transmitted audio had gaps (the computer was too busy).");
-    QStatusBar* bar = form->statusBar();
-    auto* map = dynamic_cast<PortMapDriver*>(&form->PortLink().Port().Driver());
+    QStatusBar* bar = form_->statusBar();
+    auto* map = dynamic_cast<PortMapDriver*>(&form_->PortLink().Port().Driver());
     auto* port = map ? dynamic_cast<SoundPortDriver*>(map->SoundPort()) : nullptr;
     ASSERT_NE(port, nullptr);
     for (int transmission = 0; transmission < 2; ++transmission) {
         SCOPED_TRACE(transmission == 0 ? "first transmission" : "keyed again");
         Serve(200);  // the carrier flows
         const std::uint64_t before = port->OutputUnderruns();
-        sound->Underrun();
+        sound_->Underrun();
         ASSERT_TRUE(Await([&] { return port->OutputUnderruns() > before; }));
         EXPECT_TRUE(Await([&] { return bar->currentMessage() == notice; })) << bar->currentMessage().toStdString();
         bar->clearMessage();
-        sound->Underrun();
+        sound_->Underrun();
         ASSERT_TRUE(Await([&] { return port->OutputUnderruns() > before + 1; }));
         Serve(1500);  // a status refresh or more
         EXPECT_TRUE(bar->currentMessage().isEmpty()) << "told again within one transmission";
-        form->ModeControls().ApplyTXEnabled(false);
+        form_->ModeControls().ApplyTXEnabled(false);
         ASSERT_TRUE(Await([&] { return !port->Sounding(); }));
-        form->ModeControls().ApplyTXEnabled(true);
+        form_->ModeControls().ApplyTXEnabled(true);
         ASSERT_TRUE(Await([&] { return port->Sounding(); }));
     }
 }
@@ -213,12 +213,12 @@ TEST_F(SoundPortLink, GapsInTheTransmittedAudioAreToldOncePerTransmission)
 TEST_F(SoundPortLink, AnFskPortSendsTheCodesOnItsSerialDeviceKeyedByItsRts)
 {
     if (!OpenPty()) GTEST_SKIP() << "no pseudo-terminals here";
-    StartOn("audio:?fsk=" + std::string(::ptsname(master)), "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=RTS\r\n");
-    EXPECT_TRUE(form->TransmitStateOf().PTTApplied) << platform.messageTexts().join('|').toStdString();
-    EXPECT_EQ(sound->Opened(), std::vector<std::string>{"in:"}) << "no audio out";
+    StartOn("audio:?fsk=" + std::string(::ptsname(master_)), "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=RTS\r\n");
+    EXPECT_TRUE(form_->TransmitStateOf().PTTApplied) << platform_.messageTexts().join('|').toStdString();
+    EXPECT_EQ(sound_->Opened(), std::vector<std::string>{"in:"}) << "no audio out";
     Type("RY");
     EXPECT_EQ(FarEndReads(2, true), "\x0a\x15");
-    EXPECT_TRUE(platform.messageTexts().isEmpty()) << platform.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(platform_.messageTexts().isEmpty()) << platform_.messageTexts().join('|').toStdString();
 }
 
 // The sound server goes away while the transmitter is keyed (VOX, CONT): shown released,
@@ -226,15 +226,15 @@ TEST_F(SoundPortLink, AnFskPortSendsTheCodesOnItsSerialDeviceKeyedByItsRts)
 TEST_F(SoundPortLink, ALostSoundServerWhileKeyedIsShownReleasedAndReportedOnce)
 {
     StartOn("audio", "BAUDOT", "45", "OFF", "CONT", "[Keying]\r\nPTT=NONE\r\n");
-    ASSERT_TRUE(form->TransmitStateOf().PTTApplied) << platform.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(form_->TransmitStateOf().PTTApplied) << platform_.messageTexts().join('|').toStdString();
     Type("CQ");
-    sound->LoseServer();
+    sound_->LoseServer();
     Type(" DE K9XYZ");
-    EXPECT_TRUE(Await([&] { return !form->TransmitStateOf().PTTApplied; }));
+    EXPECT_TRUE(Await([&] { return !form_->TransmitStateOf().PTTApplied; }));
     Serve(600);
-    EXPECT_FALSE(form->TransmitStateOf().PTTApplied);
-    EXPECT_FALSE(form->TransmitStateOf().PTTKeyed);
-    EXPECT_EQ(platform.messageTexts().size(), 1) << platform.messageTexts().join('|').toStdString();
+    EXPECT_FALSE(form_->TransmitStateOf().PTTApplied);
+    EXPECT_FALSE(form_->TransmitStateOf().PTTKeyed);
+    EXPECT_EQ(platform_.messageTexts().size(), 1) << platform_.messageTexts().join('|').toStdString();
 }
 
 } // namespace

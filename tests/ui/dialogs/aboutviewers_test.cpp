@@ -27,13 +27,13 @@ using testkit::MainFormTest;
 TEST_F(MainFormTest, AboutShowsTheBuildsVersionAndTheLinkPutsThePointerBack)
 {
     Start();
-    auto* about = new TAboutForm(platform, form.get());
-    form->SetDialogs(nullptr, about, nullptr);
+    auto* about = new TAboutForm(platform_, form_.get());
+    form_->SetDialogs(nullptr, about, nullptr);
     about->setCursor(Qt::CrossCursor);
     QString shown;
     QTimer::singleShot(0, about, [&] {
         shown = about->VersionLabel()->text();
-        platform.startSucceeds = false;
+        platform_.StartSucceeds = false;
         about->Label7Click();
         EXPECT_TRUE(about->isVisible()) << "a failed link leaves the box open";
         about->accept();
@@ -41,10 +41,10 @@ TEST_F(MainFormTest, AboutShowsTheBuildsVersionAndTheLinkPutsThePointerBack)
     Find("About1")->trigger();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Version "))) << shown.toStdString();
     EXPECT_EQ(shown.toStdString(), VersionText(ProgramVersion()));
-    ASSERT_EQ(platform.opened.size(), 1u);
-    EXPECT_EQ(platform.opened[0].toString(), QString::fromLatin1(kMakerWebAddress));
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, QStringLiteral("Could not open the Ostrel Communications Corp. Website"));
+    ASSERT_EQ(platform_.Opened.size(), 1u);
+    EXPECT_EQ(platform_.Opened[0].toString(), QString::fromLatin1(kMakerWebAddress));
+    ASSERT_EQ(platform_.Messages.size(), 1u);
+    EXPECT_EQ(platform_.Messages[0].Text, QStringLiteral("Could not open the Ostrel Communications Corp. Website"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
     EXPECT_EQ(about->cursor().shape(), Qt::CrossCursor);
 }
@@ -91,11 +91,11 @@ TEST(TextViewer, ATruncatedTextEndsWithANote)
 
 class StartUpWindows : public MainFormTest {
 protected:
-    QString cwd = QDir::currentPath();
-    ~StartUpWindows() override { QDir::setCurrent(cwd); }
+    QString cwd_ = QDir::currentPath();
+    ~StartUpWindows() override { QDir::setCurrent(cwd_); }
     void Put(const char* name)
     {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
+        QFile f(dir_.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("text\r\n");
     }
@@ -103,11 +103,11 @@ protected:
 
 TEST_F(StartUpWindows, AMissingHotkeysFileEndsStartUpNamingIt)
 {
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     WriteIni("");
     Put("features.dat");
     try {
-        CreateWindows(platform, ini);
+        CreateWindows(platform_, ini_);
         FAIL() << "start-up went on without hotkeys.dat";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Cannot open file hotkeys.dat");
@@ -116,11 +116,11 @@ TEST_F(StartUpWindows, AMissingHotkeysFileEndsStartUpNamingIt)
 
 TEST_F(StartUpWindows, DialogItemsWorkOnceTheWindowsExistAndAnOpenViewerStaysWhereItIs)
 {
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     WriteIni("");
     Put("features.dat");
     Put("hotkeys.dat");
-    TWindows w = CreateWindows(platform, ini);
+    TWindows w = CreateWindows(platform_, ini_);
     for (const char* name : {"Fonts1", "ASCII1", "About1"})
         EXPECT_TRUE(w.MainForm->findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
 
@@ -136,17 +136,17 @@ TEST_F(StartUpWindows, DialogItemsWorkOnceTheWindowsExistAndAnOpenViewerStaysWhe
 
 TEST_F(StartUpWindows, ViewersOpenAtTheTopWithTheirPrintButtonCaptionedAsTheMenuItem)
 {
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     WriteIni("");
     // Far more lines than the viewer shows: it could open anywhere.
-    QFile f(dir.filePath(QStringLiteral("features.dat")));
+    QFile f(dir_.filePath(QStringLiteral("features.dat")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("{\\rtf1 {\\b FEATURES}\\par ");
     for (int i = 0; i < 400; ++i) f.write("line\\par ");
     f.write("}");
     f.close();
     Put("hotkeys.dat");
-    TWindows w = CreateWindows(platform, ini);
+    TWindows w = CreateWindows(platform_, ini_);
     for (TTextViewer* viewer : {static_cast<TTextViewer*>(w.FeaturesForm.get()), static_cast<TTextViewer*>(w.HelpForm.get())}) {
         viewer->show();
         QApplication::processEvents();

@@ -20,10 +20,10 @@ namespace zorvek {
 namespace {
 
 struct Reach {
-    const char* dialog;
-    std::function<QDialog*(QWidget* parent, testkit::FakePlatform& platform)> make;
-    std::vector<std::string> tabOrder;                  // object names, from the first control
-    std::vector<std::pair<char, std::string>> shortcuts; // ALT + letter -> object name
+    const char* Dialog;
+    std::function<QDialog*(QWidget* parent, testkit::FakePlatform& platform)> Make;
+    std::vector<std::string> TabOrder;                  // object names, from the first control
+    std::vector<std::pair<char, std::string>> Shortcuts; // ALT + letter -> object name
 };
 
 std::string FocusName()
@@ -71,30 +71,30 @@ TEST(DialogKeyboardReach, TabShiftTabAndEveryCaptionShortcutReachEachControl)
           {'U', "OutputDevice"}}},
     };
     for (const Reach& reach : dialogs) {
-        SCOPED_TRACE(reach.dialog);
+        SCOPED_TRACE(reach.Dialog);
         testkit::FakePlatform platform;
         QWidget parent;
-        std::unique_ptr<QDialog> dialog(reach.make(&parent, platform));
+        std::unique_ptr<QDialog> dialog(reach.Make(&parent, platform));
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
-        dialog->findChild<QWidget*>(QString::fromStdString(reach.tabOrder.front()))->setFocus();
+        dialog->findChild<QWidget*>(QString::fromStdString(reach.TabOrder.front()))->setFocus();
         QCoreApplication::processEvents();
 
         std::vector<std::string> forward{FocusName()};
-        for (std::size_t i = 1; i < reach.tabOrder.size(); ++i) {
+        for (std::size_t i = 1; i < reach.TabOrder.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             forward.push_back(FocusName());
         }
-        EXPECT_EQ(forward, reach.tabOrder);
+        EXPECT_EQ(forward, reach.TabOrder);
         std::vector<std::string> backward{FocusName()};
-        for (std::size_t i = 1; i < reach.tabOrder.size(); ++i) {
+        for (std::size_t i = 1; i < reach.TabOrder.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             backward.push_back(FocusName());
         }
-        EXPECT_EQ(std::vector<std::string>(backward.rbegin(), backward.rend()), reach.tabOrder);
+        EXPECT_EQ(std::vector<std::string>(backward.rbegin(), backward.rend()), reach.TabOrder);
 
-        for (const auto& [letter, name] : reach.shortcuts) {
-            dialog->findChild<QWidget*>(QString::fromStdString(reach.tabOrder.back()))->setFocus();
+        for (const auto& [letter, name] : reach.Shortcuts) {
+            dialog->findChild<QWidget*>(QString::fromStdString(reach.TabOrder.back()))->setFocus();
             QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')),
                             Qt::AltModifier);
             EXPECT_EQ(FocusName(), name) << "ALT-" << letter;

@@ -55,15 +55,15 @@ std::vector<std::string> ClippedTexts(QWidget& dialog)
 }
 
 struct Dialog {
-    const char* name;
-    std::function<std::unique_ptr<QWidget>(Platform&, QWidget*)> make;
+    const char* Name;
+    std::function<std::unique_ptr<QWidget>(Platform&, QWidget*)> Make;
 };
 
 // Arial as this machine gives it, and as a machine with only a wide sans gives it.
 class TextsFit : public ::testing::TestWithParam<bool> {
 protected:
-    testkit::FakePlatform platform;
-    QMainWindow window;
+    testkit::FakePlatform platform_;
+    QMainWindow window_;
     void SetUp() override
     {
         if (GetParam()) QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("DejaVu Sans"));
@@ -81,8 +81,8 @@ TEST_P(TextsFit, EveryFixedSizeDialogShowsItsTextsWhole)
         {"Audio settings", [](Platform&, QWidget* w) { return std::make_unique<TAudioForm>(w); }},
     };
     for (const Dialog& d : dialogs) {
-        SCOPED_TRACE(d.name);
-        std::unique_ptr<QWidget> dialog = d.make(platform, &window);
+        SCOPED_TRACE(d.Name);
+        std::unique_ptr<QWidget> dialog = d.Make(platform_, &window_);
         dialog->show();
         QApplication::processEvents();
         const std::vector<std::string> clipped = ClippedTexts(*dialog);

@@ -27,62 +27,62 @@ using testkit::MainFormTest;
 // and "%C" (the empty HisCall box) expands to nothing.
 class RecordedCommands : public KeyCommands {
 public:
-    std::vector<std::string> done;
+    std::vector<std::string> Done;
 
     std::string ExpandMacros(std::string_view codes) override
     {
         return codes == "%C" ? std::string() : "<" + std::string(codes) + ">";
     }
-    void InsertMacroText(const std::string& text) override { done.push_back("insert " + text); }
-    void FocusHisCall() override { done.push_back("focus HisCall"); }
-    void SetReceiveFigures(bool figures) override { done.push_back(figures ? "FIGS" : "LTRS"); }
-    void SwitchPrintShift() override { done.push_back("PrintShift"); }
-    void ClearReceivePane() override { done.push_back("clear RX"); }
-    void ClearTransmitPane() override { done.push_back("clear TX"); }
-    void SwitchHereIsBar() override { done.push_back("Here-Is bar"); }
-    void ShowHotkeys() override { done.push_back("hotkeys"); }
-    void EnterMyCall() override { done.push_back("My Call"); }
-    void ChooseFonts() override { done.push_back("fonts"); }
-    void SwitchCode() override { done.push_back("code"); }
-    void NextRate() override { done.push_back("rate"); }
-    void SwitchUSOS() override { done.push_back("USOS"); }
-    void NextTXMode() override { done.push_back("TX mode"); }
-    void SwitchSync() override { done.push_back("sync"); }
-    void SwitchKeying() override { done.push_back("keying"); }
-    void SwitchTXEnabled() override { done.push_back("TX enabled"); }
-    void InsertHereIs(int entry) override { done.push_back("Here-Is " + std::to_string(entry)); }
-    void LogQso() override { done.push_back("log QSO"); }
-    void ReleaseTransmitter() override { done.push_back("release"); }
+    void InsertMacroText(const std::string& text) override { Done.push_back("insert " + text); }
+    void FocusHisCall() override { Done.push_back("focus HisCall"); }
+    void SetReceiveFigures(bool figures) override { Done.push_back(figures ? "FIGS" : "LTRS"); }
+    void SwitchPrintShift() override { Done.push_back("PrintShift"); }
+    void ClearReceivePane() override { Done.push_back("clear RX"); }
+    void ClearTransmitPane() override { Done.push_back("clear TX"); }
+    void SwitchHereIsBar() override { Done.push_back("Here-Is bar"); }
+    void ShowHotkeys() override { Done.push_back("hotkeys"); }
+    void EnterMyCall() override { Done.push_back("My Call"); }
+    void ChooseFonts() override { Done.push_back("fonts"); }
+    void SwitchCode() override { Done.push_back("code"); }
+    void NextRate() override { Done.push_back("rate"); }
+    void SwitchUSOS() override { Done.push_back("USOS"); }
+    void NextTXMode() override { Done.push_back("TX mode"); }
+    void SwitchSync() override { Done.push_back("sync"); }
+    void SwitchKeying() override { Done.push_back("keying"); }
+    void SwitchTXEnabled() override { Done.push_back("TX enabled"); }
+    void InsertHereIs(int entry) override { Done.push_back("Here-Is " + std::to_string(entry)); }
+    void LogQso() override { Done.push_back("log QSO"); }
+    void ReleaseTransmitter() override { Done.push_back("release"); }
 };
 
 class KeyboardTest : public MainFormTest {
 protected:
-    TPaneEdit* pane = nullptr;
+    TPaneEdit* pane_ = nullptr;
 
     void StartWithCall(const char* myCall)
     {
         WriteIni(QByteArray("[Settings]\nMyCall=") + myCall + "\n");
         Start();
         Show();
-        QApplication::setActiveWindow(form.get());
-        pane = Find<TPaneEdit>("TransmitMemo");
-        pane->setFocus();
+        QApplication::setActiveWindow(form_.get());
+        pane_ = Find<TPaneEdit>("TransmitMemo");
+        pane_->setFocus();
     }
     // A key as the operator presses it: shortcut check, press, release, to the focused control.
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form_.get();
         QTest::keyClick(target, key, modifiers);
         QCoreApplication::processEvents();
     }
-    std::string PaneText() const { return pane->toPlainText().toStdString(); }
+    std::string PaneText() const { return pane_->toPlainText().toStdString(); }
     void SetPane(const QString& text, int anchor, int position)
     {
-        pane->setPlainText(text);
-        QTextCursor cursor = pane->textCursor();
+        pane_->setPlainText(text);
+        QTextCursor cursor = pane_->textCursor();
         cursor.setPosition(anchor);
         cursor.setPosition(position, QTextCursor::KeepAnchor);
-        pane->setTextCursor(cursor);
+        pane_->setTextCursor(cursor);
     }
 };
 
@@ -90,13 +90,13 @@ TEST_F(KeyboardTest, EachKeyWithExactlyItsModifiersRunsItsCommandAndGoesNoFurthe
 {
     StartWithCall("K9XYZ");
     RecordedCommands recorder;
-    form->KeyTable().SetCommands(recorder);
+    form_->KeyTable().SetCommands(recorder);
     const Qt::KeyboardModifiers none = Qt::NoModifier, alt = Qt::AltModifier, ctrl = Qt::ControlModifier,
                                 shift = Qt::ShiftModifier;
     const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        std::vector<std::string> expected;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::vector<std::string> Expected;
     } cases[] = {
         {Qt::Key_I, alt, {"insert <%I>"}},
         {Qt::Key_I, alt | Qt::KeypadModifier, {"insert <%I>"}},
@@ -143,21 +143,21 @@ TEST_F(KeyboardTest, EachKeyWithExactlyItsModifiersRunsItsCommandAndGoesNoFurthe
         {Qt::Key_Escape, shift, {"release"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
-        recorder.done.clear();
-        Press(c.key, c.modifiers);
-        EXPECT_EQ(recorder.done, c.expected);
+        SCOPED_TRACE(QKeySequence(c.Key | c.Modifiers).toString().toStdString());
+        recorder.Done.clear();
+        Press(c.Key, c.Modifiers);
+        EXPECT_EQ(recorder.Done, c.Expected);
         EXPECT_EQ(PaneText(), "") << "the key was typed into the pane";
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
-        EXPECT_EQ(form->menuBar()->activeAction(), nullptr) << "the menu bar was activated";
-        EXPECT_TRUE(form->isVisible());
-        QApplication::setActiveWindow(form.get());
-        pane->setFocus();
+        EXPECT_EQ(form_->menuBar()->activeAction(), nullptr) << "the menu bar was activated";
+        EXPECT_TRUE(form_->isVisible());
+        QApplication::setActiveWindow(form_.get());
+        pane_->setFocus();
     }
-    EXPECT_TRUE(platform.messages.empty()) << "nothing asked to close the window";
-    recorder.done.clear();
+    EXPECT_TRUE(platform_.Messages.empty()) << "nothing asked to close the window";
+    recorder.Done.clear();
     Press(Qt::Key_A, Qt::NoModifier);
-    EXPECT_TRUE(recorder.done.empty());
+    EXPECT_TRUE(recorder.Done.empty());
     EXPECT_EQ(PaneText(), "a") << "other keys are typed as usual";
 }
 
@@ -176,8 +176,8 @@ TEST_F(KeyboardTest, AHotKeyGoesInFrontOfTheSelectionAndLeavesTheCaretBeforeIt)
     SetPane(QStringLiteral("QRV? OVER"), 5, 9);
     Press(Qt::Key_I, Qt::AltModifier);
     EXPECT_EQ(PaneText(), "QRV? DE K9XYZ OVER");
-    EXPECT_EQ(pane->textCursor().position(), 5);
-    EXPECT_FALSE(pane->textCursor().hasSelection());
+    EXPECT_EQ(pane_->textCursor().position(), 5);
+    EXPECT_FALSE(pane_->textCursor().hasSelection());
 }
 
 TEST_F(KeyboardTest, FunctionAndAltKeysOpenNoMenuAndAltF4KeepsTheWindow)
@@ -186,23 +186,23 @@ TEST_F(KeyboardTest, FunctionAndAltKeysOpenNoMenuAndAltF4KeepsTheWindow)
     for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
         Press(Qt::Key_F10, m);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        EXPECT_EQ(form->menuBar()->activeAction(), nullptr);
+        EXPECT_EQ(form_->menuBar()->activeAction(), nullptr);
     }
     for (Qt::Key letter : {Qt::Key_F, Qt::Key_V, Qt::Key_H}) {
         Press(letter, Qt::AltModifier);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
     Press(Qt::Key_F4, Qt::AltModifier);
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(platform.messageTexts().contains(QStringLiteral("Save Current Settings?"))) << "no exit question";
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_FALSE(platform_.messageTexts().contains(QStringLiteral("Save Current Settings?"))) << "no exit question";
 }
 
 TEST_F(KeyboardTest, EscapeReleasesTheTransmitterAndShowsTxDis)
 {
     StartWithCall("K9XYZ");
-    form->ModeControls().ApplyTXEnabled(true);
+    form_->ModeControls().ApplyTXEnabled(true);
     Press(Qt::Key_Escape);
-    EXPECT_FALSE(form->Settings().TXEnabled);
+    EXPECT_FALSE(form_->Settings().TXEnabled);
     EXPECT_EQ(Find<TSpeedButton>("TXDisableSpeedButton")->text(), QStringLiteral("TX DIS"));
 }
 
@@ -210,12 +210,12 @@ TEST_F(KeyboardTest, AKeyPressedInsideSentTextLandsAtTheEnd)
 {
     StartWithCall("K9XYZ");
     SetPane(QStringLiteral("RYRY DE"), 2, 2);
-    form->TransmitPane().SetSentPosition(4);
-    QTest::keyClicks(pane, QStringLiteral("X"));
+    form_->TransmitPane().SetSentPosition(4);
+    QTest::keyClicks(pane_, QStringLiteral("X"));
     EXPECT_EQ(PaneText(), "RYRY DEX");
     // Behind the sent text the caret stays where it is.
     SetPane(QStringLiteral("RYRY DE"), 5, 5);
-    QTest::keyClicks(pane, QStringLiteral("X"));
+    QTest::keyClicks(pane_, QStringLiteral("X"));
     EXPECT_EQ(PaneText(), "RYRY XDE");
 }
 
@@ -228,15 +228,15 @@ TEST_F(KeyboardTest, InBaudotTabIsNotEnteredLikeEveryCharacterBaudotCannotCarry)
              "[Ports]\r\nCOM1=loop\r\n");
     Start();
     Show();
-    QApplication::setActiveWindow(form.get());
-    pane = Find<TPaneEdit>("TransmitMemo");
-    pane->setFocus();
-    ASSERT_EQ(form->Settings().Code, "BAUDOT");
-    QTest::keyClicks(pane, QStringLiteral("ab"));
-    QTest::keyClick(pane, Qt::Key_Tab);
-    QTest::keyClicks(pane, QStringLiteral("{cd"));
+    QApplication::setActiveWindow(form_.get());
+    pane_ = Find<TPaneEdit>("TransmitMemo");
+    pane_->setFocus();
+    ASSERT_EQ(form_->Settings().Code, "BAUDOT");
+    QTest::keyClicks(pane_, QStringLiteral("ab"));
+    QTest::keyClick(pane_, Qt::Key_Tab);
+    QTest::keyClicks(pane_, QStringLiteral("{cd"));
     EXPECT_EQ(PaneText(), "ABCD");
-    EXPECT_EQ(QApplication::focusWidget(), pane);
+    EXPECT_EQ(QApplication::focusWidget(), pane_);
 }
 
 // Tab stays in a pane as text; Ctrl+Tab takes the keyboard on to another control, and
@@ -245,7 +245,7 @@ TEST_F(KeyboardTest, CtrlTabLeavesEachPane)
 {
     StartWithCall("K9XYZ");
     auto* receive = Find<TPaneEdit>("ReceiveMemo");
-    for (TPaneEdit* from : {pane, receive}) {
+    for (TPaneEdit* from : {pane_, receive}) {
         const QString before = from->toPlainText();
         for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier)},
                                              std::pair{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}}) {
@@ -262,12 +262,12 @@ TEST_F(KeyboardTest, AltVClearsThePaneAndTheSentPositionThenWaits)
 {
     StartWithCall("K9XYZ");
     SetPane(QStringLiteral("RYRY"), 4, 4);
-    form->TransmitPane().SetSentPosition(2);
-    delays.clear();
+    form_->TransmitPane().SetSentPosition(2);
+    delays_.clear();
     Press(Qt::Key_V, Qt::AltModifier);
     EXPECT_EQ(PaneText(), "");
-    EXPECT_EQ(form->TransmitPane().SentPosition(), 0);
-    EXPECT_EQ(delays, std::vector<int>{kClearTransmitDelayMs});
+    EXPECT_EQ(form_->TransmitPane().SentPosition(), 0);
+    EXPECT_EQ(delays_, std::vector<int>{kClearTransmitDelayMs});
 }
 
 TEST_F(KeyboardTest, AltCTakesTheBoxOrGoesToItWhenEmpty)
@@ -282,7 +282,7 @@ TEST_F(KeyboardTest, AltCTakesTheBoxOrGoesToItWhenEmpty)
     QTest::keyClicks(box, QStringLiteral("w1aw/p"));
     EXPECT_EQ(box->text(), QStringLiteral("W1AW/P"));
     Press(Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), pane);
+    EXPECT_EQ(QApplication::focusWidget(), pane_);
     EXPECT_EQ(PaneText(), "");
     Press(Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(PaneText(), "W1AW/P");
@@ -291,11 +291,11 @@ TEST_F(KeyboardTest, AltCTakesTheBoxOrGoesToItWhenEmpty)
 TEST_F(KeyboardTest, AltPTwiceGivesThePrintShiftBack)
 {
     StartWithCall("K9XYZ");
-    const std::string first = form->Settings().PrintShift;
+    const std::string first = form_->Settings().PrintShift;
     Press(Qt::Key_P, Qt::AltModifier);
-    EXPECT_NE(form->Settings().PrintShift, first);
+    EXPECT_NE(form_->Settings().PrintShift, first);
     Press(Qt::Key_P, Qt::AltModifier);
-    EXPECT_EQ(form->Settings().PrintShift, first);
+    EXPECT_EQ(form_->Settings().PrintShift, first);
 }
 
 TEST_F(KeyboardTest, CallsignButtonsReplaceTheSelection)
@@ -310,7 +310,7 @@ TEST_F(KeyboardTest, CallsignButtonsReplaceTheSelection)
     Find<QLineEdit>("HisCallEdit")->setText(QStringLiteral("W1AW"));
     hisDeMy->click();
     EXPECT_EQ(PaneText(), "CQ W1AW DE K9XYZ K");
-    EXPECT_EQ(pane->textCursor().position(), 16);
+    EXPECT_EQ(pane_->textCursor().position(), 16);
 
     SetPane(QString(), 0, 0);
     Find<QLineEdit>("HisCallEdit")->clear();
@@ -324,46 +324,46 @@ TEST_F(KeyboardTest, MyCallAsksAndTakesTheCallInCapitalsButSavesItOnlyAtExit)
 {
     StartWithCall("K9XYZ");
     const struct {
-        const char* name;
-        std::optional<QString> answer;
-        const char* expected;
+        const char* Name;
+        std::optional<QString> Answer;
+        const char* Expected;
     } cases[] = {
         {"new call", QStringLiteral("dl1abc"), "DL1ABC"},
         {"empty answer", QString(), "DL1ABC"},
         {"cancelled", std::nullopt, "DL1ABC"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        platform.inputBoxes.clear();
-        platform.inputs.push_back(c.answer);
+        SCOPED_TRACE(c.Name);
+        platform_.InputBoxes.clear();
+        platform_.Inputs.push_back(c.Answer);
         Press(Qt::Key_M, Qt::ControlModifier);
-        ASSERT_EQ(platform.inputBoxes.size(), 1u);
-        EXPECT_EQ(platform.inputBoxes[0].caption, QStringLiteral("ZORVEK-WIN"));
-        EXPECT_EQ(platform.inputBoxes[0].prompt, QStringLiteral("Enter new callsign"));
-        EXPECT_EQ(form->Settings().MyCall, c.expected);
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("ZORVEK-Win - ") + QString::fromLatin1(c.expected));
+        ASSERT_EQ(platform_.InputBoxes.size(), 1u);
+        EXPECT_EQ(platform_.InputBoxes[0].Caption, QStringLiteral("ZORVEK-WIN"));
+        EXPECT_EQ(platform_.InputBoxes[0].Prompt, QStringLiteral("Enter new callsign"));
+        EXPECT_EQ(form_->Settings().MyCall, c.Expected);
+        EXPECT_EQ(form_->windowTitle(), QStringLiteral("ZORVEK-Win - ") + QString::fromLatin1(c.Expected));
     }
     // The menu item asks the same box.
     QAction* item = Find("Settings1");
     ASSERT_TRUE(item->isEnabled());
-    platform.inputs.push_back(QStringLiteral("k9xyz"));
+    platform_.Inputs.push_back(QStringLiteral("k9xyz"));
     item->trigger();
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("ZORVEK-Win - K9XYZ"));
+    EXPECT_EQ(form_->windowTitle(), QStringLiteral("ZORVEK-Win - K9XYZ"));
 
-    EXPECT_EQ(GetStringFromIniFile(ini.toStdString(), kSectionSettings, "MyCall", ""), "K9XYZ");
-    platform.inputs.push_back(QStringLiteral("w1aw"));
+    EXPECT_EQ(GetStringFromIniFile(ini_.toStdString(), kSectionSettings, "MyCall", ""), "K9XYZ");
+    platform_.Inputs.push_back(QStringLiteral("w1aw"));
     item->trigger();
-    EXPECT_EQ(GetStringFromIniFile(ini.toStdString(), kSectionSettings, "MyCall", ""), "K9XYZ") << "written before exit";
-    form->SaveSettings();
-    EXPECT_EQ(GetStringFromIniFile(ini.toStdString(), kSectionSettings, "MyCall", ""), "W1AW");
+    EXPECT_EQ(GetStringFromIniFile(ini_.toStdString(), kSectionSettings, "MyCall", ""), "K9XYZ") << "written before exit";
+    form_->SaveSettings();
+    EXPECT_EQ(GetStringFromIniFile(ini_.toStdString(), kSectionSettings, "MyCall", ""), "W1AW");
 }
 
 TEST_F(KeyboardTest, ACancelledBoxStillStoresTheCallInCapitals)
 {
     StartWithCall("k9xyz");
-    platform.inputs.push_back(std::nullopt);
+    platform_.Inputs.push_back(std::nullopt);
     Press(Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(form->Settings().MyCall, "K9XYZ");
+    EXPECT_EQ(form_->Settings().MyCall, "K9XYZ");
 }
 
 } // namespace

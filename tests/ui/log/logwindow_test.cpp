@@ -26,7 +26,7 @@ const char* const kForeignLog =
 
 class LogWindowTest : public MainFormTest {
 protected:
-    std::string LogPath() const { return dir.filePath(QStringLiteral("zorvek.adi")).toStdString(); }
+    std::string LogPath() const { return dir_.filePath(QStringLiteral("zorvek.adi")).toStdString(); }
     std::string Read(const std::string& path) const
     {
         std::string text;
@@ -39,24 +39,24 @@ protected:
         WriteIni("[Settings]\nMyCall=K9XYZ\n");
         Start();
         Find("LogWindow1")->trigger();
-        window = form->QsoLogger().LogWindow();
-        model = &window->Model();
+        window_ = form_->QsoLogger().LogWindow();
+        model_ = &window_->Model();
     }
     QStringList Column(int column) const
     {
         QStringList values;
-        for (int row = 0; row < model->rowCount(); ++row) values << model->index(row, column).data().toString();
+        for (int row = 0; row < model_->rowCount(); ++row) values << model_->index(row, column).data().toString();
         return values;
     }
     static constexpr int kCall = 3;
-    TLogWindow* window = nullptr;
-    TQsoTableModel* model = nullptr;
+    TLogWindow* window_ = nullptr;
+    TQsoTableModel* model_ = nullptr;
 };
 
 TEST_F(LogWindowTest, ShowsTheContactsNewestFirstFilteredByCall)
 {
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("QSO Log"));
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("QSO Log"));
     EXPECT_EQ(Column(kCall), QStringList({"OH2XX", "DL2XYZ", "DL1ABC"}));
     Find<QLineEdit>("LogFilterEdit")->setText(QStringLiteral("dl"));
     EXPECT_EQ(Column(kCall), QStringList({"DL2XYZ", "DL1ABC"}));
@@ -66,13 +66,13 @@ TEST_F(LogWindowTest, ShowsTheContactsNewestFirstFilteredByCall)
     Find<QLineEdit>("HisCallEdit")->setText(QStringLiteral("VE3ABC"));
     Find("LogQso1")->trigger();
     EXPECT_EQ(Column(kCall).value(0), QStringLiteral("VE3ABC"));
-    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model_->rowCount(), 4);
 }
 
 TEST_F(LogWindowTest, AnEditAndADeletionAreWrittenBackKeepingWhatTheProgramDoesNotKnow)
 {
     // DL1ABC is the last row; its call corrected.
-    ASSERT_TRUE(model->setData(model->index(2, kCall), QStringLiteral("dl1abd"), Qt::EditRole));
+    ASSERT_TRUE(model_->setData(model_->index(2, kCall), QStringLiteral("dl1abd"), Qt::EditRole));
     AdifDocument log = ParseAdif(Read(LogPath()));
     ASSERT_EQ(log.Records.size(), 3u);
     EXPECT_EQ(log.Records[0].Value("CALL"), "DL1ABD");
@@ -81,20 +81,20 @@ TEST_F(LogWindowTest, AnEditAndADeletionAreWrittenBackKeepingWhatTheProgramDoesN
 
     // A call the log cannot hold: refused in words, the file as it was.
     const std::string before = Read(LogPath());
-    EXPECT_FALSE(model->setData(model->index(2, kCall), QStringLiteral("DL 1"), Qt::EditRole));
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages.back().text.toStdString(),
+    EXPECT_FALSE(model_->setData(model_->index(2, kCall), QStringLiteral("DL 1"), Qt::EditRole));
+    ASSERT_EQ(platform_.Messages.size(), 1u);
+    EXPECT_EQ(platform_.Messages.back().Text.toStdString(),
               "'DL 1' cannot be logged: a call holds only letters, digits and '/', and ADIF cannot hold the rest.");
     EXPECT_EQ(Read(LogPath()), before);
 
     // Delete the top row (OH2XX), once the operator said No and then Yes.
     auto* table = Find<QTableView>("LogTable");
     table->selectRow(0);
-    platform.answers = {MsgAnswer::No, MsgAnswer::Yes};
-    window->DeleteSelected();
+    platform_.Answers = {MsgAnswer::No, MsgAnswer::Yes};
+    window_->DeleteSelected();
     EXPECT_EQ(ParseAdif(Read(LogPath())).Records.size(), 3u) << "No keeps it";
-    window->DeleteSelected();
-    EXPECT_EQ(platform.messages.back().text,
+    window_->DeleteSelected();
+    EXPECT_EQ(platform_.Messages.back().Text,
               QStringLiteral("Delete the contact with OH2XX on 20261215 at 0800 from the log?"));
     log = ParseAdif(Read(LogPath()));
     ASSERT_EQ(log.Records.size(), 2u);
@@ -105,14 +105,14 @@ TEST_F(LogWindowTest, AnEditAndADeletionAreWrittenBackKeepingWhatTheProgramDoesN
 
 TEST_F(LogWindowTest, ExportsARangeOfDatesOrTheWholeLog)
 {
-    const std::string range = dir.filePath(QStringLiteral("range.adi")).toStdString();
-    const std::string whole = dir.filePath(QStringLiteral("whole.adi")).toStdString();
+    const std::string range = dir_.filePath(QStringLiteral("range.adi")).toStdString();
+    const std::string whole = dir_.filePath(QStringLiteral("whole.adi")).toStdString();
     Find<QLineEdit>("ExportFromEdit")->setText(QStringLiteral("20261211"));
     Find<QLineEdit>("ExportToEdit")->setText(QStringLiteral("20261215"));
-    platform.fileNames = {QString::fromStdString(range)};
-    window->Export();
-    ASSERT_EQ(platform.fileDialogs.size(), 1u);
-    EXPECT_EQ(platform.fileDialogs.back().filter, QStringLiteral("ADIF files (*.adi)"));
+    platform_.FileNames = {QString::fromStdString(range)};
+    window_->Export();
+    ASSERT_EQ(platform_.FileDialogs.size(), 1u);
+    EXPECT_EQ(platform_.FileDialogs.back().Filter, QStringLiteral("ADIF files (*.adi)"));
     AdifDocument exported = ParseAdif(Read(range));
     ASSERT_EQ(exported.Records.size(), 2u);
     EXPECT_EQ(exported.Records[0].Value("CALL"), "OH2XX");
@@ -121,21 +121,21 @@ TEST_F(LogWindowTest, ExportsARangeOfDatesOrTheWholeLog)
 
     Find<QLineEdit>("ExportFromEdit")->clear();
     Find<QLineEdit>("ExportToEdit")->clear();
-    platform.fileNames = {QString::fromStdString(whole)};
-    window->Export();
+    platform_.FileNames = {QString::fromStdString(whole)};
+    window_->Export();
     exported = ParseAdif(Read(whole));
     ASSERT_EQ(exported.Records.size(), 3u);
     EXPECT_EQ(exported.Records[0].Value("APP_OTHER_SCORE"), "42");
 
     // A date that is none is told before any dialog; a cancelled dialog writes nothing.
     Find<QLineEdit>("ExportFromEdit")->setText(QStringLiteral("15.12.2026"));
-    window->Export();
-    EXPECT_EQ(platform.fileDialogs.size(), 2u);
-    ASSERT_EQ(platform.messages.size(), 1u);
+    window_->Export();
+    EXPECT_EQ(platform_.FileDialogs.size(), 2u);
+    ASSERT_EQ(platform_.Messages.size(), 1u);
     Find<QLineEdit>("ExportFromEdit")->clear();
-    window->Export();  // no file name: cancelled
-    EXPECT_EQ(platform.fileDialogs.size(), 3u);
-    EXPECT_EQ(platform.messages.size(), 1u);
+    window_->Export();  // no file name: cancelled
+    EXPECT_EQ(platform_.FileDialogs.size(), 3u);
+    EXPECT_EQ(platform_.Messages.size(), 1u);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ using testkit::MainFormTest;
 
 class QsoLoggerTest : public MainFormTest {
 protected:
-    std::string LogPath() const { return dir.filePath(QStringLiteral("zorvek.adi")).toStdString(); }
+    std::string LogPath() const { return dir_.filePath(QStringLiteral("zorvek.adi")).toStdString(); }
     AdifDocument ReadLog() const
     {
         std::string text;
@@ -46,17 +46,17 @@ TEST_F(QsoLoggerTest, MenuKeyAndButtonEachWriteOneRecordOfTheBoxes)
     WriteIni("[Settings]\nMyCall=K9XYZ\nCode=ASCII\n[Log]\nUDP=ON\nUDPPort=9\n");
     Start();
     Show();
-    QApplication::setActiveWindow(form.get());
+    QApplication::setActiveWindow(form_.get());
     ASSERT_TRUE(Find<QMenu>("File")->actions().contains(Find("LogQso1")));
     EXPECT_EQ(Find("LogQso1")->text(), QStringLiteral("Log &QSO     (CTRL-L)"));
 
     const struct {
-        const char* way;
-        std::function<void()> log;
-        const char* call;
-        const char* sent;
-        const char* received;
-        const char* exchange;
+        const char* Way;
+        std::function<void()> Log;
+        const char* Call;
+        const char* Sent;
+        const char* Received;
+        const char* Exchange;
     } ways[] = {
         {"menu", [&] { Find("LogQso1")->trigger(); }, "dl1abc", "599", "579", "14"},
         {"key",
@@ -69,25 +69,25 @@ TEST_F(QsoLoggerTest, MenuKeyAndButtonEachWriteOneRecordOfTheBoxes)
     };
     std::size_t count = 0;
     for (const auto& w : ways) {
-        Fill(w.call, w.sent, w.received, w.exchange);
-        w.log();
+        Fill(w.Call, w.Sent, w.Received, w.Exchange);
+        w.Log();
         QCoreApplication::processEvents();
         const AdifDocument log = ReadLog();
-        ASSERT_EQ(log.Records.size(), ++count) << w.way;
+        ASSERT_EQ(log.Records.size(), ++count) << w.Way;
         const AdifRecord& r = log.Records.back();
-        EXPECT_EQ(r.Value("CALL"), QString::fromLatin1(w.call).toUpper().toStdString()) << w.way;
-        EXPECT_EQ(r.Value("STATION_CALLSIGN"), "K9XYZ") << w.way;
-        EXPECT_EQ(r.Value("MODE"), "RTTY") << w.way;
-        EXPECT_EQ(r.Value("SUBMODE"), "ASCI") << w.way;
-        EXPECT_EQ(r.Value("RST_SENT"), w.sent) << w.way;
-        EXPECT_EQ(r.Value("RST_RCVD"), w.received) << w.way;
-        EXPECT_EQ(r.Get("SRX_STRING"), *w.exchange ? std::optional<std::string>(w.exchange) : std::nullopt) << w.way;
-        EXPECT_EQ(r.Get("FREQ"), std::nullopt) << "no rigctld, no frequency: " << w.way;
-        EXPECT_EQ(r.Value("QSO_DATE").size(), 8u) << w.way;
-        EXPECT_EQ(r.Value("TIME_OFF").size(), 6u) << w.way;
-        EXPECT_LE(r.Value("QSO_DATE") + r.Value("TIME_ON"), r.Value("QSO_DATE_OFF") + r.Value("TIME_OFF")) << w.way;
+        EXPECT_EQ(r.Value("CALL"), QString::fromLatin1(w.Call).toUpper().toStdString()) << w.Way;
+        EXPECT_EQ(r.Value("STATION_CALLSIGN"), "K9XYZ") << w.Way;
+        EXPECT_EQ(r.Value("MODE"), "RTTY") << w.Way;
+        EXPECT_EQ(r.Value("SUBMODE"), "ASCI") << w.Way;
+        EXPECT_EQ(r.Value("RST_SENT"), w.Sent) << w.Way;
+        EXPECT_EQ(r.Value("RST_RCVD"), w.Received) << w.Way;
+        EXPECT_EQ(r.Get("SRX_STRING"), *w.Exchange ? std::optional<std::string>(w.Exchange) : std::nullopt) << w.Way;
+        EXPECT_EQ(r.Get("FREQ"), std::nullopt) << "no rigctld, no frequency: " << w.Way;
+        EXPECT_EQ(r.Value("QSO_DATE").size(), 8u) << w.Way;
+        EXPECT_EQ(r.Value("TIME_OFF").size(), 6u) << w.Way;
+        EXPECT_LE(r.Value("QSO_DATE") + r.Value("TIME_ON"), r.Value("QSO_DATE_OFF") + r.Value("TIME_OFF")) << w.Way;
     }
-    EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(platform_.Messages.empty()) << platform_.messageTexts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_NE(ReadLog().Header.find("<PROGRAMID:6>ZORVEK"), std::string::npos) << "the header, once";
 }
 
@@ -110,13 +110,13 @@ TEST_F(QsoLoggerTest, ADupeIsShownBeforeLoggingAndABadCallIsRefusedInWords)
     // A call with a letter ADIF cannot hold: refused in words, nothing written.
     hisCall->setText(QString::fromLatin1("DL1\xC4X"));
     Find("LogQso1")->trigger();
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages.back().text,
+    ASSERT_EQ(platform_.Messages.size(), 1u);
+    EXPECT_EQ(platform_.Messages.back().Text,
               QString::fromLatin1(CallProblem("DL1\xC4X").c_str()));
     hisCall->clear();
     Find("LogQso1")->trigger();
-    ASSERT_EQ(platform.messages.size(), 2u);
-    EXPECT_EQ(platform.messages.back().text, QStringLiteral("There is no call to log: fill in the HisCall box."));
+    ASSERT_EQ(platform_.Messages.size(), 2u);
+    EXPECT_EQ(platform_.Messages.back().Text, QStringLiteral("There is no call to log: fill in the HisCall box."));
     EXPECT_EQ(ReadLog().Records.size(), 1u);
 }
 
@@ -134,7 +134,7 @@ TEST_F(QsoLoggerTest, TheRadioGivesFrequencyAndBandThroughRigctld)
     WriteIni("[Settings]\nMyCall=K9XYZ\n[Keying]\nPTT=" + QByteArray::fromStdString(rig.PttSetting()) + "\n");
     Start();
     Fill("DL1ABC", "599", "579", "");
-    QSignalSpy logged(&form->QsoLogger(), &TQsoLogger::Logged);
+    QSignalSpy logged(&form_->QsoLogger(), &TQsoLogger::Logged);
     Find("LogQso1")->trigger();
     EXPECT_TRUE(ReadLog().Records.empty()) << "the window did not wait for the radio";
     ASSERT_TRUE(logged.count() == 1 || logged.wait(10000)) << "rigctld's answer never came";
@@ -145,7 +145,7 @@ TEST_F(QsoLoggerTest, TheRadioGivesFrequencyAndBandThroughRigctld)
     EXPECT_EQ(log.Records[0].Value("BAND"), "40m");
     EXPECT_EQ(log.Records[0].Value("RST_RCVD"), "579");
     EXPECT_EQ(Find<QLabel>("DupeLabel")->text(), QStringLiteral("DUPE"));
-    EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(platform_.Messages.empty()) << platform_.messageTexts().join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(QsoLoggerTest, EachContactGoesToTheStationLoggerAsOneRecordInADatagram)

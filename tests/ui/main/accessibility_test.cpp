@@ -33,26 +33,26 @@ using testkit::MainFormTest;
 class AccessibleWindow : public MainFormTest {
 protected:
     // A port whose CTS stays as it is, so the status text depends on the commands alone.
-    testkit::ScriptedDriver driver;
+    testkit::ScriptedDriver driver_;
     AccessibleWindow()
     {
-        seams.MakeDriver = [this](const PortDevices&) { return std::make_unique<testkit::ForwardingDriver>(driver); };
+        seams_.MakeDriver = [this](const PortDevices&) { return std::make_unique<testkit::ForwardingDriver>(driver_); };
     }
-    ~AccessibleWindow() override { form.reset(); }
+    ~AccessibleWindow() override { form_.reset(); }
 
     // Everything a latching button's handler keeps in step: the buttons, every menu check
     // mark, the status texts that do not tell the time, and the settings they follow.
     std::string State()
     {
-        form->StatusPanel().RefreshStatus();
+        form_->StatusPanel().RefreshStatus();
         QStringList s;
-        for (TSpeedButton* b : form->findChildren<TSpeedButton*>())
+        for (TSpeedButton* b : form_->findChildren<TSpeedButton*>())
             s << b->objectName() + QLatin1Char('=') + b->text() + (b->Down() ? QStringLiteral(" down") : QString());
-        for (QAction* a : form->findChildren<QAction*>())
+        for (QAction* a : form_->findChildren<QAction*>())
             if (a->isCheckable() && !a->objectName().isEmpty())
                 s << a->objectName() + (a->isChecked() ? QStringLiteral(" checked") : QString());
         for (const char* panel : {"StatusPanel0", "StatusPanel1"}) s << Find<QLabel>(panel)->text();
-        const TerminalSettings& t = form->Settings();
+        const TerminalSettings& t = form_->Settings();
         s << QString::fromStdString(t.TXMode + '|' + t.Code + '|' + t.USOS + '|' + t.SYNC) +
                  (t.TXEnabled ? QStringLiteral("|TX on") : QStringLiteral("|TX off"));
         return s.join(QLatin1Char('\n')).toStdString();
@@ -91,16 +91,16 @@ TEST_F(AccessibleWindow, PanesCallsignBoxAndButtonsHaveNames)
 {
     Start();
     struct Case {
-        const char* object;
-        QString name;
+        const char* Object;
+        QString Name;
     };
     for (const Case& c : {Case{"ReceiveMemo", QStringLiteral("Receive pane")},
                           Case{"TransmitMemo", QStringLiteral("Transmit pane")},
                           Case{"HisCallEdit", QStringLiteral("HISCALL")},
                           Case{"TXCONTSpeedButton", QStringLiteral("CONT")}}) {
-        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Find<QWidget>(c.object));
-        ASSERT_NE(control, nullptr) << c.object;
-        EXPECT_EQ(control->text(QAccessible::Name), c.name) << c.object;
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Find<QWidget>(c.Object));
+        ASSERT_NE(control, nullptr) << c.Object;
+        EXPECT_EQ(control->text(QAccessible::Name), c.Name) << c.Object;
     }
 }
 
@@ -165,7 +165,7 @@ void CollectUnreachable(QAccessibleInterface* node, const QString& window, QStri
 TEST_F(MainFormTest, TheMenuBarsDividersAreSeparatorsToAssistiveTools)
 {
     Start();
-    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(form->menuBar());
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(form_->menuBar());
     ASSERT_NE(bar, nullptr);
     QStringList heard;
     for (int i = 0; i < bar->childCount(); ++i) {
@@ -186,14 +186,14 @@ TEST_F(MainFormTest, TheMenuBarsDividersAreSeparatorsToAssistiveTools)
 TEST_F(MainFormTest, EveryInteractiveControlOfEveryWindowHasANameAndAFocusPath)
 {
     const QString cwd = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     WriteIni("");
     for (const char* name : {"features.dat", "hotkeys.dat"}) {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
+        QFile f(dir_.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("text\r\n");
     }
-    TWindows w = CreateWindows(platform, ini);
+    TWindows w = CreateWindows(platform_, ini_);
     QDir::setCurrent(cwd);
     w.MainForm->show();
     const std::vector<std::pair<const char*, QWidget*>> windows = {

@@ -34,25 +34,25 @@ using testkit::FakePlatform;
 
 class MainFormLifecycle : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
-    QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
-    FakePlatform platform;
+    QTemporaryDir dir_;
+    QString ini_ = dir_.filePath(QStringLiteral("zorvek.ini"));
+    FakePlatform platform_;
 
     void WriteIni(const QByteArray& text)
     {
-        QFile f(ini);
+        QFile f(ini_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
     std::unique_ptr<TMainForm> Start()
     {
-        auto form = std::make_unique<TMainForm>(platform, ini);
+        auto form = std::make_unique<TMainForm>(platform_, ini_);
         form->RunStartUp();
         return form;
     }
     std::string Ini(const char* section, const char* key)
     {
-        return GetStringFromIniFile(ini.toStdString(), section, key, "<missing>");
+        return GetStringFromIniFile(ini_.toStdString(), section, key, "<missing>");
     }
     // Closes through the window system's path and returns whether the window agreed.
     static bool Close(TMainForm& form)
@@ -66,23 +66,23 @@ protected:
 TEST_F(MainFormLifecycle, FirstStartWithoutFileWarnsNamesTheCallAndYesCreatesTheFile)
 {
     auto form = Start();
-    ASSERT_FALSE(platform.messages.empty());
-    EXPECT_EQ(platform.messages[0].text, QStringLiteral("Cannot open file ") + ini);
-    EXPECT_EQ(platform.messages[0].caption, QStringLiteral("ZORVEK-Win"));
-    EXPECT_EQ(platform.messages[0].icon, MsgIcon::Warning);
-    EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
+    ASSERT_FALSE(platform_.Messages.empty());
+    EXPECT_EQ(platform_.Messages[0].Text, QStringLiteral("Cannot open file ") + ini_);
+    EXPECT_EQ(platform_.Messages[0].Caption, QStringLiteral("ZORVEK-Win"));
+    EXPECT_EQ(platform_.Messages[0].Icon, MsgIcon::Warning);
+    EXPECT_EQ(platform_.Messages[0].Buttons, MsgButtons::Ok);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ZORVEK-Win - CALL NOT SET"));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text(),
                   QStringLiteral("PANEL %1").arg(i + 1));
 
-    platform.answers = {MsgAnswer::Yes};
+    platform_.Answers = {MsgAnswer::Yes};
     EXPECT_TRUE(Close(*form));
-    const testkit::ShownMessage& question = platform.messages.back();
-    EXPECT_EQ(question.text, QStringLiteral("Save Current Settings?"));
-    EXPECT_EQ(question.caption, QStringLiteral("ZORVEK-WIN"));
-    EXPECT_EQ(question.buttons, MsgButtons::YesNoCancel);
-    EXPECT_EQ(question.icon, MsgIcon::Question);
+    const testkit::ShownMessage& question = platform_.Messages.back();
+    EXPECT_EQ(question.Text, QStringLiteral("Save Current Settings?"));
+    EXPECT_EQ(question.Caption, QStringLiteral("ZORVEK-WIN"));
+    EXPECT_EQ(question.Buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(question.Icon, MsgIcon::Question);
     EXPECT_EQ(Ini("Settings", "MyCall"), "CALL NOT SET");
     for (const char* key : {"MainTop", "MainLeft", "MainWidth", "MainHeight", "TransmitHeight", "HereISTop", "HereISLeft"})
         EXPECT_NE(Ini("Persistant", key), "<missing>") << key;
@@ -96,13 +96,13 @@ TEST_F(MainFormLifecycle, FirstStartWithoutFileWarnsNamesTheCallAndYesCreatesThe
 TEST_F(MainFormLifecycle, NoClosesWithoutWritingAndCancelKeepsRunning)
 {
     auto form = Start();
-    platform.answers = {MsgAnswer::Cancel};
+    platform_.Answers = {MsgAnswer::Cancel};
     EXPECT_FALSE(Close(*form));
-    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_FALSE(QFile::exists(ini_));
 
-    platform.answers = {MsgAnswer::No};
+    platform_.Answers = {MsgAnswer::No};
     EXPECT_TRUE(Close(*form));
-    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_FALSE(QFile::exists(ini_));
 }
 
 TEST_F(MainFormLifecycle, LoadedValuesAreNormalisedWhenAppliedAndSavedSo)
@@ -110,7 +110,7 @@ TEST_F(MainFormLifecycle, LoadedValuesAreNormalisedWhenAppliedAndSavedSo)
     WriteIni("[Settings]\r\nMyCall=DL1ABC\r\nRate=46\r\nCode=BAUDOT\r\n"
              "[TX Control]\r\nComPort=0\r\nMode=char\r\nECHO=on\r\n");
     auto form = Start();
-    EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(platform_.Messages.empty()) << platform_.messageTexts().join('|').toStdString();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ZORVEK-Win - DL1ABC"));
     EXPECT_TRUE(Close(*form));  // the fake answers Yes
     EXPECT_EQ(Ini("Settings", "Rate"), "45");
@@ -137,10 +137,10 @@ TEST_F(MainFormLifecycle, EachNonNumberTakesItsDefaultWithItsErrorAndTheRestLoad
     WriteIni("[Settings]\r\nMyCall=DL1ABC\r\nRate=75\r\n[TX Control]\r\nComPort=abc\r\nIdleCountMax=7\r\n"
              "PTTOnDelay=9x\r\n[Display]\r\nReceive=Navy\r\n");
     auto form = Start();
-    ASSERT_EQ(platform.messages.size(), 2u) << platform.messageTexts().join('|').toStdString();
-    EXPECT_EQ(platform.messages[0].text, QStringLiteral("'abc' is not a valid integer value"));
-    EXPECT_EQ(platform.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(platform.messages[1].text, QStringLiteral("'9x' is not a valid integer value"));
+    ASSERT_EQ(platform_.Messages.size(), 2u) << platform_.messageTexts().join('|').toStdString();
+    EXPECT_EQ(platform_.Messages[0].Text, QStringLiteral("'abc' is not a valid integer value"));
+    EXPECT_EQ(platform_.Messages[0].Icon, MsgIcon::Error);
+    EXPECT_EQ(platform_.Messages[1].Text, QStringLiteral("'9x' is not a valid integer value"));
     EXPECT_EQ(form->Settings().MyCall, "DL1ABC");
     EXPECT_EQ(form->Settings().Rate, "75");
     EXPECT_EQ(form->Settings().ComPort, 0);
@@ -151,9 +151,9 @@ TEST_F(MainFormLifecycle, EachNonNumberTakesItsDefaultWithItsErrorAndTheRestLoad
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("PANEL 1"));
 
     // Yes at exit writes back what the file held, the bad values as their defaults.
-    platform.messages.clear();
+    platform_.Messages.clear();
     EXPECT_TRUE(Close(*form));
-    EXPECT_EQ(platform.messages.size(), 1u) << "only the question";
+    EXPECT_EQ(platform_.Messages.size(), 1u) << "only the question";
     EXPECT_EQ(Ini("Settings", "Rate"), "75");
     EXPECT_EQ(Ini("TX Control", "IdleCountMax"), "7");
     EXPECT_EQ(Ini("TX Control", "ComPort"), "0");
@@ -165,15 +165,15 @@ TEST_F(MainFormLifecycle, ASaveThatFailsIsToldOnceAtExitNamingTheFile)
 {
     WriteIni("[Settings]\r\nMyCall=DL1ABC\r\n");
     auto form = Start();
-    ASSERT_TRUE(platform.messages.empty());
+    ASSERT_TRUE(platform_.Messages.empty());
     // The file turns into a folder: it can be neither read nor replaced.
-    ASSERT_TRUE(QFile::remove(ini));
-    ASSERT_TRUE(QDir().mkdir(ini));
-    platform.answers = {MsgAnswer::Yes};
+    ASSERT_TRUE(QFile::remove(ini_));
+    ASSERT_TRUE(QDir().mkdir(ini_));
+    platform_.Answers = {MsgAnswer::Yes};
     EXPECT_TRUE(Close(*form));
-    ASSERT_EQ(platform.messages.size(), 2u) << platform.messageTexts().join('|').toStdString();
-    EXPECT_EQ(platform.messages[1].icon, MsgIcon::Warning);
-    EXPECT_TRUE(platform.messages[1].text.contains(ini)) << platform.messages[1].text.toStdString();
+    ASSERT_EQ(platform_.Messages.size(), 2u) << platform_.messageTexts().join('|').toStdString();
+    EXPECT_EQ(platform_.Messages[1].Icon, MsgIcon::Warning);
+    EXPECT_TRUE(platform_.Messages[1].Text.contains(ini_)) << platform_.Messages[1].Text.toStdString();
     EXPECT_FALSE(form->SaveSettings());
 }
 
@@ -183,9 +183,9 @@ TEST_F(MainFormLifecycle, ExitWritesWhatACaptureStillHoldsOrSaysItCouldNot)
     for (const bool stillBlocked : {true, false}) {
         WriteIni("[Settings]\r\nMyCall=DL1ABC\r\n");
         auto form = Start();
-        const QString file = dir.filePath(stillBlocked ? QStringLiteral("blocked.txt") : QStringLiteral("freed.txt"));
-        platform.fileNames = {file};
-        platform.answers = {MsgAnswer::No};  // one file, not numbered
+        const QString file = dir_.filePath(stillBlocked ? QStringLiteral("blocked.txt") : QStringLiteral("freed.txt"));
+        platform_.FileNames = {file};
+        platform_.Answers = {MsgAnswer::No};  // one file, not numbered
         form->ReceivePane().SaveContinuousClick();
         ASSERT_TRUE(form->ReceivePane().Capture().ContinuousSaving());
         ASSERT_TRUE(QDir().mkdir(file));  // the capture file cannot be written
@@ -194,12 +194,12 @@ TEST_F(MainFormLifecycle, ExitWritesWhatACaptureStillHoldsOrSaysItCouldNot)
         if (!stillBlocked) {
             ASSERT_TRUE(QDir().rmdir(file));
         }
-        platform.messages.clear();
+        platform_.Messages.clear();
 
-        platform.answers = {MsgAnswer::No};  // do not save the settings
+        platform_.Answers = {MsgAnswer::No};  // do not save the settings
         EXPECT_TRUE(Close(*form));
         EXPECT_FALSE(form->ReceivePane().Capture().ContinuousSaving());
-        const QStringList texts = platform.messageTexts();
+        const QStringList texts = platform_.messageTexts();
         if (stillBlocked) {
             ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
             EXPECT_TRUE(texts[1].contains(file)) << texts[1].toStdString();
@@ -220,7 +220,7 @@ TEST_F(MainFormLifecycle, TheWindowShowsBeforeAKeyedStartUpWaitsOutPTTOnDelay)
     WriteIni("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nCTS=IGNORE\r\n"
              "PTTOnDelay=400\r\nPTTOffDelay=0\r\n[Settings]\r\nCode=ASCII\r\nRate=9600\r\n"
              "[Ports]\r\nCOM1=loop\r\n");
-    TMainForm form(platform, ini);
+    TMainForm form(platform_, ini_);
     bool startingUp = true;
     bool visibleInTheWait = false;
     bool closedInTheWait = false;
@@ -246,22 +246,22 @@ TEST_F(MainFormLifecycle, TheWindowShowsBeforeAKeyedStartUpWaitsOutPTTOnDelay)
     EXPECT_TRUE(visibleInTheWait) << "the window waited for the keying delay before showing (" << served
                                   << " turns of events served while starting up)";
     EXPECT_FALSE(closedInTheWait);
-    EXPECT_TRUE(platform.messages.empty()) << "no question while starting up";
+    EXPECT_TRUE(platform_.Messages.empty()) << "no question while starting up";
     EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(MainFormLifecycle, WindowsAreCreatedInOrderAndAMissingViewerFileEndsStartUp)
 {
     const QString cwd = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    EXPECT_THROW(CreateWindows(platform, ini), std::runtime_error);
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    EXPECT_THROW(CreateWindows(platform_, ini_), std::runtime_error);
 
     for (const char* name : {"features.dat", "hotkeys.dat"}) {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
+        QFile f(dir_.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("F1  Help\r\n");
     }
-    TWindows w = CreateWindows(platform, ini);
+    TWindows w = CreateWindows(platform_, ini_);
     ASSERT_TRUE(w.MainForm && w.FeaturesForm && w.HelpForm);
     EXPECT_EQ(w.FontForm->windowTitle(), QStringLiteral("Font Configuration"));
     EXPECT_EQ(w.AboutForm->windowTitle(), QStringLiteral("About ZORVEK/Win"));
@@ -298,19 +298,19 @@ TEST_F(MainFormLifecycle, AFontSizeThatIsNoNumberIsTheConversionErrorAndTakesIts
 {
     WriteIni("[Display]\r\nReceiveFontSize=big\r\nTransmitFontSize=14\r\n");
     auto form = Start();
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, QStringLiteral("'big' is not a valid integer value"));
+    ASSERT_EQ(platform_.Messages.size(), 1u);
+    EXPECT_EQ(platform_.Messages[0].Text, QStringLiteral("'big' is not a valid integer value"));
     // The rest of start-up ran: the other size, the status texts, the RY line.
     EXPECT_EQ(form->Settings().ReceiveFontSize, "10");
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("ReceiveMemo"))->font().pointSize(), 10);
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("TransmitMemo"))->font().pointSize(), 14);
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("PANEL 1"));
-    platform.answers = {MsgAnswer::Yes};
+    platform_.Answers = {MsgAnswer::Yes};
     EXPECT_TRUE(Close(*form));
     EXPECT_EQ(Ini("Display", "ReceiveFontSize"), "10");
     EXPECT_EQ(Ini("Display", "TransmitFontSize"), "14");
     form = Start();
-    EXPECT_EQ(platform.messages.size(), 2u) << "only the question at exit";
+    EXPECT_EQ(platform_.Messages.size(), 2u) << "only the question at exit";
 }
 
 } // namespace
@@ -323,7 +323,7 @@ TEST_F(MainFormLifecycle, AHiddenHereIsBarKeepsItsPlaceThroughASave)
 {
     WriteIni("[Persistant]\r\nHereISTop=123\r\nHereISLeft=456\r\n");
     auto form = Start();
-    THereIsToolBar bar(platform, *form, form.get());
+    THereIsToolBar bar(platform_, *form, form.get());
     form->SetHereIsToolBar(&bar);
     EXPECT_TRUE(form->SaveSettings());
     EXPECT_EQ(Ini("Persistant", "HereISTop"), "123");

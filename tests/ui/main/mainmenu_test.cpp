@@ -24,7 +24,7 @@ QStringList Captions(const QWidget* menu)
 TEST_F(MainFormTest, MenusCarryTheirExactCaptionsInOrder)
 {
     Start();
-    const struct { const char* menu; QStringList captions; } menus[] = {
+    const struct { const char* Menu; QStringList Captions; } menus[] = {
         {"MainMenu1", {"&File", "&Edit", "&Options", "Confi&gure", "&View", "I", "Clear RX (ALT-&U)",
                        "Clear TX  (ALT-&V)", "I", "&Help"}},
         {"File", {"Save &Receive", "Save &Continuous", "-", "&Load Transmit", "Send &Text File", "-",
@@ -46,10 +46,10 @@ TEST_F(MainFormTest, MenusCarryTheirExactCaptionsInOrder)
         {"TransmitPopUp", {"Cu&t", "&Copy", "&Paste", "&Delete"}},
     };
     for (const auto& m : menus) {
-        QWidget* w = m.menu == std::string("MainMenu1") ? static_cast<QWidget*>(Find<QMenuBar>("MainMenu1"))
-                                                         : static_cast<QWidget*>(Find<QMenu>(m.menu));
-        ASSERT_NE(w, nullptr) << m.menu;
-        EXPECT_EQ(Captions(w), m.captions) << m.menu;
+        QWidget* w = m.Menu == std::string("MainMenu1") ? static_cast<QWidget*>(Find<QMenuBar>("MainMenu1"))
+                                                         : static_cast<QWidget*>(Find<QMenu>(m.Menu));
+        ASSERT_NE(w, nullptr) << m.Menu;
+        EXPECT_EQ(Captions(w), m.Captions) << m.Menu;
     }
     // Each Port item carries its port number as its tag.
     const QList<QAction*> ports = Find<QMenu>("Port1")->actions();
@@ -71,7 +71,7 @@ TEST_F(MainFormTest, CommandsWhoseWindowsAreNotThereYetAreDisabled)
 
 TEST_F(MainFormTest, ToolBarHoldsTheButtonsInOrderWithTheirDesignCaptions)
 {
-    form = std::make_unique<TMainForm>(platform, ini);  // before loading: the placeholder captions
+    form_ = std::make_unique<TMainForm>(platform_, ini_);  // before loading: the placeholder captions
     QStringList names, captions;
     for (QObject* o : Find<QToolBar>("MainToolBar")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (auto* b = qobject_cast<TSpeedButton*>(o)) {
@@ -102,13 +102,13 @@ TEST_F(MainFormTest, ViewCommandsShowAndHideTheBarsAndKeepTheirSettings)
     EXPECT_TRUE(Find("HereIsBarMenu")->isChecked());
 
     Find("ToolbarMenu")->trigger();
-    EXPECT_EQ(form->Settings().MainToolbar, "ON");
+    EXPECT_EQ(form_->Settings().MainToolbar, "ON");
     EXPECT_TRUE(Find<QToolBar>("MainToolBar")->isVisible());
     EXPECT_TRUE(Find("ToolbarMenu")->isChecked());
     Find("StatusbarMenu")->trigger();  // a word other than "ON" becomes "ON"
-    EXPECT_EQ(form->Settings().StatusBar, "ON");
+    EXPECT_EQ(form_->Settings().StatusBar, "ON");
     Find("StatusbarMenu")->trigger();
-    EXPECT_EQ(form->Settings().StatusBar, "OFF");
+    EXPECT_EQ(form_->Settings().StatusBar, "OFF");
     EXPECT_FALSE(Find<QStatusBar>("StatusBar")->isVisible());
     EXPECT_FALSE(Find("StatusbarMenu")->isChecked());
 }
@@ -122,9 +122,9 @@ TEST_F(MainFormTest, StatusPanelsShareTheWidthInThirds)
     EXPECT_EQ(Find<QLabel>("StatusPanel1")->width(), third);
     // (A window too narrow for the texts in thirds is ANarrowWindowCutsNoStatusTextWhileAnotherPanelHasRoom.)
     for (int width : {900, 1201}) {
-        form->resize(width, form->height());
+        form_->resize(width, form_->height());
         QCoreApplication::processEvents();
-        EXPECT_EQ(form->width(), width);
+        EXPECT_EQ(form_->width(), width);
         EXPECT_EQ(Find<QLabel>("StatusPanel0")->width(), width / 3);
         EXPECT_EQ(Find<QLabel>("StatusPanel1")->width(), width / 3);
         EXPECT_EQ(Find<QLabel>("StatusPanel2")->geometry().right(), width - 1);

@@ -20,21 +20,21 @@ TEST_F(MainFormTest, TheManualOpensInTheDesktopsReader)
     Start();
     Find("Manual1")->trigger();
     // The tests run beside the program, where the build renders the manual.
-    ASSERT_EQ(platform.opened.size(), 1u) << platform.messageTexts().join('|').toStdString();
-    const QFileInfo manual(platform.opened[0].toLocalFile());
+    ASSERT_EQ(platform_.Opened.size(), 1u) << platform_.messageTexts().join('|').toStdString();
+    const QFileInfo manual(platform_.Opened[0].toLocalFile());
     EXPECT_EQ(manual.fileName(), QStringLiteral("ZORVEK-WIN.pdf"));
     EXPECT_TRUE(manual.isFile());
-    EXPECT_TRUE(platform.messageTexts().isEmpty());
+    EXPECT_TRUE(platform_.messageTexts().isEmpty());
 }
 
 TEST_F(MainFormTest, NoReaderForTheManualIsToldWithWhereItIs)
 {
     Start();
-    platform.startSucceeds = false;
+    platform_.StartSucceeds = false;
     Find("Manual1")->trigger();
-    ASSERT_EQ(platform.messageTexts().size(), 1);
-    EXPECT_TRUE(platform.messageTexts()[0].startsWith(QStringLiteral("No program is set up to open PDF files.")));
-    EXPECT_TRUE(platform.messageTexts()[0].endsWith(QStringLiteral("ZORVEK-WIN.pdf")));
+    ASSERT_EQ(platform_.messageTexts().size(), 1);
+    EXPECT_TRUE(platform_.messageTexts()[0].startsWith(QStringLiteral("No program is set up to open PDF files.")));
+    EXPECT_TRUE(platform_.messageTexts()[0].endsWith(QStringLiteral("ZORVEK-WIN.pdf")));
 }
 
 // Sets an environment variable for one test.
@@ -60,25 +60,25 @@ TEST_F(MainFormTest, WithoutTheDesktopsOpenerAReaderOnThePathShowsTheManual)
 {
     Start();
     // A desktop without xdg-utils: the opener fails; a reader is on the PATH.
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("bin")));
-    const QString reader = dir.filePath(QStringLiteral("bin/okular"));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("bin")));
+    const QString reader = dir_.filePath(QStringLiteral("bin/okular"));
     QFile script(reader);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("#!/bin/sh\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-    const ScopedEnv path("PATH", dir.filePath(QStringLiteral("bin")));
-    const ScopedEnv configHome("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("none")));
-    const ScopedEnv dataHome("XDG_DATA_HOME", dir.filePath(QStringLiteral("none")));
-    const ScopedEnv dataDirs("XDG_DATA_DIRS", dir.filePath(QStringLiteral("none")));
-    const ScopedEnv configDirs("XDG_CONFIG_DIRS", dir.filePath(QStringLiteral("none")));
-    platform.openUrlSucceeds = false;
+    const ScopedEnv path("PATH", dir_.filePath(QStringLiteral("bin")));
+    const ScopedEnv configHome("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("none")));
+    const ScopedEnv dataHome("XDG_DATA_HOME", dir_.filePath(QStringLiteral("none")));
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", dir_.filePath(QStringLiteral("none")));
+    const ScopedEnv configDirs("XDG_CONFIG_DIRS", dir_.filePath(QStringLiteral("none")));
+    platform_.OpenUrlSucceeds = false;
     Find("Manual1")->trigger();
-    ASSERT_EQ(platform.started.size(), 1u) << platform.messageTexts().join('|').toStdString();
-    EXPECT_EQ(platform.started[0].first, reader);
-    ASSERT_EQ(platform.started[0].second.size(), 1);
-    EXPECT_EQ(QFileInfo(platform.started[0].second[0]).fileName(), QStringLiteral("ZORVEK-WIN.pdf"));
-    EXPECT_TRUE(platform.messageTexts().isEmpty()) << platform.messageTexts().join('|').toStdString();
+    ASSERT_EQ(platform_.Started.size(), 1u) << platform_.messageTexts().join('|').toStdString();
+    EXPECT_EQ(platform_.Started[0].first, reader);
+    ASSERT_EQ(platform_.Started[0].second.size(), 1);
+    EXPECT_EQ(QFileInfo(platform_.Started[0].second[0]).fileName(), QStringLiteral("ZORVEK-WIN.pdf"));
+    EXPECT_TRUE(platform_.messageTexts().isEmpty()) << platform_.messageTexts().join('|').toStdString();
 }
 
 } // namespace

@@ -33,30 +33,30 @@ void CollectCaptions(const QList<QAction*>& actions, QStringList& captions)
 
 TEST_F(ManualNames, EveryKeyOfTheKeyTable)
 {
-    ASSERT_FALSE(manual_.text.isEmpty()) << manual_.error.toStdString();
+    ASSERT_FALSE(manual_.Text.isEmpty()) << manual_.Error.toStdString();
     QStringList missing;
     for (std::string_view name : KeyNames()) {
         const QString key = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-        if (!ContainsPhrase(manual_.text, key)) missing << key;
+        if (!ContainsPhrase(manual_.Text, key)) missing << key;
     }
     EXPECT_TRUE(missing.isEmpty()) << "keys without an entry: " << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(ManualNames, EveryMenuItemOfTheMainWindow)
 {
-    ASSERT_FALSE(manual_.text.isEmpty()) << manual_.error.toStdString();
+    ASSERT_FALSE(manual_.Text.isEmpty()) << manual_.Error.toStdString();
     Start();
     QStringList captions;
     CollectCaptions(Find<QMenuBar>("MainMenu1")->actions(), captions);
     for (const char* popup : {"ReceivePopup", "TransmitPopUp"}) CollectCaptions(Find<QMenu>(popup)->actions(), captions);
     // The Here-Is buttons' own menu.
-    auto* bar = new THereIsToolBar(platform, *form, form.get());
+    auto* bar = new THereIsToolBar(platform_, *form_, form_.get());
     for (QMenu* menu : bar->findChildren<QMenu*>()) CollectCaptions(menu->actions(), captions);
     EXPECT_TRUE(captions.contains(QStringLiteral("Edit &Caption")));
     ASSERT_GT(captions.size(), 60) << "the menus were not found";
     QStringList missing;
     for (const QString& caption : captions)
-        if (!ContainsPhrase(manual_.text, Shown(caption))) missing << Shown(caption);
+        if (!ContainsPhrase(manual_.Text, Shown(caption))) missing << Shown(caption);
     EXPECT_TRUE(missing.isEmpty()) << "menu items not named: " << missing.join(QStringLiteral(" | ")).toStdString();
 }
 

@@ -17,19 +17,19 @@ TEST_F(MainFormTest, RateButtonAndArrowsCycleThroughTheTableAtBothEnds)
     Start();
     EXPECT_EQ(Find<TUpDown>("RateUpDown")->Position(), 16);
     Find<TSpeedButton>("RateSpeedButton")->click();
-    EXPECT_EQ(form->Settings().Rate, "30");
-    EXPECT_EQ(form->ModeControls().RateNumber(), 30);
+    EXPECT_EQ(form_->Settings().Rate, "30");
+    EXPECT_EQ(form_->ModeControls().RateNumber(), 30);
     EXPECT_EQ(Find<TSpeedButton>("RateSpeedButton")->text(), QStringLiteral("30"));
     EXPECT_EQ(Find<TUpDown>("RateUpDown")->Position(), 0);
 
     Find<TUpDown>("RateUpDown")->DownButton()->click();
-    EXPECT_EQ(form->Settings().Rate, "57600");
+    EXPECT_EQ(form_->Settings().Rate, "57600");
     EXPECT_EQ(Find<TUpDown>("RateUpDown")->Position(), 16);
     EXPECT_EQ(CheckedRates(), QStringList({"57600"}));
     Find<TUpDown>("RateUpDown")->UpButton()->click();
-    EXPECT_EQ(form->Settings().Rate, "30");
+    EXPECT_EQ(form_->Settings().Rate, "30");
     Find<TUpDown>("RateUpDown")->UpButton()->click();
-    EXPECT_EQ(form->Settings().Rate, "45");
+    EXPECT_EQ(form_->Settings().Rate, "45");
     EXPECT_EQ(Find<TSpeedButton>("RateSpeedButton")->text(), QStringLiteral("45"));
 }
 
@@ -38,7 +38,7 @@ TEST_F(MainFormTest, ARateItemMovesTheArrowsAndTheOneCheckMark)
     Start();
     EXPECT_EQ(CheckedRates(), QStringList({"45"}));
     Find("Rate1200")->trigger();
-    EXPECT_EQ(form->Settings().Rate, "1200");
+    EXPECT_EQ(form_->Settings().Rate, "1200");
     EXPECT_EQ(Find<TUpDown>("RateUpDown")->Position(), 10);
     EXPECT_EQ(Find<TSpeedButton>("RateSpeedButton")->text(), QStringLiteral("1200"));
     EXPECT_EQ(CheckedRates(), QStringList({"1200"}));
@@ -47,16 +47,16 @@ TEST_F(MainFormTest, ARateItemMovesTheArrowsAndTheOneCheckMark)
     EXPECT_EQ(Find<TUpDown>("RateUpDown")->Position(), 14);
     // The arrows go on from where the item put them.
     Find<TUpDown>("RateUpDown")->UpButton()->click();
-    EXPECT_EQ(form->Settings().Rate, "38400");
+    EXPECT_EQ(form_->Settings().Rate, "38400");
 }
 
 TEST_F(MainFormTest, ARateOutsideTheTableBecomes45AndLeavesTheArrows)
 {
     Start();
     Find("Rate300")->trigger();
-    form->ModeControls().ApplyRate("46");
-    EXPECT_EQ(form->Settings().Rate, "45");
-    EXPECT_EQ(form->ModeControls().RateNumber(), 45);
+    form_->ModeControls().ApplyRate("46");
+    EXPECT_EQ(form_->Settings().Rate, "45");
+    EXPECT_EQ(form_->ModeControls().RateNumber(), 45);
     EXPECT_EQ(Find<TSpeedButton>("RateSpeedButton")->text(), QStringLiteral("45"));
     EXPECT_EQ(Find<TUpDown>("RateUpDown")->Position(), 8);  // still at 300
     EXPECT_EQ(CheckedRates(), QStringList({"45"}));
@@ -68,7 +68,7 @@ TEST_F(MainFormTest, TransmitModesCarryOneCheckMarkAndTheButtonSteps)
     auto modes = [&] { return Checked({Find("CharMenu"), Find("WordMenu"), Find("LineMenu")}); };
     EXPECT_EQ(modes(), QStringList({"CharMenu"}));
     Find("WordMenu")->trigger();
-    EXPECT_EQ(form->Settings().Mode, "WORD");
+    EXPECT_EQ(form_->Settings().Mode, "WORD");
     EXPECT_EQ(modes(), QStringList({"WordMenu"}));
     EXPECT_EQ(Find<TSpeedButton>("TXModeSpeedButton")->text(), QStringLiteral("WORD"));
     Find("LineMenu")->trigger();
@@ -80,25 +80,25 @@ TEST_F(MainFormTest, TransmitModesCarryOneCheckMarkAndTheButtonSteps)
     const char* steps[] = {"CHAR", "WORD", "LINE", "CHAR"};
     for (const char* mode : steps) {
         Find<TSpeedButton>("TXModeSpeedButton")->click();
-        EXPECT_EQ(form->Settings().Mode, mode);
+        EXPECT_EQ(form_->Settings().Mode, mode);
         EXPECT_EQ(modes().size(), 1);
     }
-    form->ModeControls().ApplyMode("line");
-    EXPECT_EQ(form->Settings().Mode, "CHAR");
+    form_->ModeControls().ApplyMode("line");
+    EXPECT_EQ(form_->Settings().Mode, "CHAR");
     EXPECT_EQ(modes(), QStringList({"CharMenu"}));
 }
 
 TEST_F(MainFormTest, EchoIsOnOnlyForOnInCapitals)
 {
     Start();
-    form->ModeControls().ApplyEcho("on");
-    EXPECT_EQ(form->Settings().ECHO, "OFF");
+    form_->ModeControls().ApplyEcho("on");
+    EXPECT_EQ(form_->Settings().ECHO, "OFF");
     EXPECT_FALSE(Find("EchoMenu")->isChecked());
     Find("EchoMenu")->trigger();
-    EXPECT_EQ(form->Settings().ECHO, "ON");
+    EXPECT_EQ(form_->Settings().ECHO, "ON");
     EXPECT_TRUE(Find("EchoMenu")->isChecked());
     Find("EchoMenu")->trigger();
-    EXPECT_EQ(form->Settings().ECHO, "OFF");
+    EXPECT_EQ(form_->Settings().ECHO, "OFF");
     EXPECT_FALSE(Find("EchoMenu")->isChecked());
 }
 
@@ -106,26 +106,26 @@ TEST_F(MainFormTest, UsosAndSyncShowTheirStateOnButtonAndMenuWithoutRewritingThe
 {
     WriteIni("[TX Control]\r\nUSOS=yes\r\nSYNC=ON\r\n");
     Start();
-    EXPECT_EQ(form->Settings().USOS, "yes");  // kept as read, shown as off
+    EXPECT_EQ(form_->Settings().USOS, "yes");  // kept as read, shown as off
     EXPECT_EQ(Find<TSpeedButton>("USOSSpeedButton")->text(), QStringLiteral("OFF"));
     EXPECT_FALSE(Find<TSpeedButton>("USOSSpeedButton")->Down());
     EXPECT_EQ(Find<TSpeedButton>("SyncSpeedButton")->text(), QStringLiteral("ON"));
     EXPECT_TRUE(Find<TSpeedButton>("SyncSpeedButton")->Down());
     EXPECT_TRUE(Find("SyncMenu")->isChecked());
 
-    struct Switch { TSpeedButton* button; QAction* menu; const std::string* value; };
-    for (const Switch& s : {Switch{Find<TSpeedButton>("USOSSpeedButton"), Find("USOSMenu"), &form->Settings().USOS},
-                            Switch{Find<TSpeedButton>("SyncSpeedButton"), Find("SyncMenu"), &form->Settings().SYNC}}) {
-        const bool wasOn = *s.value == "ON";
-        s.button->click();
-        EXPECT_EQ(*s.value, wasOn ? "OFF" : "ON");
-        EXPECT_EQ(s.button->Down(), !wasOn);
-        EXPECT_EQ(s.menu->isChecked(), !wasOn);
-        s.menu->trigger();
-        EXPECT_EQ(*s.value, wasOn ? "ON" : "OFF");
-        EXPECT_EQ(s.button->text(), wasOn ? QStringLiteral("ON") : QStringLiteral("OFF"));
-        EXPECT_EQ(s.button->Down(), wasOn);
-        EXPECT_EQ(s.menu->isChecked(), wasOn);
+    struct Switch { TSpeedButton* Button; QAction* Menu; const std::string* Value; };
+    for (const Switch& s : {Switch{Find<TSpeedButton>("USOSSpeedButton"), Find("USOSMenu"), &form_->Settings().USOS},
+                            Switch{Find<TSpeedButton>("SyncSpeedButton"), Find("SyncMenu"), &form_->Settings().SYNC}}) {
+        const bool wasOn = *s.Value == "ON";
+        s.Button->click();
+        EXPECT_EQ(*s.Value, wasOn ? "OFF" : "ON");
+        EXPECT_EQ(s.Button->Down(), !wasOn);
+        EXPECT_EQ(s.Menu->isChecked(), !wasOn);
+        s.Menu->trigger();
+        EXPECT_EQ(*s.Value, wasOn ? "ON" : "OFF");
+        EXPECT_EQ(s.Button->text(), wasOn ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        EXPECT_EQ(s.Button->Down(), wasOn);
+        EXPECT_EQ(s.Menu->isChecked(), wasOn);
     }
 }
 
@@ -134,22 +134,22 @@ TEST_F(MainFormTest, KeyingAndTransmitEnableSwitchTheirSettingsAndDisplays)
     Start();
     EXPECT_EQ(Find<TSpeedButton>("TXCONTSpeedButton")->text(), QStringLiteral("CONT"));
     Find<TSpeedButton>("TXCONTSpeedButton")->click();
-    EXPECT_EQ(form->Settings().TXMode, "ASR");
+    EXPECT_EQ(form_->Settings().TXMode, "ASR");
     EXPECT_EQ(Find<TSpeedButton>("TXCONTSpeedButton")->text(), QStringLiteral("ASR"));
     EXPECT_TRUE(Find<TSpeedButton>("TXCONTSpeedButton")->Down());
     EXPECT_TRUE(Find("ASRMenu")->isChecked());
     Find("ASRMenu")->trigger();
-    EXPECT_EQ(form->Settings().TXMode, "CONT");
+    EXPECT_EQ(form_->Settings().TXMode, "CONT");
     EXPECT_FALSE(Find<TSpeedButton>("TXCONTSpeedButton")->Down());
     EXPECT_FALSE(Find("ASRMenu")->isChecked());
 
     Find<TSpeedButton>("TXDisableSpeedButton")->click();
-    EXPECT_TRUE(form->Settings().TXEnabled);
+    EXPECT_TRUE(form_->Settings().TXEnabled);
     EXPECT_EQ(Find<TSpeedButton>("TXDisableSpeedButton")->text(), QStringLiteral("TX EN"));
     EXPECT_TRUE(Find<TSpeedButton>("TXDisableSpeedButton")->Down());
     EXPECT_TRUE(Find("TXENMenu")->isChecked());
     Find("TXENMenu")->trigger();
-    EXPECT_FALSE(form->Settings().TXEnabled);
+    EXPECT_FALSE(form_->Settings().TXEnabled);
     EXPECT_EQ(Find<TSpeedButton>("TXDisableSpeedButton")->text(), QStringLiteral("TX DIS"));
     EXPECT_FALSE(Find<TSpeedButton>("TXDisableSpeedButton")->Down());
 }
@@ -158,13 +158,13 @@ TEST_F(MainFormTest, CtsModeChecksItsItemAndIgnoresOtherWords)
 {
     WriteIni("[TX Control]\r\nCTS=sometimes\r\n");
     Start();
-    EXPECT_EQ(form->Settings().CTS, "sometimes");
+    EXPECT_EQ(form_->Settings().CTS, "sometimes");
     EXPECT_TRUE(Checked({Find("Active1"), Find("Ignore1")}).isEmpty());
     Find("Ignore1")->trigger();
-    EXPECT_EQ(form->Settings().CTS, "IGNORE");
+    EXPECT_EQ(form_->Settings().CTS, "IGNORE");
     EXPECT_EQ(Checked({Find("Active1"), Find("Ignore1")}), QStringList({"Ignore1"}));
-    form->ModeControls().ApplyCTSMode("active");
-    EXPECT_EQ(form->Settings().CTS, "IGNORE");
+    form_->ModeControls().ApplyCTSMode("active");
+    EXPECT_EQ(form_->Settings().CTS, "IGNORE");
     Find("Active1")->trigger();
     EXPECT_EQ(Checked({Find("Active1"), Find("Ignore1")}), QStringList({"Active1"}));
 }
@@ -173,16 +173,16 @@ TEST_F(MainFormTest, BaudotWithoutAPortEndsAsAsciiWithTheCodeButtonDown)
 {
     WriteIni("[TX Control]\r\nComPort=0\r\n[Settings]\r\nCode=BAUDOT\r\n");
     Start();
-    EXPECT_EQ(form->Settings().Code, "ASCII");
+    EXPECT_EQ(form_->Settings().Code, "ASCII");
     EXPECT_EQ(Find<TSpeedButton>("CodeSpeedButton")->text(), QStringLiteral("ASCII"));
     EXPECT_TRUE(Find<TSpeedButton>("CodeSpeedButton")->Down());
     EXPECT_EQ(Checked({Find("BaudotMenu"), Find("ASCIIMenu")}), QStringList({"ASCIIMenu"}));
     Find("BaudotMenu")->trigger();
-    EXPECT_EQ(form->Settings().Code, "ASCII");
+    EXPECT_EQ(form_->Settings().Code, "ASCII");
     EXPECT_TRUE(Find<TSpeedButton>("CodeSpeedButton")->Down());
     EXPECT_EQ(Checked({Find("BaudotMenu"), Find("ASCIIMenu")}), QStringList({"ASCIIMenu"}));
     Find<TSpeedButton>("CodeSpeedButton")->click();
-    EXPECT_EQ(form->Settings().Code, "ASCII");
+    EXPECT_EQ(form_->Settings().Code, "ASCII");
     EXPECT_TRUE(Find<TSpeedButton>("CodeSpeedButton")->Down());
 }
 

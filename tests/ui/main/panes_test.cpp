@@ -69,12 +69,12 @@ TEST_F(SplitterTest, TheBarCarriesTheCallsignRowAndRefusesDragsBeyondTheLimits)
     const int tooLarge = area * 85 / 100 - 32 + 1;
     Drag(before - tooLarge);
     EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), before);
-    EXPECT_FALSE(form->PaneSplitterCanResize(tooSmall));
-    EXPECT_FALSE(form->PaneSplitterCanResize(tooLarge));
-    EXPECT_TRUE(form->PaneSplitterCanResize(tooSmall + 2));
-    EXPECT_TRUE(form->PaneSplitterCanResize(tooLarge - 2));
+    EXPECT_FALSE(form_->PaneSplitterCanResize(tooSmall));
+    EXPECT_FALSE(form_->PaneSplitterCanResize(tooLarge));
+    EXPECT_TRUE(form_->PaneSplitterCanResize(tooSmall + 2));
+    EXPECT_TRUE(form_->PaneSplitterCanResize(tooLarge - 2));
     // The row went with the bar.
-    EXPECT_EQ(Find<QLineEdit>("HisCallEdit")->mapTo(form.get(), QPoint(0, 0)).y(), bar->mapTo(form.get(), QPoint(0, 0)).y() + 4);
+    EXPECT_EQ(Find<QLineEdit>("HisCallEdit")->mapTo(form_.get(), QPoint(0, 0)).y(), bar->mapTo(form_.get(), QPoint(0, 0)).y() + 4);
 }
 
 TEST_F(MainFormTest, ResizingTheWindowKeepsTheTransmitPaneHeight)
@@ -83,7 +83,7 @@ TEST_F(MainFormTest, ResizingTheWindowKeepsTheTransmitPaneHeight)
     Start();
     Show();
     EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), 120);
-    form->resize(form->width(), form->height() + 100);
+    form_->resize(form_->width(), form_->height() + 100);
     QCoreApplication::processEvents();
     EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), 120);
 }
@@ -93,20 +93,20 @@ TEST_F(MainFormTest, ResizingTheWindowKeepsTheTransmitPaneHeight)
 TEST_F(MainFormTest, TheSavedSizeAndSplitHoldAfterALoadingError)
 {
     struct Case {
-        const char* bad;  // a line that fails to load, or none
-        std::size_t errors;
+        const char* Bad;  // a line that fails to load, or none
+        std::size_t Errors;
     };
     for (const Case& c : {Case{"", 0}, Case{"[TX Control]\r\nComPort=abc\r\n", 1},
                           Case{"[Persistant]\r\nMainTop=high\r\n", 1},
                           Case{"[Display]\r\nReceiveFontSize=big\r\n[TX Control]\r\nComPort=x\r\n", 2}}) {
-        platform.messages.clear();
-        WriteIni(QByteArray(c.bad) + "[Persistant]\r\nMainWidth=640\r\nMainHeight=500\r\nTransmitHeight=140\r\n");
+        platform_.Messages.clear();
+        WriteIni(QByteArray(c.Bad) + "[Persistant]\r\nMainWidth=640\r\nMainHeight=500\r\nTransmitHeight=140\r\n");
         Start();
         Show();
-        EXPECT_EQ(platform.messages.size(), c.errors) << c.bad;
-        EXPECT_EQ(form->size(), QSize(640, 500)) << c.bad;
-        EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), 140) << c.bad;
-        form.reset();
+        EXPECT_EQ(platform_.Messages.size(), c.Errors) << c.Bad;
+        EXPECT_EQ(form_->size(), QSize(640, 500)) << c.Bad;
+        EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->height(), 140) << c.Bad;
+        form_.reset();
     }
 }
 
@@ -127,29 +127,29 @@ TEST_F(EditTest, CopyAndCutPutWholeCrLfLinesOnTheClipboard)
     Start();
     Select(Find<TPaneEdit>("TransmitMemo"), QStringLiteral("ABC"), 0, 3);
     Find("Copy1")->trigger();
-    EXPECT_EQ(platform.clipboard, QStringLiteral("ABC\r\n"));
+    EXPECT_EQ(platform_.Clipboard, QStringLiteral("ABC\r\n"));
     EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->toPlainText(), QStringLiteral("ABC"));
 
     Select(Find<TPaneEdit>("TransmitMemo"), QStringLiteral("ONE\nTWO\nTHREE"), 2, 9);
     Find("CutMenu")->trigger();
-    EXPECT_EQ(platform.clipboard, QStringLiteral("E\r\nTWO\r\nT\r\n"));
+    EXPECT_EQ(platform_.Clipboard, QStringLiteral("E\r\nTWO\r\nT\r\n"));
     EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->toPlainText(), QStringLiteral("ONHREE"));
 
     // Bytes above 127 survive as Latin-1.
     Select(Find<TPaneEdit>("TransmitMemo"), QString::fromLatin1("\xe9t\xe9"), 0, 3);
     Find("CopyMenu")->trigger();
-    EXPECT_EQ(platform.clipboard, QString::fromLatin1("\xe9t\xe9\r\n"));
+    EXPECT_EQ(platform_.Clipboard, QString::fromLatin1("\xe9t\xe9\r\n"));
 }
 
 TEST_F(EditTest, EditMenuEnablesBySelectionAndClipboardAndPrefersTheTransmitPane)
 {
     Start();
-    platform.clipboard.clear();
+    platform_.Clipboard.clear();
     Find<QMenu>("Edit1")->aboutToShow();
     for (QAction* a : {Find("CutMenu"), Find("CopyMenu"), Find("DeleteMenu"), Find("PasteMenu")}) EXPECT_FALSE(a->isEnabled());
 
     Select(Find<TPaneEdit>("ReceiveMemo"), QStringLiteral("RX TEXT"), 0, 2);
-    platform.clipboard = QStringLiteral("x");
+    platform_.Clipboard = QStringLiteral("x");
     Find<QMenu>("Edit1")->aboutToShow();
     for (QAction* a : {Find("CutMenu"), Find("CopyMenu"), Find("DeleteMenu"), Find("PasteMenu")}) EXPECT_TRUE(a->isEnabled());
 
@@ -158,7 +158,7 @@ TEST_F(EditTest, EditMenuEnablesBySelectionAndClipboardAndPrefersTheTransmitPane
     EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->toPlainText(), QStringLiteral("TX "));
     EXPECT_EQ(Find<TPaneEdit>("ReceiveMemo")->toPlainText(), QStringLiteral("RX TEXT"));
 
-    platform.clipboard = QStringLiteral("CQ\r\nDE");
+    platform_.Clipboard = QStringLiteral("CQ\r\nDE");
     Find("Paste1")->trigger();
     EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->toPlainText(), QStringLiteral("TX CQ\nDE"));
 
@@ -170,13 +170,13 @@ TEST_F(EditTest, EditMenuEnablesBySelectionAndClipboardAndPrefersTheTransmitPane
 TEST_F(MainFormTest, HelpItemsShowTheViewersOnce)
 {
     const QString cwd = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     for (const char* name : {"features.dat", "hotkeys.dat"}) {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
+        QFile f(dir_.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     WriteIni("");
-    TWindows w = CreateWindows(platform, ini);
+    TWindows w = CreateWindows(platform_, ini_);
     QDir::setCurrent(cwd);
     EXPECT_FALSE(w.FeaturesForm->isVisible());
     w.MainForm->findChild<QAction*>(QStringLiteral("FeaturesMenu"))->trigger();

@@ -29,9 +29,9 @@ namespace {
 
 class PortPeersTest : public testkit::MainFormTest {
 protected:
-    testkit::ScriptedServer silent;
+    testkit::ScriptedServer silent_;
     // The window goes before the server it talks to.
-    ~PortPeersTest() override { form.reset(); }
+    ~PortPeersTest() override { form_.reset(); }
     // Runs the window's events for `ms`, or until `until` holds.
     static void runFor(int ms, const std::function<bool()>& until = {})
     {
@@ -44,18 +44,18 @@ protected:
     }
     QString StatusMessage() const
     {
-        auto* bar = form->findChild<QStatusBar*>();
+        auto* bar = form_->findChild<QStatusBar*>();
         return bar ? bar->currentMessage() : QString();
     }
 };
 
 TEST_F(PortPeersTest, TheWindowAnswersWhileASilentServerIsOpenedAndThePortChosenMeanwhileFollows)
 {
-    silent.StopReading();
+    silent_.StopReading();
     WriteIni(QByteArray("[TX Control]\r\nComPort=0\r\n[Settings]\r\nCode=ASCII\r\n[Ports]\r\nCOM1=") +
-             QByteArray::fromStdString(silent.Address()) + "\r\nCOM2=loop\r\n");
+             QByteArray::fromStdString(silent_.Address()) + "\r\nCOM2=loop\r\n");
     Start();
-    platform.messages.clear();
+    platform_.Messages.clear();
 
     // The operator picks COM2 while COM1 still waits for its server.
     QTimer::singleShot(300, [this] { Find("COM2")->trigger(); });
@@ -68,14 +68,14 @@ TEST_F(PortPeersTest, TheWindowAnswersWhileASilentServerIsOpenedAndThePortChosen
     // is one gap of the whole reply time).
     EXPECT_LE(ticks.GapsOver(100), 1u) << "the longest gap was " << ticks.Longest() << " ms";
     EXPECT_LT(ticks.Longest(), 300) << "the window was deaf for " << ticks.Longest() << " ms";
-    ASSERT_FALSE(platform.messages.empty());
-    EXPECT_EQ(platform.messages.front().text,
+    ASSERT_FALSE(platform_.Messages.empty());
+    EXPECT_EQ(platform_.Messages.front().Text,
               QStringLiteral("Error configuring serial port: COM1\n\nSerial Port Device can not be opened."));
 
     // The choice made during the wait runs once it is over.
-    for (int i = 0; i < 100 && form->Settings().ComPort != 2; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(form->Settings().ComPort, 2);
-    EXPECT_TRUE(form->PortLink().Port().IsOpen());
+    for (int i = 0; i < 100 && form_->Settings().ComPort != 2; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(form_->Settings().ComPort, 2);
+    EXPECT_TRUE(form_->PortLink().Port().IsOpen());
 }
 
 TEST_F(PortPeersTest, APortWhoseServerComesBackIsOpenedAgainQuietlyAndTheReturnIsTold)
@@ -85,24 +85,24 @@ TEST_F(PortPeersTest, APortWhoseServerComesBackIsOpenedAgainQuietlyAndTheReturnI
     WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\nRate=300\r\n[Ports]\r\nCOM1=") +
              QByteArray::fromStdString(server->Address()) + "\r\n");
     Start();
-    ASSERT_TRUE(form->PortLink().Port().IsOpen());
+    ASSERT_TRUE(form_->PortLink().Port().IsOpen());
 
     server.reset();  // the server goes: the connection drops
-    runFor(5000, [this] { return form->PortLink().Port().LineGone(); });
-    ASSERT_TRUE(form->PortLink().Port().LineGone());
-    platform.messages.clear();
+    runFor(5000, [this] { return form_->PortLink().Port().LineGone(); });
+    ASSERT_TRUE(form_->PortLink().Port().LineGone());
+    platform_.Messages.clear();
     runFor(1500);  // the first try finds nobody listening
     server = std::make_unique<testkit::ScriptedServer>(tcpPort);
     runFor(10000, [this] { return StatusMessage().contains(QStringLiteral("back")); });
 
     EXPECT_EQ(StatusMessage(), QStringLiteral("COM1 is back: the port is open again."));
-    EXPECT_TRUE(form->PortLink().Port().IsOpen());
-    EXPECT_FALSE(form->PortLink().Port().LineGone());
-    EXPECT_EQ(form->Settings().ComPort, 1);
+    EXPECT_TRUE(form_->PortLink().Port().IsOpen());
+    EXPECT_FALSE(form_->PortLink().Port().LineGone());
+    EXPECT_EQ(form_->Settings().ComPort, 1);
     // The loss itself is told once, as for any failed line; the tries that found nobody add nothing.
-    const QString told = platform.messageTexts().join('|');
+    const QString told = platform_.messageTexts().join('|');
     EXPECT_FALSE(told.contains(QStringLiteral("Error configuring serial port"))) << told.toStdString();
-    EXPECT_LE(platform.messages.size(), 1u) << told.toStdString();
+    EXPECT_LE(platform_.Messages.size(), 1u) << told.toStdString();
 }
 
 // A USB serial adapter pulled and plugged back comes back under the same name: a
@@ -120,16 +120,16 @@ TEST_F(PortPeersTest, ASerialDeviceThatReturnsUnderItsNameIsOpenedAgain)
     };
     int far = openPty();
     if (far < 0) GTEST_SKIP() << "no pseudo-terminals";
-    const std::string name = dir.filePath(QStringLiteral("ttyUSB0")).toStdString();
+    const std::string name = dir_.filePath(QStringLiteral("ttyUSB0")).toStdString();
     ASSERT_EQ(::symlink(::ptsname(far), name.c_str()), 0);
     WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=ASCII\r\nRate=300\r\n[Ports]\r\nCOM1=") +
              QByteArray::fromStdString(name) + "\r\n");
     Start();
-    ASSERT_TRUE(form->PortLink().Port().IsOpen());
+    ASSERT_TRUE(form_->PortLink().Port().IsOpen());
 
     ::close(far);  // pulled
-    runFor(5000, [this] { return form->PortLink().Port().LineGone(); });
-    ASSERT_TRUE(form->PortLink().Port().LineGone());
+    runFor(5000, [this] { return form_->PortLink().Port().LineGone(); });
+    ASSERT_TRUE(form_->PortLink().Port().LineGone());
     far = openPty();  // plugged back
     ASSERT_GE(far, 0);
     ASSERT_EQ(::unlink(name.c_str()), 0);
@@ -137,10 +137,10 @@ TEST_F(PortPeersTest, ASerialDeviceThatReturnsUnderItsNameIsOpenedAgain)
     runFor(10000, [this] { return StatusMessage().contains(QStringLiteral("back")); });
 
     EXPECT_EQ(StatusMessage(), QStringLiteral("COM1 is back: the port is open again."));
-    EXPECT_TRUE(form->PortLink().Port().IsOpen());
-    EXPECT_FALSE(form->PortLink().Port().LineGone());
+    EXPECT_TRUE(form_->PortLink().Port().IsOpen());
+    EXPECT_FALSE(form_->PortLink().Port().LineGone());
     const std::string hello = "RY";
-    form->PortLink().Port().WriteText(hello);
+    form_->PortLink().Port().WriteText(hello);
     std::string got;
     for (int i = 0; i < 200 && got.size() < hello.size(); ++i) {
         pollfd p{far, POLLIN, 0};

@@ -32,10 +32,10 @@ private:
 // The window of the other window tests (its waits recorded, not waited) on a real line.
 class PortStartUp : public testkit::MainFormTest {
 protected:
-    PseudoTerminal pty;
+    PseudoTerminal pty_;
 
     // The window goes before the line it has open.
-    ~PortStartUp() override { form.reset(); }
+    ~PortStartUp() override { form_.reset(); }
     void StartOn(const std::string& iniText)
     {
         WriteIni(QByteArray::fromStdString(iniText));
@@ -45,38 +45,38 @@ protected:
 
 TEST_F(PortStartUp, TheSavedPortOpensInBaudotAt45WithDtrAndRtsOff)
 {
-    ASSERT_FALSE(pty.Slave().empty());
-    StartOn("[TX Control]\r\nComPort=3\r\n[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Ports]\r\nCOM3=" + pty.Slave() +
+    ASSERT_FALSE(pty_.Slave().empty());
+    StartOn("[TX Control]\r\nComPort=3\r\n[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Ports]\r\nCOM3=" + pty_.Slave() +
             "\r\n");
-    EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
-    ASSERT_TRUE(form->PortLink().Port().IsOpen());
+    EXPECT_TRUE(platform_.Messages.empty()) << platform_.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(form_->PortLink().Port().IsOpen());
     LineSettings line;
-    ASSERT_EQ(form->PortLink().Port().Driver().GetSettings(line), 0);
+    ASSERT_EQ(form_->PortLink().Port().Driver().GetSettings(line), 0);
     EXPECT_EQ(line.BaudRate, 45u);
     EXPECT_EQ(line.ByteSize, 5);
     EXPECT_EQ(line.StopBits, LineStopBits::OneAndHalf);
     EXPECT_EQ(line.DtrControl, LineControl::Disable);
     EXPECT_EQ(line.RtsControl, LineControl::Disable);
     EXPECT_FALSE(line.OutxCtsFlow);
-    EXPECT_EQ(form->Settings().Code, "BAUDOT");
-    EXPECT_NE(form->PortLink().Pump(), nullptr);
+    EXPECT_EQ(form_->Settings().Code, "BAUDOT");
+    EXPECT_NE(form_->PortLink().Pump(), nullptr);
 }
 
 TEST_F(PortStartUp, ANonNumberComPortShowsTheConversionErrorAndTheModesStillApply)
 {
     StartOn("[TX Control]\r\nComPort=abc\r\n[Settings]\r\nCode=BAUDOT\r\nRate=45\r\n[Ports]\r\nCOM3=" +
-            pty.Slave() + "\r\n");
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, QStringLiteral("'abc' is not a valid integer value"));
+            pty_.Slave() + "\r\n");
+    ASSERT_EQ(platform_.Messages.size(), 1u);
+    EXPECT_EQ(platform_.Messages[0].Text, QStringLiteral("'abc' is not a valid integer value"));
     // The port takes its default, none: Baudot needs a port, so the code falls back to ASCII;
     // the rate still applies.
-    EXPECT_FALSE(form->PortLink().Port().IsOpen());
-    EXPECT_EQ(form->Settings().ComPort, 0);
-    EXPECT_EQ(form->findChild<TSpeedButton*>(QStringLiteral("CodeSpeedButton"))->text(), QStringLiteral("ASCII"));
-    EXPECT_EQ(form->findChild<TSpeedButton*>(QStringLiteral("RateSpeedButton"))->text(), QStringLiteral("45"));
+    EXPECT_FALSE(form_->PortLink().Port().IsOpen());
+    EXPECT_EQ(form_->Settings().ComPort, 0);
+    EXPECT_EQ(form_->findChild<TSpeedButton*>(QStringLiteral("CodeSpeedButton"))->text(), QStringLiteral("ASCII"));
+    EXPECT_EQ(form_->findChild<TSpeedButton*>(QStringLiteral("RateSpeedButton"))->text(), QStringLiteral("45"));
     // The devices were read all the same: the Port menu opens COM3 on the saved device.
-    form->findChild<QAction*>(QStringLiteral("COM3"))->trigger();
-    EXPECT_TRUE(form->PortLink().Port().IsOpen());
+    form_->findChild<QAction*>(QStringLiteral("COM3"))->trigger();
+    EXPECT_TRUE(form_->PortLink().Port().IsOpen());
 }
 
 } // namespace

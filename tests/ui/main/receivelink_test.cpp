@@ -28,29 +28,29 @@ using testkit::Mouse;
 
 class ReceiveLink : public testkit::MainFormTest {
 protected:
-    int master = -1;
+    int master_ = -1;
 
     void SetUp() override
     {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) GTEST_SKIP() << "no pseudo-terminals here";
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) GTEST_SKIP() << "no pseudo-terminals here";
     }
     void TearDown() override
     {
-        form.reset();
-        if (master >= 0) ::close(master);
+        form_.reset();
+        if (master_ >= 0) ::close(master_);
     }
     void StartOnTheLine(const char* code)
     {
         WriteIni(QByteArray("[TX Control]\r\nComPort=1\r\n[Settings]\r\nCode=") + code +
-                 "\r\nRate=45\r\nPrintShift=OFF\r\n[Ports]\r\nCOM1=" + ::ptsname(master) + "\r\n");
+                 "\r\nRate=45\r\nPrintShift=OFF\r\n[Ports]\r\nCOM1=" + ::ptsname(master_) + "\r\n");
         Start();
-        ASSERT_TRUE(form->PortLink().Port().IsOpen()) << platform.messageTexts().join('|').toStdString();
+        ASSERT_TRUE(form_->PortLink().Port().IsOpen()) << platform_.messageTexts().join('|').toStdString();
         Show();
     }
     void FarEndSends(const std::string& bytes)
     {
-        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     // Handles events until `done` (5 s at most, a guard against a hang).
     template <class Done>
@@ -80,7 +80,7 @@ TEST_F(ReceiveLink, BaudotFromTheLineIsShownDecoded)
     EXPECT_EQ(AwaitShown(QStringLiteral("CQ CQ DE K9XYZ ")), QStringLiteral("CQ CQ DE K9XYZ "));
     FarEndSends(codes.substr(cut));
     EXPECT_EQ(AwaitShown(QStringLiteral("CQ CQ DE K9XYZ 599\n")), QStringLiteral("CQ CQ DE K9XYZ 599\n"));
-    form->StatusPanel().RefreshStatus();  // the shift kept for the next piece shows in the status bar
+    form_->StatusPanel().RefreshStatus();  // the shift kept for the next piece shows in the status bar
     EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), QStringLiteral(" RX Shift: FIGS      Print Shift: OFF"));
 }
 
@@ -92,16 +92,16 @@ TEST_F(ReceiveLink, AClickInThePaneHoldsTrafficUntilTheMouseMovesOverTheToolBar)
 
     Mouse(Find<TPaneEdit>("ReceiveMemo")->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
     Mouse(Find<TPaneEdit>("ReceiveMemo")->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5));
-    EXPECT_TRUE(form->ReceivePane().ReceiveLocked());
+    EXPECT_TRUE(form_->ReceivePane().ReceiveLocked());
     EXPECT_EQ(Find<TFramePanel>("ReceivePanel")->FrameColor(), QColor(255, 0, 0));
     FarEndSends("DE K9XYZ\r\n");
-    form->ReceivePane().ShowEchoText("TX ");
-    Await([&] { return form->ReceivePane().PendingReceiveText() == "DE K9XYZ\n"; });
-    EXPECT_EQ(form->ReceivePane().PendingReceiveText(), "DE K9XYZ\n");
+    form_->ReceivePane().ShowEchoText("TX ");
+    Await([&] { return form_->ReceivePane().PendingReceiveText() == "DE K9XYZ\n"; });
+    EXPECT_EQ(form_->ReceivePane().PendingReceiveText(), "DE K9XYZ\n");
     EXPECT_EQ(Find<TPaneEdit>("ReceiveMemo")->toPlainText(), QStringLiteral("QRV?\n"));
 
     Mouse(Find<TSpeedButton>("TXDisableSpeedButton"), QEvent::MouseMove, QPoint(3, 3));
-    EXPECT_FALSE(form->ReceivePane().ReceiveLocked());
+    EXPECT_FALSE(form_->ReceivePane().ReceiveLocked());
     EXPECT_NE(Find<TFramePanel>("ReceivePanel")->FrameColor(), QColor(255, 0, 0));
     EXPECT_EQ(Find<TPaneEdit>("ReceiveMemo")->toPlainText(), QStringLiteral("QRV?\nTX DE K9XYZ\n"));
 }
@@ -109,7 +109,7 @@ TEST_F(ReceiveLink, AClickInThePaneHoldsTrafficUntilTheMouseMovesOverTheToolBar)
 TEST_F(ReceiveLink, TheControlsAroundThePaneReleaseTheLock)
 {
     StartOnTheLine("ASCII");
-    const struct { const char* name; QWidget* control; QPoint at; } places[] = {
+    const struct { const char* Name; QWidget* Control; QPoint At; } places[] = {
         {"tool bar button", Find<TSpeedButton>("RateSpeedButton"), {3, 3}},
         {"transmit pane", Find<TPaneEdit>("TransmitMemo")->viewport(), {10, 10}},
         {"HIS DE MY", Find<QPushButton>("HisDeMyButton"), {3, 3}},
@@ -117,30 +117,30 @@ TEST_F(ReceiveLink, TheControlsAroundThePaneReleaseTheLock)
         {"receive border", Find<TFramePanel>("ReceivePanel"), {0, 0}},
     };
     for (const auto& place : places) {
-        SCOPED_TRACE(place.name);
-        form->ReceivePane().SetReceiveLock(true);
+        SCOPED_TRACE(place.Name);
+        form_->ReceivePane().SetReceiveLock(true);
         Mouse(Find<TPaneEdit>("ReceiveMemo")->viewport(), QEvent::MouseMove, QPoint(20, 20));
         Mouse(Find<TFramePanel>("ReceivePanel"), QEvent::MouseMove, Find<TPaneEdit>("ReceiveMemo")->geometry().center());
-        EXPECT_TRUE(form->ReceivePane().ReceiveLocked()) << "moving over the pane itself releases nothing";
-        Mouse(place.control, QEvent::MouseMove, place.at);
-        EXPECT_FALSE(form->ReceivePane().ReceiveLocked());
+        EXPECT_TRUE(form_->ReceivePane().ReceiveLocked()) << "moving over the pane itself releases nothing";
+        Mouse(place.Control, QEvent::MouseMove, place.At);
+        EXPECT_FALSE(form_->ReceivePane().ReceiveLocked());
     }
 }
 
 TEST_F(ReceiveLink, ClearTXEmptiesTheTransmitSideAndLeavesThePumpRunning)
 {
     StartOnTheLine("ASCII");
-    ASSERT_NE(form->PortLink().Pump(), nullptr);
+    ASSERT_NE(form_->PortLink().Pump(), nullptr);
     Find<TPaneEdit>("TransmitMemo")->setPlainText(QStringLiteral("CQ CQ DE"));
-    form->TransmitPane().SetSentPosition(3);
+    form_->TransmitPane().SetSentPosition(3);
     Find<TPaneEdit>("ReceiveMemo")->setPlainText(QStringLiteral("RX"));
     Find("ClearTX1")->trigger();
     EXPECT_EQ(Find<TPaneEdit>("TransmitMemo")->toPlainText(), QString());
-    EXPECT_EQ(form->TransmitPane().SentPosition(), 0);
+    EXPECT_EQ(form_->TransmitPane().SentPosition(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hourglass went
     EXPECT_EQ(Find<TPaneEdit>("ReceiveMemo")->toPlainText(), QStringLiteral("RX"));
-    EXPECT_NE(form->PortLink().Pump(), nullptr);
-    EXPECT_FALSE(form->PortLink().Pump()->Finished());
+    EXPECT_NE(form_->PortLink().Pump(), nullptr);
+    EXPECT_FALSE(form_->PortLink().Pump()->Finished());
 
     Find("ClearRXALTU1")->trigger();
     EXPECT_EQ(Find<TPaneEdit>("ReceiveMemo")->toPlainText(), QString());

@@ -29,60 +29,60 @@ testkit::FixedClock MondayAfternoon()
 // The panel in a window of its own, on settings and runtime fields the test sets.
 class StatusPanelTest : public ::testing::Test {
 protected:
-    testkit::FakePlatform platform;
-    QMainWindow window;
-    TerminalSettings settings;
-    TerminalRuntime runtime;
-    testkit::FixedClock clock = MondayAfternoon();
-    TMainMenu menu{platform, &window};
-    TFramePanel* transmitPanel = new TFramePanel(QStringLiteral("TransmitPanel"), QColor(255, 0, 0), &window);
-    TStatusPanel status{platform, &window, settings, runtime, transmitPanel, menu};
+    testkit::FakePlatform platform_;
+    QMainWindow window_;
+    TerminalSettings settings_;
+    TerminalRuntime runtime_;
+    testkit::FixedClock clock_ = MondayAfternoon();
+    TMainMenu menu_{platform_, &window_};
+    TFramePanel* transmitPanel_ = new TFramePanel(QStringLiteral("TransmitPanel"), QColor(255, 0, 0), &window_);
+    TStatusPanel status_{platform_, &window_, settings_, runtime_, transmitPanel_, menu_};
 
     StatusPanelTest()
     {
-        settings.Code = "ASCII";
-        settings.TXMode = "CONT";
-        settings.TXEnabled = false;
-        settings.CTS = "ACTIVE";
-        settings.PrintShift = "OFF";
-        status.SetClock(clock);
+        settings_.Code = "ASCII";
+        settings_.TXMode = "CONT";
+        settings_.TXEnabled = false;
+        settings_.CTS = "ACTIVE";
+        settings_.PrintShift = "OFF";
+        status_.SetClock(clock_);
     }
     QString Panel(int i) const
     {
-        return window.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text();
+        return window_.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text();
     }
 };
 
 TEST_F(StatusPanelTest, PanelsShowTransmitStateShiftAndUtcClock)
 {
-    status.ShowPlaceholders();
+    status_.ShowPlaceholders();
     EXPECT_EQ(Panel(1), QStringLiteral("PANEL 2"));
-    status.RefreshStatus();
+    status_.RefreshStatus();
     EXPECT_EQ(Panel(0), QStringLiteral(" TX:  CONT OFF  |  CTS: ACTIVE OFF"));
     EXPECT_EQ(Panel(1), QString());  // ASCII has no shift
     EXPECT_EQ(Panel(2), QStringLiteral("13:05:09 UTC   "));
 
-    settings.CTS = "IGNORE";
-    settings.TXMode = "ASR";
-    settings.TXEnabled = true;
-    runtime.Transmit.PTTApplied = true;
-    status.RefreshStatus();
+    settings_.CTS = "IGNORE";
+    settings_.TXMode = "ASR";
+    settings_.TXEnabled = true;
+    runtime_.Transmit.PTTApplied = true;
+    status_.RefreshStatus();
     EXPECT_EQ(Panel(0), QStringLiteral(" TX:  ASR  ON   |  CTS: IGNORE"));
 }
 
 TEST_F(StatusPanelTest, TransmitFrameColourFollowsKeyingEnableAndKeyed)
 {
     const QColor lime(0, 255, 0), yellow(255, 255, 0), red(255, 0, 0);
-    const struct { const char* keying; bool enabled, keyed; QColor color; } cases[] = {
+    const struct { const char* Keying; bool Enabled, Keyed; QColor Color; } cases[] = {
         {"ASR", true, true, lime},   {"ASR", true, false, yellow}, {"ASR", false, true, red},
         {"CONT", true, false, lime}, {"CONT", false, true, red},   {"ASR", true, false, yellow},
     };
     for (const auto& c : cases) {
-        settings.TXMode = c.keying;
-        settings.TXEnabled = c.enabled;
-        runtime.Transmit.PTTApplied = c.keyed;
-        status.RefreshStatus();
-        EXPECT_EQ(transmitPanel->FrameColor(), c.color) << c.keying << " " << c.enabled << " " << c.keyed;
+        settings_.TXMode = c.Keying;
+        settings_.TXEnabled = c.Enabled;
+        runtime_.Transmit.PTTApplied = c.Keyed;
+        status_.RefreshStatus();
+        EXPECT_EQ(transmitPanel_->FrameColor(), c.Color) << c.Keying << " " << c.Enabled << " " << c.Keyed;
     }
 }
 
@@ -97,7 +97,7 @@ TEST_F(MainFormTest, TheTimerRefreshesTheStatusEvery55Ms)
     EXPECT_TRUE(Find<QLabel>("StatusPanel0")->text().startsWith(QStringLiteral(" TX: ")));
     // The window's settings reach the panel: enabling TX shows on the next tick.
     EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->FrameColor(), QColor(255, 0, 0));
-    form->ModeControls().ApplyTXEnabled(true);
+    form_->ModeControls().ApplyTXEnabled(true);
     QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
     EXPECT_EQ(Find<TFramePanel>("TransmitPanel")->FrameColor(), QColor(0, 255, 0));
 }
@@ -110,7 +110,7 @@ TEST_F(MainFormTest, ANarrowWindowCutsNoStatusTextWhileAnotherPanelHasRoom)
     Show();
     auto* timer = Find<QTimer>("Timer1");
     QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
-    form->resize(560, form->height());
+    form_->resize(560, form_->height());
     QCoreApplication::processEvents();
     auto* bar = Find<QStatusBar>("StatusBar");
     int needed = 0;

@@ -48,44 +48,44 @@ using testkit::Mouse;
 
 class ReceivePane : public ::testing::Test, protected testkit::ReceivePaneRig {
 protected:
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 
-    QString Shown() const { return memo->toPlainText(); }
+    QString Shown() const { return memo_->toPlainText(); }
     QColor ColourAt(int position) const
     {
-        QTextCursor c(memo->document());
+        QTextCursor c(memo_->document());
         c.setPosition(position + 1);  // the format of the character before the cursor
         return c.charFormat().foreground().color();
     }
-    bool BorderIsRed() const { return panel->palette().color(QPalette::Window) == QColor(255, 0, 0); }
+    bool BorderIsRed() const { return panel_->palette().color(QPalette::Window) == QColor(255, 0, 0); }
     void StartCapture(const QString& file, MsgAnswer numbered)
     {
-        platform.fileNames = {file};
-        platform.answers = {numbered};
-        pane->SaveContinuousClick();
+        platform_.FileNames = {file};
+        platform_.Answers = {numbered};
+        pane_->SaveContinuousClick();
     }
     void Select(int from, int to)
     {
-        QTextCursor c(memo->document());
+        QTextCursor c(memo_->document());
         c.setPosition(from);
         c.setPosition(to, QTextCursor::KeepAnchor);
-        memo->setTextCursor(c);
+        memo_->setTextCursor(c);
     }
     bool Key(int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
     {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(memo, &event);
+        QApplication::sendEvent(memo_, &event);
         return event.isAccepted();
     }
     QPoint PointOf(int position) const
     {
-        QTextCursor c(memo->document());
+        QTextCursor c(memo_->document());
         c.setPosition(position);
-        return memo->cursorRect(c).center() + QPoint(2, 0);
+        return memo_->cursorRect(c).center() + QPoint(2, 0);
     }
     void DoubleClick(QPoint at)
     {
-        QWidget* viewport = memo->viewport();
+        QWidget* viewport = memo_->viewport();
         Mouse(viewport, QEvent::MouseButtonPress, at);
         Mouse(viewport, QEvent::MouseButtonRelease, at);
         Mouse(viewport, QEvent::MouseButtonDblClick, at);
@@ -95,17 +95,17 @@ protected:
 
 TEST_F(ReceivePane, AsciiCRLFGivesTwoLinesInTheReceiveColour)
 {
-    settings.ReceiveText = "Navy";
+    settings_.ReceiveText = "Navy";
     Receive("A\r\nB");
     EXPECT_EQ(Shown(), QStringLiteral("A\nB"));
-    EXPECT_EQ(memo->document()->blockCount(), 2);
+    EXPECT_EQ(memo_->document()->blockCount(), 2);
     EXPECT_EQ(ColourAt(0), QColor(0, 0, 128));
-    EXPECT_EQ(memo->textCursor().position(), 3);  // the caret waits at the end
+    EXPECT_EQ(memo_->textCursor().position(), 3);  // the caret waits at the end
 }
 
 TEST_F(ReceivePane, ControlAndHighBytesAreCapturedButNotShown)
 {
-    const QString file = dir.filePath(QStringLiteral("cap.txt"));
+    const QString file = dir_.filePath(QStringLiteral("cap.txt"));
     StartCapture(file, MsgAnswer::No);
     Receive("X\a\t\x80\xe9\xffY\n");
     EXPECT_EQ(Shown(), QStringLiteral("XY\n"));
@@ -115,17 +115,17 @@ TEST_F(ReceivePane, ControlAndHighBytesAreCapturedButNotShown)
 TEST_F(ReceivePane, ALeftClickHoldsTextUntilTheMouseMovesOverTheTransmitPane)
 {
     Receive("OLD ");
-    Mouse(memo->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
-    Mouse(memo->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5));
-    EXPECT_TRUE(pane->ReceiveLocked());
+    Mouse(memo_->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
+    Mouse(memo_->viewport(), QEvent::MouseButtonRelease, QPoint(5, 5));
+    EXPECT_TRUE(pane_->ReceiveLocked());
     EXPECT_TRUE(BorderIsRed());
 
     Receive("RX");
-    pane->ShowEchoText("TX");
+    pane_->ShowEchoText("TX");
     EXPECT_EQ(Shown(), QStringLiteral("OLD "));
 
-    Mouse(transmit->viewport(), QEvent::MouseMove, QPoint(10, 10));
-    EXPECT_FALSE(pane->ReceiveLocked());
+    Mouse(transmit_->viewport(), QEvent::MouseMove, QPoint(10, 10));
+    EXPECT_FALSE(pane_->ReceiveLocked());
     EXPECT_FALSE(BorderIsRed());
     EXPECT_EQ(Shown(), QStringLiteral("OLD TXRX"));  // held echo first
     EXPECT_EQ(ColourAt(4), QColor(255, 0, 0));
@@ -137,82 +137,82 @@ TEST_F(ReceivePane, RightClickAndTheScrollBarLockButOwnScrollingDoesNot)
     std::string many;
     for (int i = 0; i < 200; ++i) many += "LINE " + std::to_string(i) + "\n";
     Receive(many);
-    EXPECT_FALSE(pane->ReceiveLocked());
-    EXPECT_GT(memo->verticalScrollBar()->value(), 0);  // kept scrolled to the end
+    EXPECT_FALSE(pane_->ReceiveLocked());
+    EXPECT_GT(memo_->verticalScrollBar()->value(), 0);  // kept scrolled to the end
 
-    Mouse(memo->viewport(), QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton);
-    EXPECT_TRUE(pane->ReceiveLocked());
-    pane->ReleaseReceiveLock();
+    Mouse(memo_->viewport(), QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton);
+    EXPECT_TRUE(pane_->ReceiveLocked());
+    pane_->ReleaseReceiveLock();
 
-    Mouse(memo->verticalScrollBar(), QEvent::MouseButtonPress, QPoint(3, 3));
-    EXPECT_TRUE(pane->ReceiveLocked());
-    pane->ReleaseReceiveLock();
+    Mouse(memo_->verticalScrollBar(), QEvent::MouseButtonPress, QPoint(3, 3));
+    EXPECT_TRUE(pane_->ReceiveLocked());
+    pane_->ReleaseReceiveLock();
 
-    QWheelEvent wheel(QPointF(5, 5), memo->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+    QWheelEvent wheel(QPointF(5, 5), memo_->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(memo->viewport(), &wheel);
-    EXPECT_TRUE(pane->ReceiveLocked());
+    QApplication::sendEvent(memo_->viewport(), &wheel);
+    EXPECT_TRUE(pane_->ReceiveLocked());
 }
 
 TEST_F(ReceivePane, ThePanelsBorderReleasesButThePaneInsideItDoesNot)
 {
-    pane->SetReceiveLock(true);
-    Mouse(memo->viewport(), QEvent::MouseMove, QPoint(20, 20));  // the pane's own movement
-    EXPECT_TRUE(pane->ReceiveLocked());
-    Mouse(panel, QEvent::MouseMove, memo->geometry().center());
-    EXPECT_TRUE(pane->ReceiveLocked());
-    Mouse(panel, QEvent::MouseMove, QPoint(0, 0));
-    EXPECT_FALSE(pane->ReceiveLocked());
+    pane_->SetReceiveLock(true);
+    Mouse(memo_->viewport(), QEvent::MouseMove, QPoint(20, 20));  // the pane's own movement
+    EXPECT_TRUE(pane_->ReceiveLocked());
+    Mouse(panel_, QEvent::MouseMove, memo_->geometry().center());
+    EXPECT_TRUE(pane_->ReceiveLocked());
+    Mouse(panel_, QEvent::MouseMove, QPoint(0, 0));
+    EXPECT_FALSE(pane_->ReceiveLocked());
 }
 
 TEST_F(ReceivePane, AnIndicatorOfItsOwnShowsTheLockInsteadOfThePanel)
 {
     std::vector<bool> shown;
-    QObject::connect(pane, &TReceivePane::ReceiveLockShown, [&](bool locked) { shown.push_back(locked); });
-    Mouse(memo->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
-    Mouse(transmit->viewport(), QEvent::MouseMove, QPoint(5, 5));
+    QObject::connect(pane_, &TReceivePane::ReceiveLockShown, [&](bool locked) { shown.push_back(locked); });
+    Mouse(memo_->viewport(), QEvent::MouseButtonPress, QPoint(5, 5));
+    Mouse(transmit_->viewport(), QEvent::MouseMove, QPoint(5, 5));
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
     EXPECT_FALSE(BorderIsRed());
 }
 
 TEST_F(ReceivePane, DoubleClickTakesTheWholeCallsign)
 {
-    const struct { const char* text; const char* word; const char* call; } cases[] = {
+    const struct { const char* Text; const char* Word; const char* Call; } cases[] = {
         {"CQ DE DL1ABC/P K\n", "ABC", "DL1ABC/P"},
         {"CQ DE W1-AW\nK", "AW", "W1-AW"},
         {"QRZ? de K9XYZ", "XYZ", "K9XYZ"},  // at the very end of the text
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        pane->ClearRXALTU1Click();
-        hisCall->clear();
-        pane->ShowReceivedText(c.text);
-        const int at = Shown().indexOf(QString::fromLatin1(c.word));
+        SCOPED_TRACE(c.Text);
+        pane_->ClearRXALTU1Click();
+        hisCall_->clear();
+        pane_->ShowReceivedText(c.Text);
+        const int at = Shown().indexOf(QString::fromLatin1(c.Word));
         DoubleClick(PointOf(at + 1));
-        EXPECT_EQ(hisCall->text(), QString::fromLatin1(c.call));
-        EXPECT_EQ(memo->textCursor().selectedText(), QString::fromLatin1(c.call));
-        pane->ReleaseReceiveLock();
+        EXPECT_EQ(hisCall_->text(), QString::fromLatin1(c.Call));
+        EXPECT_EQ(memo_->textCursor().selectedText(), QString::fromLatin1(c.Call));
+        pane_->ReleaseReceiveLock();
     }
 }
 
 TEST_F(ReceivePane, CtrlCAndCtrlXPutLinesWithCRLFOnTheClipboard)
 {
-    pane->ShowReceivedText("ABC\nDEF");
+    pane_->ShowReceivedText("ABC\nDEF");
     Select(0, 3);
     EXPECT_TRUE(Key(Qt::Key_C, Qt::ControlModifier));
-    EXPECT_EQ(platform.clipboard, QStringLiteral("ABC\r\n"));
+    EXPECT_EQ(platform_.Clipboard, QStringLiteral("ABC\r\n"));
 
     Select(1, 6);
     Key(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(platform.clipboard, QStringLiteral("BC\r\nDE\r\n"));
+    EXPECT_EQ(platform_.Clipboard, QStringLiteral("BC\r\nDE\r\n"));
 
     Select(2, 2);
     Key(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(platform.clipboard, QString());
+    EXPECT_EQ(platform_.Clipboard, QString());
 
     Select(4, 7);
     Key(Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(platform.clipboard, QStringLiteral("DEF\r\n"));
+    EXPECT_EQ(platform_.Clipboard, QStringLiteral("DEF\r\n"));
     EXPECT_EQ(Shown(), QStringLiteral("ABC\n"));
 
     Select(0, 3);
@@ -230,47 +230,47 @@ TEST_F(ReceivePane, TheContextMenuEnablesWhatCanBeDone)
         item->setEnabled(false);
         items[item->objectName()] = item;
     }
-    pane->ShowReceivedText("cq de dl1abc");
-    pane->ReceivePopupPopup(&popup);
+    pane_->ShowReceivedText("cq de dl1abc");
+    pane_->ReceivePopupPopup(&popup);
     for (const char* name : {"HisCallPopup", "CutPopup", "CopyPopup", "DeletePopup", "PastePopup"})
         EXPECT_FALSE(items[QString::fromLatin1(name)]->isEnabled()) << name;
     EXPECT_TRUE(items[QStringLiteral("SelectAllPopup")]->isEnabled());
 
     Select(6, 12);
-    platform.clipboard = QStringLiteral("X");
-    pane->ReceivePopupPopup(&popup);
+    platform_.Clipboard = QStringLiteral("X");
+    pane_->ReceivePopupPopup(&popup);
     for (const char* name : {"HisCallPopup", "CutPopup", "CopyPopup", "DeletePopup", "PastePopup"})
         EXPECT_TRUE(items[QString::fromLatin1(name)]->isEnabled()) << name;
 
-    pane->HisCallPopupClick();
-    EXPECT_EQ(hisCall->text(), QStringLiteral("DL1ABC"));
-    pane->DeletePopupClick();
-    pane->PastePopupClick();
+    pane_->HisCallPopupClick();
+    EXPECT_EQ(hisCall_->text(), QStringLiteral("DL1ABC"));
+    pane_->DeletePopupClick();
+    pane_->PastePopupClick();
     EXPECT_EQ(Shown(), QStringLiteral("cq de X"));
-    pane->SelectAllPopupClick();
-    EXPECT_EQ(memo->textCursor().selectedText(), QStringLiteral("cq de X"));
+    pane_->SelectAllPopupClick();
+    EXPECT_EQ(memo_->textCursor().selectedText(), QStringLiteral("cq de X"));
 }
 
 TEST_F(ReceivePane, SaveReceiveWritesCRLFLines)
 {
-    const QString file = dir.filePath(QStringLiteral("rx.txt"));
-    pane->ShowReceivedText("A\nB");
-    platform.fileNames = {file};
-    pane->SaveReceiveClick();
+    const QString file = dir_.filePath(QStringLiteral("rx.txt"));
+    pane_->ShowReceivedText("A\nB");
+    platform_.FileNames = {file};
+    pane_->SaveReceiveClick();
     EXPECT_EQ(ReadFile(file), QByteArray("A\r\nB\r\n"));
-    ASSERT_EQ(platform.fileDialogs.size(), 1u);
-    EXPECT_EQ(platform.fileDialogs[0].caption, QStringLiteral("Save ZORVEK-WIN Receive As"));
-    EXPECT_EQ(platform.fileDialogs[0].filter, QStringLiteral("Text files (*.txt)"));
-    EXPECT_EQ(platform.fileDialogs[0].dir, QCoreApplication::applicationDirPath());
+    ASSERT_EQ(platform_.FileDialogs.size(), 1u);
+    EXPECT_EQ(platform_.FileDialogs[0].Caption, QStringLiteral("Save ZORVEK-WIN Receive As"));
+    EXPECT_EQ(platform_.FileDialogs[0].Filter, QStringLiteral("Text files (*.txt)"));
+    EXPECT_EQ(platform_.FileDialogs[0].Dir, QCoreApplication::applicationDirPath());
 
-    pane->SaveReceiveClick();  // cancelled: nothing happens
-    EXPECT_TRUE(platform.messages.empty());
+    pane_->SaveReceiveClick();  // cancelled: nothing happens
+    EXPECT_TRUE(platform_.Messages.empty());
 
-    const QString bad = dir.filePath(QStringLiteral("missing/rx.txt"));
-    platform.fileNames = {bad};
-    pane->SaveReceiveClick();
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_TRUE(platform.messages[0].text.contains(bad)) << platform.messages[0].text.toStdString();
+    const QString bad = dir_.filePath(QStringLiteral("missing/rx.txt"));
+    platform_.FileNames = {bad};
+    pane_->SaveReceiveClick();
+    ASSERT_EQ(platform_.Messages.size(), 1u);
+    EXPECT_TRUE(platform_.Messages[0].Text.contains(bad)) << platform_.Messages[0].Text.toStdString();
 }
 
 // A station that ends its lines with CR alone sends one endless line: the pane holds it in
@@ -278,7 +278,7 @@ TEST_F(ReceivePane, SaveReceiveWritesCRLFLines)
 // across a block boundary) and the capture file see the one line as it came.
 TEST_F(ReceivePane, AnEndlessLineIsHeldInBoundedBlocksAndReadsBackAsOneLine)
 {
-    const QString capture = dir.filePath(QStringLiteral("cap.txt"));
+    const QString capture = dir_.filePath(QStringLiteral("cap.txt"));
     StartCapture(capture, MsgAnswer::No);
     // 3000 characters in steps of 37, the callsign W1AW straddling the first block boundary.
     std::string endless(kPaneBlockChars - 2, 'R');
@@ -290,26 +290,26 @@ TEST_F(ReceivePane, AnEndlessLineIsHeldInBoundedBlocksAndReadsBackAsOneLine)
     const std::string shownLine = endless.substr(0, endless.size() - 1);  // the CR is not shown
 
     int longest = 0;
-    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) longest = std::max(longest, b.length() - 1);
+    for (QTextBlock b = memo_->document()->begin(); b.isValid(); b = b.next()) longest = std::max(longest, b.length() - 1);
     EXPECT_LE(longest, static_cast<int>(kPaneBlockChars));
-    EXPECT_GT(memo->document()->blockCount(), 3);
-    EXPECT_EQ(memo->LineText(), QString::fromStdString(shownLine + "\nNEXT"));
+    EXPECT_GT(memo_->document()->blockCount(), 3);
+    EXPECT_EQ(memo_->LineText(), QString::fromStdString(shownLine + "\nNEXT"));
 
-    const QString saved = dir.filePath(QStringLiteral("rx.txt"));
-    platform.fileNames = {saved};
-    pane->SaveReceiveClick();
+    const QString saved = dir_.filePath(QStringLiteral("rx.txt"));
+    platform_.FileNames = {saved};
+    pane_->SaveReceiveClick();
     EXPECT_EQ(ReadFile(saved), QByteArray::fromStdString(shownLine + "\r\nNEXT\r\n"));
 
-    memo->selectAll();
-    pane->CopyPopupClick();
-    EXPECT_EQ(platform.clipboard, QString::fromStdString(shownLine + "\r\nNEXT\r\n"));
+    memo_->selectAll();
+    pane_->CopyPopupClick();
+    EXPECT_EQ(platform_.Clipboard, QString::fromStdString(shownLine + "\r\nNEXT\r\n"));
 
     const int w1aw = static_cast<int>(kPaneBlockChars) - 1;  // position of W1AW in the line
     Select(w1aw + 3, w1aw + 4);  // a letter in the continuation block
-    pane->ReceiveMemoDblClick();
-    EXPECT_EQ(hisCall->text(), QStringLiteral("W1AW"));
+    pane_->ReceiveMemoDblClick();
+    EXPECT_EQ(hisCall_->text(), QStringLiteral("W1AW"));
 
-    pane->SaveContinuousClick();
+    pane_->SaveContinuousClick();
     // Line ends as the capture writes them: CR dropped, line feed as CR LF.
     EXPECT_EQ(ReadFile(capture), QByteArray::fromStdString(shownLine + "\r\nNEXT\r\n"));
 }
@@ -317,45 +317,45 @@ TEST_F(ReceivePane, AnEndlessLineIsHeldInBoundedBlocksAndReadsBackAsOneLine)
 TEST_F(ReceivePane, SaveContinuousAsksForNumberedFilesAndToggles)
 {
     QAction item(QStringLiteral("Save &Continuous"));
-    pane->SetSaveContinuousItem(&item);
-    pane->SaveContinuousClick();  // cancelled: nothing asked, nothing changes
-    EXPECT_TRUE(platform.messages.empty());
-    ASSERT_EQ(platform.fileDialogs.size(), 1u);
-    EXPECT_EQ(platform.fileDialogs[0].caption, QStringLiteral("Save ZORVEK-WIN Receive Continuous As"));
-    EXPECT_EQ(platform.fileDialogs[0].filter, QStringLiteral("Text files (*.txt)"));
-    EXPECT_FALSE(pane->Capture().ContinuousSaving());
+    pane_->SetSaveContinuousItem(&item);
+    pane_->SaveContinuousClick();  // cancelled: nothing asked, nothing changes
+    EXPECT_TRUE(platform_.Messages.empty());
+    ASSERT_EQ(platform_.FileDialogs.size(), 1u);
+    EXPECT_EQ(platform_.FileDialogs[0].Caption, QStringLiteral("Save ZORVEK-WIN Receive Continuous As"));
+    EXPECT_EQ(platform_.FileDialogs[0].Filter, QStringLiteral("Text files (*.txt)"));
+    EXPECT_FALSE(pane_->Capture().ContinuousSaving());
 
-    StartCapture(dir.filePath(QStringLiteral("net")), MsgAnswer::Yes);
+    StartCapture(dir_.filePath(QStringLiteral("net")), MsgAnswer::Yes);
     EXPECT_EQ(item.text(), QStringLiteral("Stop Continuous"));
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].caption, QStringLiteral("Auto-Increment Save?"));
-    EXPECT_EQ(platform.messages[0].text,
+    ASSERT_EQ(platform_.Messages.size(), 1u);
+    EXPECT_EQ(platform_.Messages[0].Caption, QStringLiteral("Auto-Increment Save?"));
+    EXPECT_EQ(platform_.Messages[0].Text,
               QStringLiteral("Auto-Increment the file name upon receipt of NNNN? \n\nExample: <filename>(000).txt\n\n"));
-    EXPECT_EQ(platform.messages[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(platform.messages[0].icon, MsgIcon::None);
+    EXPECT_EQ(platform_.Messages[0].Buttons, MsgButtons::YesNo);
+    EXPECT_EQ(platform_.Messages[0].Icon, MsgIcon::None);
     // A name typed without extension gets the dialog's default one.
-    EXPECT_EQ(pane->Capture().CaptureFileName(), dir.filePath(QStringLiteral("net(000).txt")).toStdString());
+    EXPECT_EQ(pane_->Capture().CaptureFileName(), dir_.filePath(QStringLiteral("net(000).txt")).toStdString());
 
     Receive("ZCZC AB12\nMSG NNNN\nZCZC CD34\n");
-    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("net(000).txt"))), QByteArray("ZCZC AB12\r\nMSG NNNN\r\n"));
-    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("net(001).txt"))), QByteArray("ZCZC CD34\r\n"));
+    EXPECT_EQ(ReadFile(dir_.filePath(QStringLiteral("net(000).txt"))), QByteArray("ZCZC AB12\r\nMSG NNNN\r\n"));
+    EXPECT_EQ(ReadFile(dir_.filePath(QStringLiteral("net(001).txt"))), QByteArray("ZCZC CD34\r\n"));
 
-    pane->SaveContinuousClick();
-    EXPECT_FALSE(pane->Capture().ContinuousSaving());
+    pane_->SaveContinuousClick();
+    EXPECT_FALSE(pane_->Capture().ContinuousSaving());
     EXPECT_EQ(item.text(), QStringLiteral("Save Continuous"));
 }
 
 TEST_F(ReceivePane, AnUnwritableCaptureFileIsReportedOnceAndTextIsShownOnce)
 {
-    const QString file = dir.filePath(QStringLiteral("cap.txt"));
+    const QString file = dir_.filePath(QStringLiteral("cap.txt"));
     StartCapture(file, MsgAnswer::No);
-    platform.messages.clear();
+    platform_.Messages.clear();
     QDir().mkdir(file);
     Receive("ONE ");
     Receive("TWO ");
     QCoreApplication::processEvents();
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_TRUE(platform.messages[0].text.contains(file)) << platform.messages[0].text.toStdString();
+    ASSERT_EQ(platform_.Messages.size(), 1u);
+    EXPECT_TRUE(platform_.Messages[0].Text.contains(file)) << platform_.Messages[0].Text.toStdString();
     EXPECT_EQ(Shown(), QStringLiteral("ONE TWO "));
 
     QDir().rmdir(file);
@@ -369,23 +369,23 @@ TEST_F(ReceivePane, AnUnwritableCaptureFileIsReportedOnceAndTextIsShownOnce)
 TEST_F(ReceivePane, StoppingACaptureTellsOnceWhatCouldNotBeWritten)
 {
     for (const bool stillBlocked : {true, false}) {
-        const QString file = dir.filePath(stillBlocked ? QStringLiteral("blocked.txt") : QStringLiteral("freed.txt"));
+        const QString file = dir_.filePath(stillBlocked ? QStringLiteral("blocked.txt") : QStringLiteral("freed.txt"));
         StartCapture(file, MsgAnswer::No);
         QDir().mkdir(file);
         Receive("KEEP ME");
         QCoreApplication::processEvents();
-        platform.messages.clear();
+        platform_.Messages.clear();
         if (!stillBlocked) QDir().rmdir(file);
 
-        pane->SaveContinuousClick();
+        pane_->SaveContinuousClick();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(pane->Capture().ContinuousSaving());
+        EXPECT_FALSE(pane_->Capture().ContinuousSaving());
         if (stillBlocked) {
-            ASSERT_EQ(platform.messages.size(), 1u);
-            EXPECT_TRUE(platform.messages[0].text.contains(file)) << platform.messages[0].text.toStdString();
-            EXPECT_EQ(platform.messages[0].icon, MsgIcon::Warning);
+            ASSERT_EQ(platform_.Messages.size(), 1u);
+            EXPECT_TRUE(platform_.Messages[0].Text.contains(file)) << platform_.Messages[0].Text.toStdString();
+            EXPECT_EQ(platform_.Messages[0].Icon, MsgIcon::Warning);
         } else {
-            EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().join('|').toStdString();
+            EXPECT_TRUE(platform_.Messages.empty()) << platform_.messageTexts().join('|').toStdString();
             EXPECT_EQ(ReadFile(file), QByteArray("KEEP ME\r\n"));
         }
     }
@@ -393,12 +393,12 @@ TEST_F(ReceivePane, StoppingACaptureTellsOnceWhatCouldNotBeWritten)
 
 class PdfPlatform : public FakePlatform {
 public:
-    QString output;
+    QString Output;
     bool printDialog(QWidget*, QPrinter* printer) override
     {
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(output);
-        return printAccepted;
+        printer->setOutputFileName(Output);
+        return PrintAccepted;
     }
 };
 
@@ -406,43 +406,43 @@ TEST(ReceivePanePrinting, PrintsToTheChosenPrinterAndReportsFailure)
 {
     QTemporaryDir dir;
     testkit::BasicReceivePaneRig<PdfPlatform> rig;
-    PdfPlatform& platform = rig.platform;
-    TReceivePane* pane = rig.pane;
+    PdfPlatform& platform = rig.platform_;
+    TReceivePane* pane = rig.pane_;
     pane->ShowReceivedText("CQ CQ DE K9XYZ\n");
 
-    platform.output = dir.filePath(QStringLiteral("rx.pdf"));
+    platform.Output = dir.filePath(QStringLiteral("rx.pdf"));
     pane->PrintReceive1Click();
-    EXPECT_TRUE(platform.messages.empty());
-    EXPECT_GT(QFileInfo(platform.output).size(), 0);
+    EXPECT_TRUE(platform.Messages.empty());
+    EXPECT_GT(QFileInfo(platform.Output).size(), 0);
 
-    platform.output = dir.filePath(QStringLiteral("missing/rx.pdf"));
+    platform.Output = dir.filePath(QStringLiteral("missing/rx.pdf"));
     pane->PrintReceive1Click();
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, QStringLiteral("Error Printing...\r\n Please, Check Printer Installation"));
-    EXPECT_EQ(platform.messages[0].buttons, MsgButtons::Ok);
-    EXPECT_EQ(platform.messages[0].icon, MsgIcon::None);
+    ASSERT_EQ(platform.Messages.size(), 1u);
+    EXPECT_EQ(platform.Messages[0].Text, QStringLiteral("Error Printing...\r\n Please, Check Printer Installation"));
+    EXPECT_EQ(platform.Messages[0].Buttons, MsgButtons::Ok);
+    EXPECT_EQ(platform.Messages[0].Icon, MsgIcon::None);
 
-    platform.printAccepted = false;
-    platform.output = dir.filePath(QStringLiteral("cancelled.pdf"));
+    platform.PrintAccepted = false;
+    platform.Output = dir.filePath(QStringLiteral("cancelled.pdf"));
     pane->PrintReceive1Click();
-    EXPECT_FALSE(QFileInfo::exists(platform.output));
-    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(platform.Output));
+    EXPECT_EQ(platform.Messages.size(), 1u);
 }
 
 TEST_F(ReceivePane, ClearRXEmptiesThePaneButKeepsHeldText)
 {
     Receive("SHOWN");
-    pane->SetReceiveLock(true);
+    pane_->SetReceiveLock(true);
     Receive("HELD");
-    pane->ClearRXALTU1Click();
+    pane_->ClearRXALTU1Click();
     EXPECT_EQ(Shown(), QString());
-    pane->ReleaseReceiveLock();
+    pane_->ReleaseReceiveLock();
     EXPECT_EQ(Shown(), QStringLiteral("HELD"));
 }
 
 TEST_F(ReceivePane, ThePaneKeepsItsNewestLinesDroppingTheOldestInChunks)
 {
-    const QTextDocument* document = memo->document();
+    const QTextDocument* document = memo_->document();
     std::string many;
     for (int i = 0; i < TReceivePane::kMaxLines - 1; ++i) many += std::to_string(i) + "\n";
     Receive(many);
@@ -459,9 +459,9 @@ TEST_F(ReceivePane, ThePaneKeepsItsNewestLinesDroppingTheOldestInChunks)
 
     Receive("NEWEST");
     EXPECT_EQ(document->lastBlock().text(), QStringLiteral("NEWEST"));
-    EXPECT_EQ(memo->textCursor().position(), document->characterCount() - 1) << "the caret stays at the end";
+    EXPECT_EQ(memo_->textCursor().position(), document->characterCount() - 1) << "the caret stays at the end";
     QCoreApplication::processEvents();
-    EXPECT_TRUE(memo->viewport()->rect().contains(memo->cursorRect())) << "the view follows the end";
+    EXPECT_TRUE(memo_->viewport()->rect().contains(memo_->cursorRect())) << "the view follows the end";
 }
 
 // The reader's notifications as the running window gets them: posted, and shown as the
@@ -471,15 +471,15 @@ class ReceivePacing : public ReceivePane {
 protected:
     ReceivePacing()
     {
-        pane->SetPaceClock([] { return ReceivePacer::TimePoint{} + std::chrono::hours(1); });
-        QObject::connect(memo->document(), &QTextDocument::contentsChange, memo,
-                         [this](int, int, int added) { appends += added > 0 ? 1 : 0; });
+        pane_->SetPaceClock([] { return ReceivePacer::TimePoint{} + std::chrono::hours(1); });
+        QObject::connect(memo_->document(), &QTextDocument::contentsChange, memo_,
+                         [this](int, int, int added) { appends_ += added > 0 ? 1 : 0; });
     }
     void Announce(const std::string& bytes)
     {
-        line += bytes;
-        QCoreApplication::postEvent(pane, new DataReceivedEvent(bytes.size(), 0));
-        QCoreApplication::sendPostedEvents(pane);
+        line_ += bytes;
+        QCoreApplication::postEvent(pane_, new DataReceivedEvent(bytes.size(), 0));
+        QCoreApplication::sendPostedEvents(pane_);
     }
     // Handles events until the pane shows `text` (5 s at most, a guard against a hang).
     QString AwaitShown(const QString& text)
@@ -489,52 +489,52 @@ protected:
         while (Shown() != text && guard.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return Shown();
     }
-    int appends = 0;
+    int appends_ = 0;
 };
 
 TEST_F(ReceivePacing, TheFirstBytesShowAtOnceWhatFollowsGoesTogetherAfterThePause)
 {
     Announce("CQ ");
     EXPECT_EQ(Shown(), QStringLiteral("CQ "));
-    appends = 0;
+    appends_ = 0;
     for (const char* piece : {"C", "Q ", "DE ", "K9XYZ\r\n"}) Announce(piece);
     EXPECT_EQ(Shown(), QStringLiteral("CQ ")) << "held for the pause";
-    EXPECT_TRUE(pane->ShowingScheduled());
+    EXPECT_TRUE(pane_->ShowingScheduled());
     EXPECT_EQ(AwaitShown(QStringLiteral("CQ CQ DE K9XYZ\n")), QStringLiteral("CQ CQ DE K9XYZ\n"));
-    EXPECT_EQ(appends, 1) << "four reads, one append";
-    EXPECT_FALSE(pane->ShowingScheduled());
+    EXPECT_EQ(appends_, 1) << "four reads, one append";
+    EXPECT_FALSE(pane_->ShowingScheduled());
 }
 
 TEST_F(ReceivePacing, WaitingBytesGoBeforeTheEchoAndBeforeALock)
 {
-    settings.ReceiveText = "Navy";
-    settings.EchoColor = "Red";
+    settings_.ReceiveText = "Navy";
+    settings_.EchoColor = "Red";
     Announce("RX ");
     Announce("OK ");
-    ASSERT_TRUE(pane->ShowingScheduled());
-    pane->ShowEchoText("TX");
+    ASSERT_TRUE(pane_->ShowingScheduled());
+    pane_->ShowEchoText("TX");
     EXPECT_EQ(Shown(), QStringLiteral("RX OK TX")) << "received first, as it came";
     EXPECT_EQ(ColourAt(3), QColor(0, 0, 128));
     EXPECT_EQ(ColourAt(6), QColor(255, 0, 0));
 
     Announce(" 73");
-    ASSERT_TRUE(pane->ShowingScheduled());
-    pane->SetReceiveLock(true);
+    ASSERT_TRUE(pane_->ShowingScheduled());
+    pane_->SetReceiveLock(true);
     EXPECT_EQ(Shown(), QStringLiteral("RX OK TX 73")) << "what came before the click is shown";
     Announce(" SK");
     QElapsedTimer guard;
     guard.start();
-    while (pane->PendingReceiveText().empty() && guard.elapsed() < 5000)
+    while (pane_->PendingReceiveText().empty() && guard.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_EQ(pane->PendingReceiveText(), " SK") << "what came after it is held";
+    EXPECT_EQ(pane_->PendingReceiveText(), " SK") << "what came after it is held";
     EXPECT_EQ(Shown(), QStringLiteral("RX OK TX 73"));
-    pane->ReleaseReceiveLock();
+    pane_->ReleaseReceiveLock();
     EXPECT_EQ(Shown(), QStringLiteral("RX OK TX 73 SK"));
 }
 
 TEST_F(ReceivePacing, CaptureGetsEveryByteOnceWhateverThePacing)
 {
-    const QString file = dir.filePath(QStringLiteral("paced.txt"));
+    const QString file = dir_.filePath(QStringLiteral("paced.txt"));
     StartCapture(file, MsgAnswer::No);
     std::string sent;
     for (int i = 0; i < 30; ++i) {
@@ -546,7 +546,7 @@ TEST_F(ReceivePacing, CaptureGetsEveryByteOnceWhateverThePacing)
     for (char c : sent)
         if (c != '\r') expected += c;
     EXPECT_EQ(AwaitShown(QString::fromLatin1(expected.c_str())), QString::fromLatin1(expected.c_str()));
-    pane->StopCapture();
+    pane_->StopCapture();
     EXPECT_EQ(ReadFile(file).toStdString(), sent);
 }
 

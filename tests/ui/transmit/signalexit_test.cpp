@@ -35,35 +35,35 @@ using Clock = std::chrono::steady_clock;
 
 class SignalExit : public ::testing::TestWithParam<int> {
 protected:
-    QTemporaryDir dir;
-    int master = -1;
-    pid_t pid = -1;
-    testkit::RigctldServer rigctld;
-    int rigPort = 0;
+    QTemporaryDir dir_;
+    int master_ = -1;
+    pid_t pid_ = -1;
+    testkit::RigctldServer rigctld_;
+    int rigPort_ = 0;
 
     void SetUp() override
     {
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/zorvek");
         if (!QFile::exists(program)) GTEST_SKIP() << "the program is not built next to the tests";
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) GTEST_SKIP() << "no pseudo-terminals";
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) GTEST_SKIP() << "no pseudo-terminals";
         // The INI file is the program's path with ".ini": the program runs as a copy here.
-        ASSERT_TRUE(QFile::copy(program, dir.filePath(QStringLiteral("zorvek"))));
+        ASSERT_TRUE(QFile::copy(program, dir_.filePath(QStringLiteral("zorvek"))));
         if (!testkit::RigctldServer::Program().empty()) {
-            ASSERT_TRUE(rigctld.Start());
-            rigPort = rigctld.tcpPort;
+            ASSERT_TRUE(rigctld_.Start());
+            rigPort_ = rigctld_.TcpPort;
         }
     }
     void TearDown() override
     {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
         }
-        if (master >= 0) ::close(master);
+        if (master_ >= 0) ::close(master_);
     }
     // The radio's PTT as rigctld tells another client.
-    std::string RadioPtt() const { return rigctld.RadioPtt(); }
+    std::string RadioPtt() const { return rigctld_.RadioPtt(); }
     // The same once it reads `wanted`, asked for up to 5 s: rigctld 4.5 now and then drops a
     // client's connection under load, and the program's reconnection releases the radio
     // before it keys it again.
@@ -79,14 +79,14 @@ protected:
     // Starts the copy of the program, offscreen, its output discarded.
     bool Spawn()
     {
-        const std::string program = dir.filePath(QStringLiteral("zorvek")).toStdString();
+        const std::string program = dir_.filePath(QStringLiteral("zorvek")).toStdString();
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const bool started = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0;
+        const bool started = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         return started;
     }
@@ -95,10 +95,10 @@ protected:
     {
         const auto until = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < until) {
-            pollfd p{master, POLLIN, 0};
+            pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, 100) > 0) {
                 char buffer[64];
-                if (::read(master, buffer, sizeof buffer) > 0) return true;
+                if (::read(master_, buffer, sizeof buffer) > 0) return true;
             }
         }
         return false;
@@ -109,9 +109,9 @@ protected:
         QByteArray ini = QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\n"
                                     "CTS=IGNORE\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=ASCII\r\n"
                                     "Rate=9600\r\nMyCall=K9XYZ\r\n[Ports]\r\nCOM1=") +
-                         ::ptsname(master) + "\r\n";
-        if (rigPort) ini += "[Keying]\r\nPTT=rigctld://127.0.0.1:" + QByteArray::number(rigPort) + "\r\n";
-        QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+                         ::ptsname(master_) + "\r\n";
+        if (rigPort_) ini += "[Keying]\r\nPTT=rigctld://127.0.0.1:" + QByteArray::number(rigPort_) + "\r\n";
+        QFile f(dir_.filePath(QStringLiteral("zorvek.ini")));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(ini);
         return ini;
@@ -122,15 +122,15 @@ protected:
         const auto until = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < until) {
             int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
             // Drain the far end, so the program's writer never blocks on a full line.
-            pollfd p{master, POLLIN, 0};
+            pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, 20) > 0) {
                 char buffer[256];
-                [[maybe_unused]] auto n = ::read(master, buffer, sizeof buffer);
+                [[maybe_unused]] auto n = ::read(master_, buffer, sizeof buffer);
             }
         }
         return -1;
@@ -140,17 +140,17 @@ protected:
 TEST_P(SignalExit, ReleasesTheTransmitterAndEndsWithoutSaving)
 {
     const QByteArray ini = WriteKeyingIni();
-    const QString iniPath = dir.filePath(QStringLiteral("zorvek.ini"));
+    const QString iniPath = dir_.filePath(QStringLiteral("zorvek.ini"));
     ASSERT_TRUE(Spawn());
 
     ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
-    if (rigPort) {
+    if (rigPort_) {
         ASSERT_EQ(AwaitRadioPtt("1"), "1") << "keyed through the radio's CAT interface";
     }
 
-    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    ASSERT_EQ(::kill(pid_, GetParam()), 0);
     EXPECT_EQ(AwaitExit(), 0);
-    if (rigPort) {
+    if (rigPort_) {
         EXPECT_EQ(RadioPtt(), "0") << "the transmitter was left keyed";
     }
     QFile f(iniPath);
@@ -167,13 +167,13 @@ TEST_P(SignalExit, ReleasesAKeyingDeviceAndEndsWithoutSaving)
     const int keyer = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (keyer < 0 || ::grantpt(keyer) != 0 || ::unlockpt(keyer) != 0) GTEST_SKIP() << "no pseudo-terminals";
     // ptsname answers in one buffer: each name is copied before the next is asked for.
-    const QByteArray port = ::ptsname(master);
+    const QByteArray port = ::ptsname(master_);
     const QByteArray device = ::ptsname(keyer);
     QByteArray ini = QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\n"
                                 "CTS=IGNORE\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=ASCII\r\n"
                                 "Rate=9600\r\nMyCall=K9XYZ\r\n[Ports]\r\nCOM1=") +
                      port + "\r\n[Keying]\r\nPTT=RTS:" + device + "\r\n";
-    QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+    QFile f(dir_.filePath(QStringLiteral("zorvek.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(ini);
     f.close();
@@ -183,7 +183,7 @@ TEST_P(SignalExit, ReleasesAKeyingDeviceAndEndsWithoutSaving)
     pollfd held{keyer, 0, 0};
     ASSERT_EQ(::poll(&held, 1, 0), 0) << "the program holds the keying device";
 
-    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    ASSERT_EQ(::kill(pid_, GetParam()), 0);
     EXPECT_EQ(AwaitExit(), 0);
     pollfd closed{keyer, 0, 0};
     EXPECT_EQ(::poll(&closed, 1, 1000), 1);
@@ -205,7 +205,7 @@ TEST_P(SignalExit, EndsWithinASecondWhenARemotePortsServerFloodsOrStalls)
                                           "CTS=IGNORE\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\n"
                                           "Code=ASCII\r\nRate=9600\r\nMyCall=K9XYZ\r\n[Ports]\r\nCOM1=") +
                                QByteArray::fromStdString(server.Address()) + "\r\n";
-        QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+        QFile f(dir_.filePath(QStringLiteral("zorvek.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(ini);
         f.close();
@@ -223,7 +223,7 @@ TEST_P(SignalExit, EndsWithinASecondWhenARemotePortsServerFloodsOrStalls)
         server.ClearRequests();
 
         const auto signalled = Clock::now();
-        ASSERT_EQ(::kill(pid, GetParam()), 0);
+        ASSERT_EQ(::kill(pid_, GetParam()), 0);
         EXPECT_EQ(AwaitExit(), 0);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
         // The goal is a second; the bound is generous for a loaded machine or a sanitizer's
@@ -250,7 +250,7 @@ TEST_P(SignalExit, EndsWithinASecondWhenTheSoundServerWedges)
     const QByteArray ini = "[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\n"
                            "CTS=IGNORE\r\nPTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=BAUDOT\r\n"
                            "Rate=45\r\nMyCall=K9XYZ\r\n[Ports]\r\nCOM1=audio:tu.monitor,tu\r\n[Keying]\r\nPTT=NONE\r\n";
-    QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+    QFile f(dir_.filePath(QStringLiteral("zorvek.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(ini);
     f.close();
@@ -269,7 +269,7 @@ TEST_P(SignalExit, EndsWithinASecondWhenTheSoundServerWedges)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // what the server had buffered runs out
 
     const auto signalled = Clock::now();
-    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    ASSERT_EQ(::kill(pid_, GetParam()), 0);
     EXPECT_EQ(AwaitExit(), 0);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
     EXPECT_LT(took.count(), 3000) << "the exit took " << took.count() << " ms (the goal is a second)";
@@ -284,9 +284,9 @@ TEST_P(SignalExit, EndsTheProgramWhileStartUpShowsABox)
     // The box comes within moments; a signal before it must end the program as well.
     const auto until = Clock::now() + std::chrono::milliseconds(700);
     while (Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    ASSERT_EQ(::kill(pid_, GetParam()), 0);
     EXPECT_EQ(AwaitExit(), 0);
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("zorvek.ini")))) << "a signal is no save";
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("zorvek.ini")))) << "a signal is no save";
 }
 
 // kill -9 gives the program no chance to release anything: the port's hang-up drops RTS
@@ -297,7 +297,7 @@ using KilledWhileKeyed = SignalExit;
 // a new one at once, so a kill -9 of the program afterwards still leaves the radio released.
 TEST_F(KilledWhileKeyed, TheGuardReleasesTheRadioKeyedThroughRigctld)
 {
-    if (!rigPort) GTEST_SKIP() << "rigctld is not installed (scripts/install-deps installs libhamlib-utils)";
+    if (!rigPort_) GTEST_SKIP() << "rigctld is not installed (scripts/install-deps installs libhamlib-utils)";
     for (const bool guardKilledFirst : {false, true}) {
         SCOPED_TRACE(guardKilledFirst ? "the guard killed alone first" : "the program killed");
         WriteKeyingIni();
@@ -305,19 +305,19 @@ TEST_F(KilledWhileKeyed, TheGuardReleasesTheRadioKeyedThroughRigctld)
         ASSERT_TRUE(AwaitTransmission()) << "the program never sent its idle characters";
         ASSERT_EQ(AwaitRadioPtt("1"), "1");
         if (guardKilledFirst) {
-            const std::vector<pid_t> guards = testkit::ChildrenOf(pid);
+            const std::vector<pid_t> guards = testkit::ChildrenOf(pid_);
             ASSERT_EQ(guards.size(), 1u) << "one guard";
             ASSERT_EQ(::kill(guards[0], SIGKILL), 0);
             std::vector<pid_t> now;
             for (const auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
-                now = testkit::ChildrenOf(pid);
+                now = testkit::ChildrenOf(pid_);
                 if (now.size() == 1 && now[0] != guards[0]) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             ASSERT_EQ(now.size(), 1u) << "the dead guard was reaped and one new guard runs";
             EXPECT_NE(now[0], guards[0]);
         }
-        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        ASSERT_EQ(::kill(pid_, SIGKILL), 0);
         ASSERT_EQ(AwaitExit(), 128 + SIGKILL);
         EXPECT_EQ(AwaitRadioPtt("0"), "0") << "the radio was left keyed after kill -9";
     }
@@ -333,11 +333,11 @@ TEST_F(PromptExit, EndsPromptlyWhateverThePeerOrTheKeyingWaitDoes)
     const QByteArray base = QByteArray("[TX Control]\r\nComPort=1\r\nTXMode=CONT\r\nTXEnabled=ON\r\nSYNC=ON\r\n"
                                        "PTTOnDelay=20\r\nPTTOffDelay=20\r\n[Settings]\r\nCode=ASCII\r\n"
                                        "Rate=9600\r\nMyCall=K9XYZ\r\n[Ports]\r\nCOM1=") +
-                            ::ptsname(master) + "\r\n";
+                            ::ptsname(master_) + "\r\n";
     {
         SCOPED_TRACE("a rigctld that answered the keying and then fell silent");
         testkit::ScriptedRigctld silent({"RPRT 0\n"});
-        QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+        QFile f(dir_.filePath(QStringLiteral("zorvek.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(base + "CTS=IGNORE\r\n[Keying]\r\nPTT=rigctld://127.0.0.1:" +
                 QByteArray::fromStdString(silent.Address().Port) + "\r\n");
@@ -345,7 +345,7 @@ TEST_F(PromptExit, EndsPromptlyWhateverThePeerOrTheKeyingWaitDoes)
         ASSERT_TRUE(Spawn());
         ASSERT_TRUE(AwaitTransmission());
         const auto signalled = Clock::now();
-        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        ASSERT_EQ(::kill(pid_, SIGTERM), 0);
         EXPECT_EQ(AwaitExit(), 0);
         EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(3));
         const auto commands = silent.Commands();
@@ -355,14 +355,14 @@ TEST_F(PromptExit, EndsPromptlyWhateverThePeerOrTheKeyingWaitDoes)
     }
     {
         SCOPED_TRACE("inside a CTSDelay of 10 s");
-        QFile f(dir.filePath(QStringLiteral("zorvek.ini")));
+        QFile f(dir_.filePath(QStringLiteral("zorvek.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(base + "CTS=ACTIVE\r\nCTSDelay=10000\r\n");  // a pseudo-terminal's CTS reads on
         f.close();
         ASSERT_TRUE(Spawn());
         std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up, then the first cycle waits
         const auto signalled = Clock::now();
-        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        ASSERT_EQ(::kill(pid_, SIGTERM), 0);
         EXPECT_EQ(AwaitExit(), 0);
         EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(3));
     }

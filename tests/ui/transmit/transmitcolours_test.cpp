@@ -39,11 +39,11 @@ protected:
     }
     void WaitTaken(int count)
     {
-        ASSERT_TRUE(Await([&] { return form->TransmitStateOf().SentPosition == count; }))
-            << "taken: " << form->TransmitStateOf().SentPosition;
+        ASSERT_TRUE(Await([&] { return form_->TransmitStateOf().SentPosition == count; }))
+            << "taken: " << form_->TransmitStateOf().SentPosition;
     }
-    void SetMode(const char* mode) { form->ModeControls().ApplyMode(mode); }
-    void SetTXEnabled(bool on) { form->ModeControls().ApplyTXEnabled(on); }
+    void SetMode(const char* mode) { form_->ModeControls().ApplyMode(mode); }
+    void SetTXEnabled(bool on) { form_->ModeControls().ApplyTXEnabled(on); }
 };
 
 TEST_F(TransmitColours, TextTypedAfterHomeBesideSentTextIsUnsent)
@@ -57,7 +57,7 @@ TEST_F(TransmitColours, TextTypedAfterHomeBesideSentTextIsUnsent)
     Type("WORLD");
     ASSERT_EQ(Memo()->toPlainText(), QStringLiteral("HELLO WORLD"));
     EXPECT_EQ(Colours(), "SSSSSSttttt") << "nothing of WORLD was sent";
-    EXPECT_EQ(form->TransmitStateOf().SentPosition, 6);
+    EXPECT_EQ(form_->TransmitStateOf().SentPosition, 6);
 }
 
 TEST_F(TransmitColours, TextTypedAfterAClickIntoTheSentPartIsUnsent)
@@ -78,13 +78,13 @@ TEST_F(TransmitColours, TextTypedAfterAClickIntoTheSentPartIsUnsent)
 // CHAR mode, TX disabled: a new line after sent text, Home, X.
 TEST_F(TransmitColours, TextTypedAtHomeWithTXDisabledIsUnsent)
 {
-    txEnabled = "OFF";
+    txEnabled_ = "OFF";
     StartOn("loop", "ASCII", "9600");
     // A sent line leaves the pane; the line after it was typed behind red text.
     SetTXEnabled(true);
     Type("AB\nCD");
     ASSERT_TRUE(Await([&] { return Memo()->toPlainText() == QStringLiteral("CD") &&
-                                   form->TransmitStateOf().SentPosition == 2; }));
+                                   form_->TransmitStateOf().SentPosition == 2; }));
     SetTXEnabled(false);
     Key(Qt::Key_End);
     Key(Qt::Key_Return);
@@ -99,11 +99,11 @@ TEST_F(TransmitColours, PastedTextIsUnsent)
     StartOn("loop", "ASCII", "9600");
     Type("AB");
     WaitTaken(2);
-    platform.setClipboardText(QStringLiteral("CD"));
+    platform_.setClipboardText(QStringLiteral("CD"));
     SetTXEnabled(false);
     Key(Qt::Key_Home);
     Key(Qt::Key_End);  // the caret beside a sent character, as after any move
-    form->TransmitPane().Paste1Click();
+    form_->TransmitPane().Paste1Click();
     EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("ABCD"));
     EXPECT_EQ(Colours(), "SStt");
 }

@@ -40,44 +40,44 @@ public:
 
 class TransmitSessionTest : public ::testing::Test {
 protected:
-    testkit::FakePlatform platform;
-    QWidget window;
-    TerminalSettings settings = SettingsBeforeLoading();
-    TransmitState state;
-    testkit::ScriptedDriver driver;
+    testkit::FakePlatform platform_;
+    QWidget window_;
+    TerminalSettings settings_ = SettingsBeforeLoading();
+    TransmitState state_;
+    testkit::ScriptedDriver driver_;
     // The main thread's waits and the settle pauses take no time.
-    MainFormSeams seams{[this](const PortDevices&) { return std::make_unique<testkit::ForwardingDriver>(driver); },
+    MainFormSeams seams_{[this](const PortDevices&) { return std::make_unique<testkit::ForwardingDriver>(driver_); },
                         [](int) {}, [](int) {}, {}};
-    NoMarks marks;
-    TPortLink link{platform, &window, settings, marks, seams};
-    testkit::FakePane pane;
-    TTransmitSession session{platform, &window, settings, state, link, pane,
+    NoMarks marks_;
+    TPortLink link_{platform_, &window_, settings_, marks_, seams_};
+    testkit::FakePane pane_;
+    TTransmitSession session_{platform_, &window_, settings_, state_, link_, pane_,
                             [](const std::string& code) { return code; }};
 
     TransmitSessionTest()
     {
-        settings.Code = "ASCII";
-        settings.TXMode = "CONT";
-        settings.CTS = "IGNORE";
-        link.SetTransmitSession(&session);
+        settings_.Code = "ASCII";
+        settings_.TXMode = "CONT";
+        settings_.CTS = "IGNORE";
+        link_.SetTransmitSession(&session_);
     }
     // The devices on COM1, opened without a pump: the test runs the cycles.
     void Open(const std::string& ptt, bool pulledUp = false)
     {
-        settings.Ptt = ptt;
-        settings.RTSPulledUp = pulledUp;
-        session.CreateDevices();
-        link.Port().SetPortNumber(1);
-        link.Port().OpenPort();
+        settings_.Ptt = ptt;
+        settings_.RTSPulledUp = pulledUp;
+        session_.CreateDevices();
+        link_.Port().SetPortNumber(1);
+        link_.Port().OpenPort();
     }
     // TX enabled in CONT: the first cycle keys the transmitter.
     void KeyInCont()
     {
-        session.TransmitterPtr()->ApplyTXEnabled(true);
-        session.IoCycle();
-        ASSERT_TRUE(state.PTTApplied) << platform.messageTexts().join('|').toStdString();
+        session_.TransmitterPtr()->ApplyTXEnabled(true);
+        session_.IoCycle();
+        ASSERT_TRUE(state_.PTTApplied) << platform_.messageTexts().join('|').toStdString();
     }
-    QTimer* DeadManTimer() const { return window.findChild<QTimer*>(QStringLiteral("DeadManTimer")); }
+    QTimer* DeadManTimer() const { return window_.findChild<QTimer*>(QStringLiteral("DeadManTimer")); }
 };
 
 // After start-up RTS and DTR rest, except the keying line of a transmitter the loaded
@@ -85,11 +85,11 @@ protected:
 TEST_F(TransmitSessionTest, StartUpRestsTheLinesButKeepsAKeyedTransmittersKeyingLine)
 {
     struct Case {
-        const char* ptt;
-        bool keyed;
-        bool pulledUp;
-        LineControl rts;
-        LineControl dtr;
+        const char* Ptt;
+        bool Keyed;
+        bool PulledUp;
+        LineControl Rts;
+        LineControl Dtr;
     };
     const Case cases[] = {
         {"RTS", false, false, LineControl::Disable, LineControl::Disable},
@@ -103,19 +103,19 @@ TEST_F(TransmitSessionTest, StartUpRestsTheLinesButKeepsAKeyedTransmittersKeying
         {"RTS", false, true, LineControl::Enable, LineControl::Disable},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.ptt) + (c.keyed ? " keyed" : " not keyed") + (c.pulledUp ? " pulled up" : ""));
-        link.DestroyCommPort();
-        state = TransmitState{};
-        settings.TXEnabled = false;
-        Open(c.ptt, c.pulledUp);
-        if (c.keyed) KeyInCont();
+        SCOPED_TRACE(std::string(c.Ptt) + (c.Keyed ? " keyed" : " not keyed") + (c.PulledUp ? " pulled up" : ""));
+        link_.DestroyCommPort();
+        state_ = TransmitState{};
+        settings_.TXEnabled = false;
+        Open(c.Ptt, c.PulledUp);
+        if (c.Keyed) KeyInCont();
         // What opening left on the lines must not decide the outcome.
-        link.Port().SetDTRControl(true);
-        if (!c.keyed) link.Port().SetRTSControl(true);
-        session.SettleOutputsAtStartUp();
-        EXPECT_EQ(driver.Current().RtsControl, c.rts);
-        EXPECT_EQ(driver.Current().DtrControl, c.dtr);
-        EXPECT_EQ(state.PTTApplied, c.keyed);
+        link_.Port().SetDTRControl(true);
+        if (!c.Keyed) link_.Port().SetRTSControl(true);
+        session_.SettleOutputsAtStartUp();
+        EXPECT_EQ(driver_.Current().RtsControl, c.Rts);
+        EXPECT_EQ(driver_.Current().DtrControl, c.Dtr);
+        EXPECT_EQ(state_.PTTApplied, c.Keyed);
     }
 }
 
@@ -124,23 +124,23 @@ TEST_F(TransmitSessionTest, StartUpRestsTheLinesButKeepsAKeyedTransmittersKeying
 TEST_F(TransmitSessionTest, ExitReleasesAKeyedTransmitterAndRestsTheLines)
 {
     struct Case {
-        const char* ptt;
-        LineControl rts;
+        const char* Ptt;
+        LineControl Rts;
     };
     for (const Case& c : {Case{"RTS", LineControl::Disable}, Case{"DTR", LineControl::Disable},
                           Case{"RTS-INVERTED", LineControl::Enable}}) {
-        SCOPED_TRACE(c.ptt);
-        link.DestroyCommPort();
-        state = TransmitState{};
-        settings.TXEnabled = false;
-        Open(c.ptt);
+        SCOPED_TRACE(c.Ptt);
+        link_.DestroyCommPort();
+        state_ = TransmitState{};
+        settings_.TXEnabled = false;
+        Open(c.Ptt);
         KeyInCont();
         ASSERT_TRUE(DeadManTimer()->isActive()) << "armed with TX enabled";
-        session.ReleaseForExit();
-        EXPECT_FALSE(state.PTTApplied);
-        EXPECT_FALSE(state.PTTKeyed);
-        EXPECT_EQ(driver.Current().RtsControl, c.rts);
-        EXPECT_EQ(driver.Current().DtrControl, LineControl::Disable);
+        session_.ReleaseForExit();
+        EXPECT_FALSE(state_.PTTApplied);
+        EXPECT_FALSE(state_.PTTKeyed);
+        EXPECT_EQ(driver_.Current().RtsControl, c.Rts);
+        EXPECT_EQ(driver_.Current().DtrControl, LineControl::Disable);
         EXPECT_FALSE(DeadManTimer()->isActive());
     }
 }
@@ -149,24 +149,24 @@ TEST_F(TransmitSessionTest, ExitReleasesAKeyedTransmitterAndRestsTheLines)
 TEST_F(TransmitSessionTest, TheKeyingReportsWhatItShowsThroughItsSignals)
 {
     Open("RTS");
-    QSignalSpy enabled(&session, &TTransmitSession::TXEnabledShown);
-    QSignalSpy modes(&session, &TTransmitSession::TXModeApplied);
-    QSignalSpy pictures(&session, &TTransmitSession::ContPictureShown);
-    QSignalSpy status(&session, &TTransmitSession::StatusChanged);
+    QSignalSpy enabled(&session_, &TTransmitSession::TXEnabledShown);
+    QSignalSpy modes(&session_, &TTransmitSession::TXModeApplied);
+    QSignalSpy pictures(&session_, &TTransmitSession::ContPictureShown);
+    QSignalSpy status(&session_, &TTransmitSession::StatusChanged);
 
-    session.TransmitterPtr()->ToggleTXMode();
+    session_.TransmitterPtr()->ToggleTXMode();
     ASSERT_EQ(modes.size(), 1);
     EXPECT_EQ(modes.at(0).at(0).value<std::string>(), "ASR");
     ASSERT_FALSE(pictures.isEmpty()) << "ASR shows the CONT button's picture";
     EXPECT_FALSE(pictures.last().at(0).toBool()) << "TX disabled: not keyed";
     EXPECT_FALSE(status.isEmpty());
 
-    session.TransmitterPtr()->ApplyTXEnabled(true);
+    session_.TransmitterPtr()->ApplyTXEnabled(true);
     ASSERT_EQ(enabled.size(), 1);
     EXPECT_TRUE(enabled.at(0).at(0).toBool());
     EXPECT_TRUE(DeadManTimer()->isActive());
 
-    session.TransmitterPtr()->ApplyTXEnabled(false);
+    session_.TransmitterPtr()->ApplyTXEnabled(false);
     EXPECT_FALSE(enabled.last().at(0).toBool());
     EXPECT_FALSE(DeadManTimer()->isActive());
 }
@@ -174,10 +174,10 @@ TEST_F(TransmitSessionTest, TheKeyingReportsWhatItShowsThroughItsSignals)
 // Before the devices exist the pump's questions have safe answers: nothing written, no rest.
 TEST_F(TransmitSessionTest, WithoutDevicesACycleWritesNothingAndThePumpDoesNotRest)
 {
-    EXPECT_EQ(session.TransmitterPtr(), nullptr);
-    EXPECT_TRUE(session.IoCycle());
-    EXPECT_FALSE(session.AtRest());
-    EXPECT_FALSE(session.RestDisturbed());
+    EXPECT_EQ(session_.TransmitterPtr(), nullptr);
+    EXPECT_TRUE(session_.IoCycle());
+    EXPECT_FALSE(session_.AtRest());
+    EXPECT_FALSE(session_.RestDisturbed());
 }
 
 } // namespace

@@ -22,13 +22,13 @@ namespace {
 
 class SignalBrowserWindow : public testkit::MainFormTest {
 protected:
-    testkit::ScriptedDriver driver;
-    testkit::FakeTuningFeed feed;  // outlives the window
+    testkit::ScriptedDriver driver_;
+    testkit::FakeTuningFeed feed_;  // outlives the window
     SignalBrowserWindow()
     {
-        seams.MakeDriver = [this](const PortDevices&) { return std::make_unique<testkit::ForwardingDriver>(driver); };
+        seams_.MakeDriver = [this](const PortDevices&) { return std::make_unique<testkit::ForwardingDriver>(driver_); };
     }
-    ~SignalBrowserWindow() override { form.reset(); }
+    ~SignalBrowserWindow() override { form_.reset(); }
 
     TSignalBrowserPane* Pane() const { return Find<TSignalBrowserPane>("SignalBrowserPane"); }
     QTableView* Table() const { return Find<QTableView>("SignalBrowserTable"); }
@@ -37,8 +37,8 @@ protected:
     // Two stations as the port's browser lists them, with their text so far.
     void TwoStations()
     {
-        feed.browsed.Signals = {{1, {1275, 170, false}, 45.45, 12, 3.0, 0.0}, {2, {2125, 850, true}, 75, 6, 5.0, 4.0}};
-        feed.browsed.Codes = {{1, BaudotEncoder().EncodeTransmitText("RYRY\r\nCQ DE DL1ABC/P K")},
+        feed_.Browsed.Signals = {{1, {1275, 170, false}, 45.45, 12, 3.0, 0.0}, {2, {2125, 850, true}, 75, 6, 5.0, 4.0}};
+        feed_.Browsed.Codes = {{1, BaudotEncoder().EncodeTransmitText("RYRY\r\nCQ DE DL1ABC/P K")},
                               {2, BaudotEncoder().EncodeTransmitText("QST DE W1AW")}};
     }
 };
@@ -52,10 +52,10 @@ TEST_F(SignalBrowserWindow, TheViewMenuShowsItAndTheChoiceIsKept)
     Find("SignalBrowserMenu")->trigger();
     EXPECT_TRUE(Pane()->isVisible());
     EXPECT_TRUE(Find("SignalBrowserMenu")->isChecked());
-    EXPECT_EQ(form->Settings().SignalBrowser, "ON");
-    ASSERT_TRUE(form->SaveSettings());
-    form.reset();
-    EXPECT_EQ(GetStringFromIniFile(ini.toStdString(), "Audio", "SignalBrowser", "<missing>"), "ON");
+    EXPECT_EQ(form_->Settings().SignalBrowser, "ON");
+    ASSERT_TRUE(form_->SaveSettings());
+    form_.reset();
+    EXPECT_EQ(GetStringFromIniFile(ini_.toStdString(), "Audio", "SignalBrowser", "<missing>"), "ON");
     Start();
     Show();
     EXPECT_TRUE(Pane()->isVisible());
@@ -66,9 +66,9 @@ TEST_F(SignalBrowserWindow, RowsFollowTheFeedAndAClickRetunesTheMainReceiver)
     WriteIni("[Settings]\r\nRate=50\r\n[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM2=audio\r\n[Audio]\r\nSignalBrowser=ON\r\n");
     Start();
     Show();
-    Pane()->SetFeed(&feed);
-    form->TuningDisplay().SetFeed(&feed);
-    EXPECT_TRUE(feed.browsing) << "the port runs the browser while the pane is shown";
+    Pane()->SetFeed(&feed_);
+    form_->TuningDisplay().SetFeed(&feed_);
+    EXPECT_TRUE(feed_.Browsing) << "the port runs the browser while the pane is shown";
     EXPECT_TRUE(Pane()->Reading());
     TwoStations();
     Pane()->ReadFeed();
@@ -82,11 +82,11 @@ TEST_F(SignalBrowserWindow, RowsFollowTheFeedAndAClickRetunesTheMainReceiver)
     EXPECT_EQ(Cell(1, TSignalBrowserModel::Audio), "2129 Hz");
     EXPECT_EQ(Cell(1, TSignalBrowserModel::Shift), "850 R");
     // The rows are marked on the waterfall.
-    EXPECT_EQ(form->TuningDisplay().Browsed(),
+    EXPECT_EQ(form_->TuningDisplay().Browsed(),
               (std::vector<ModemTones>{{1275, 170, false}, {2125, 850, true}}));
 
     // Text as it comes: the row's line grows.
-    feed.browsed.Codes = {{2, BaudotEncoder().EncodeTransmitText(" QST")}};
+    feed_.Browsed.Codes = {{2, BaudotEncoder().EncodeTransmitText(" QST")}};
     Pane()->ReadFeed();
     EXPECT_EQ(Cell(1, TSignalBrowserModel::Text), "QST DE W1AW QST");
 
@@ -94,26 +94,26 @@ TEST_F(SignalBrowserWindow, RowsFollowTheFeedAndAClickRetunesTheMainReceiver)
     // rate stays.
     const QRect second = Table()->visualRect(Table()->model()->index(1, TSignalBrowserModel::Audio));
     QTest::mouseClick(Table()->viewport(), Qt::LeftButton, {}, second.center());
-    ASSERT_FALSE(feed.set.empty());
-    EXPECT_EQ(feed.set.back(), (ModemTones{2129, 850, true}));
-    EXPECT_EQ(feed.receiveBauds, std::vector<double>{75});
-    EXPECT_EQ(form->TuningDisplay().Tones(), (ModemTones{2129, 850, true}));
-    EXPECT_EQ(form->Settings().Audio.MarkHz, 2129);
-    EXPECT_EQ(form->Settings().Rate, "50");
+    ASSERT_FALSE(feed_.Set.empty());
+    EXPECT_EQ(feed_.Set.back(), (ModemTones{2129, 850, true}));
+    EXPECT_EQ(feed_.ReceiveBauds, std::vector<double>{75});
+    EXPECT_EQ(form_->TuningDisplay().Tones(), (ModemTones{2129, 850, true}));
+    EXPECT_EQ(form_->Settings().Audio.MarkHz, 2129);
+    EXPECT_EQ(form_->Settings().Rate, "50");
 
     // Enter on the first row, with "Transmit at its rate": the line follows too.
     Find<QCheckBox>("SignalBrowserRateFollows")->setChecked(true);
     Table()->setCurrentIndex(Table()->model()->index(0, 0));
     QTest::keyClick(Table(), Qt::Key_Return);
-    EXPECT_EQ(feed.set.back(), (ModemTones{1275, 170, false}));
-    EXPECT_EQ(feed.receiveBauds.back(), 45.45);
-    EXPECT_EQ(form->Settings().Rate, "45");
+    EXPECT_EQ(feed_.Set.back(), (ModemTones{1275, 170, false}));
+    EXPECT_EQ(feed_.ReceiveBauds.back(), 45.45);
+    EXPECT_EQ(form_->Settings().Rate, "45");
 
     // A station gone from the browser leaves the list and the waterfall.
-    feed.browsed.Signals.erase(feed.browsed.Signals.begin());
+    feed_.Browsed.Signals.erase(feed_.Browsed.Signals.begin());
     Pane()->ReadFeed();
     EXPECT_EQ(Table()->model()->rowCount(), 1);
-    EXPECT_EQ(form->TuningDisplay().Browsed().size(), 1u);
+    EXPECT_EQ(form_->TuningDisplay().Browsed().size(), 1u);
 }
 
 TEST_F(SignalBrowserWindow, ADoubleClickOnACallsignFillsTheHisCallBox)
@@ -121,7 +121,7 @@ TEST_F(SignalBrowserWindow, ADoubleClickOnACallsignFillsTheHisCallBox)
     WriteIni("[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM2=audio\r\n[Audio]\r\nSignalBrowser=ON\r\n");
     Start();
     Show();
-    Pane()->SetFeed(&feed);
+    Pane()->SetFeed(&feed_);
     TwoStations();
     Pane()->ReadFeed();
     const QModelIndex text = Table()->model()->index(0, TSignalBrowserModel::Text);

@@ -24,62 +24,62 @@ constexpr int kBandWidth = 600;  // 5 Hz a pixel
 
 class TuningDisplayTest : public ::testing::Test {
 protected:
-    TTuningDisplay display;
-    testkit::FakeTuningFeed feed;
-    std::mt19937 random{5};
+    TTuningDisplay display_;
+    testkit::FakeTuningFeed feed_;
+    std::mt19937 random_{5};
 
     TuningDisplayTest()
     {
         // The panel beside the band keeps its width.
-        display.resize(kBandWidth + (display.width() - display.BandRect().width()), TTuningDisplay::kHeight);
-        feed.tones = {2125, 170, false};
+        display_.resize(kBandWidth + (display_.width() - display_.BandRect().width()), TTuningDisplay::kHeight);
+        feed_.CurrentTones = {2125, 170, false};
     }
     void Show()
     {
-        display.show();
+        display_.show();
         QApplication::processEvents();
         // Alone on the screen it would take the keyboard as its window opens; in the main
         // window only Tab gives it the keyboard.
-        display.clearFocus();
+        display_.clearFocus();
     }
-    QPoint InBand(int x) const { return {display.BandRect().left() + x, display.BandRect().center().y()}; }
+    QPoint InBand(int x) const { return {display_.BandRect().left() + x, display_.BandRect().center().y()}; }
     // The colour at a frequency on a line of the picture.
     QColor At(const QImage& picture, double hz, int y) const
     {
-        return picture.pixelColor(display.BandRect().left() + static_cast<int>(std::lround(PixelAtHz(hz, kBandWidth))), y);
+        return picture.pixelColor(display_.BandRect().left() + static_cast<int>(std::lround(PixelAtHz(hz, kBandWidth))), y);
     }
 };
 
 TEST_F(TuningDisplayTest, AClickPutsTheMarkThereAndTheFeedAndTheSettingsHearOfIt)
 {
-    ASSERT_EQ(display.BandRect().width(), kBandWidth);
+    ASSERT_EQ(display_.BandRect().width(), kBandWidth);
     Show();
-    display.SetFeed(&feed);
-    QSignalSpy chosen(&display, &TTuningDisplay::TonesChosen);
-    const struct { int x; double mark; } clicks[] = {
+    display_.SetFeed(&feed_);
+    QSignalSpy chosen(&display_, &TTuningDisplay::TonesChosen);
+    const struct { int X; double Mark; } clicks[] = {
         {254, 1275}, {424, 2125}, {182, 915}, {0, 300}, {599, 2900}, {300, 1505},
     };
     for (const auto& c : clicks) {
-        QTest::mouseClick(&display, Qt::LeftButton, Qt::NoModifier, InBand(c.x));
-        ASSERT_FALSE(feed.set.empty()) << c.x;
-        EXPECT_EQ(feed.set.back(), (ModemTones{c.mark, 170, false})) << "click at " << c.x;
-        EXPECT_EQ(display.Tones().MarkHz, c.mark) << c.x;
+        QTest::mouseClick(&display_, Qt::LeftButton, Qt::NoModifier, InBand(c.X));
+        ASSERT_FALSE(feed_.Set.empty()) << c.X;
+        EXPECT_EQ(feed_.Set.back(), (ModemTones{c.Mark, 170, false})) << "click at " << c.X;
+        EXPECT_EQ(display_.Tones().MarkHz, c.Mark) << c.X;
     }
     EXPECT_EQ(chosen.count(), static_cast<int>(std::size(clicks)));
     EXPECT_EQ(chosen.last().at(0).value<ModemTones>().MarkHz, 1505.0);
     // The panel beside the band is no part of it.
-    const std::size_t before = feed.set.size();
-    QTest::mouseClick(&display, Qt::LeftButton, Qt::NoModifier, InBand(kBandWidth + 20));
-    EXPECT_EQ(feed.set.size(), before);
-    EXPECT_FALSE(display.hasFocus()) << "a click leaves the keyboard where it was";
+    const std::size_t before = feed_.Set.size();
+    QTest::mouseClick(&display_, Qt::LeftButton, Qt::NoModifier, InBand(kBandWidth + 20));
+    EXPECT_EQ(feed_.Set.size(), before);
+    EXPECT_FALSE(display_.hasFocus()) << "a click leaves the keyboard where it was";
 }
 
 TEST_F(TuningDisplayTest, KeysMoveTheMarkBySmallAndLargeStepsWithinItsRange)
 {
     Show();
-    display.SetFeed(&feed);
-    display.setFocus();
-    const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; double mark; } keys[] = {
+    display_.SetFeed(&feed_);
+    display_.setFocus();
+    const struct { Qt::Key Key; Qt::KeyboardModifiers Modifiers; double Mark; } keys[] = {
         {Qt::Key_Right, Qt::NoModifier, 2135}, {Qt::Key_Right, Qt::ShiftModifier, 2235},
         {Qt::Key_Left, Qt::NoModifier, 2225},  {Qt::Key_Left, Qt::ShiftModifier, 2125},
         {Qt::Key_PageUp, Qt::NoModifier, 2225}, {Qt::Key_End, Qt::NoModifier, 2900},
@@ -87,17 +87,17 @@ TEST_F(TuningDisplayTest, KeysMoveTheMarkBySmallAndLargeStepsWithinItsRange)
         {Qt::Key_Left, Qt::NoModifier, 300},
     };
     for (const auto& k : keys) {
-        QTest::keyClick(&display, k.key, k.modifiers);
-        EXPECT_EQ(feed.tones.MarkHz, k.mark) << static_cast<int>(k.key) << " " << k.modifiers.toInt();
+        QTest::keyClick(&display_, k.Key, k.Modifiers);
+        EXPECT_EQ(feed_.CurrentTones.MarkHz, k.Mark) << static_cast<int>(k.Key) << " " << k.Modifiers.toInt();
     }
-    EXPECT_EQ(feed.tones.ShiftHz, 170.0);
+    EXPECT_EQ(feed_.CurrentTones.ShiftHz, 170.0);
 }
 
 TEST_F(TuningDisplayTest, AnAssistiveToolReadsAndSetsTheMarkAsAValue)
 {
     Show();
-    display.SetFeed(&feed);
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&display);
+    display_.SetFeed(&feed_);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&display_);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Tuning display"));
     EXPECT_TRUE(a->state().focusable);
@@ -107,17 +107,17 @@ TEST_F(TuningDisplayTest, AnAssistiveToolReadsAndSetsTheMarkAsAValue)
     EXPECT_EQ(v->minimumValue().toInt(), 300);
     EXPECT_EQ(v->maximumValue().toInt(), 2900);
     v->setCurrentValue(1275);
-    EXPECT_EQ(feed.tones.MarkHz, 1275.0);
+    EXPECT_EQ(feed_.CurrentTones.MarkHz, 1275.0);
 }
 
 TEST_F(TuningDisplayTest, ReversePutsTheSpaceMarkerBelowTheMark)
 {
     Show();
     for (bool reverse : {false, true}) {
-        display.ShowTones({2125, 425, reverse});
-        const QImage picture = display.grab().toImage();
+        display_.ShowTones({2125, 425, reverse});
+        const QImage picture = display_.grab().toImage();
         // The markers' tips at the foot of the scale above the band.
-        const int y = display.BandRect().top() - 2;
+        const int y = display_.BandRect().top() - 2;
         const QColor mark = At(picture, 2125, y);
         const QColor space = At(picture, reverse ? 1700 : 2550, y);
         const QColor empty = At(picture, reverse ? 2550 : 1700, y);
@@ -132,12 +132,12 @@ TEST_F(TuningDisplayTest, ReversePutsTheSpaceMarkerBelowTheMark)
 TEST_F(TuningDisplayTest, TheNewestRowIsOnTopAndTheFeedsToneTakesItsColourFromTheNoise)
 {
     Show();
-    display.SetFeed(&feed);
-    for (int i = 0; i < 30; ++i) feed.Push(testkit::NoiseRow(random, -80.0, {1000.0}));
-    for (int i = 0; i < 10; ++i) feed.Push(testkit::NoiseRow(random, -80.0, {2000.0}));
-    display.ReadFeed();
-    const QImage picture = display.grab().toImage();
-    const int top = display.BandRect().top() + 2;
+    display_.SetFeed(&feed_);
+    for (int i = 0; i < 30; ++i) feed_.Push(testkit::NoiseRow(random_, -80.0, {1000.0}));
+    for (int i = 0; i < 10; ++i) feed_.Push(testkit::NoiseRow(random_, -80.0, {2000.0}));
+    display_.ReadFeed();
+    const QImage picture = display_.grab().toImage();
+    const int top = display_.BandRect().top() + 2;
     const int older = top + 20;
     auto bright = [](const QColor& c) { return c.red() > 200; };
     EXPECT_TRUE(bright(At(picture, 2000, top)));
@@ -149,54 +149,54 @@ TEST_F(TuningDisplayTest, TheNewestRowIsOnTopAndTheFeedsToneTakesItsColourFromTh
     EXPECT_GT(noise.blue(), noise.red()) << noise.name().toStdString();
     EXPECT_LT(noise.red() + noise.green(), 200) << noise.name().toStdString();
     // Below what the feed has delivered so far, the band is still empty.
-    EXPECT_EQ(At(picture, 500, display.BandRect().bottom() - 2), QColor(Qt::black));
+    EXPECT_EQ(At(picture, 500, display_.BandRect().bottom() - 2), QColor(Qt::black));
 }
 
 TEST_F(TuningDisplayTest, TonesTheFeedReportsAreShownWithoutBeingSentBack)
 {
     Show();
-    display.SetFeed(&feed);
-    QSignalSpy chosen(&display, &TTuningDisplay::TonesChosen);
-    feed.tones = {1445, 850, true};
-    display.ReadFeed();
-    EXPECT_EQ(display.Tones(), (ModemTones{1445, 850, true}));
-    EXPECT_TRUE(feed.set.empty());
+    display_.SetFeed(&feed_);
+    QSignalSpy chosen(&display_, &TTuningDisplay::TonesChosen);
+    feed_.CurrentTones = {1445, 850, true};
+    display_.ReadFeed();
+    EXPECT_EQ(display_.Tones(), (ModemTones{1445, 850, true}));
+    EXPECT_TRUE(feed_.Set.empty());
     EXPECT_EQ(chosen.count(), 0);
 }
 
 TEST_F(TuningDisplayTest, ItReadsTheFeedOnlyWhileShownWithAFeed)
 {
-    display.SetFeed(&feed);
-    EXPECT_FALSE(display.Reading()) << "hidden";
+    display_.SetFeed(&feed_);
+    EXPECT_FALSE(display_.Reading()) << "hidden";
     Show();
-    EXPECT_TRUE(display.Reading());
-    display.hide();
-    EXPECT_FALSE(display.Reading());
-    display.show();
-    EXPECT_TRUE(display.Reading());
-    display.SetFeed(nullptr);
-    EXPECT_FALSE(display.Reading());
+    EXPECT_TRUE(display_.Reading());
+    display_.hide();
+    EXPECT_FALSE(display_.Reading());
+    display_.show();
+    EXPECT_TRUE(display_.Reading());
+    display_.SetFeed(nullptr);
+    EXPECT_FALSE(display_.Reading());
 
     // The timer's own ticks take the rows.
-    display.SetFeed(&feed);
-    feed.Push(testkit::NoiseRow(random, -80.0));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return feed.takes > 0; }, 2000));
+    display_.SetFeed(&feed_);
+    feed_.Push(testkit::NoiseRow(random_, -80.0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return feed_.Takes > 0; }, 2000));
 }
 
 TEST_F(TuningDisplayTest, WithoutAFeedItIsSafeAndStillTunesTheSettings)
 {
     Show();
-    display.SetFeed(nullptr);
-    display.ReadFeed();
-    QSignalSpy chosen(&display, &TTuningDisplay::TonesChosen);
-    QTest::mouseClick(&display, Qt::LeftButton, Qt::NoModifier, InBand(254));
+    display_.SetFeed(nullptr);
+    display_.ReadFeed();
+    QSignalSpy chosen(&display_, &TTuningDisplay::TonesChosen);
+    QTest::mouseClick(&display_, Qt::LeftButton, Qt::NoModifier, InBand(254));
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(0).value<ModemTones>().MarkHz, 1275.0);
-    display.SetTones({2125, 170, false});
-    EXPECT_TRUE(feed.set.empty());
+    display_.SetTones({2125, 170, false});
+    EXPECT_TRUE(feed_.Set.empty());
     // The band is empty: no row was ever drawn, whatever the feed would have said.
-    const QImage picture = display.grab().toImage();
-    const QColor band = At(picture, 700, display.BandRect().bottom() - 3);
+    const QImage picture = display_.grab().toImage();
+    const QColor band = At(picture, 700, display_.BandRect().bottom() - 3);
     EXPECT_LT(band.red() + band.green() + band.blue(), 60);
 }
 
@@ -205,26 +205,26 @@ TEST_F(TuningDisplayTest, WithoutAFeedItIsSafeAndStillTunesTheSettings)
 // ZORVEK_PICTURE_DIR set, the picture is kept there as tuningdisplay.png to look at.
 TEST_F(TuningDisplayTest, TwoTonesInNoiseStandOutAsTwoTraces)
 {
-    display.resize(712 + 200, TTuningDisplay::kHeight);
+    display_.resize(712 + 200, TTuningDisplay::kHeight);
     Show();
-    feed.tones = {1275, 170, false};
-    feed.afcHz = 4.0;
-    feed.quality = 7.5;
-    feed.squelchOpen = true;
-    display.SetFeed(&feed);
+    feed_.CurrentTones = {1275, 170, false};
+    feed_.AfcHz = 4.0;
+    feed_.Quality = 7.5;
+    feed_.SquelchIsOpen = true;
+    display_.SetFeed(&feed_);
     std::uniform_real_distribution<double> fading(16.0, 26.0);
     for (int i = 0; i < 120; ++i) {
-        std::vector<float> row = testkit::NoiseRow(random, -85.0, {1279.0}, fading(random));
-        const std::vector<float> space = testkit::NoiseRow(random, -85.0, {1449.0}, fading(random));
+        std::vector<float> row = testkit::NoiseRow(random_, -85.0, {1279.0}, fading(random_));
+        const std::vector<float> space = testkit::NoiseRow(random_, -85.0, {1449.0}, fading(random_));
         for (std::size_t b = 0; b < row.size(); ++b) row[b] = std::max(row[b], space[b]);
-        feed.Push(std::move(row));
+        feed_.Push(std::move(row));
     }
-    display.ReadFeed();
-    const QImage picture = display.grab().toImage();
+    display_.ReadFeed();
+    const QImage picture = display_.grab().toImage();
     if (const char* dir = std::getenv("ZORVEK_PICTURE_DIR"))
         picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/tuningdisplay.png"));
 
-    const QRect band = display.BandRect();
+    const QRect band = display_.BandRect();
     auto column = [&](double hz) {
         int bright = 0;
         const int x = band.left() + static_cast<int>(std::lround(PixelAtHz(hz, band.width())));

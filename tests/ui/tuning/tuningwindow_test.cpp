@@ -27,24 +27,24 @@ namespace {
 class TuningWindow : public testkit::MainFormTest {
 protected:
     // Any device opens, a sound card's name too: what is decided here is the display's.
-    testkit::ScriptedDriver driver;
-    testkit::FakeTuningFeed feed;  // outlives the window
+    testkit::ScriptedDriver driver_;
+    testkit::FakeTuningFeed feed_;  // outlives the window
     TuningWindow()
     {
-        seams.MakeDriver = [this](const PortDevices&) { return std::make_unique<testkit::ForwardingDriver>(driver); };
+        seams_.MakeDriver = [this](const PortDevices&) { return std::make_unique<testkit::ForwardingDriver>(driver_); };
     }
-    ~TuningWindow() override { form.reset(); }
+    ~TuningWindow() override { form_.reset(); }
 
     TTuningDisplay* Display() const { return Find<TTuningDisplay>("TuningDisplay"); }
     std::string Saved(const char* key) const
     {
-        return GetStringFromIniFile(ini.toStdString(), "Audio", key, "<missing>");
+        return GetStringFromIniFile(ini_.toStdString(), "Audio", key, "<missing>");
     }
 };
 
 TEST_F(TuningWindow, WithoutAChoiceTheDisplayShowsOnASoundCardPortOnly)
 {
-    const struct { const char* file; bool shown; } cases[] = {
+    const struct { const char* File; bool Shown; } cases[] = {
         {"[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM2=audio:alsa_input.usb,alsa_output.usb\r\n", true},
         {"[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM2=audio\r\n", true},
         {"[TX Control]\r\nComPort=2\r\n[Ports]\r\nCOM2=/dev/ttyUSB0\r\n", false},
@@ -53,12 +53,12 @@ TEST_F(TuningWindow, WithoutAChoiceTheDisplayShowsOnASoundCardPortOnly)
         {"[TX Control]\r\nComPort=2\r\n[Audio]\r\nTuningDisplay=ON\r\n", true},
     };
     for (const auto& c : cases) {
-        WriteIni(c.file);
+        WriteIni(c.File);
         Start();
         Show();
-        EXPECT_EQ(Display()->isVisible(), c.shown) << c.file;
-        EXPECT_EQ(Find("TuningMenu")->isChecked(), c.shown) << c.file;
-        form.reset();
+        EXPECT_EQ(Display()->isVisible(), c.Shown) << c.File;
+        EXPECT_EQ(Find("TuningMenu")->isChecked(), c.Shown) << c.File;
+        form_.reset();
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(TuningWindow, ThePortMenuMovesItUntilTheOperatorChoosesThenTheChoiceStays
     Find("TuningMenu")->trigger();
     EXPECT_TRUE(Display()->isVisible());
     EXPECT_TRUE(Find("TuningMenu")->isChecked());
-    EXPECT_EQ(form->Settings().TuningDisplay, "ON");
+    EXPECT_EQ(form_->Settings().TuningDisplay, "ON");
     Find("COM2")->trigger();
     Find("TuningMenu")->trigger();
     EXPECT_FALSE(Display()->isVisible());
@@ -85,7 +85,7 @@ TEST_F(TuningWindow, ThePortMenuMovesItUntilTheOperatorChoosesThenTheChoiceStays
     Find("COM2")->trigger();
     EXPECT_FALSE(Display()->isVisible()) << "the operator said no";
 
-    ASSERT_TRUE(form->SaveSettings());
+    ASSERT_TRUE(form_->SaveSettings());
     EXPECT_EQ(Saved("TuningDisplay"), "OFF");
 }
 
@@ -95,14 +95,14 @@ TEST_F(TuningWindow, TheDisplaySitsBelowThePanesWithoutTakingTheirPlaces)
     Start();
     Show();
     auto* splitter = Find<QSplitter>("Splitter2");
-    const QRect panes(splitter->mapTo(form.get(), QPoint()), splitter->size());
-    const QRect display(Display()->mapTo(form.get(), QPoint()), Display()->size());
+    const QRect panes(splitter->mapTo(form_.get(), QPoint()), splitter->size());
+    const QRect display(Display()->mapTo(form_.get(), QPoint()), Display()->size());
     EXPECT_GE(display.top(), panes.bottom());
     EXPECT_EQ(display.height(), TTuningDisplay::kHeight);
     EXPECT_EQ(Find<QWidget>("TransmitPanel")->height(), 120);
     // With ZORVEK_PICTURE_DIR set, the window is kept there as tuningwindow.png.
     if (const char* pictures = std::getenv("ZORVEK_PICTURE_DIR"))
-        form->grab().save(QString::fromLocal8Bit(pictures) + QStringLiteral("/tuningwindow.png"));
+        form_->grab().save(QString::fromLocal8Bit(pictures) + QStringLiteral("/tuningwindow.png"));
 }
 
 TEST_F(TuningWindow, AMarkClickedOnTheDisplayReachesThePortAndIsSavedAtExit)
@@ -110,8 +110,8 @@ TEST_F(TuningWindow, AMarkClickedOnTheDisplayReachesThePortAndIsSavedAtExit)
     WriteIni("[Audio]\r\nTuningDisplay=ON\r\nShift=425\r\nReverse=ON\r\n");
     Start();
     Show();
-    feed.tones = {2125, 425, true};
-    Display()->SetFeed(&feed);
+    feed_.CurrentTones = {2125, 425, true};
+    Display()->SetFeed(&feed_);
     EXPECT_EQ(Saved("MarkTone"), "<missing>");
 
     const QRect band = Display()->BandRect();
@@ -119,16 +119,16 @@ TEST_F(TuningWindow, AMarkClickedOnTheDisplayReachesThePortAndIsSavedAtExit)
     const double mark = MarkForClick(HzAtPixel(pixel, band.width()));
     ASSERT_NEAR(mark, 1275.0, 10.0);
     QTest::mouseClick(Display(), Qt::LeftButton, Qt::NoModifier, QPoint(band.left() + pixel, band.center().y()));
-    ASSERT_FALSE(feed.set.empty());
-    EXPECT_EQ(feed.set.back(), (ModemTones{mark, 425, true}));
-    EXPECT_EQ(form->Settings().Audio.MarkHz, mark);
+    ASSERT_FALSE(feed_.Set.empty());
+    EXPECT_EQ(feed_.Set.back(), (ModemTones{mark, 425, true}));
+    EXPECT_EQ(form_->Settings().Audio.MarkHz, mark);
 
     // The keyboard reaches it too.
     Display()->setFocus();
     QTest::keyClick(Display(), Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(form->Settings().Audio.MarkHz, mark + 100);
+    EXPECT_EQ(form_->Settings().Audio.MarkHz, mark + 100);
 
-    ASSERT_TRUE(form->SaveSettings());
+    ASSERT_TRUE(form_->SaveSettings());
     EXPECT_EQ(Saved("MarkTone"), std::to_string(static_cast<int>(mark + 100)));
     EXPECT_EQ(Saved("Shift"), "425");
     EXPECT_EQ(Saved("Reverse"), "ON");
@@ -165,22 +165,22 @@ TEST_F(TuningWindow, TheXYScopeComesAndGoesFromTheViewMenuBesideTheWaterfallAndI
     EXPECT_TRUE(Find("XYScopeMenu")->isChecked());
     EXPECT_EQ(scope->accessibleName(), "XY scope");
     // Beside the waterfall, to its right, as high as it.
-    const QRect display(Display()->mapTo(form.get(), QPoint()), Display()->size());
-    const QRect box(scope->mapTo(form.get(), QPoint()), scope->size());
+    const QRect display(Display()->mapTo(form_.get(), QPoint()), Display()->size());
+    const QRect box(scope->mapTo(form_.get(), QPoint()), scope->size());
     EXPECT_GT(box.left(), display.right());
     EXPECT_EQ(box.top(), display.top());
     EXPECT_EQ(box.height(), display.height());
 
     // It reads the port's feed only while shown, and draws the cross of a signal on tune.
-    feed.tones = ModemTones{};
-    scope->SetFeed(&feed);
+    feed_.CurrentTones = ModemTones{};
+    scope->SetFeed(&feed_);
     EXPECT_TRUE(scope->Reading());
-    feed.PushScope(ScopeOfAKeyedSignal());
+    feed_.PushScope(ScopeOfAKeyedSignal());
     scope->ReadFeed();
     // The waterfall beside it, for the picture.
-    Display()->SetFeed(&feed);
+    Display()->SetFeed(&feed_);
     std::mt19937 random(5);
-    for (int i = 0; i < TTuningDisplay::kHeight; ++i) feed.Push(testkit::NoiseRow(random, -90, {2125, 2295}));
+    for (int i = 0; i < TTuningDisplay::kHeight; ++i) feed_.Push(testkit::NoiseRow(random, -90, {2125, 2295}));
     Display()->ReadFeed();
     EXPECT_EQ(scope->Trace().Points().size(), ScopeTrace::kKept);
     const QImage picture = scope->grab().toImage();
@@ -197,16 +197,16 @@ TEST_F(TuningWindow, TheXYScopeComesAndGoesFromTheViewMenuBesideTheWaterfallAndI
     EXPECT_LT(corners, 10) << "a cross, not a blob";
     // With ZORVEK_PICTURE_DIR set, the window with the scope is kept there as xyscope.png.
     if (const char* pictures = std::getenv("ZORVEK_PICTURE_DIR"))
-        form->grab().save(QString::fromLocal8Bit(pictures) + QStringLiteral("/xyscope.png"));
+        form_->grab().save(QString::fromLocal8Bit(pictures) + QStringLiteral("/xyscope.png"));
 
     Find("TuningMenu")->trigger();
     EXPECT_FALSE(Display()->isVisible());
     EXPECT_TRUE(scope->isVisible()) << "each comes and goes by itself";
-    ASSERT_TRUE(form->SaveSettings());
+    ASSERT_TRUE(form_->SaveSettings());
     EXPECT_EQ(Saved("XYScope"), "ON");
     scope->SetFeed(nullptr);
     Display()->SetFeed(nullptr);
-    form.reset();
+    form_.reset();
 
     Start();
     Show();

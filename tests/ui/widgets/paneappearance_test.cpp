@@ -14,43 +14,43 @@ namespace {
 
 class PaneAppearanceTest : public ::testing::Test {
 protected:
-    testkit::FakePlatform platform;
-    QWidget window;
-    QTextEdit* receive = new QTextEdit(&window);
-    QTextEdit* transmit = new QTextEdit(&window);
-    TerminalSettings settings = SettingsBeforeLoading();
-    TPaneAppearance appearance{platform, &window, settings, receive, transmit};
+    testkit::FakePlatform platform_;
+    QWidget window_;
+    QTextEdit* receive_ = new QTextEdit(&window_);
+    QTextEdit* transmit_ = new QTextEdit(&window_);
+    TerminalSettings settings_ = SettingsBeforeLoading();
+    TPaneAppearance appearance_{platform_, &window_, settings_, receive_, transmit_};
 };
 
 TEST_F(PaneAppearanceTest, EachBoxReachesItsSettingAndItsOwnPane)
 {
-    appearance.Set(FontBox::ReceiveColor, "Navy");
-    appearance.Set(FontBox::TransmitColor, "Silver");
-    appearance.Set(FontBox::ReceiveSize, "14");
-    appearance.Set(FontBox::TransmitSize, "9");
-    appearance.Set(FontBox::HighLight, "Blue");
-    appearance.Set(FontBox::EchoColor, "Lime");
-    EXPECT_EQ(settings.Receive, "Navy");
-    EXPECT_EQ(settings.Transmit, "Silver");
-    EXPECT_EQ(settings.TransmitHighLight, "Blue");
-    EXPECT_EQ(settings.EchoColor, "Lime");
-    EXPECT_EQ(receive->palette().color(QPalette::Base), QColor(0, 0, 128));
-    EXPECT_EQ(transmit->palette().color(QPalette::Base), QColor(192, 192, 192));
-    EXPECT_EQ(receive->font().pointSize(), 14);
-    EXPECT_EQ(transmit->font().pointSize(), 9);
+    appearance_.Set(FontBox::ReceiveColor, "Navy");
+    appearance_.Set(FontBox::TransmitColor, "Silver");
+    appearance_.Set(FontBox::ReceiveSize, "14");
+    appearance_.Set(FontBox::TransmitSize, "9");
+    appearance_.Set(FontBox::HighLight, "Blue");
+    appearance_.Set(FontBox::EchoColor, "Lime");
+    EXPECT_EQ(settings_.Receive, "Navy");
+    EXPECT_EQ(settings_.Transmit, "Silver");
+    EXPECT_EQ(settings_.TransmitHighLight, "Blue");
+    EXPECT_EQ(settings_.EchoColor, "Lime");
+    EXPECT_EQ(receive_->palette().color(QPalette::Base), QColor(0, 0, 128));
+    EXPECT_EQ(transmit_->palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_EQ(receive_->font().pointSize(), 14);
+    EXPECT_EQ(transmit_->font().pointSize(), 9);
 }
 
 // A size that is no number is stored as given, then refused; the pane keeps its size.
 TEST_F(PaneAppearanceTest, ASizeThatIsNoNumberIsStoredAsGivenThenRefused)
 {
-    appearance.Set(FontBox::ReceiveSize, "12");
-    appearance.Set(FontBox::TransmitSize, "12");
+    appearance_.Set(FontBox::ReceiveSize, "12");
+    appearance_.Set(FontBox::TransmitSize, "12");
     for (FontBox box : {FontBox::ReceiveSize, FontBox::TransmitSize})
-        EXPECT_THROW(appearance.Set(box, "huge"), EConvertError);
-    EXPECT_EQ(settings.ReceiveFontSize, "huge");
-    EXPECT_EQ(settings.TransmitFontSize, "huge");
-    EXPECT_EQ(receive->font().pointSize(), 12);
-    EXPECT_EQ(transmit->font().pointSize(), 12);
+        EXPECT_THROW(appearance_.Set(box, "huge"), EConvertError);
+    EXPECT_EQ(settings_.ReceiveFontSize, "huge");
+    EXPECT_EQ(settings_.TransmitFontSize, "huge");
+    EXPECT_EQ(receive_->font().pointSize(), 12);
+    EXPECT_EQ(transmit_->font().pointSize(), 12);
 }
 
 } // namespace
