@@ -28,9 +28,12 @@
 // most 0.5). Without CuteCom, Xvfb or xdotool that comparison is skipped and the run says so.
 //
 // BM_Idle: the window with COM1 open and no traffic for ZORVEK_IDLE_SECONDS (10 by
-// default), then the plain terminal the same way. Counters: each one's share of one CPU
-// (all threads; goal under 0.003 for ours) and idleVsPeer = ours / the peer's (shown only
-// when the peer used any CPU at all).
+// default), then the plain terminal the same way. The focused pane's caret blinks for its
+// first 10 s and then rests, so ours is measured twice: typingCpuShare over the first 8 s
+// after start-up (as just after a key), then, past the caret's rest, idleCpuShare (left
+// alone; goal under 0.0015). The run waits the 10 s out and says so. Counters: each share of
+// one CPU (all threads) and idleVsPeer = ours left alone / the peer's (shown only when the
+// peer used any CPU at all).
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +56,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -617,7 +621,7 @@ void BM_Idle(benchmark::State& state)
 {
     const double duration = EnvSeconds("ZORVEK_IDLE_SECONDS", 10.0);
     for (auto _ : state) {
-        double ours = 0, peer = 0;
+        double ours = 0, typing = 0, peer = 0;
         {
             PseudoTerminal pty;
             OurWindow window(pty);
@@ -625,8 +629,17 @@ void BM_Idle(benchmark::State& state)
                 state.SkipWithError("the window did not open a pseudo-terminal");
                 return;
             }
+            QElapsedTimer sinceStart;
+            sinceStart.start();
             // Settle first: start-up's own work is not idling.
             IdleShare(1.0);
+            typing = IdleShare(8.0);
+            const double rest = std::chrono::duration<double>(TPaneEdit::kCaretRestAfter).count() + 0.5;
+            const double left = rest - static_cast<double>(sinceStart.elapsed()) / 1000.0;
+            if (left > 0) {
+                std::fprintf(stderr, "BM_Idle: waiting %.1f s for the caret to rest\n", left);
+                IdleShare(left);
+            }
             ours = IdleShare(duration);
         }
         {
@@ -636,6 +649,7 @@ void BM_Idle(benchmark::State& state)
             peer = IdleShare(duration);
         }
         state.counters["idleCpuShare"] = ours;
+        state.counters["typingCpuShare"] = typing;
         state.counters["peerIdleCpuShare"] = peer;
         if (peer > 0) state.counters["idleVsPeer"] = ours / peer;
     }
